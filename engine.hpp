@@ -1,0 +1,17 @@
+// Engine start-up and the process-wide values defined with it.
+#pragma once
+
+#include <cstdint>
+
+#include "interface/xq-types.hpp"
+
+extern "C" {
+// One-time start-up; later calls return at once.
+void IXq_initialize();
+}
+
+// The pending error message as a new boundary string; reading clears it.
+Xq_string IXq_last_error_message();
+
+// Capacities of the geobucket levels: entry i is 4^(i+1).
+extern const int32_t heap_size[15];
