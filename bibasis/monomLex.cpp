@@ -1,0 +1,12 @@
+#include "bibasis/monomLex.hpp"
+
+namespace BIBasis {
+
+FastAllocator MonomLex::Allocator(sizeof(MonomLex));
+
+int MonomLex::Compare(const MonomLex &other) const
+{
+  return CompareLists(other);
+}
+
+}  // namespace BIBasis
