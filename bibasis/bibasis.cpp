@@ -26,8 +26,6 @@ BooleanInvolutiveBasis<MonomType>::BooleanInvolutiveBasis(const BooleanPolynomia
       PendingSet.Clear();
       IntermediateSet.TakePolynoms(GBasis);
       ReduceSet(toGroebner);
-      for (TripleType *t : Retired) delete t;
-      Retired.clear();
     }
   catch (const std::string &text)
     {
@@ -50,8 +48,6 @@ void BooleanInvolutiveBasis<MonomType>::Reset()
   PendingSet.Clear();
   for (PolynomType *p : GBasis) delete p;
   GBasis.clear();
-  for (TripleType *t : Retired) delete t;
-  Retired.clear();
 }
 
 template <typename MonomType>
@@ -195,54 +191,38 @@ Polynom<MonomType> *BooleanInvolutiveBasis<MonomType>::NormalForm(const TripleTy
 }
 
 template <typename MonomType>
-void BooleanInvolutiveBasis<MonomType>::Retire(TripleType *t)
-{
-  if (!t) return;
-  Retired.push_back(nullptr);
-  t->Release();
-  Retired.back() = t;
-}
-
-template <typename MonomType>
 void BooleanInvolutiveBasis<MonomType>::ConstructInvolutiveBasis()
 {
-  // Triples taken out of T or Q wait here until they return to Q or leave;
-  // on an exception they are retired.
+  // Triples taken out of T wait here until they are merged back into Q.
   std::list<TripleType *> moved;
   try
     {
       while (!PendingSet.Empty())
         {
-          TripleType *t = PendingSet.Get();
-          moved.push_back(t);
-          std::unique_ptr<PolynomType> h(NormalForm(t));
+          std::unique_ptr<TripleType> t(PendingSet.Get());
+          std::unique_ptr<PolynomType> h(NormalForm(t.get()));
+          if (h->IsZero()) continue;
 
           std::set<short> nmp;
           const TripleType *ancestor = nullptr;
-          if (!h->IsZero() && h->Lm() == t->GetLm())
+          if (h->Lm() == t->GetLm())
             {
               nmp = t->GetNmp();
-              ancestor = t->GetAncestor() == t ? nullptr : t->GetAncestor();
+              ancestor = t->GetAncestor() == t.get() ? nullptr : t->GetAncestor();
             }
-          moved.pop_back();
-          Retire(t);
-          if (h->IsZero()) continue;
+          t.reset();
 
           // Elements whose leading monomial h's properly divides go back to
-          // Q, and the triples waiting on them are dropped.
+          // Q.  Their prolongations, rebuilt from them, go; so does the
+          // record of those prolongations, so that they are made again when
+          // the element returns with the same leading monomial.
           for (auto it = IntermediateSet.Begin(); it != IntermediateSet.End();)
             {
               TripleType *s = *it;
               if (s->GetLm().IsTrueDivisibleBy(h->Lm()))
                 {
-                  std::list<TripleType *> dropped;
-                  PendingSet.DeleteDescendants(s, dropped);
-                  while (!dropped.empty())
-                    {
-                      TripleType *d = dropped.front();
-                      dropped.pop_front();
-                      Retire(d);
-                    }
+                  PendingSet.DeleteProlongationsOf(s);
+                  s->ClearNmp();
                   moved.push_back(s);
                   it = IntermediateSet.Erase(it);
                 }
@@ -256,11 +236,9 @@ void BooleanInvolutiveBasis<MonomType>::ConstructInvolutiveBasis()
           IntermediateSet.PushBack(added);
           if (unit)
             {
-              while (!moved.empty())
-                {
-                  Retire(moved.front());
-                  moved.pop_front();
-                }
+              // Every other element was a multiple of 1.
+              for (TripleType *s : moved) delete s;
+              moved.clear();
               break;
             }
           IntermediateSet.CollectNonMultiProlongations(std::prev(IntermediateSet.End()), moved);
@@ -270,11 +248,7 @@ void BooleanInvolutiveBasis<MonomType>::ConstructInvolutiveBasis()
     }
   catch (...)
     {
-      while (!moved.empty())
-        {
-          Retire(moved.front());
-          moved.pop_front();
-        }
+      for (TripleType *s : moved) delete s;
       throw;
     }
 }

@@ -60,17 +60,15 @@ class BooleanInvolutiveBasis
   void ReduceSet(bool toGroebner);
   // The involutive normal form of t modulo T, as a new polynomial.
   PolynomType *NormalForm(const TripleType *t) const;
+  // The completion loop over Q: the normal form of the smallest triple joins
+  // T, the elements of T it properly divides return to Q, and its
+  // prolongations join Q, until Q is empty or T holds 1.
   void ConstructInvolutiveBasis();
-  // Triples leave the computation through here: their polynomial goes, the
-  // record stays until the end, so that no later triple takes the address of
-  // one that others still name as their ancestor.
-  void Retire(TripleType *t);
   void Reset();
 
   std::list<PolynomType *> GBasis;
   TSet<MonomType> IntermediateSet;
   QSet<MonomType> PendingSet;
-  std::list<TripleType *> Retired;
   bool Failure = false;
 };
 

@@ -211,9 +211,7 @@ class SortedVarsMonom : public Monom
     const VarsListNode *a = ListHead, *b = other.ListHead;
     for (; a && b; a = a->Next, b = b->Next)
       if (a->Value != b->Value) return a->Value < b->Value ? 1 : -1;
-    if (a) return 1;
-    if (b) return -1;
-    return 0;
+    return a ? 1 : (b ? -1 : 0);
   }
 
  protected:

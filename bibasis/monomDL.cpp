@@ -4,10 +4,4 @@ namespace BIBasis {
 
 FastAllocator MonomDL::Allocator(sizeof(MonomDL));
 
-int MonomDL::Compare(const MonomDL &other) const
-{
-  if (TotalDegree != other.TotalDegree) return TotalDegree > other.TotalDegree ? 1 : -1;
-  return CompareLists(other);
-}
-
 }  // namespace BIBasis

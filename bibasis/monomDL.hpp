@@ -21,7 +21,11 @@ class MonomDL final : public SortedVarsMonom<MonomDL, false>
   ~MonomDL() override = default;
 
   // 1 when this monomial is greater, -1 when smaller, 0 when equal.
-  int Compare(const MonomDL &other) const;
+  int Compare(const MonomDL &other) const
+  {
+    if (TotalDegree != other.TotalDegree) return TotalDegree > other.TotalDegree ? 1 : -1;
+    return CompareLists(other);
+  }
 };
 
 }  // namespace BIBasis

@@ -22,7 +22,11 @@ class MonomDRL final : public SortedVarsMonom<MonomDRL, true>
   ~MonomDRL() override = default;
 
   // 1 when this monomial is greater, -1 when smaller, 0 when equal.
-  int Compare(const MonomDRL &other) const;
+  int Compare(const MonomDRL &other) const
+  {
+    if (TotalDegree != other.TotalDegree) return TotalDegree > other.TotalDegree ? 1 : -1;
+    return CompareLists(other);
+  }
 };
 
 }  // namespace BIBasis

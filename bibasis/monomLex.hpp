@@ -21,7 +21,10 @@ class MonomLex final : public SortedVarsMonom<MonomLex, false>
   ~MonomLex() override = default;
 
   // 1 when this monomial is greater, -1 when smaller, 0 when equal.
-  int Compare(const MonomLex &other) const;
+  int Compare(const MonomLex &other) const
+  {
+    return CompareLists(other);
+  }
 };
 
 }  // namespace BIBasis

@@ -65,16 +65,18 @@ class QSet
     return t;
   }
 
-  // Moves every triple whose ancestor or weak ancestor is t to the end of
-  // removed.
-  void DeleteDescendants(const TripleType *t, std::list<TripleType *> &removed)
+  // Frees every prolongation of t (every triple whose weak ancestor is t).
+  void DeleteProlongationsOf(const TripleType *t)
   {
     for (auto it = QList.begin(); it != QList.end();)
       {
-        auto next = std::next(it);
-        if ((*it)->GetAncestor() == t || (*it)->GetWeakAncestor() == t)
-          removed.splice(removed.end(), QList, it);
-        it = next;
+        if ((*it)->GetWeakAncestor() == t)
+          {
+            delete *it;
+            it = QList.erase(it);
+          }
+        else
+          ++it;
       }
   }
 

@@ -29,6 +29,7 @@ class Triple
   const Triple *GetWeakAncestor() const { return WeakAncestor; }
   const std::set<short> &GetNmp() const { return Nmp; }
   void SetNmp(short var) { Nmp.insert(var); }
+  void ClearNmp() { Nmp.clear(); }
   short GetVariable() const { return Variable; }
 
   // Hands the polynomial over; the triple keeps no monomial afterwards.
@@ -38,12 +39,6 @@ class Triple
     Poly = nullptr;
     Lm = &Polynom<MonomType>::UniteMonom;
     return p;
-  }
-  // Frees the polynomial and the variable set; the record itself stays.
-  void Release()
-  {
-    delete TakePolynom();
-    Nmp.clear();
   }
 
   // Whether a's leading monomial is greater than b's.

@@ -46,8 +46,9 @@ class TSet
   TripleType *Find(const MonomType &m) const { return JTree.Find(m); }
   const JanetTree<MonomType> &Tree() const { return JTree; }
 
-  // Appends to out the prolongations of the triple at the position by its
-  // non-multiplicative variables not yet in its Nmp.
+  // Appends to out the prolongations of the triple at the position by the
+  // variables up to the largest one of its leading monomial, except those
+  // in its Nmp, which then holds them all.
   void CollectNonMultiProlongations(Iterator position, std::list<TripleType *> &out);
 
   // Frees the tree and every triple.
@@ -84,16 +85,23 @@ void TSet<MonomType>::CollectNonMultiProlongations(Iterator position,
   if (position == TripleList.end() || !*position) return;
   TripleType *t = *position;
   const MonomType &lm = t->GetLm();
-  short n = lm.FirstMultiVar();
-  for (short var = 0; var < n; ++var)
+  if (lm.Degree() == 0) return;
+  // Besides the non-multiplicative variables, the largest variable of lm:
+  // in the Boolean ring x_k * f need not be f even when x_k divides lm(f),
+  // and no multiplicative product stands for it.
+  short last = lm.FirstMultiVar();
+  for (short var = 0; var <= last; ++var)
     {
       if (t->GetNmp().count(var)) continue;
+      t->SetNmp(var);
       std::unique_ptr<PolynomType> product(new PolynomType);
       if (lm[var])
         {
-          // The product can take another leading monomial, or vanish.
+          // The product can take another leading monomial, vanish, or be
+          // the polynomial itself (which needs nothing).
           std::unique_ptr<PolynomType> copy(new PolynomType(*t->GetPolynom()));
           *copy *= var;
+          if (copy->Compare(*t->GetPolynom()) == 0) continue;
           product = std::move(copy);
         }
       else
@@ -103,9 +111,9 @@ void TSet<MonomType>::CollectNonMultiProlongations(Iterator position,
           head.MultiplyBy(var);
           *product += head;
         }
-      t->SetNmp(var);
+      // Each prolongation starts with no prolongations of its own done.
       if (!product->IsZero())
-        out.push_back(new TripleType(product.get(), t->GetAncestor(), t->GetNmp(), t, var));
+        out.push_back(new TripleType(product.get(), t->GetAncestor(), std::set<short>(), t, var));
     }
 }
 

@@ -4,6 +4,11 @@
 #include <functional>
 #include <utility>
 
+namespace {
+// Beyond this many groups of terms a product by a monomial is sorted.
+constexpr size_t kMaxRuns = 16;
+}  // namespace
+
 void BRP::normalize(monomials_list &terms)
 {
   std::sort(terms.begin(), terms.end(), std::greater<brMonomial>());
@@ -51,15 +56,48 @@ BRP &BRP::operator+(const BRP &other)
 
 BRP BRP::operator*(brMonomial a) const
 {
-  BRP result;
-  result.m.reserve(m.size());
-  for (brMonomial t : m) result.m.push_back(t | a);
-  normalize(result.m);
-  return result;
+  // t -> t | a keeps the order of terms that agree on the bits of a (their
+  // highest differing bit lies outside a).  Terms are grouped by t & a, each
+  // group gives a decreasing run, and the runs are summed pairwise.
+  std::vector<std::pair<brMonomial, monomials_list>> runs;
+  for (brMonomial t : m)
+    {
+      brMonomial key = t & a;
+      size_t k = 0;
+      while (k < runs.size() && runs[k].first != key) ++k;
+      if (k == runs.size())
+        {
+          if (runs.size() == kMaxRuns)
+            {
+              // Many groups: sorting is as good.
+              monomials_list terms;
+              terms.reserve(m.size());
+              for (brMonomial s : m) terms.push_back(s | a);
+              return BRP(std::move(terms));
+            }
+          runs.emplace_back(key, monomials_list());
+        }
+      runs[k].second.push_back(t | a);
+    }
+  std::vector<BRP> sums;
+  for (auto &run : runs)
+    {
+      sums.emplace_back();
+      sums.back().m.swap(run.second);
+    }
+  while (sums.size() > 1)
+    {
+      size_t half = (sums.size() + 1) / 2;
+      for (size_t k = half; k < sums.size(); ++k) sums[k - half] + sums[k];
+      sums.resize(half);
+    }
+  return sums.empty() ? BRP() : std::move(sums.front());
 }
 
 BRP BRP::operator*(const BRP &other) const
 {
+  if (other.m.size() == 1) return *this * other.m.front();
+  if (m.size() == 1) return other * m.front();
   BRP result;
   result.m.reserve(m.size() * other.m.size());
   for (brMonomial s : m)

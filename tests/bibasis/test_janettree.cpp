@@ -106,6 +106,7 @@ TEST_F(JanetTreeTest, DeleteKeepsTheOtherPaths)
 
 TEST(TSet, CollectNonMultiProlongations)
 {
+  // x3 + 1 with x1 already used: x0, x2 and x3 remain; x3 * (x3 + 1) = 0.
   TSet<MonomLex> T;
   T.PushBack(new TripleLex(poly<MonomLex>({{3}, {}}), nullptr, {1}, nullptr, -1));
   std::list<TripleLex *> out;
@@ -115,12 +116,12 @@ TEST(TSet, CollectNonMultiProlongations)
   EXPECT_EQ(out.front()->GetVariable(), 0);
   EXPECT_EQ(out.front()->GetWeakAncestor(), *T.Begin());
   EXPECT_EQ(out.front()->GetAncestor(), *T.Begin());
+  EXPECT_TRUE(out.front()->GetNmp().empty());
   EXPECT_EQ(text(out.back()->GetLm()), "x2*x3");
-  EXPECT_EQ(out.back()->GetNmp(), (std::set<short>{0, 1, 2}));
-  EXPECT_EQ((*T.Begin())->GetNmp(), (std::set<short>{0, 1, 2}));
+  EXPECT_EQ((*T.Begin())->GetNmp(), (std::set<short>{0, 1, 2, 3}));
   for (TripleLex *t : out) delete t;
   out.clear();
-  // A second call has nothing left to do; x0 has no non-multiplicative variable.
+  // A second call has nothing left to do; x0 * x0 is x0 itself.
   T.CollectNonMultiProlongations(T.Begin(), out);
   EXPECT_TRUE(out.empty());
   T.PushBack(new TripleLex(poly<MonomLex>({{0}}), nullptr, {}, nullptr, -1));
@@ -132,21 +133,22 @@ TEST(TSet, CollectNonMultiProlongations)
 
 TEST(TSet, ProlongationByAVariableOfTheLeadingMonomial)
 {
-  // (x1*x3 + x2) * x1 = x1*x3 + x1*x2: the product has another leading monomial.
+  // (x1*x3 + x2) * x1 = x1*x3 + x1*x2 and (x1*x3 + x2) * x3 = x1*x3 + x2*x3:
+  // the products have other leading monomials.
   TSet<MonomLex> T;
   T.PushBack(new TripleLex(poly<MonomLex>({{1, 3}, {2}}), nullptr, {}, nullptr, -1));
   std::list<TripleLex *> out;
   T.CollectNonMultiProlongations(T.Begin(), out);
   std::vector<std::string> leads;
   for (TripleLex *t : out) leads.push_back(text(t->GetLm()));
-  EXPECT_EQ(leads, (std::vector<std::string>{"x0*x1*x3", "x1*x2", "x1*x2*x3"}));
+  EXPECT_EQ(leads, (std::vector<std::string>{"x0*x1*x3", "x1*x2", "x1*x2*x3", "x1*x3"}));
   for (TripleLex *t : out) delete t;
   out.clear();
-  // (x0*x1 + x1) * x0 = 0 gives no triple, but x0 is used up.
+  // (x0*x1 + x1) * x0 = 0 and (x0*x1 + x1) * x1 = itself: no triple, all used up.
   T.PushBack(new TripleLex(poly<MonomLex>({{0, 1}, {1}}), nullptr, {}, nullptr, -1));
   T.CollectNonMultiProlongations(std::prev(T.End()), out);
   EXPECT_TRUE(out.empty());
-  EXPECT_EQ((*std::prev(T.End()))->GetNmp(), (std::set<short>{0}));
+  EXPECT_EQ((*std::prev(T.End()))->GetNmp(), (std::set<short>{0, 1}));
 }
 
 TEST(QSet, InsertSortsAndMergeKeepsDecreasingOrder)
@@ -176,20 +178,18 @@ TEST(QSet, InsertSortsAndMergeKeepsDecreasingOrder)
   EXPECT_EQ(Q.Size(), 5u);
 }
 
-TEST(QSet, DeleteDescendants)
+TEST(QSet, DeleteProlongationsOf)
 {
   TripleLex *root = triple({{2}});
   QSet<MonomLex> Q;
   Polynom<MonomLex> p;
   p += mono<MonomLex>({1, 2});
-  std::list<TripleLex *> batch = {new TripleLex(&p, root, {1}, root, 1), triple({{0}}),
+  std::list<TripleLex *> batch = {new TripleLex(&p, root, {}, root, 1), triple({{0}}),
                                   new TripleLex(&p, root, {}, nullptr, 0)};
   batch.sort(TripleLex::Compare);
   Q.Merge(batch);
-  std::list<TripleLex *> removed;
-  Q.DeleteDescendants(root, removed);
-  EXPECT_EQ(removed.size(), 2u);
-  EXPECT_EQ(Q.Size(), 1u);
-  for (auto *t : removed) delete t;
+  Q.DeleteProlongationsOf(root);
+  EXPECT_EQ(Q.Size(), 2u);
+  for (auto *t : Q.List()) EXPECT_NE(t->GetWeakAncestor(), root);
   delete root;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "platform/BRP.hpp"
@@ -107,4 +108,22 @@ TEST(FastAllocator, FailedExpansionThrowsBadAlloc)
   BIBasis::FastAllocator::FailNextExpansions(1);
   EXPECT_THROW(pool.Allocate(), std::bad_alloc);
   EXPECT_NE(pool.Allocate(), nullptr);
+}
+
+TEST(BRP, ProductByAMonomialMatchesTheTermwiseDefinition)
+{
+  // Every subset of 6 variables as a polynomial, times every monomial.
+  std::mt19937_64 random(3);
+  for (int round = 0; round < 200; ++round)
+    {
+      monomials_list terms;
+      for (brMonomial t = 0; t < 64; ++t)
+        if (random() % 3 == 0) terms.push_back(t);
+      BRP p(terms);
+      brMonomial a = random() % 64;
+      monomials_list expected;
+      for (brMonomial t : p.m) expected.push_back(t | a);
+      EXPECT_EQ(p * a, BRP(expected));
+      EXPECT_EQ(p * BRP(a), BRP(expected));
+    }
 }
