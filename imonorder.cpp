@@ -172,8 +172,8 @@ MonomialOrder *monomialOrderMake(const MonomialOrdering *mo)
   result->blocks_before_component = result->block_count;
   result->slots_before_component = 0;
   result->variable_degrees = newarray_atomic_clear<int32_t>(static_cast<size_t>(nvars) + 1);
-  result->block_records =
-      static_cast<mo_block *>(getmem(sizeof(mo_block) * (static_cast<size_t>(result->block_count) + 1)));
+  result->block_records = static_cast<mo_block *>(
+      getmem(sizeof(mo_block) * (static_cast<size_t>(result->block_count) + 1)));
 
   int nblocks = 0;
   int var = 0;
@@ -286,10 +286,10 @@ void monomialOrderEncodeFromActualExponents(const MonomialOrder *mo, const int32
           case MO_GREVLEX_SMALL:
           case MO_GREVLEX_TINY:
           case MO_GREVLEX_SMALL_WTS:
-          case MO_GREVLEX_TINY_WTS:
-            {
+            case MO_GREVLEX_TINY_WTS: {
               if (temp == nullptr)
-                temp = aligned_temp(alloca(sizeof(int32_t) * (static_cast<size_t>(mo->variable_count) + 1) + 32));
+                temp = aligned_temp(
+                    alloca(sizeof(int32_t) * (static_cast<size_t>(mo->variable_count) + 1) + 32));
               bool weighted = b.kind == MO_GREVLEX_SMALL_WTS || b.kind == MO_GREVLEX_TINY_WTS;
               grevlex_sums(n, e, weighted ? b.weight_values : nullptr, temp);
               if (b.kind == MO_GREVLEX_SMALL || b.kind == MO_GREVLEX_SMALL_WTS)
@@ -302,8 +302,7 @@ void monomialOrderEncodeFromActualExponents(const MonomialOrder *mo, const int32
           case MO_GROUP_REVLEX:
             for (int k = 0; k < n; k++) out[k] = neg_ov(e[k]);
             break;
-          case MO_WEIGHTS:
-            {
+            case MO_WEIGHTS: {
               int32_t s = 0;
               for (int j = 0; j < b.weight_count; j++)
                 s = add_ov(s, mult_ov(b.weight_values[j], exponents[j]));
@@ -341,10 +340,10 @@ void monomialOrderDecodeToActualExponents(const MonomialOrder *mo, const int32_t
           case MO_GREVLEX_SMALL:
           case MO_GREVLEX_TINY:
           case MO_GREVLEX_SMALL_WTS:
-          case MO_GREVLEX_TINY_WTS:
-            {
+            case MO_GREVLEX_TINY_WTS: {
               if (temp == nullptr)
-                temp = aligned_temp(alloca(sizeof(int32_t) * (static_cast<size_t>(mo->variable_count) + 1) + 32));
+                temp = aligned_temp(
+                    alloca(sizeof(int32_t) * (static_cast<size_t>(mo->variable_count) + 1) + 32));
               if (b.kind == MO_GREVLEX_SMALL || b.kind == MO_GREVLEX_SMALL_WTS)
                 unpack2(n, in, temp);
               else

@@ -83,10 +83,7 @@ struct MonomialOrder_rec
       }
     return 0;
   }
-  int compare(const int32_t *a, const int32_t *b) const
-  {
-    return compare_slots(slot_count, a, b);
-  }
+  int compare(const int32_t *a, const int32_t *b) const { return compare_slots(slot_count, a, b); }
   // The comparison of module terms (monomial a in component ca, b in cb).
   int compare_with_component(const int32_t *a, int ca, const int32_t *b, int cb) const
   {

@@ -63,13 +63,6 @@ bool bad_list(engine_RawMonomialOrderingArray mos)
   return false;
 }
 
-std::vector<const MonomialOrdering *> to_list(engine_RawMonomialOrderingArray mos)
-{
-  std::vector<const MonomialOrdering *> v;
-  for (int i = 0; i < mos->len; i++) v.push_back(mos->array[i]);
-  return v;
-}
-
 }  // namespace
 
 extern "C" {
@@ -112,8 +105,8 @@ const MonomialOrdering *rawGroupLexMonomialOrdering(int nvars)
 const MonomialOrdering *rawGroupRevLexMonomialOrdering(int nvars)
 {
   if (bad_count(nvars)) return nullptr;
-  return guarded<const MonomialOrdering *>(
-      nullptr, [&] { return MonomialOrderings::GroupRevLex(nvars); });
+  return guarded<const MonomialOrdering *>(nullptr,
+                                           [&] { return MonomialOrderings::GroupRevLex(nvars); });
 }
 
 const MonomialOrdering *rawNClexMonomialOrdering(int nvars)
@@ -144,15 +137,17 @@ const MonomialOrdering *rawPositionMonomialOrdering(bool up)
 const MonomialOrdering *rawProductMonomialOrdering(engine_RawMonomialOrderingArray mos)
 {
   if (bad_list(mos)) return nullptr;
-  return guarded<const MonomialOrdering *>(
-      nullptr, [&] { return MonomialOrderings::product(to_list(mos)); });
+  return guarded<const MonomialOrdering *>(nullptr, [&] {
+    return MonomialOrderings::product(mos->array, static_cast<size_t>(mos->len > 0 ? mos->len : 0));
+  });
 }
 
 const MonomialOrdering *rawJoinMonomialOrdering(engine_RawMonomialOrderingArray mos)
 {
   if (bad_list(mos)) return nullptr;
-  return guarded<const MonomialOrdering *>(nullptr,
-                                           [&] { return MonomialOrderings::join(to_list(mos)); });
+  return guarded<const MonomialOrdering *>(nullptr, [&] {
+    return MonomialOrderings::join(mos->array, static_cast<size_t>(mos->len > 0 ? mos->len : 0));
+  });
 }
 
 int rawNumberOfVariables(const MonomialOrdering *mo)
@@ -214,8 +209,7 @@ Xq_arrayint rawMonomialOrderingToMatrix(const MonomialOrdering *mo)
     std::vector<int> mat;
     bool base_is_revlex;
     int direction, position;
-    if (!monomialOrderingToMatrix(*mo, mat, base_is_revlex, direction, position))
-      return nullptr;
+    if (!monomialOrderingToMatrix(*mo, mat, base_is_revlex, direction, position)) return nullptr;
     mat.push_back(base_is_revlex ? 1 : 0);
     mat.push_back(direction);
     mat.push_back(position);

@@ -5,6 +5,7 @@
 
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
+#include "newdelete.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 
@@ -44,7 +45,7 @@ MonomialOrderingPart *shifted_weights(const MonomialOrderingPart *p, int offset)
   return q;
 }
 
-const MonomialOrdering *make_ordering(const std::vector<MonomialOrderingPart *> &parts)
+const MonomialOrdering *make_ordering(const gc_vector<MonomialOrderingPart *> &parts)
 {
   size_t len = parts.size();
   auto mo = static_cast<MonomialOrdering *>(
@@ -132,8 +133,9 @@ const MonomialOrdering *MonomialOrderings::GRevLex(const std::vector<int> &degs,
   if (all_one)
     type = packing == 2 ? MO_GREVLEX_SMALL : packing == 4 ? MO_GREVLEX_TINY : MO_GREVLEX;
   else
-    type = packing == 2 ? MO_GREVLEX_SMALL_WTS
-                        : packing == 4 ? MO_GREVLEX_TINY_WTS : MO_GREVLEX_WTS;
+    type = packing == 2   ? MO_GREVLEX_SMALL_WTS
+           : packing == 4 ? MO_GREVLEX_TINY_WTS
+                          : MO_GREVLEX_WTS;
   return one_part(type, n, all_one ? nullptr : degs.data());
 }
 
@@ -150,14 +152,14 @@ const MonomialOrdering *MonomialOrderings::GRevLex4(int nvars)
   return GRevLex(std::vector<int>(static_cast<size_t>(nvars > 0 ? nvars : 0), 1), 4);
 }
 
-const MonomialOrdering *MonomialOrderings::join(const std::vector<const MonomialOrdering *> &mos)
+const MonomialOrdering *MonomialOrderings::join(const MonomialOrdering *const *mos, size_t nmos)
 {
-  std::vector<MonomialOrderingPart *> parts;
+  gc_vector<MonomialOrderingPart *> parts;
   int count = 0;
-  for (const MonomialOrdering *mo : mos)
-    for (int i = 0; i < mo->len; i++)
+  for (size_t m = 0; m < nmos; m++)
+    for (int i = 0; i < mos[m]->len; i++)
       {
-        MonomialOrderingPart *p = mo->array[i];
+        MonomialOrderingPart *p = mos[m]->array[i];
         if (is_block_type(p->type) && p->variable_count <= 0) continue;
         if (p->type == MO_WEIGHTS)
           parts.push_back(shifted_weights(p, count));
@@ -170,15 +172,15 @@ const MonomialOrdering *MonomialOrderings::join(const std::vector<const Monomial
   return make_ordering(parts);
 }
 
-const MonomialOrdering *MonomialOrderings::product(
-    const std::vector<const MonomialOrdering *> &mos)
+const MonomialOrdering *MonomialOrderings::product(const MonomialOrdering *const *mos, size_t nmos)
 {
-  std::vector<MonomialOrderingPart *> parts;
+  gc_vector<MonomialOrderingPart *> parts;
   int offset = 0;
-  for (const MonomialOrdering *mo : mos)
+  for (size_t m = 0; m < nmos; m++)
     {
+      const MonomialOrdering *mo = mos[m];
       // A working copy of this ordering's parts, shifted by the offset.
-      std::vector<MonomialOrderingPart *> copies;
+      gc_vector<MonomialOrderingPart *> copies;
       int nvars = 0;
       for (int i = 0; i < mo->len; i++)
         {
@@ -265,8 +267,7 @@ std::vector<int> MonomialOrderings::nonTermOrderVariables(const MonomialOrdering
       const MonomialOrderingPart *p = mo->array[i];
       switch (p->type)
         {
-          case MO_WEIGHTS:
-            {
+            case MO_WEIGHTS: {
               int top = n < p->variable_count ? n : p->variable_count;
               if (p->weights == nullptr) break;
               for (int j = offset; j < top; j++)
@@ -276,8 +277,7 @@ std::vector<int> MonomialOrderings::nonTermOrderVariables(const MonomialOrdering
             }
           case MO_POSITION_UP:
           case MO_POSITION_DOWN: break;
-          default:
-            {
+            default: {
               int value = (p->type == MO_REVLEX || p->type == MO_GROUP_REVLEX) ? -1 : 1;
               for (int j = offset; j < offset + p->variable_count && j < n; j++)
                 if (j >= 0 && relation[j] == 0) relation[j] = value;
@@ -388,13 +388,11 @@ bool monomialOrderingToMatrix(const MonomialOrdering &mo, std::vector<int> &mat,
           case MO_GREVLEX_TINY:
           case MO_GREVLEX_WTS:
           case MO_GREVLEX_SMALL_WTS:
-          case MO_GREVLEX_TINY_WTS:
-            {
+            case MO_GREVLEX_TINY_WTS: {
               size_t start = mat.size();
               mat.resize(start + static_cast<size_t>(n), 0);
               for (int k = 0; k < m && t + k < n; k++)
-                mat[start + static_cast<size_t>(t + k)] =
-                    p->weights != nullptr ? p->weights[k] : 1;
+                mat[start + static_cast<size_t>(t + k)] = p->weights != nullptr ? p->weights[k] : 1;
               remembered = mat.size();
               for (int k = t + m - 1; k >= t + 1; k--) unit_row(k, -1);
               t += m;
@@ -409,8 +407,7 @@ bool monomialOrderingToMatrix(const MonomialOrdering &mo, std::vector<int> &mat,
             r += m;
             last = REVLEX;
             break;
-          case MO_WEIGHTS:
-            {
+            case MO_WEIGHTS: {
               size_t start = mat.size();
               mat.resize(start + static_cast<size_t>(n), 0);
               if (p->weights != nullptr)
@@ -512,8 +509,7 @@ struct DescriptionParser
     std::vector<int> v;
     if (!accept('{')) fail("expected '{'");
     if (accept('}')) return v;
-    do
-      v.push_back(integer());
+    do v.push_back(integer());
     while (accept(','));
     if (!accept('}')) fail("expected '}'");
     return v;
@@ -522,20 +518,18 @@ struct DescriptionParser
 
 }  // namespace
 
-const MonomialOrdering *MonomialOrderings::fromString(const std::string &description,
-                                                      int nvars)
+const MonomialOrdering *MonomialOrderings::fromString(const std::string &description, int nvars)
 {
   DescriptionParser in(description);
-  std::vector<const MonomialOrdering *> pieces;
+  gc_vector<const MonomialOrdering *> pieces;
   int placed = 0;
   in.skip_space();
-  if (in.pos == description.size()) return join(pieces);
+  if (in.pos == description.size() && nvars == 0) return join(pieces);
   do
     {
       std::string w = in.name();
       if (w.empty()) in.fail("expected an ordering name");
-      if (w == "position" || w == "positionup" || w == "positiondown" || w == "up" ||
-          w == "down")
+      if (w == "position" || w == "positionup" || w == "positiondown" || w == "up" || w == "down")
         {
           bool up;
           if (w == "position")
@@ -601,5 +595,9 @@ const MonomialOrdering *MonomialOrderings::fromString(const std::string &descrip
   } while (in.accept(','));
   in.skip_space();
   if (in.pos != description.size()) in.fail("unexpected text");
+  if (placed != nvars)
+    throw exc::engine_error("monomial ordering description \"" + description + "\" places " +
+                            std::to_string(placed) + " variables, expected " +
+                            std::to_string(nvars));
   return join(pieces);
 }

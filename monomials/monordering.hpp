@@ -24,7 +24,9 @@
 // (see fromString for the short description syntax).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -98,8 +100,28 @@ class MonomialOrderings
   // padded with the variables placed before them.  product: every part
   // copied, each ordering's parts shifted past the variables of the
   // orderings before it.
-  static const MonomialOrdering *join(const std::vector<const MonomialOrdering *> &mos);
-  static const MonomialOrdering *product(const std::vector<const MonomialOrdering *> &mos);
+  static const MonomialOrdering *join(const MonomialOrdering *const *mos, size_t count);
+  static const MonomialOrdering *product(const MonomialOrdering *const *mos, size_t count);
+  static const MonomialOrdering *join(std::initializer_list<const MonomialOrdering *> mos)
+  {
+    return join(mos.begin(), mos.size());
+  }
+  static const MonomialOrdering *product(std::initializer_list<const MonomialOrdering *> mos)
+  {
+    return product(mos.begin(), mos.size());
+  }
+  // Lists of orderings built up before joining belong in a gc_vector: the
+  // collector does not scan std::vector storage.
+  template <typename Container>
+  static const MonomialOrdering *join(const Container &mos)
+  {
+    return join(mos.data(), mos.size());
+  }
+  template <typename Container>
+  static const MonomialOrdering *product(const Container &mos)
+  {
+    return product(mos.data(), mos.size());
+  }
 
   // A short description, joined: comma-separated items, names in any case:
   //   Lex Lex2 Lex4 RevLex GroupLex GroupRevLex NCLex GRevLex GRevLex2 GRevLex4
@@ -109,7 +131,8 @@ class MonomialOrderings
   //   Weights{w1,...,wk};
   //   Position=>Up, Position=>Down (also PositionUp, PositionDown, Up, Down).
   // Examples: "grevlex", "lex(2),grevlex", "weights{1,1,0},revlex".
-  // Throws exc::engine_error on a malformed description.
+  // Throws exc::engine_error on a malformed description or when the blocks
+  // do not hold exactly nvars variables.
   static const MonomialOrdering *fromString(const std::string &description, int nvars);
 
   static int hash(const MonomialOrdering *mo) { return mo->hash; }

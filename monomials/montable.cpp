@@ -193,8 +193,8 @@ std::vector<int> sorted_indices(int nvars, const gc_vector<exponents_t> &exps,
   return order;
 }
 
-bool same_key(int nvars, const gc_vector<exponents_t> &exps, const std::vector<int> &comps,
-              int a, int b)
+bool same_key(int nvars, const gc_vector<exponents_t> &exps, const std::vector<int> &comps, int a,
+              int b)
 {
   if (comps[a] != comps[b]) return false;
   for (int i = 0; i < nvars; i++)
@@ -206,8 +206,7 @@ bool same_key(int nvars, const gc_vector<exponents_t> &exps, const std::vector<i
 
 MonomialTable *MonomialTable::make_minimal(int nvars, const gc_vector<exponents_t> &exps,
                                            const std::vector<int> &comps,
-                                           const std::vector<int> &vals,
-                                           std::vector<int> &rejects)
+                                           const std::vector<int> &vals, std::vector<int> &rejects)
 {
   MonomialTable *T = make(nvars);
   std::vector<int> order = sorted_indices(nvars, exps, comps);

@@ -74,8 +74,8 @@ class MonomialTable : public our_new_delete
   // component (the earliest), in a new table carrying values[i]; the indices
   // of the others go to rejected, in the order met.
   static MonomialTable *make_minimal(int nvars, const gc_vector<exponents_t> &exps,
-                                     const std::vector<int> &comps,
-                                     const std::vector<int> &vals, std::vector<int> &rejects);
+                                     const std::vector<int> &comps, const std::vector<int> &vals,
+                                     std::vector<int> &rejects);
   // Appends to result the indices of the minimal elements in sorted order
   // (exponents lexicographic from variable 0, then components); with
   // keep_duplicates the later equal ones follow their first.

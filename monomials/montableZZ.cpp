@@ -327,8 +327,8 @@ void MonomialTableZZ::find_strong_generators(int nvars, const gc_vector<mpz_srcp
 
 void MonomialTableZZ::find_weak_generators(int nvars, const gc_vector<mpz_srcptr> &coeffs,
                                            const gc_vector<exponents_t> &exps,
-                                           const std::vector<int> &comps,
-                                           std::vector<int> &result, bool use_stable_sort)
+                                           const std::vector<int> &comps, std::vector<int> &result,
+                                           bool use_stable_sort)
 {
   MonomialTableZZ *T = make(nvars);
   for (int i : sorted_terms(nvars, coeffs, exps, comps, use_stable_sort))

@@ -103,8 +103,8 @@ class MonomialTableZZ : public our_new_delete
       if (t->_lead[i] > exp[i]) return false;
     return true;
   }
-  void trace_search(const char *what, mpz_srcptr coeff, const_exponents exp, int comp,
-                    int nmatches, const gc_vector<mon_term *> *result) const;
+  void trace_search(const char *what, mpz_srcptr coeff, const_exponents exp, int comp, int nmatches,
+                    const gc_vector<mon_term *> *result) const;
 
   int _nvars;
   int _count;

@@ -19,9 +19,10 @@ unsigned pointer_hash(const void *key)
   return static_cast<unsigned>(reinterpret_cast<uintptr_t>(key) >> 2);
 }
 
-const int primes[] = {509, 1021, 2053, 4093, 8191, 16381, 32771, 65521, 131071,
-                      262139, 524287, 1048573, 2097143, 4194301, 8388593, 16777213,
-                      33554393, 67108859, 134217689, 268435399, 536870909, 1073741789};
+const int primes[] = {509,       1021,      2053,      4093,      8191,     16381,
+                      32771,     65521,     131071,    262139,    524287,   1048573,
+                      2097143,   4194301,   8388593,   16777213,  33554393, 67108859,
+                      134217689, 268435399, 536870909, 1073741789};
 const int n_primes = sizeof(primes) / sizeof(primes[0]);
 
 }  // namespace
@@ -118,7 +119,8 @@ void *Table_get(Table_T table, const void *key)
 
 void **Table_toArray(Table_T table, void *end)
 {
-  auto array = static_cast<void **>(getmem(sizeof(void *) * (2 * static_cast<size_t>(table->length) + 1)));
+  auto array =
+      static_cast<void **>(getmem(sizeof(void *) * (2 * static_cast<size_t>(table->length) + 1)));
   int j = 0;
   for (int i = 0; i < table->size; i++)
     for (binding *p = table->buckets[i]; p != nullptr; p = p->link)

@@ -8,6 +8,7 @@
 
 #include "imonorder.hpp"
 #include "monomials/monordering.hpp"
+#include "newdelete.hpp"
 #include "platform/error.hpp"
 
 using MO = MonomialOrderings;
@@ -43,9 +44,8 @@ struct Block
 
 const MonomialOrdering *ordering_of(const std::vector<Block> &blocks)
 {
-  std::vector<const MonomialOrdering *> pieces;
-  for (const Block &b : blocks)
-    switch (b.kind)
+  gc_vector<const MonomialOrdering *> pieces;
+  for (const Block &b : blocks) switch (b.kind)
       {
         case MO_LEX: pieces.push_back(MO::Lex(b.n)); break;
         case MO_LEX_SMALL: pieces.push_back(MO::Lex2(b.n)); break;
@@ -103,8 +103,7 @@ int reference_compare(const std::vector<Block> &blocks, const std::vector<int> &
           case MO_GROUP_REVLEX:
             for (int k = 0; k < bl.n && c == 0; k++) c = sign(b[first + k] - a[first + k]);
             break;
-          case MO_WEIGHTS:
-            {
+            case MO_WEIGHTS: {
               long long da = 0, db = 0;
               for (size_t k = 0; k < bl.w.size() && first + k < a.size(); k++)
                 {
@@ -114,7 +113,7 @@ int reference_compare(const std::vector<Block> &blocks, const std::vector<int> &
               c = sign(da - db);
               break;
             }
-          default:  // the GRevLex family
+            default:  // the GRevLex family
             {
               long long da = 0, db = 0;
               for (int k = 0; k < bl.n; k++)
@@ -174,9 +173,8 @@ TEST(CompiledOrder, RecordFields)
   ASSERT_EQ(r->block_count, 3);
   EXPECT_EQ(r->blocks_before_component, 3);
   EXPECT_EQ(r->component_ascending, 0);
-  const int expected[3][6] = {{MO_LEX, 2, 2, 0, 0, 0},
-                              {MO_WEIGHTS, 0, 1, 0, 2, 4},
-                              {MO_GREVLEX, 2, 2, 2, 3, 0}};
+  const int expected[3][6] = {
+      {MO_LEX, 2, 2, 0, 0, 0}, {MO_WEIGHTS, 0, 1, 0, 2, 4}, {MO_GREVLEX, 2, 2, 2, 3, 0}};
   for (int i = 0; i < 3; i++)
     {
       const mo_block &b = r->block(i);
@@ -235,7 +233,8 @@ TEST(CompiledOrder, OverflowReports)
       {MO::Lex2(1), {32768}, "monomial exponent overflow: fits_15"},
       {MO::Lex2(1), {-1}, "monomial exponent overflow: fits_15"},
       {MO::GRevLex(2), {2147483647, 1}, "monomial exponent overflow: int32_t + int32_t"},
-      {MO::GRevLex(std::vector<int>{65536, 1}), {65536, 0},
+      {MO::GRevLex(std::vector<int>{65536, 1}),
+       {65536, 0},
        "monomial exponent overflow: int32_t * int32_t (mult)"},
       {MO::RevLex(1), {-2147483647 - 1}, "monomial exponent overflow: - int32_t"},
   };
@@ -271,10 +270,9 @@ TEST(CompiledOrder, LaurentAndTermOrder)
   EXPECT_TRUE(monomialOrderIsTermOrder(monomialOrderMake(MO::GRevLex(3))));
   EXPECT_TRUE(monomialOrderIsTermOrder(
       monomialOrderMake(MO::join({MO::Weights({1, 1, 1}), MO::RevLex(3)}))));
-  for (const MonomialOrdering *o :
-       {MO::RevLex(2), MO::join({MO::Weights({-1, 1}), MO::GRevLex(2)}),
-        MO::join({MO::Lex(1), MO::Weights({1, 0, -2}), MO::RevLex(2)}),
-        MO::join({MO::GRevLex(2), MO::GroupRevLex(2)})})
+  for (const MonomialOrdering *o : {MO::RevLex(2), MO::join({MO::Weights({-1, 1}), MO::GRevLex(2)}),
+                                    MO::join({MO::Lex(1), MO::Weights({1, 0, -2}), MO::RevLex(2)}),
+                                    MO::join({MO::GRevLex(2), MO::GroupRevLex(2)})})
     EXPECT_EQ(monomialOrderNonTermOrderVariables(monomialOrderMake(o)),
               MO::nonTermOrderVariables(o))
         << MO::toString(o);
@@ -305,8 +303,9 @@ TEST(CompiledOrder, RoundTripAndAdditivityForEveryKind)
       {"Weights", MO::join({MO::Weights({3, -1, 4}), MO::Lex(4)}), 0, 1000},
       {"GroupLex", MO::GroupLex(4), -1000, 1000},
       {"GroupRevLex", MO::GroupRevLex(4), -1000, 1000},
-      {"mixed", MO::join({MO::Lex2(3), MO::Weights({1, 2}), MO::GRevLex4(2), MO::PositionUp(),
-                          MO::RevLex(2), MO::GroupLex(1)}),
+      {"mixed",
+       MO::join({MO::Lex2(3), MO::Weights({1, 2}), MO::GRevLex4(2), MO::PositionUp(), MO::RevLex(2),
+                 MO::GroupLex(1)}),
        0, 15},
   };
   std::mt19937 gen(2024);
@@ -342,10 +341,10 @@ TEST(CompiledOrder, ComparisonAgreesWithDefinition)
 {
   std::mt19937 gen(77);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
-  const int kinds[] = {MO_LEX,         MO_LEX_SMALL,         MO_LEX_TINY,        MO_GREVLEX,
-                       MO_GREVLEX_SMALL, MO_GREVLEX_TINY,    MO_GREVLEX_WTS,     MO_GREVLEX_SMALL_WTS,
-                       MO_GREVLEX_TINY_WTS, MO_REVLEX,       MO_WEIGHTS,         MO_GROUP_LEX,
-                       MO_GROUP_REVLEX};
+  const int kinds[] = {
+      MO_LEX,          MO_LEX_SMALL,   MO_LEX_TINY,          MO_GREVLEX,          MO_GREVLEX_SMALL,
+      MO_GREVLEX_TINY, MO_GREVLEX_WTS, MO_GREVLEX_SMALL_WTS, MO_GREVLEX_TINY_WTS, MO_REVLEX,
+      MO_WEIGHTS,      MO_GROUP_LEX,   MO_GROUP_REVLEX};
   for (int round = 0; round < 300; round++)
     {
       std::vector<Block> blocks;
@@ -407,8 +406,7 @@ TEST(CompiledOrder, ComparisonAgreesWithDefinition)
                   }
             }
           std::vector<int> sa = encode(mo, a), sb = encode(mo, b);
-          ASSERT_EQ(mo->compare(sa.data(), sb.data()),
-                    reference_compare(blocks, a, 0, b, 0, false))
+          ASSERT_EQ(mo->compare(sa.data(), sb.data()), reference_compare(blocks, a, 0, b, 0, false))
               << MO::toString(ordering);
           int ca = uniform(1, 3), cb = uniform(1, 3);
           ASSERT_EQ(mo->compare_with_component(sa.data(), ca, sb.data(), cb),

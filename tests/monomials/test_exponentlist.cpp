@@ -79,7 +79,9 @@ TEST(Varpower, FromArrayintRejectsBadPairs)
       {{-1, 3}, {1}, "Monomial expects variable number in range 0..2147483647"},
       {{2, 0}, {1}, "Monomial expects non-zero exponents in range -2147483647..2147483647"},
       {{2, INT_MIN}, {1}, "Monomial expects non-zero exponents in range -2147483647..2147483647"},
-      {{5, 1, -4, 2, 1, 7}, {5, 5, 1, 1, 7}, "Monomial expects variable number in range 0..2147483647"},
+      {{5, 1, -4, 2, 1, 7},
+       {5, 5, 1, 1, 7},
+       "Monomial expects variable number in range 0..2147483647"},
       {{3, 2, 9}, {3, 3, 2}, nullptr},  // a trailing single entry is ignored
   };
   for (const Case &c : cases)
@@ -164,8 +166,7 @@ TEST(Varpower, AgreesWithDenseOperations)
     {
       std::vector<int> ea = random_dense(), eb = random_dense();
       Vec a = from_dense(ea), b = from_dense(eb), r, r2;
-      std::vector<int> mult(n), lcm(n), gcd(n), quot(n), erase(n), syz1(n), syz2(n), rad(n),
-          pw(n);
+      std::vector<int> mult(n), lcm(n), gcd(n), quot(n), erase(n), syz1(n), syz2(n), rad(n), pw(n);
       bool divides = true;
       for (int i = 0; i < n; i++)
         {

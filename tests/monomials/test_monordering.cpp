@@ -55,12 +55,13 @@ Xq_arrayint arrayint(const std::vector<int> &v)
   return a;
 }
 
-engine_RawMonomialOrderingArray ordering_list(const std::vector<const MonomialOrdering *> &v)
+engine_RawMonomialOrderingArray ordering_list(std::initializer_list<const MonomialOrdering *> v)
 {
   auto a = static_cast<engine_RawMonomialOrderingArray>(
       getmem(sizeof(engine_RawMonomialOrderingArray_struct) + v.size() * sizeof(void *)));
   a->len = static_cast<int32_t>(v.size());
-  for (size_t i = 0; i < v.size(); i++) a->array[i] = v[i];
+  size_t i = 0;
+  for (const MonomialOrdering *mo : v) a->array[i++] = mo;
   return a;
 }
 
@@ -146,9 +147,8 @@ TEST(MonomialOrdering, JoinAndProduct)
 
   const MonomialOrdering *p = rawProductMonomialOrdering(ordering_list({lex2, w, rev0}));
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(parts(p), (std::vector<PartView>{{MO_LEX, 2, {}},
-                                             {MO_WEIGHTS, 4, {0, 0, 5, 7}},
-                                             {MO_REVLEX, 0, {}}}));
+  EXPECT_EQ(parts(p), (std::vector<PartView>{
+                          {MO_LEX, 2, {}}, {MO_WEIGHTS, 4, {0, 0, 5, 7}}, {MO_REVLEX, 0, {}}}));
   EXPECT_NE(p->array[0], lex2->array[0]);  // product copies
 
   // Weights placed after two blocks of a product are shifted past both.
@@ -163,8 +163,8 @@ TEST(MonomialOrdering, JoinAndProduct)
 
 TEST(MonomialOrdering, Counts)
 {
-  const MonomialOrdering *mo = MO::join(
-      {MO::Weights({1, 2, 3}), MO::GroupLex(2), MO::GRevLex(3), MO::GroupRevLex(1), MO::PositionUp()});
+  const MonomialOrdering *mo = MO::join({MO::Weights({1, 2, 3}), MO::GroupLex(2), MO::GRevLex(3),
+                                         MO::GroupRevLex(1), MO::PositionUp()});
   EXPECT_EQ(rawNumberOfVariables(mo), 6);
   EXPECT_EQ(rawNumberOfInvertibleVariables(mo), 3);
 }
@@ -198,9 +198,9 @@ TEST(MonomialOrdering, TextForm)
   const MonomialOrdering *mo = MO::join({MO::GRevLex(3), MO::PositionUp()});
   EXPECT_EQ(text(IXq_MonomialOrdering_to_string(mo)),
             "MonomialOrder => {\n    GRevLex => {1,1,1},\n    Position => Up\n    }");
-  const MonomialOrdering *all = MO::product(
-      {MO::Lex2(2), MO::GRevLex4(std::vector<int>{1, 3}), MO::RevLex(1), MO::Weights({-1, 2}),
-       MO::GroupLex(1), MO::GroupRevLex(1), MO::NCLex(2), MO::PositionDown()});
+  const MonomialOrdering *all = MO::product({MO::Lex2(2), MO::GRevLex4(std::vector<int>{1, 3}),
+                                             MO::RevLex(1), MO::Weights({-1, 2}), MO::GroupLex(1),
+                                             MO::GroupRevLex(1), MO::NCLex(2), MO::PositionDown()});
   EXPECT_EQ(MO::toString(all),
             "MonomialOrder => {\n"
             "    LexSmall => 2,\n"
@@ -295,8 +295,8 @@ TEST(MonomialOrdering, MatrixFormFailsForGroupAndNoncommutativeBlocks)
   std::vector<int> mat;
   bool revlex;
   int direction, position;
-  EXPECT_FALSE(monomialOrderingToMatrix(*MO::join({MO::GRevLex(2), MO::GroupLex(1)}), mat,
-                                        revlex, direction, position));
+  EXPECT_FALSE(monomialOrderingToMatrix(*MO::join({MO::GRevLex(2), MO::GroupLex(1)}), mat, revlex,
+                                        direction, position));
   EXPECT_EQ(mat, (std::vector<int>{1, 1, 0, 0, -1, 0}));
 }
 
@@ -315,17 +315,22 @@ TEST(MonomialOrdering, FromDescription)
       {"GRevLex{1,2,3}", 3, {{MO_GREVLEX_WTS, 3, {1, 2, 3}}}},
       {"grevlex2{1,1}", 2, {{MO_GREVLEX_SMALL, 2, {}}}},
       {"Weights{1,1,0},RevLex", 3, {{MO_WEIGHTS, 3, {1, 1, 0}}, {MO_REVLEX, 3, {}}}},
-      {"lex4(2),Position=>Up,grouplex", 3,
+      {"lex4(2),Position=>Up,grouplex",
+       3,
        {{MO_LEX_TINY, 2, {}}, {MO_POSITION_UP, 0, {}}, {MO_GROUP_LEX, 1, {}}}},
-      {"grevlex(2), weights{0,0,1}, lex, down", 3,
-       {{MO_GREVLEX, 2, {}}, {MO_WEIGHTS, 5, {0, 0, 0, 0, 1}}, {MO_LEX, 1, {}},
+      {"grevlex(2), weights{0,0,1}, lex, down",
+       3,
+       {{MO_GREVLEX, 2, {}},
+        {MO_WEIGHTS, 5, {0, 0, 0, 0, 1}},
+        {MO_LEX, 1, {}},
         {MO_POSITION_DOWN, 0, {}}}},
-      {"", 3, {}},
+      {"", 0, {}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(parts(MO::fromString(c.description, c.nvars)), c.expected) << c.description;
 
-  for (const char *bad : {"grevlux", "lex(", "weights{1,", "lex(2) lex", "grevlex{0,1}", "position=>left"})
+  for (const char *bad : {"grevlux", "lex(", "weights{1,", "lex(2) lex", "grevlex{0,1}",
+                          "position=>left", "lex(4)", "grevlex{1,1}", ""})
     EXPECT_THROW(MO::fromString(bad, 3), exc::engine_error) << bad;
   clear_error();
 }

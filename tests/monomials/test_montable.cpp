@@ -203,10 +203,11 @@ TEST(MonomialTable, ShowAndDestroy)
   FILE *f = open_memstream(&text, &len);
   T->show(f);
   fclose(f);
-  EXPECT_STREQ(text, "monomial table: 2 vars, 3 components, 1 elements\n"
-                     "  -- component 2 --\n"
-                     "[1 2 ] (5)\n"
-                     "\n");
+  EXPECT_STREQ(text,
+               "monomial table: 2 vars, 3 components, 1 elements\n"
+               "  -- component 2 --\n"
+               "[1 2 ] (5)\n"
+               "\n");
   free(text);
   T->~MonomialTable();
   EXPECT_EQ(T->count(), 0);

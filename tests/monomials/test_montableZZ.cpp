@@ -1,7 +1,7 @@
 // MonomialTableZZ: sorted lists, coefficient-aware lookups and the strong
 // and weak generator selections.
-#include <gtest/gtest.h>
 #include <gmp.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -211,11 +211,12 @@ TEST(MonomialTableZZ, TextForms)
   T->show(f);
   T->show_weak(f, X.num(7), X.vec({1, 0}), 3, 4);
   fclose(f);
-  EXPECT_STREQ(text, "monomial table: 2 vars, 2 components, 1 elements\n"
-                     "  -- component 1 --\n"
-                     "-12[1,2] (5)\n"
-                     "\n"
-                     " elem coeff=7 exp=[1 0 ] comp=3 val=4\n");
+  EXPECT_STREQ(text,
+               "monomial table: 2 vars, 2 components, 1 elements\n"
+               "  -- component 1 --\n"
+               "-12[1,2] (5)\n"
+               "\n"
+               " elem coeff=7 exp=[1 0 ] comp=3 val=4\n");
   free(text);
 }
 

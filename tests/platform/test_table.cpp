@@ -16,7 +16,8 @@ int str_cmp(const void *x, const void *y)
 unsigned str_hash(const void *key)
 {
   unsigned h = 0;
-  for (const char *s = static_cast<const char *>(key); *s; s++) h = h * 31 + static_cast<unsigned char>(*s);
+  for (const char *s = static_cast<const char *>(key); *s; s++)
+    h = h * 31 + static_cast<unsigned char>(*s);
   return h;
 }
 }  // namespace
