@@ -52,6 +52,26 @@ struct mo_block
   int32_t first_slot;
   int32_t weight_count;
   int32_t *weight_values;  // degrees (GRevLex with degrees) or weights (Weights)
+
+  // False for blocks that make some variable smaller than 1 or hold
+  // invertible variables: RevLex, GroupLex, GroupRevLex, and Weights with a
+  // negative weight.  The order is a term order when every block keeps it
+  // and each variable is first decided with a positive sign (see
+  // monomialOrderIsTermOrder).
+  bool keeps_term_order() const
+  {
+    switch (kind)
+      {
+        case MO_REVLEX:
+        case MO_GROUP_LEX:
+        case MO_GROUP_REVLEX: return false;
+        case MO_WEIGHTS:
+          for (int i = 0; i < weight_count; i++)
+            if (weight_values[i] < 0) return false;
+          return true;
+        default: return true;
+      }
+  }
 };
 
 struct MonomialOrder_rec

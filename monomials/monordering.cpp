@@ -289,7 +289,7 @@ std::vector<int> MonomialOrderings::nonTermOrderVariables(const MonomialOrdering
   for (int j = 0; j < n; j++)
     {
       if (relation[j] == 0)
-        INTERNAL_ERROR("relation[%d] should not be 0", j);
+        INTERNAL_ERROR("relation[i] should not be 0");
       else if (relation[j] < 0)
         result.push_back(j);
     }

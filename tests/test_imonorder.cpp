@@ -268,6 +268,11 @@ TEST(CompiledOrder, LaurentAndTermOrder)
   EXPECT_EQ(laurentVariables(mo), (std::vector<bool>{true, true, false, true}));
   EXPECT_FALSE(monomialOrderIsTermOrder(mo));
   EXPECT_TRUE(monomialOrderIsTermOrder(monomialOrderMake(MO::GRevLex(3))));
+  const MonomialOrder *w = monomialOrderMake(
+      MO::join({MO::Weights({1, -1}), MO::Lex(1), MO::Weights({0, 2}), MO::RevLex(1)}));
+  std::vector<bool> keeps;
+  for (int i = 0; i < w->block_count; i++) keeps.push_back(w->block(i).keeps_term_order());
+  EXPECT_EQ(keeps, (std::vector<bool>{false, true, true, false}));
   EXPECT_TRUE(monomialOrderIsTermOrder(
       monomialOrderMake(MO::join({MO::Weights({1, 1, 1}), MO::RevLex(3)}))));
   for (const MonomialOrdering *o : {MO::RevLex(2), MO::join({MO::Weights({-1, 1}), MO::GRevLex(2)}),
