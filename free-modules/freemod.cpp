@@ -277,7 +277,7 @@ FreeModule *FreeModule::make_schreyer(const GBMatrix *m)
 
 Matrix *FreeModule::get_induced_order() const
 {
-  const PolynomialRing *P = R->cast_to_PolynomialRing();
+  const PolyRingFlat *P = R->cast_to_PolyRingFlat();
   if (schreyer == nullptr || P == nullptr) return Matrix::zero(R->make_FreeModule(0), this);
   int maxtie = -1;
   for (int i = 0; i < schreyer->n_components(); i++)

@@ -252,7 +252,7 @@ std::vector<int> rank_keys(const std::vector<long> &keys)
 SchreyerOrder *SchreyerOrder::create(const Matrix *m)
 {
   const FreeModule *F = m->rows();
-  const PolynomialRing *P = F->get_ring()->cast_to_PolynomialRing();
+  const PolyRingFlat *P = F->get_ring()->cast_to_PolyRingFlat();
   if (P == nullptr) throw exc::engine_error("expected polynomial ring");
   const Monoid *MF = P->getMonoid();
   SchreyerOrder *result = new SchreyerOrder(MF);

@@ -4,7 +4,6 @@
 
 #include "XqFreeAlgebra.hpp"
 #include "exceptions.hpp"
-#include "monomials/ExponentList.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
@@ -279,8 +278,16 @@ EngineMonomial *RingElement::lead_monom(int nvars) const
       int *exp = newarray_atomic<int>(static_cast<size_t>(n == 0 ? 1 : n));
       for (int i = 0; i < n; i++) exp[i] = 0;
       P->lead_logical_exponents(n, val, exp);
-      varpower::Vector vp;
-      varpower::from_expvector(n, exp, vp);
+      // varpower form: word count, then (variable, exponent) pairs with
+      // decreasing variables and nonzero exponents
+      gc_vector<int> vp(1, 1);
+      for (int v = n - 1; v >= 0; v--)
+        if (exp[v] != 0)
+          {
+            vp.push_back(v);
+            vp.push_back(exp[v]);
+          }
+      vp[0] = static_cast<int>(vp.size());
       return EngineMonomial::make(vp.data());
     }
   if (is_free_algebra_or_quotient(R))

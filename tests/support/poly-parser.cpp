@@ -164,7 +164,7 @@ class Parser
 
   Value add(const Value &a, const Value &b, bool minus, size_t pos) const
   {
-    if (a.is_const && b.is_const) return constant(minus ? a.q - b.q : a.q + b.q);
+    if (a.is_const && b.is_const) return constant(minus ? mpq_class(a.q - b.q) : mpq_class(a.q + b.q));
     ring_elem x = to_ring(a, pos), y = to_ring(b, pos);
     return element(minus ? R->subtract(x, y) : R->add(x, y));
   }

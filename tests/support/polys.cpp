@@ -1,4 +1,4 @@
-#include "polys.hpp"
+#include "support/polys.hpp"
 
 #include <map>
 #include <stdexcept>
