@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "free-modules/schreyer-orders.hpp"
-#include "groebner-computations/gbmatrix.hpp"
+#include "computations/Eschreyer.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
@@ -250,7 +250,7 @@ FreeModule *FreeModule::make_schreyer(const GBMatrix *m)
   const SchreyerOrder *S = m->F->get_schreyer_order();
   int *deg = D->make_one();
   int *mon = M->make_one();
-  for (const gbvector *g : m->elems)
+  for (const gbvector *g : m->column_list)
     {
       D->one(deg);
       if (g != nullptr)

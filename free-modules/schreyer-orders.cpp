@@ -7,7 +7,7 @@
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
-#include "groebner-computations/gbmatrix.hpp"
+#include "computations/Eschreyer.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/host.hpp"
@@ -299,7 +299,7 @@ SchreyerOrder *SchreyerOrder::create(const GBMatrix *m)
   std::vector<long> keys(static_cast<size_t>(c));
   for (int i = 0; i < c; i++)
     {
-      const gbvector *g = m->elems[static_cast<size_t>(i)];
+      const gbvector *g = m->column_list[static_cast<size_t>(i)];
       long t = (g != nullptr && S != nullptr) ? S->compare_num(g->comp - 1) : 0;
       keys[static_cast<size_t>(i)] = i + static_cast<long>(c) * t;
     }
@@ -308,7 +308,7 @@ SchreyerOrder *SchreyerOrder::create(const GBMatrix *m)
   int *base = MF->make_one();
   for (int i = 0; i < c; i++)
     {
-      const gbvector *g = m->elems[static_cast<size_t>(i)];
+      const gbvector *g = m->column_list[static_cast<size_t>(i)];
       if (g == nullptr)
         MF->one(base);
       else

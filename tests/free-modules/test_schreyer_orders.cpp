@@ -7,7 +7,7 @@
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "free-modules/schreyer-orders.hpp"
-#include "groebner-computations/gbmatrix.hpp"
+#include "computations/Eschreyer.hpp"
 #include "interface/xq-types.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/buffer.hpp"
