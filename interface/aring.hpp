@@ -20,9 +20,12 @@
 
 #include <memory>
 
+#if __has_include("basic-rings/aring-QQ-gmp.hpp")  // SCAFFOLD
+#define XQ_ARING_NUMBERS 1
 #include "basic-rings/aring-QQ-flint.hpp"
 #include "basic-rings/aring-QQ-gmp.hpp"
 #include "basic-rings/aring-ZZ-flint.hpp"
+#endif
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "basic-rings/aring-ZZp.hpp"
@@ -120,6 +123,7 @@ class ConcreteRing : public Ring
 extern template class ConcreteRing<ARingZZp>;
 extern template class ConcreteRing<ARingZZpFlint>;
 extern template class ConcreteRing<ARingZZpFFPACK>;
+#ifdef XQ_ARING_NUMBERS
 extern template class ConcreteRing<ARingZZ>;
 extern template class ConcreteRing<ARingQQGMP>;
 extern template class ConcreteRing<ARingQQFlint>;
@@ -139,19 +143,22 @@ class RingQQ : public ConcreteRing<ARingQQGMP>
   ring_elem preferred_associate(ring_elem f) const override;
   // f becomes gcd(numerators) / lcm(denominators), with the sign of f when
   // f is nonzero, else that of g.
-  bool lower_associate_divisor(ring_elem &f, ring_elem g) const override;
+  void lower_associate_divisor(ring_elem &f, ring_elem g) const override;
   // A zero c becomes g; otherwise c becomes sign(c) gcd(numerators) /
   // lcm(denominators).
   void lower_content(ring_elem &c, ring_elem g) const override;
 };
+#endif
 
 }  // namespace Xq
 
+#ifdef XQ_ARING_NUMBERS
 // The engine's rational field; null until the engine start-up makes it.
 extern Xq::RingQQ *globalQQ;
 
 // Makes the rational field and stores it in globalQQ (engine start-up).
 Xq::RingQQ *initializeRationalRing();
+#endif
 
 // A new boundary int array holding v's entries, each cut to 32 bits.
 Xq_arrayint stdvector_to_Xq_arrayint(const std::vector<size_t> &v);
