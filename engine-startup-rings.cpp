@@ -9,7 +9,5 @@ void engine_startup_rings()
   // has them as coefficients.
   initializeIntegerRing();
   // PolyRing::get_trivial_poly_ring();
-#ifdef XQ_ARING_NUMBERS
   initializeRationalRing();
-#endif
 }
