@@ -140,7 +140,8 @@ void ConcreteRing<RingType>::text_out(buffer &o) const
   else if constexpr (RingType::ringID == ring_QQFlint)
     o << "QQFlint";
   else if constexpr (RingType::ringID == ring_ZZpFfpack)
-    o << "ZZpFPACK(" << static_cast<unsigned long>(R->characteristic()) << "," << 1 << ")";
+    o << "ZZpFPACK(" << static_cast<unsigned long>(R->characteristic()) << ","
+      << R->dimension() << ")";
   else
     R->text_out(o);
 }

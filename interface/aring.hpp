@@ -139,7 +139,7 @@ class RingQQ : public ConcreteRing<ARingQQGMP>
   ring_elem preferred_associate(ring_elem f) const override;
   // f becomes gcd(numerators) / lcm(denominators), with the sign of f when
   // f is nonzero, else that of g.
-  bool lower_associate_divisor(ring_elem &f, ring_elem g) const override;
+  void lower_associate_divisor(ring_elem &f, ring_elem g) const override;
   // A zero c becomes g; otherwise c becomes sign(c) gcd(numerators) /
   // lcm(denominators).
   void lower_content(ring_elem &c, ring_elem g) const override;

@@ -136,7 +136,7 @@ ring_elem RingZZ::preferred_associate(ring_elem f) const
   return from_long(mpz_sgn(get_mpz(f)) >= 0 ? 1 : -1);
 }
 
-bool RingZZ::lower_associate_divisor(ring_elem &f, ring_elem g) const
+void RingZZ::lower_associate_divisor(ring_elem &f, ring_elem g) const
 {
   mpz_srcptr a = get_mpz(f);
   mpz_srcptr b = get_mpz(g);
@@ -145,7 +145,6 @@ bool RingZZ::lower_associate_divisor(ring_elem &f, ring_elem g) const
   mpz_gcd(r.v, a, b);
   if (sign < 0) mpz_neg(r.v, r.v);
   f = r.take();
-  return !is_unit(f);
 }
 
 bool RingZZ::promote(const Ring *S, const ring_elem f, ring_elem &result) const

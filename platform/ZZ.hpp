@@ -55,7 +55,7 @@ class RingZZ : public Ring
   bool from_rational(mpq_srcptr q, ring_elem &result) const override;
   ring_elem var(int v) const override;
   ring_elem preferred_associate(ring_elem f) const override;
-  bool lower_associate_divisor(ring_elem &f, ring_elem g) const override;
+  void lower_associate_divisor(ring_elem &f, ring_elem g) const override;
   bool promote(const Ring *S, const ring_elem f, ring_elem &result) const override;
   bool lift(const Ring *S, const ring_elem f, ring_elem &result) const override;
 

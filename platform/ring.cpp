@@ -129,10 +129,9 @@ ring_elem Ring::preferred_associate(ring_elem f) const
   return invert(f);
 }
 
-bool Ring::lower_associate_divisor(ring_elem &f, ring_elem g) const
+void Ring::lower_associate_divisor(ring_elem &f, ring_elem g) const
 {
   if (is_zero(f)) f = g;
-  return !is_unit(f);
 }
 
 // ---- arithmetic --------------------------------------------------------------

@@ -209,9 +209,9 @@ class Ring : public MutableEngineObject
   // The unit by which f is multiplied to become the preferred member of its
   // class of associates.
   virtual ring_elem preferred_associate(ring_elem f) const;
-  // Folds g into the running divisor f.  Returns false once f is a unit, so
-  // that a caller folding many elements can stop early.
-  virtual bool lower_associate_divisor(ring_elem &f, ring_elem g) const;
+  // Folds g into the running divisor f (a common divisor of the elements
+  // folded so far, up to a unit).
+  virtual void lower_associate_divisor(ring_elem &f, ring_elem g) const;
   // Maps f from the ring S into this ring.
   virtual bool promote(const Ring *S, const ring_elem f, ring_elem &result) const = 0;
   // Maps f from this ring back into the ring S.

@@ -28,8 +28,12 @@ class Z_mod : public Ring
   CoefficientRingZZp *coeffR;
   Xq::ARingZZp *aringZZp;
 
-  Z_mod() {}
-  bool initialize_Z_mod(int p);
+  Z_mod()
+      : P(0), P1(0), _ZERO(0), _prim_root(0), _MINUS1(0), _exp_table(nullptr),
+        _log_table(nullptr), coeffR(nullptr), aringZZp(nullptr)
+  {
+  }
+  void initialize_Z_mod(int p);
 
   static int code(ring_elem a) { return static_cast<int>(static_cast<uint32_t>(a.get_word())); }
   static ring_elem word(int c) { return ring_elem::from_word(static_cast<uint32_t>(c)); }
@@ -40,7 +44,7 @@ class Z_mod : public Ring
   }
 
  public:
-  // ZZ/p for 2 <= p <= 32767; records an error and gives null otherwise.
+  // ZZ/p for 2 <= p <= 32749; records an error and gives null otherwise.
   // p is trusted to be prime.
   static Z_mod *create(int p);
   ~Z_mod() override;
