@@ -194,6 +194,7 @@ class PolyRing : public PolyRingFlat
   // The Laurent polynomial ring over ZZ in n degree variables T_0..T_{n-1},
   // the degree ring of rings with degree vectors of length n (one per n).
   static const PolyRing *get_degree_ring(int n);
+  using Ring::get_degree_ring;
 
   ~PolyRing() override;
 
