@@ -18,6 +18,7 @@
 #include "dazerev/gv-curves.hpp"
 #include "dazerev/gv-series.hpp"
 #include "dazerev/gv-stages.hpp"
+#include "interface/xq-mem.hpp"
 
 bool computeGVverboseMode = false;
 unsigned computeGVthreadLimit = 0;
@@ -39,6 +40,16 @@ class DefaultPrecisionGuard {
   mpfr_prec_t saved_;
 };
 
+// Global operator new takes its memory from the collector, so every worker
+// thread, whose standard containers allocate, is known to it while it runs.
+class CollectorRegistration {
+ public:
+  CollectorRegistration() { engine_gc_register_thread(); }
+  ~CollectorRegistration() { engine_gc_unregister_thread(); }
+  CollectorRegistration(const CollectorRegistration &) = delete;
+  CollectorRegistration &operator=(const CollectorRegistration &) = delete;
+};
+
 // The threads of one stage.  An exception on any thread is captured; the
 // first one is rethrown by join() once every thread has ended.  A failing
 // thread pushes the shared work counter past every item count so that the
@@ -58,6 +69,7 @@ class StageThreads {
   {
     try {
       threads_.emplace_back([this, body]() mutable {
+        CollectorRegistration registration;
         try {
           body();
         } catch (...) {

@@ -90,9 +90,11 @@ struct TermView {
 
 // The terms of p in key order, with their degrees and coefficients resolved
 // once (checked lookups).
-std::vector<TermView> term_views(const Polynomial &p, const IntVec &degrees)
+using TermViews = std::vector<TermView, MallocAllocator<TermView>>;
+
+TermViews term_views(const Polynomial &p, const IntVec &degrees)
 {
-  std::vector<TermView> terms;
+  TermViews terms;
   terms.reserve(p.keys.size());
   for (int k : p.keys) terms.push_back(TermView{k, degrees[k], &p.at(k)});
   return terms;
@@ -109,19 +111,20 @@ Polynomial PolyProd(const Polynomial &a, const Polynomial &b, const IntMat &curv
   const std::size_t n = curves.front().size();
   const Polynomial &outer = (a.size() < b.size()) ? a : b;
   const Polynomial &inner = (a.size() < b.size()) ? b : a;
-  const std::vector<TermView> outerTerms = term_views(outer, degrees);
-  const std::vector<TermView> innerTerms = term_views(inner, degrees);
+  const TermViews outerTerms = term_views(outer, degrees);
+  const TermViews innerTerms = term_views(inner, degrees);
 
   // Accumulate in a list with a per-thread slot table (position -> entry of
   // the list, -1 when absent), reset after use, in place of a hash lookup
   // per pair of terms.
-  static thread_local std::vector<int> slot;
+  using Accumulator = std::vector<std::pair<int, mpreal>, MallocAllocator<std::pair<int, mpreal>>>;
+  static thread_local std::vector<int, MallocAllocator<int>> slot;
   if (slot.size() < curves.size()) slot.resize(curves.size(), -1);
-  std::vector<std::pair<int, mpreal>> acc;
+  Accumulator acc;
   // Leaves the slot table clean however the product ends.
   struct SlotReset {
-    std::vector<int> &slot;
-    std::vector<std::pair<int, mpreal>> &acc;
+    std::vector<int, MallocAllocator<int>> &slot;
+    Accumulator &acc;
     ~SlotReset()
     {
       for (const auto &term : acc) slot[term.first] = -1;
@@ -222,7 +225,7 @@ void PolyDivIP(Polynomial &p, const mpreal &x)
 
 void PolyCleanUp(Polynomial &p, const mpreal &threshold, bool sortKeys)
 {
-  std::vector<int> kept;
+  KeyList kept;
   kept.reserve(p.keys.size());
   for (int k : p.keys) {
     auto it = p.coeffs.find(k);
@@ -369,7 +372,7 @@ mpreal mptrigamma(int n, const mpreal &trigamma1)
 
 void PolyPrint(const Polynomial &p, char letter)
 {
-  std::vector<int> keys = p.keys;
+  KeyList keys = p.keys;
   std::sort(keys.begin(), keys.end());
   bool first = true;
   for (int k : keys) {
@@ -382,7 +385,7 @@ void PolyPrint(const Polynomial &p, char letter)
 
 void PolyPrint(const Polynomial &p, const IntMat &curves, char letter)
 {
-  std::vector<int> keys = p.keys;
+  KeyList keys = p.keys;
   std::sort(keys.begin(), keys.end());
   bool first = true;
   for (int k : keys) {

@@ -12,6 +12,9 @@
 #include <mpreal.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +23,41 @@ namespace gv {
 
 using IntVec = std::vector<int>;
 using IntMat = std::vector<IntVec>;
+
+// Allocates with malloc.  Global operator new takes its memory from the
+// collector under one lock; the series, which the stage threads build and
+// drop at a high rate, stay off it.
+template <class T>
+struct MallocAllocator {
+  using value_type = T;
+  MallocAllocator() noexcept = default;
+  template <class U>
+  MallocAllocator(const MallocAllocator<U> &) noexcept
+  {
+  }
+  T *allocate(std::size_t n)
+  {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    void *p = std::malloc(n * sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T *>(p);
+  }
+  void deallocate(T *p, std::size_t) noexcept { std::free(p); }
+};
+template <class T, class U>
+bool operator==(const MallocAllocator<T> &, const MallocAllocator<U> &) noexcept
+{
+  return true;
+}
+template <class T, class U>
+bool operator!=(const MallocAllocator<T> &, const MallocAllocator<U> &) noexcept
+{
+  return false;
+}
+
+using KeyList = std::vector<int, MallocAllocator<int>>;
+using CoefficientMap = std::unordered_map<int, mpfr::mpreal, std::hash<int>, std::equal_to<int>,
+                                          MallocAllocator<std::pair<const int, mpfr::mpreal>>>;
 
 // Hash of an integer vector; mixes every entry.  Used by every map and set
 // keyed by curve classes or index pairs.
@@ -35,8 +73,8 @@ using CurveIndex = std::unordered_map<IntVec, int, VectorHash>;
 // is the one writer that leaves `keys` unsorted until its clean-up.
 class Polynomial {
  public:
-  std::unordered_map<int, mpfr::mpreal> coeffs;
-  std::vector<int> keys;
+  CoefficientMap coeffs;
+  KeyList keys;
 
   Polynomial() = default;
   Polynomial(const Polynomial &) = default;
