@@ -15,6 +15,20 @@ namespace {
   throw std::runtime_error("latticePointsNormaliz: " + text);
 }
 
+// libnormaliz parallelises with OpenMP, and its threads would allocate
+// through the global operator new, which takes collected memory, without
+// being known to the collector.  It runs on the calling thread only.
+class SingleThreadedNormaliz {
+ public:
+  SingleThreadedNormaliz() : previous_(libnormaliz::set_thread_limit(1)) {}
+  ~SingleThreadedNormaliz() { libnormaliz::set_thread_limit(previous_); }
+  SingleThreadedNormaliz(const SingleThreadedNormaliz &) = delete;
+  SingleThreadedNormaliz &operator=(const SingleThreadedNormaliz &) = delete;
+
+ private:
+  int previous_;
+};
+
 }  // namespace
 
 std::vector<std::vector<mpz_class>> latticePointsNormaliz(
@@ -35,6 +49,7 @@ std::vector<std::vector<mpz_class>> latticePointsNormaliz(
   }
 
   std::vector<std::vector<mpz_class>> result;
+  SingleThreadedNormaliz oneThread;
   try {
     libnormaliz::Cone<mpz_class> cone(libnormaliz::Type::inhom_inequalities, M);
     cone.setVerbose(false);

@@ -123,6 +123,11 @@ TEST(GVCompute, QuinticByEveryRoute)
     routes.push_back({"light cone", in});
   }
   {
+    Input in;  // a light-cone curve beyond the maximum degree is dropped
+    in.lightCone = {{5}};
+    routes.push_back({"light cone beyond the bound", in});
+  }
+  {
     Input in;  // one thread per stage
     in.settings = {4, 30, 0, 0};
     routes.push_back({"single thread", in});
@@ -158,6 +163,24 @@ TEST(GVCompute, TwoParameterOctic)
       {3, {{{2, 1}, "72224"}, {{3, 0}, "288384"}}},
   };
   EXPECT_EQ(got, expected);
+}
+
+TEST(GVCompute, SexticFourfold)
+{
+  // CY dimension 4: the invariants are read per instanton index, undivided.
+  Input in;
+  in.glsm = {{1, 1, 1, 1, 1, 1}};
+  in.intersections = {{0, 0, 0, 6}};
+  in.settings = {3, 40, 0, 0};
+  computeGVverboseMode = true;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  Result r = in.run();
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  computeGVverboseMode = false;
+  EXPECT_EQ(invariants(r), (std::vector<std::string>{"60480", "440884080", "6255156277440"}));
+  EXPECT_EQ(out, "(1), 0, 60480\n(2), 0, 440884080\n(3), 0, 6255156277440\n");
 }
 
 TEST(GVCompute, ResultListKeepsEarlierEntries)

@@ -103,6 +103,20 @@ TEST_F(GVStages, OneNegativeCharge)
   EXPECT_NEAR(coeff(c2.at({1, 1}), 1), 0, 1e-30);
 }
 
+TEST_F(GVStages, ChargeProductsDoNotOverflow)
+{
+  StageState st;
+  Polynomial c0;
+  std::vector<Polynomial> c1(1);
+  const CurveSet pairs{{0, 0}};
+  PairMap c2 = empty_pair_series(pairs);
+  // A[0][i]^2 = 2.5e9 exceeds the int range.
+  computeC_0neg(c0, c1, c2, {0}, {{50000, -50000}}, {{0}}, {{0, 0}}, {{0}}, kBits, st.resultLock,
+                st.c1Lock, st.c2Lock, 1, 2, 0, st.counter, st.counterLock, pairs, psi1(),
+                trigamma1());
+  EXPECT_NEAR(coeff(c2.at({0, 0}), 0) / (-5e9 * M_PI * M_PI / 6), 1, 1e-14);
+}
+
 TEST_F(GVStages, TwoNegativeCharges)
 {
   StageState st;

@@ -87,3 +87,25 @@ TEST(LatticePoints, Refusals)
   // Without inequalities libnormaliz cannot find the dimension.
   EXPECT_EQ(failure(2, {}, {}).rfind("latticePointsNormaliz: bad input: ", 0), 0u);
 }
+
+TEST(LatticePoints, LargerPolytopeComputesOnTheCallingThread)
+{
+  // [-2,2]^6 cut by x_1 + ... + x_6 <= 6: large enough that libnormaliz would
+  // parallelise and allocate collected memory on threads the collector does
+  // not know.
+  const int dim = 6;
+  IntRows A;
+  std::vector<int> b;
+  for (int i = 0; i < dim; ++i) {
+    std::vector<int> e(dim, 0);
+    e[i] = 1;
+    A.push_back(e);
+    e[i] = -1;
+    A.push_back(e);
+    b.push_back(2);
+    b.push_back(2);
+  }
+  A.push_back(std::vector<int>(dim, 1));
+  b.push_back(6);
+  EXPECT_EQ(points(dim, A, b).size(), 15169u);
+}
