@@ -24,7 +24,8 @@ namespace Xq {
 class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
 {
  public:
-  static const RingID ringID = ring_ZZpFlint;
+  static constexpr RingID ringID = ring_ZZpFlint;
+  static constexpr bool isField = true;
   using ElementType = mp_limb_t;
   using elem = ElementType;
 
