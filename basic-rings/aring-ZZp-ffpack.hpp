@@ -24,7 +24,8 @@ namespace Xq {
 class ARingZZpFFPACK : public SimpleARing<ARingZZpFFPACK>
 {
  public:
-  static const RingID ringID = ring_ZZpFfpack;
+  static constexpr RingID ringID = ring_ZZpFfpack;
+  static constexpr bool isField = true;
   using FieldType = Givaro::Modular<double, double>;
   using ElementType = FieldType::Element;  // double
   using elem = ElementType;

@@ -24,7 +24,8 @@ namespace Xq {
 class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
 {
  public:
-  static const RingID ringID = ring_ZZpFlint;
+  static constexpr RingID ringID = ring_ZZpFlint;
+  static constexpr bool isField = true;
   using ElementType = mp_limb_t;
   using elem = ElementType;
 
@@ -168,7 +169,7 @@ class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
 
   // The exponent e in 0..p-2 with generator^e = a; -1 when there is none or
   // it cannot be computed (a = 0, a composite modulus, or a p - 1 with a
-  // prime factor above 2^40).
+  // prime factor above 2^44).
   long discreteLog(const ElementType &a) const;
 
   // ---- text and engine-ring helpers
