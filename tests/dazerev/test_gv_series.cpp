@@ -49,7 +49,7 @@ std::string invalid_argument_text(const std::function<void()> &f)
 
 }  // namespace
 
-TEST(GVVectorHash, MixesEveryEntryAsSpecified)
+TEST(GVVectorHash, MixesEveryEntry)
 {
   VectorHash h;
   EXPECT_EQ(h({}), 0u);
