@@ -243,3 +243,18 @@ TEST_F(SchreyerOrderTest, Text)
   EXPECT_EQ(text(order({{3, "x^2*z"}})), "x2z.3");
   EXPECT_EQ(text(order({})), "");
 }
+
+// Products of base monomials whose exponents leave the 32-bit range are
+// reported; the order is still built.
+TEST_F(SchreyerOrderTest, ExponentOverflowIsReported)
+{
+  SchreyerOrder *S = order({{0, "x^2000000000"}, {1, "y"}});
+  int before = safe::ov_count();
+  SchreyerOrder *T = S->tensor(S);
+  EXPECT_GT(safe::ov_count(), before);
+  EXPECT_NE(safe::last_ov().find("overflow"), std::string::npos);
+  EXPECT_EQ(T->n_components(), 4);
+  before = safe::ov_count();
+  EXPECT_EQ(S->symm(2)->n_components(), 3);
+  EXPECT_GT(safe::ov_count(), before);
+}
