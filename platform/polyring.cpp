@@ -1318,34 +1318,3 @@ vec PolyRing::vec_top_coefficient(const vec v, int &x, int &e) const
   tail->next = nullptr;
   return head.next;
 }
-
-// ---- Groebner vectors ----------------------------------------------------------------------------------
-// The Groebner-vector ring (GBRing) converts in both directions; these
-// forms forward to it once a ring has one.
-
-gbvector *PolyRing::translate_gbvector_from_ringelem(ring_elem) const
-{
-  INTERNAL_ERROR("polynomial ring: no Groebner vector ring attached");
-  return nullptr;
-}
-
-gbvector *PolyRing::translate_gbvector_from_vec(const FreeModule *, const vec,
-                                                ring_elem &result_denominator) const
-{
-  result_denominator = K_->from_long(1);
-  INTERNAL_ERROR("polynomial ring: no Groebner vector ring attached");
-  return nullptr;
-}
-
-vec PolyRing::translate_gbvector_to_vec(const FreeModule *, const gbvector *) const
-{
-  INTERNAL_ERROR("polynomial ring: no Groebner vector ring attached");
-  return nullptr;
-}
-
-vec PolyRing::translate_gbvector_to_vec_denom(const FreeModule *, const gbvector *,
-                                              const ring_elem) const
-{
-  INTERNAL_ERROR("polynomial ring: no Groebner vector ring attached");
-  return nullptr;
-}
