@@ -599,7 +599,8 @@ void PolyRing::elem_text_out(buffer &o, const ring_elem f, bool p_one, bool p_pl
       o << '0';
       return;
     }
-  bool needs_parens = p_parens && t->next != nullptr;
+  bool two_terms = t->next != nullptr;
+  bool needs_parens = p_parens && two_terms;
   if (needs_parens)
     {
       if (p_plus) o << '+';
@@ -609,7 +610,8 @@ void PolyRing::elem_text_out(buffer &o, const ring_elem f, bool p_one, bool p_pl
   for (; t != nullptr; t = t->next)
     {
       bool isone = M_->is_one(t->monom);
-      bool p_one_this = isone && (needs_parens || p_one);
+      // print_one only drops the digit of a polynomial that is 1 alone.
+      bool p_one_this = isone && (two_terms || p_one);
       K_->elem_text_out(o, t->coeff, p_one_this, p_plus, !isone);
       if (!isone) M_->elem_text_out(o, t->monom, p_one_this);
       p_plus = true;
