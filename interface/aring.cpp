@@ -13,13 +13,10 @@ namespace Xq {
 template class ConcreteRing<ARingZZp>;
 template class ConcreteRing<ARingZZpFlint>;
 template class ConcreteRing<ARingZZpFFPACK>;
-#ifdef XQ_ARING_NUMBERS
 template class ConcreteRing<ARingZZ>;
 template class ConcreteRing<ARingQQGMP>;
 template class ConcreteRing<ARingQQFlint>;
-#endif
 
-#ifdef XQ_ARING_NUMBERS
 // ---- the rational field ------------------------------------------------------
 
 namespace {
@@ -83,11 +80,9 @@ void RingQQ::lower_content(ring_elem &c, ring_elem g) const
   gcd_over_lcm(r, a, mpq_of(g), mpq_sgn(a));
   c = r.take();
 }
-#endif
 
 }  // namespace Xq
 
-#ifdef XQ_ARING_NUMBERS
 Xq::RingQQ *globalQQ = nullptr;
 
 Xq::RingQQ *initializeRationalRing()
@@ -96,7 +91,6 @@ Xq::RingQQ *initializeRationalRing()
   return globalQQ;
 }
 
-#endif
 
 Xq_arrayint stdvector_to_Xq_arrayint(const std::vector<size_t> &v)
 {
@@ -182,7 +176,6 @@ extern "C" const Ring *rawARingGaloisField(int p, int n)
   return make_aring<Xq::ARingZZpFFPACK>(static_cast<size_t>(p));
 }
 
-#ifdef XQ_ARING_NUMBERS
 extern "C" const Ring *rawARingZZFlint()
 {
   return guarded([]() -> const Ring * { return Xq::ConcreteRing<Xq::ARingZZ>::create<>(); });
@@ -195,4 +188,3 @@ extern "C" const Ring *rawARingQQFlint()
 }
 
 const Ring *rawARingQQ() { return globalQQ; }
-#endif

@@ -20,12 +20,9 @@
 
 #include <memory>
 
-#if __has_include("basic-rings/aring-QQ-gmp.hpp")  // SCAFFOLD
-#define XQ_ARING_NUMBERS 1
 #include "basic-rings/aring-QQ-flint.hpp"
 #include "basic-rings/aring-QQ-gmp.hpp"
 #include "basic-rings/aring-ZZ-flint.hpp"
-#endif
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "basic-rings/aring-ZZp.hpp"
@@ -123,7 +120,6 @@ class ConcreteRing : public Ring
 extern template class ConcreteRing<ARingZZp>;
 extern template class ConcreteRing<ARingZZpFlint>;
 extern template class ConcreteRing<ARingZZpFFPACK>;
-#ifdef XQ_ARING_NUMBERS
 extern template class ConcreteRing<ARingZZ>;
 extern template class ConcreteRing<ARingQQGMP>;
 extern template class ConcreteRing<ARingQQFlint>;
@@ -148,17 +144,14 @@ class RingQQ : public ConcreteRing<ARingQQGMP>
   // lcm(denominators).
   void lower_content(ring_elem &c, ring_elem g) const override;
 };
-#endif
 
 }  // namespace Xq
 
-#ifdef XQ_ARING_NUMBERS
 // The engine's rational field; null until the engine start-up makes it.
 extern Xq::RingQQ *globalQQ;
 
 // Makes the rational field and stores it in globalQQ (engine start-up).
 Xq::RingQQ *initializeRationalRing();
-#endif
 
 // A new boundary int array holding v's entries, each cut to 32 bits.
 Xq_arrayint stdvector_to_Xq_arrayint(const std::vector<size_t> &v);
