@@ -10,6 +10,8 @@
 
 #include <flint/fmpq_mat.h>
 #include <flint/fmpz_mat.h>
+#include <flint/fq_nmod_mat.h>
+#include <flint/fq_zech_mat.h>
 #include <flint/nmod_mat.h>
 
 #include <cstddef>
@@ -75,6 +77,47 @@ struct FlintMatTraits<Xq::ARingZZpFlint>
   static void init_set(MatType *M, const MatType *S, const RT &) { nmod_mat_init_set(M, S); }
   static void clear(MatType *M, const RT &) { nmod_mat_clear(M); }
   static mp_limb_t *entry(MatType *M, size_t r, size_t c) { return M->rows[r] + c; }
+  static size_t rows(const MatType *M) { return static_cast<size_t>(M->r); }
+  static size_t cols(const MatType *M) { return static_cast<size_t>(M->c); }
+};
+
+// The FLINT Galois fields keep fq_nmod_mat and fq_zech_mat matrices made
+// with the ring's FLINT context, which the ring gives as flint_context().
+// A ring binds them by deriving its FlintMatTraits specialisation:
+//   template <> struct FlintMatTraits<Xq::ARingGFFlintBig>
+//       : FqNmodMatTraits<Xq::ARingGFFlintBig> {};
+template <typename RT>
+struct FqNmodMatTraits
+{
+  using MatType = fq_nmod_mat_struct;
+  static void init(MatType *M, size_t r, size_t c, const RT &R)
+  {
+    fq_nmod_mat_init(M, static_cast<slong>(r), static_cast<slong>(c), R.flint_context());
+  }
+  static void init_set(MatType *M, const MatType *S, const RT &R)
+  {
+    fq_nmod_mat_init_set(M, S, R.flint_context());
+  }
+  static void clear(MatType *M, const RT &R) { fq_nmod_mat_clear(M, R.flint_context()); }
+  static fq_nmod_struct *entry(MatType *M, size_t r, size_t c) { return M->rows[r] + c; }
+  static size_t rows(const MatType *M) { return static_cast<size_t>(M->r); }
+  static size_t cols(const MatType *M) { return static_cast<size_t>(M->c); }
+};
+
+template <typename RT>
+struct FqZechMatTraits
+{
+  using MatType = fq_zech_mat_struct;
+  static void init(MatType *M, size_t r, size_t c, const RT &R)
+  {
+    fq_zech_mat_init(M, static_cast<slong>(r), static_cast<slong>(c), R.flint_context());
+  }
+  static void init_set(MatType *M, const MatType *S, const RT &R)
+  {
+    fq_zech_mat_init_set(M, S, R.flint_context());
+  }
+  static void clear(MatType *M, const RT &R) { fq_zech_mat_clear(M, R.flint_context()); }
+  static fq_zech_struct *entry(MatType *M, size_t r, size_t c) { return M->rows[r] + c; }
   static size_t rows(const MatType *M) { return static_cast<size_t>(M->r); }
   static size_t cols(const MatType *M) { return static_cast<size_t>(M->c); }
 };

@@ -16,6 +16,10 @@
 //
 // Entry access does not check indices; the MutableMat operations do.
 // Every element is initialised by the ring and released by the ring.
+// The generic entry block is collected memory reached only through the
+// DMat object, so a DMat lives on the stack or in collected memory (inside
+// a MutableMat, a getmem block, a gc_vector), never in a container of the
+// standard allocator.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 // Products are formed scalar first; rows are worked on as contiguous runs.
 #pragma once
 
+#include <flint/fmpz_vec.h>
 #include <flint/nmod_vec.h>
 
 #include <cstddef>
@@ -79,6 +80,10 @@ class MatElementaryOps<DMat<RT, Flint>>
     if constexpr (std::is_same<RT, Xq::ARingZZpFlint>::value)
       {
         _nmod_vec_scalar_addmul_nmod(a, b, static_cast<slong>(n), r, R.nmod_info());
+      }
+    else if constexpr (std::is_same<RT, Xq::ARingZZ>::value)
+      {
+        _fmpz_vec_scalar_addmul_fmpz(a, b, static_cast<slong>(n), &r);
       }
     else
       {

@@ -5,7 +5,8 @@
 // decrease (the head holds the largest row); no node holds a zero
 // coefficient; every row is below numRows(); a node belongs to one list.
 // Nodes and the column array are collected memory (getmem); a node's
-// coefficient is initialised and released by the ring.
+// coefficient is initialised and released by the ring.  Like DMat, an SMat
+// lives on the stack or in collected memory.
 //
 // The vec_* operations work on one column list; they do not check rows
 // against the matrix (their callers do).  The whole-matrix operations do

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include <gc.h>
+
 #include "mutablemat-cases.hpp"
 
 using namespace mattest;
@@ -445,4 +447,34 @@ TEST_F(SparseLists, ScaleAndDotProduct)
   EXPECT_EQ(read(v), (Entries{{6, -2}, {3, -4}, {1, -1}}));
   M.vec_scale(v, 0);
   EXPECT_EQ(v, nullptr);
+}
+
+// Entries and list nodes stay reachable through the matrix object alone:
+// collections in between leave every value intact.
+TEST(Collection, MatricesSurviveCollections)
+{
+  IXq_initialize();
+  const Ring *rings[] = {rawARingZZFlint(), mattest::make_QQGMP(), rawARingZZp(101)};
+  for (const Ring *R : rings)
+    for (bool dense : {true, false})
+      {
+        MutableMatrix *M = MutableMatrix::zero_matrix(R, 30, 30, dense);
+        ring_elem big = R->power(R->from_long(7), 60);
+        for (size_t k = 0; k < 30; k++)
+          M->set_entry(k, (7 * k) % 30, R->add(big, R->from_long(static_cast<long>(k))));
+        for (int round = 0; round < 3; round++)
+          {
+            for (int j = 0; j < 200; j++) MutableMatrix::zero_matrix(R, 20, 20, !dense);
+            GC_gcollect();
+            M->row_op(1, R->from_long(0), 2);
+            M->insert_rows(0, 1);
+            M->delete_rows(0, 0);
+          }
+        for (size_t k = 0; k < 30; k++)
+          {
+            ring_elem a;
+            ASSERT_TRUE(M->get_entry(k, (7 * k) % 30, a));
+            EXPECT_TRUE(R->is_equal(a, R->add(big, R->from_long(static_cast<long>(k)))));
+          }
+      }
 }

@@ -124,10 +124,9 @@ TEST_P(Entries, EqualityNeedsKindRingShapeAndEntries)
   EXPECT_FALSE(Z->is_equal(make(2, 3)));
   const Ring *S = ring_cases()[std::get<0>(GetParam())].make();
   MutableMatrix *W = MutableMatrix::zero_matrix(S, 2, 2, dense);
-  if (S != R)
-    {
-      EXPECT_FALSE(Z->is_equal(W));
-    }
+  ASSERT_NE(S, R);
+  EXPECT_TRUE(W->is_zero());
+  EXPECT_FALSE(Z->is_equal(W));
 }
 
 TEST_P(Entries, CloneAndCopyAreIndependentWithTheSourceKind)
