@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "matrices/linalg-common.hpp"
-#include "matrices/mat-ringelement.hpp"
+#include "ring-elements/ring-element.hpp"
 #include "matrices/mutablemat.hpp"
 #include "platform/error.hpp"
 #include "platform/ring.hpp"
@@ -84,13 +84,13 @@ struct Entrywise
   // f A, f a scalar of A's ring (read in place, never copied or changed).
   static MutableMatrix *mult(const MM &A, const RingElement *f)
   {
-    if (matrix_ring_element_ring(f) != A.get_ring())
+    if (f->get_ring() != A.get_ring())
       {
         ERROR("expected same ring");
         return nullptr;
       }
     const RT &R = A.coeffRing();
-    ElementType a = R.view_ring_elem(matrix_ring_element_value(f));
+    ElementType a = R.view_ring_elem(f->get_value());
     MM *C = copy_of(A);
     T &M = C->getMat();
     if constexpr (T::isDense)

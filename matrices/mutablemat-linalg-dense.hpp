@@ -37,7 +37,7 @@
 #include "matrices/linalg-common.hpp"
 #include "matrices/lu-util.hpp"
 #include "matrices/mat-linalg-ops.hpp"
-#include "matrices/mat-ringelement.hpp"
+#include "ring-elements/ring-element.hpp"
 #include "matrices/mutablemat.hpp"
 #include "platform/ffpack-interface.hpp"
 
@@ -52,7 +52,7 @@ const RingElement *make_determinant(const DenseMat<RT> &A, const typename RT::El
 {
   ring_elem v;
   A.coeffRing().to_ring_elem(v, d);
-  return matrix_ring_element(A.get_ring(), v);
+  return RingElement::make_raw(A.get_ring(), v);
 }
 
 inline void require_square(size_t m, size_t n)

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "matrices/linalg-common.hpp"
-#include "matrices/mat-ringelement.hpp"
+#include "ring-elements/ring-element.hpp"
 #include "matrices/mutablemat-linalg-dense.hpp"
 #include "matrices/mutablemat.hpp"
 #include "platform/error.hpp"

@@ -90,11 +90,15 @@ bool inverse(const FieldMatrix &A, FieldMatrix &X)
       X.resize(0, 0);
       return true;
     }
+  // Through the LU factorisation (Invert2): the library's in-place
+  // Gauss-Jordan inversion (Invert) returns wrong inverses for some
+  // matrices, the 2 x 2 exchange [[0, 1], [1, 0]] among them.
   std::vector<double> a = working_copy(A);
+  std::vector<double> x(n * n);
   int nullity = 0;
-  FFPACK::Invert(A.ring().field(), n, a.data(), n, nullity);
+  FFPACK::Invert2(A.ring().field(), n, a.data(), n, x.data(), n, nullity);
   if (nullity != 0) return false;
-  store(X, n, n, a.data(), n);
+  store(X, n, n, x.data(), n);
   return true;
 }
 
