@@ -70,19 +70,21 @@ TEST_P(Solve, SquareSystems)
   EXPECT_FALSE(error());
 }
 
-TEST_P(Solve, IntegerSystems)
+TEST(Solve, IntegerSystems)
 {
-  if (!is_ZZ) GTEST_SKIP();
+  IXq_initialize();
+  const Ring *K = rawARingZZFlint();
+  auto M = [K](Rows rows) { return matrix_over(K, true, rows); };
   // the solver's denominator is not the point: an integral solution is found
-  MutableMatrix *X = matrix({{2}})->solveLinear(matrix({{4}}));
+  MutableMatrix *X = M({{2}})->solveLinear(M({{4}}));
   ASSERT_NE(X, nullptr);
-  expect_entries(X, {{2}});
-  X = matrix({{2, 0}, {0, 3}})->solveInvertible(matrix({{4}, {-9}}));
+  EXPECT_TRUE(X->is_equal(M({{2}})));
+  X = M({{2, 0}, {0, 3}})->solveInvertible(M({{4}, {-9}}));
   ASSERT_NE(X, nullptr);
-  expect_entries(X, {{2}, {-3}});
-  EXPECT_EQ(matrix({{2}})->solveLinear(matrix({{3}})), nullptr);
-  EXPECT_EQ(matrix({{1, 1}, {1, 1}})->solveLinear(matrix({{2}, {2}})), nullptr);
-  EXPECT_EQ(matrix({{1, 1}})->solveLinear(matrix({{2}})), nullptr);
+  EXPECT_TRUE(X->is_equal(M({{2}, {-3}})));
+  EXPECT_EQ(M({{2}})->solveLinear(M({{3}})), nullptr);
+  EXPECT_EQ(M({{1, 1}, {1, 1}})->solveLinear(M({{2}, {2}})), nullptr);
+  EXPECT_EQ(M({{1, 1}})->solveLinear(M({{2}})), nullptr);
 }
 
 TEST_P(Solve, OperandErrorsInOrder)
