@@ -258,7 +258,7 @@ TEST_F(MMLinAlg, CleaningAndNormsNeedARealOrComplexRing)
   EXPECT_EQ(rawMatrixNorm(inf, IXq_MutableMatrix_to_matrix(A)), nullptr);
   EXPECT_EQ(message(), "expected ring over an RR or CC");
   EXPECT_EQ(rawMutableMatrixNorm(inf, A), nullptr);
-  EXPECT_EQ(message(), "'norm' not implemented for this kind of matrix over this ring");
+  EXPECT_EQ(message(), "expected a matrix over RR or CC");
   mpfr_clear(eps);
   mpfr_clear(inf);
 }
