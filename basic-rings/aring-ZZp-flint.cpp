@@ -74,6 +74,22 @@ void ARingZZpFlint::not_invertible()
   throw exc::engine_error("ZZpFlint: element is not invertible, the modulus is not prime");
 }
 
+void ARingZZpFlint::power_mpz_composite(ElementType &r, const ElementType &a, mpz_srcptr n) const
+{
+  ElementType base = a;
+  if (mpz_sgn(n) < 0 && !try_invert(base, a)) not_invertible();
+  mpz_t e, b, m;
+  mpz_init(e);
+  mpz_abs(e, n);
+  mpz_init_set_ui(b, base);
+  mpz_init_set_ui(m, mCharac);
+  mpz_powm(b, b, e, m);
+  r = mpz_get_ui(b);
+  mpz_clear(e);
+  mpz_clear(b);
+  mpz_clear(m);
+}
+
 void ARingZZpFlint::text_out(buffer &o) const { o << "AZZFlint/" << mCharac; }
 
 void ARingZZpFlint::random(ElementType &r) const { r = rawRandomULong(mCharac); }

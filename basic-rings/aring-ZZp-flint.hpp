@@ -153,6 +153,11 @@ class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
         power_of_zero(r, mpz_sgn(n));
         return;
       }
+    if (!mIsPrime)
+      {
+        power_mpz_composite(r, a, n);
+        return;
+      }
     unsigned long m = mpz_fdiv_ui(n, mCharac - 1);
     r = n_powmod2_ui_preinv(a, m, mCharac, mModulus.ninv);
   }
@@ -197,6 +202,8 @@ class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
     return n_gcdinv(&r, a, mCharac) == 1;
   }
   [[noreturn]] static void not_invertible();
+  // Without Fermat's little theorem: the exponent is not reduced.
+  void power_mpz_composite(ElementType &r, const ElementType &a, mpz_srcptr n) const;
   void power_of_zero(ElementType &r, int sign) const
   {
     if (sign < 0) throw exc::division_by_zero_error();

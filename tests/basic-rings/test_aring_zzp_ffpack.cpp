@@ -1,6 +1,7 @@
 // ZZ/p in floating point.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "basic-rings/aring-ZZp-ffpack.hpp"
@@ -146,4 +147,19 @@ TEST(ARingZZpFFPACK, RandomResiduesAndRange)
     }
   EXPECT_THROW(ARingZZpFFPACK(1), exc::engine_error);
   EXPECT_THROW(ARingZZpFFPACK(32768), exc::engine_error);
+}
+
+TEST(ARingZZpFFPACK, ProductsAreExactRemainders)
+{
+  ARingZZpFFPACK R(32749);
+  for (double a : {1.0, 2.0, 181.0, 16374.0, 16375.0, 32747.0, 32748.0})
+    for (double b = 0.0; b < 32749.0; b += 1.0)
+      {
+        double r;
+        R.mult(r, a, b);
+        ASSERT_EQ(r, std::fmod(a * b, 32749.0)) << a << " * " << b;
+        double s = 5.0;
+        R.subtract_multiple(s, a, b);
+        ASSERT_EQ(s, std::fmod(5.0 + (32749.0 - a) * b, 32749.0));
+      }
 }

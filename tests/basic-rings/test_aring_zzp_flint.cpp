@@ -168,6 +168,17 @@ TEST(ARingZZpFlint, CompositeModulus)
   mpq_set_si(q, 1, 3);
   EXPECT_FALSE(R.set_from_mpq(r, q));
   mpq_clear(q);
+  mpz_t n;
+  mpz_init_set_si(n, 13);
+  R.power_mpz(r, 2, n);  // 2^13 = 8192 = 2 mod 15, not 2^(13 mod 14)
+  EXPECT_EQ(r, 2u);
+  mpz_set_si(n, -3);
+  R.power_mpz(r, 2, n);  // 8^3 = 512 = 2 mod 15
+  EXPECT_EQ(r, 2u);
+  r = 1;
+  EXPECT_THROW(R.power_mpz(r, 3, n), exc::engine_error);
+  EXPECT_EQ(r, 1u);
+  mpz_clear(n);
   EXPECT_EQ(R.discreteLog(4), -1);
   EXPECT_EQ(R.discreteLog(1), -1);
   for (mp_limb_t p : {4ul, 9ul, 561ul, 1ul << 20})
