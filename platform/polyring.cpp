@@ -1057,7 +1057,10 @@ int PolyRing::n_logical_terms(int, const ring_elem f) const { return n_flat_term
 ring_elem *PolyRing::get_parts(Xq_arrayint_const wts, const ring_elem f, long &result_len) const
 {
   std::vector<int> w(wts->array, wts->array + wts->len);
-  std::map<int, std::pair<Nterm *, Nterm *>> parts;  // weight -> (head, tail)
+  // weight -> (head, tail); the map holds the only pointers to the new
+  // terms, so its nodes live in collected memory.
+  typedef std::pair<const int, std::pair<Nterm *, Nterm *>> part;
+  std::map<int, std::pair<Nterm *, Nterm *>, std::less<int>, gc_allocator<part>> parts;
   for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
     {
       int d = M_->degree_weights(t->monom, w);
