@@ -19,6 +19,7 @@
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/ringmap.hpp"
+#include "ring-elements/ring-element.hpp"
 
 namespace Xq {
 
@@ -121,12 +122,15 @@ const RingElement *ConcreteRing<RingType>::getMinimalPolynomial() const
   return nullptr;
 }
 
-// The generator is handed out as a RingElement, which the ring-element layer
-// builds; the prime field through FLINT offers it through ring().generator().
+// The generator of the multiplicative group: for ZZ/p through FLINT the
+// primitive root found at construction; null elsewhere, without a message.
 template <typename RingType>
 const RingElement *ConcreteRing<RingType>::getGenerator() const
 {
-  return nullptr;
+  if constexpr (RingType::ringID == ring_ZZpFlint)
+    return RingElement::make_raw(this, ring_elem::from_word(R->generator()));
+  else
+    return nullptr;
 }
 
 template <typename RingType>
