@@ -1,6 +1,7 @@
 // Conversions of real, complex and interval values into every coefficient
 // ring, and the image of real values under ring maps.
 #include <gtest/gtest.h>
+#include <gc.h>
 
 #include <cmath>
 #include <limits>
@@ -209,4 +210,31 @@ TEST(Conversions, PrecisionsAndNorms)
   CC->increase_maxnorm(norm, small);
   EXPECT_EQ(mpfr_get_d(norm, MPFR_RNDN), 5);
   mpfr_clears(eps, norm, static_cast<mpfr_ptr>(nullptr));
+}
+
+// Words of the multiprecision rings are collected blocks that stay valid
+// across collections while reachable, and are never changed.
+TEST(Conversions, RealWordsSurviveCollection)
+{
+  IXq_initialize();
+  const Ring *rings[] = {IXq_Ring_CC(), IXq_Ring_RRR(200), IXq_Ring_CCC(130), IXq_Ring_RRi(90),
+                         IXq_Ring_CCi(150)};
+  for (const Ring *R : rings)
+    {
+      gc_vector<ring_elem> words;
+      for (int i = 0; i < 2000; i++)
+        {
+          ring_elem a;
+          ASSERT_TRUE(R->from_complex_double(i + 0.5, -i, a) || R->from_double(i + 0.5, a));
+          words.push_back(R->mult(a, R->from_long(3)));
+        }
+      GC_gcollect();
+      for (int i = 0; i < 2000; i += 97)
+        {
+          ring_elem b;
+          ASSERT_TRUE(R->from_complex_double(3 * i + 1.5, -3 * i, b) ||
+                      R->from_double(3 * i + 1.5, b));
+          EXPECT_TRUE(R->is_equal(words[static_cast<size_t>(i)], b)) << text(R, words[static_cast<size_t>(i)]);
+        }
+    }
 }

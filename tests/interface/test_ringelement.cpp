@@ -665,3 +665,23 @@ TEST(RingElementBoundary, TowerHelpers)
   expect_error("no derivative here");
   mpz_clear(n);
 }
+
+TEST(RingElementBoundary, PolynomialsOverTheReals)
+{
+  IXq_initialize();
+  const Ring *RR = IXq_Ring_RRR(100);
+  const PolyRing *P = make_poly_ring(RR, {"x"});
+  const RingElement *c = real_in(P, 2.5);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(str(c), "2.5");
+  const RingElement *f = IXq_RingElement_term(P, real_in(RR, -0.5), make_monomial({0, 3}));
+  EXPECT_EQ(str(f), "-0.5x3");
+  const RingElement *lc = IXq_RingElement_lead_coeff(RR, f);
+  ASSERT_NE(lc, nullptr);
+  gmp_RR x = IXq_RingElement_to_BigReal(lc);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(mpfr_get_prec(x), 100);
+  EXPECT_EQ(mpfr_get_d(x, MPFR_RNDN), -0.5);
+  EXPECT_EQ(P->get_precision(), 100u);
+  EXPECT_EQ(str(IXq_RingElement_promote(P, rational_in(globalQQ, 1, 4))), "0.25");
+}
