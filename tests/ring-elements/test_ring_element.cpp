@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "platform/ZZ.hpp"
@@ -57,21 +58,18 @@ TEST_F(RingElementTest, RingsMustAgree)
 {
   const PolyRing *S = make_poly_ring("ZZ/101", {"x", "y"});
   RingElement *f = e("x"), *g = elem(S, "x");
-  struct Case
-  {
-    RingElement *result;
-    const char *message;
-  } cases[] = {
-      {*f + *g, "ring addition requires both elements to have the same base ring"},
-      {*f - *g, "ring subtraction requires both elements to have the same base ring"},
-      {*f * *g, "ring multiplication requires both elements to have the same base ring"},
-      {*f / *g, "ring division requires both elements to have the same base ring"},
-  };
-  for (auto &c : cases)
-    {
-      EXPECT_EQ(c.result, nullptr);
-      EXPECT_EQ(take_error_message(), c.message);
-    }
+  EXPECT_EQ(*f + *g, nullptr);
+  EXPECT_EQ(take_error_message(),
+            "ring addition requires both elements to have the same base ring");
+  EXPECT_EQ(*f - *g, nullptr);
+  EXPECT_EQ(take_error_message(),
+            "ring subtraction requires both elements to have the same base ring");
+  EXPECT_EQ(*f * *g, nullptr);
+  EXPECT_EQ(take_error_message(),
+            "ring multiplication requires both elements to have the same base ring");
+  EXPECT_EQ(*f / *g, nullptr);
+  EXPECT_EQ(take_error_message(),
+            "ring division requires both elements to have the same base ring");
 }
 
 TEST_F(RingElementTest, DivisionByZero)
