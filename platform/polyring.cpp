@@ -602,7 +602,8 @@ void PolyRing::elem_text_out(buffer &o, const ring_elem f, bool p_one, bool p_pl
       o << '0';
       return;
     }
-  bool needs_parens = p_parens && t->next != nullptr;
+  bool two_terms = t->next != nullptr;
+  bool needs_parens = p_parens && two_terms;
   if (needs_parens)
     {
       if (p_plus) o << '+';
@@ -612,7 +613,8 @@ void PolyRing::elem_text_out(buffer &o, const ring_elem f, bool p_one, bool p_pl
   for (; t != nullptr; t = t->next)
     {
       bool isone = M_->is_one(t->monom);
-      bool p_one_this = isone && (needs_parens || p_one);
+      // print_one only drops the digit of a polynomial that is 1 alone.
+      bool p_one_this = isone && (two_terms || p_one);
       K_->elem_text_out(o, t->coeff, p_one_this, p_plus, !isone);
       if (!isone) M_->elem_text_out(o, t->monom, p_one_this);
       p_plus = true;
@@ -1060,7 +1062,10 @@ int PolyRing::n_logical_terms(int, const ring_elem f) const { return n_flat_term
 ring_elem *PolyRing::get_parts(Xq_arrayint_const wts, const ring_elem f, long &result_len) const
 {
   std::vector<int> w(wts->array, wts->array + wts->len);
-  std::map<int, std::pair<Nterm *, Nterm *>> parts;  // weight -> (head, tail)
+  // weight -> (head, tail); the map holds the only pointers to the new
+  // terms, so its nodes live in collected memory.
+  typedef std::pair<const int, std::pair<Nterm *, Nterm *>> part;
+  std::map<int, std::pair<Nterm *, Nterm *>, std::less<int>, gc_allocator<part>> parts;
   for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
     {
       int d = M_->degree_weights(t->monom, w);
@@ -1318,5 +1323,3 @@ vec PolyRing::vec_top_coefficient(const vec v, int &x, int &e) const
   tail->next = nullptr;
   return head.next;
 }
-
-// ---- Groebner vectors: groebner-computations/gbring-translate.cpp ----------------------------
