@@ -14,7 +14,7 @@
 #include "exceptions.hpp"
 #include "interface/aring-promote.hpp"
 #include "interface/aring.hpp"
-#include "matrices/mutable-mat-shell.hpp"
+#include "interface/aring-mutablemat.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"

@@ -156,7 +156,13 @@ TEST(Monoid, Text)
   EXPECT_EQ(text(N, encode(N, {2, 3})), "a1^2*b3");
   buffer o;
   M->text_out(o);
-  EXPECT_EQ(o.to_std_string().substr(0, 24), "[x,y,z,Degrees=>{1, 1, 1");
+  EXPECT_EQ(o.to_std_string(),
+            "[x,y,z,Degrees=>{1, 1, 1}, Heft=>{1}, MonomialOrder => {GRevLex => {1,1,1}}]");
+  const Monoid *P = monoid("lex(1),grevlex,Position=>Up", {"x", "y", "z"});
+  buffer p;
+  P->text_out(p);
+  EXPECT_EQ(p.to_std_string(), "[x,y,z,Degrees=>{1, 1, 1}, Heft=>{1}, MonomialOrder => {Lex => "
+                               "1, GRevLex => {1,1}, Position => Up}]");
 }
 
 TEST(Monoid, OverflowIsReported)

@@ -20,6 +20,8 @@
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/polyring.hpp"
+#include "platform/engine-monomial.hpp"
+#include "ring-elements/ring-element.hpp"
 #include "support/polys.hpp"
 
 using xqtest::make_poly_ring;
@@ -656,4 +658,38 @@ TEST(PolyRing, PartsByWeightSurviveCollections)
   EXPECT_EQ(R->n_flat_terms(R->get_part(w, f, true, true, 3, 4)), 4 + 5);
   GC_gcollect();
   EXPECT_TRUE(R->is_equal(R->mult(R->power(poly(R, "x + y + 1"), 15), R->power(poly(R, "x + y + 1"), 15)), f));
+}
+
+TEST(PolyRing, ListFormTermsAndTopCoefficients)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"}, "grevlex");
+  const Ring *K = R->getCoefficients();
+  engine_RawArrayPairOrNull lf = R->list_form(K, poly(R, "2*x^2 + y"));
+  ASSERT_NE(lf, nullptr);
+  ASSERT_EQ(lf->monoms->len, 2);
+  EXPECT_EQ(str(lf->coeffs->array[0]), "2");
+  clear_error();
+  EXPECT_EQ(R->list_form(R, poly(R, "x")), nullptr);
+  EXPECT_STREQ(error_message(), "expected coefficient ring");
+  clear_error();
+  std::vector<int> e = {1, 3};
+  EXPECT_EQ(str(R, R->make_logical_term(K, K->from_long(5), e.data())), "5xy3");
+  EXPECT_EQ(R->coerceToLongInteger(poly(R, "7")).second, 7);
+  EXPECT_FALSE(R->coerceToLongInteger(poly(R, "x")).first);
+  ring_elem f = poly(R, "x + 1");
+  R->mult_coeff_to(K->from_long(3), f);
+  EXPECT_EQ(str(R, f), "3x+3");
+  R->divide_coeff_to(f, K->from_long(3));
+  EXPECT_EQ(str(R, f), "x+1");
+  // The smallest variable present and the coefficient vector of its top power.
+  vec v = R->make_vec(1, poly(R, "x^2*y + x^2 + y"));
+  R->set_entry(v, 0, poly(R, "3*x^2"));
+  int var = -1, exp = -1;
+  vec top = R->vec_top_coefficient(v, var, exp);
+  EXPECT_EQ(var, 0);
+  EXPECT_EQ(exp, 2);
+  buffer o;
+  R->vec_text_out(o, top);
+  EXPECT_EQ(o.to_std_string(), "y+1<1>+3<0>");
+  EXPECT_EQ(R->vec_locate_lead_term(nullptr, v), 1);
 }
