@@ -4,7 +4,7 @@
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
-#include "matrices/mutable-mat-shell.hpp"
+#include "matrices/mutable-matrix.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"

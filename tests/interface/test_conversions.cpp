@@ -11,6 +11,7 @@
 #include "engine.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
+#include "matrices/mutable-matrix.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
 #include "platform/complex.hpp"
@@ -237,4 +238,23 @@ TEST(Conversions, RealWordsSurviveCollection)
           EXPECT_TRUE(R->is_equal(words[static_cast<size_t>(i)], b)) << text(R, words[static_cast<size_t>(i)]);
         }
     }
+}
+
+TEST(Conversions, MutableMatricesOverTheReals)
+{
+  IXq_initialize();
+  for (const Ring *R : {IXq_Ring_RR(), IXq_Ring_CC(), IXq_Ring_RRR(100), IXq_Ring_CCi(60)})
+    for (bool dense : {true, false})
+      {
+        MutableMatrix *M = MutableMatrix::zero_matrix(R, 2, 3, dense);
+        ASSERT_NE(M, nullptr);
+        ring_elem a;
+        ASSERT_TRUE(R->from_double(-0.75, a));
+        ASSERT_TRUE(M->set_entry(1, 2, a));
+        ring_elem b;
+        EXPECT_TRUE(M->get_entry(1, 2, b));
+        EXPECT_TRUE(R->is_equal(a, b));
+        EXPECT_FALSE(M->get_entry(0, 0, b));
+        EXPECT_TRUE(R->is_zero(b));
+      }
 }

@@ -9,7 +9,7 @@
 #include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
 #include "interface/ringmap.hpp"
-#include "matrices/mutable-mat-shell.hpp"
+#include "matrices/mutable-matrix.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
 #include "platform/polyring.hpp"
@@ -140,14 +140,17 @@ TEST_F(RingMapBoundary, MutableMatricesBecomeZeroMatricesOverTheTarget)
   RingMap toT(T);
   MutableMatrix *M = MutableMatrix::zero_matrix(K, 2, 3, true);
   ASSERT_NE(M, nullptr);
+  ASSERT_TRUE(M->set_entry(1, 2, K->from_long(5)));  // entries are not read
   MutableMatrix *N = rawRingMapEvalMutableMatrix(&toT, M);
   ASSERT_NE(N, nullptr);
   EXPECT_EQ(N->get_ring(), T);
   EXPECT_EQ(N->n_rows(), 2u);
   EXPECT_EQ(N->n_cols(), 3u);
   EXPECT_TRUE(N->is_dense());
+  EXPECT_TRUE(N->is_zero());
+  ring_elem e;
   for (size_t r = 0; r < 2; r++)
-    for (size_t c = 0; c < 3; c++) EXPECT_TRUE(N->entry_is_zero(r, c));
+    for (size_t c = 0; c < 3; c++) EXPECT_FALSE(N->get_entry(r, c, e));
   MutableMatrix *sparse = rawRingMapEvalMutableMatrix(&toT, MutableMatrix::zero_matrix(K, 4, 1, false));
   ASSERT_NE(sparse, nullptr);
   EXPECT_FALSE(sparse->is_dense());
