@@ -2,12 +2,14 @@
 // refusals turned into pending messages, the argument checks of the
 // incremental LU and the triangular solver, cleaning and norms over exact
 // rings.
+#include <gc.h>
 #include <mpfr.h>
 
 #include <functional>
 
 #include "mutable-matrix-fixture.hpp"
 #include "platform/matrix.hpp"
+#include "platform/real-rings.hpp"
 
 using namespace mmtest;
 
@@ -261,4 +263,96 @@ TEST_F(MMLinAlg, CleaningAndNormsNeedARealOrComplexRing)
   EXPECT_EQ(message(), "expected a matrix over RR or CC");
   mpfr_clear(eps);
   mpfr_clear(inf);
+}
+
+// ---- over the real and complex rings ---------------------------------------------------------
+
+namespace {
+struct Mpfr
+{
+  mpfr_t x;
+  explicit Mpfr(double d, mpfr_prec_t prec = 53)
+  {
+    mpfr_init2(x, prec);
+    mpfr_set_d(x, d, MPFR_RNDN);
+  }
+  ~Mpfr() { mpfr_clear(x); }
+  operator mpfr_srcptr() const { return x; }
+};
+
+const RingElement *real(const Ring *K, double d)
+{
+  ring_elem a;
+  EXPECT_TRUE(K->from_double(d, a));
+  return RingElement::make_raw(K, a);
+}
+}  // namespace
+
+TEST_F(MMLinAlg, CleaningOverTheReals)
+{
+  Mpfr eps(1e-6);
+  for (const Ring *K : {IXq_Ring_RR(), IXq_Ring_CC(), IXq_Ring_RRR(100)})
+    {
+      const RingElement *tiny = rawRingElementClean(eps, real(K, 1e-9));
+      ASSERT_NE(tiny, nullptr) << message();
+      EXPECT_EQ(tiny->get_ring(), K);
+      EXPECT_TRUE(tiny->is_zero());
+      const RingElement *big = rawRingElementClean(eps, real(K, -0.5));
+      ASSERT_NE(big, nullptr);
+      EXPECT_TRUE(big->is_equal(*real(K, -0.5)));
+
+      MutableMatrix *M = IXq_MutableMatrix_make(K, 2, 2, true);
+      IXq_MutableMatrix_set_entry(M, 0, 0, real(K, 1e-9));
+      IXq_MutableMatrix_set_entry(M, 1, 1, real(K, 2.0));
+      const Matrix *m = rawMatrixClean(eps, IXq_MutableMatrix_to_matrix(M));
+      ASSERT_NE(m, nullptr) << message();
+      EXPECT_TRUE(K->is_zero(m->elem(0, 0)));
+      EXPECT_TRUE(K->is_equal(m->elem(1, 1), real(K, 2.0)->get_value()));
+      // The input keeps its tiny entry.
+      EXPECT_FALSE(IXq_MutableMatrix_get_entry(M, 0, 0)->is_zero());
+    }
+}
+
+TEST_F(MMLinAlg, InfinityNormsOverTheReals)
+{
+  Mpfr inf(0.0, 80), two(2.0);
+  mpfr_set_inf(inf.x, 1);
+  for (const Ring *K : {IXq_Ring_RR(), IXq_Ring_RRR(120)})
+    {
+      mpfr_srcptr n = rawRingElementNorm(inf, real(K, -0.75));
+      ASSERT_NE(n, nullptr) << message();
+      EXPECT_EQ(mpfr_get_prec(n), 80);
+      EXPECT_EQ(mpfr_get_d(n, MPFR_RNDN), 0.75);
+      GC_gcollect();  // the number lives in collected memory, reachable from here
+      EXPECT_EQ(mpfr_get_d(n, MPFR_RNDN), 0.75);
+      EXPECT_EQ(rawRingElementNorm(two, real(K, 1.0)), nullptr);
+      EXPECT_EQ(message(), "Lp norm only implemented for p = infinity");
+
+      MutableMatrix *M = IXq_MutableMatrix_make(K, 2, 2, false);
+      IXq_MutableMatrix_set_entry(M, 0, 1, real(K, 3.0));
+      IXq_MutableMatrix_set_entry(M, 1, 0, real(K, -4.5));
+      n = rawMatrixNorm(inf, IXq_MutableMatrix_to_matrix(M));
+      ASSERT_NE(n, nullptr) << message();
+      EXPECT_EQ(mpfr_get_d(n, MPFR_RNDN), 4.5);
+      EXPECT_EQ(rawMatrixNorm(two, IXq_MutableMatrix_to_matrix(M)), nullptr);
+      EXPECT_EQ(message(), "Lp norm only implemented for p = infinity");
+    }
+  // A complex element: its absolute value.
+  const Ring *C = IXq_Ring_CC();
+  ring_elem z;
+  ASSERT_TRUE(C->from_complex_double(3.0, -4.0, z));
+  mpfr_srcptr n = rawRingElementNorm(inf, RingElement::make_raw(C, z));
+  ASSERT_NE(n, nullptr) << message();
+  EXPECT_NEAR(mpfr_get_d(n, MPFR_RNDN), 5.0, 1e-12);
+}
+
+TEST_F(MMLinAlg, MutableMatricesOverTheRealsRefuseCleaningAndNorms)
+{
+  Mpfr eps(1e-6), inf(0.0);
+  mpfr_set_inf(inf.x, 1);
+  MutableMatrix *M = IXq_MutableMatrix_make(IXq_Ring_RR(), 1, 1, true);
+  EXPECT_EQ(rawMutableMatrixClean(eps, M), nullptr);
+  EXPECT_EQ(message(), "'clean' not implemented for this kind of matrix over this ring");
+  EXPECT_EQ(rawMutableMatrixNorm(inf, M), nullptr);
+  EXPECT_EQ(message(), "'norm' not implemented for this kind of matrix over this ring");
 }
