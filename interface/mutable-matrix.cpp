@@ -29,13 +29,16 @@ Result guarded(Result failure, Body &&body)
   try
     {
       return body();
-  } catch (const exc::engine_error &e)
+    }
+  catch (const exc::engine_error &e)
     {
       ERROR("%s", e.what());
-  } catch (const std::exception &e)
+    }
+  catch (const std::exception &e)
     {
       ERROR("%s", e.what());
-  } catch (...)
+    }
+  catch (...)
     {
       ERROR("unexpected failure in the engine");
     }

@@ -8,7 +8,8 @@ Matrix *Matrix::clean(mpfr_srcptr epsilon) const
 {
   const Ring *R = get_ring();
   gc_vector<vec> cols(static_cast<size_t>(n_cols()), nullptr);
-  for (int c = 0; c < n_cols(); c++) cols[static_cast<size_t>(c)] = R->vec_zeroize_tiny(epsilon, elem(c));
+  for (int c = 0; c < n_cols(); c++)
+    cols[static_cast<size_t>(c)] = R->vec_zeroize_tiny(epsilon, elem(c));
   return new Matrix(rows(), this->cols(), degree_shift(), cols);
 }
 

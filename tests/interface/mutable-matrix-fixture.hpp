@@ -21,7 +21,10 @@
 
 namespace mmtest {
 
-inline std::string text(Xq_string_const s) { return s == nullptr ? "<null>" : std::string(s->array, static_cast<size_t>(s->len)); }
+inline std::string text(Xq_string_const s)
+{
+  return s == nullptr ? "<null>" : std::string(s->array, static_cast<size_t>(s->len));
+}
 
 // The pending message, cleared ("" when none).
 inline std::string message() { return take_error_message(); }

@@ -203,7 +203,8 @@ TEST_F(MMBoundary, SetEntryChecksRingThenRowThenColumn)
 
 TEST_F(MMBoundary, GetEntriesGivesOneArrayPerRow)
 {
-  engine_RawRingElementArrayArrayOrNull t = IXq_MutableMatrix_get_entries(mat({{1, 2, 3}, {4, 5, 6}}));
+  engine_RawRingElementArrayArrayOrNull t =
+      IXq_MutableMatrix_get_entries(mat({{1, 2, 3}, {4, 5, 6}}));
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->len, 2);
   std::string s;
@@ -242,7 +243,8 @@ engine_RawRingElementArray elements(std::initializer_list<const RingElement *> v
 TEST_F(MMBoundary, SetValues)
 {
   MutableMatrix *A = IXq_MutableMatrix_make(R, 2, 2, false);
-  EXPECT_TRUE(IXq_MutableMatrix_set_values(A, ints({0, 1}), ints({1, 0}), elements({el(3), el(4)})));
+  EXPECT_TRUE(
+      IXq_MutableMatrix_set_values(A, ints({0, 1}), ints({1, 0}), elements({el(3), el(4)})));
   EXPECT_EQ(entries(A), "0 3; 4 0");
   struct Case
   {
@@ -334,7 +336,8 @@ TEST_F(MMBoundary, ElementaryOperationChecks)
        [&] { return IXq_MutableMatrix_column_2by2(A, 0, 2, one, one, one, one); }},
       {"expected elements in the same ring",
        [&] { return IXq_MutableMatrix_row_2by2(A, 0, 1, x, one, one, one); }},
-      {"row out of range", [&] { return IXq_MutableMatrix_row_2by2(A, -1, 0, one, one, one, one); }},
+      {"row out of range",
+       [&] { return IXq_MutableMatrix_row_2by2(A, -1, 0, one, one, one, one); }},
   };
   for (const Case &k : cases)
     {
@@ -465,7 +468,8 @@ TEST_F(MMBoundary, FillRandomWithoutDraws)
 {
   rawSetRandomSeed(5);
   int32_t first = next_draw();
-  for (MutableMatrix *M : {IXq_MutableMatrix_make(R, 2, 2, true), IXq_MutableMatrix_make(R, 0, 3, true),
+  for (MutableMatrix *M : {IXq_MutableMatrix_make(R, 2, 2, true),
+                           IXq_MutableMatrix_make(R, 0, 3, true),
                            IXq_MutableMatrix_make(R, 3, 0, false)})
     {
       rawSetRandomSeed(5);
