@@ -14,6 +14,29 @@
 #include "platform/ringmap.hpp"
 #include "rings/ringelem.hpp"
 
+namespace {
+// A new vector over R of the terms (comp, coeff(t)) for the terms t of v in
+// their order; with DropZeros the coefficients zero in R are left out.
+template <bool DropZeros, typename Coeff>
+vec map_terms(const Ring *R, const vecterm *v, Coeff coeff)
+{
+  vecterm head;
+  vec tail = &head;
+  for (; v != nullptr; v = v->next)
+    {
+      ring_elem a = coeff(v);
+      if (DropZeros && R->is_zero(a)) continue;
+      vec u = R->new_vec();
+      u->comp = v->comp;
+      u->coeff = a;
+      tail->next = u;
+      tail = u;
+    }
+  tail->next = nullptr;
+  return head.next;
+}
+}  // namespace
+
 // ---- construction and access ----------------------------------------------------
 
 vec Ring::new_vec() const
@@ -65,18 +88,7 @@ vec Ring::e_sub_i(int r) const { return make_vec(r, from_long(1)); }
 
 vec Ring::copy_vec(const vecterm *v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (; v != nullptr; v = v->next)
-    {
-      vec u = new_vec();
-      u->comp = v->comp;
-      u->coeff = v->coeff;
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<false>(this, v, [&](const vecterm *t) { return t->coeff; });
 }
 
 bool Ring::get_entry(const vecterm *v, int r, ring_elem &result) const
@@ -176,37 +188,13 @@ void Ring::vec_text_out(buffer &o, const vecterm *v, bool, bool p_plus, bool p_p
 
 vec Ring::negate_vec(vec v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (; v != nullptr; v = v->next)
-    {
-      vec u = new_vec();
-      u->comp = v->comp;
-      u->coeff = negate(v->coeff);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<false>(this, v, [&](const vecterm *t) { return negate(t->coeff); });
 }
 
 vec Ring::mult_vec(const ring_elem f, const vec w) const
 {
   if (is_zero(f)) return nullptr;
-  vecterm head;
-  vec tail = &head;
-  for (vec v = w; v != nullptr; v = v->next)
-    {
-      ring_elem a = mult(f, v->coeff);
-      if (is_zero(a)) continue;
-      vec u = new_vec();
-      u->comp = v->comp;
-      u->coeff = a;
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, w, [&](const vecterm *t) { return mult(f, t->coeff); });
 }
 
 vec Ring::mult_vec(int n, vec v) const { return mult_vec(from_long(n), v); }
@@ -214,20 +202,7 @@ vec Ring::mult_vec(int n, vec v) const { return mult_vec(from_long(n), v); }
 vec Ring::rightmult_vec(const vec w, const ring_elem f) const
 {
   if (is_zero(f)) return nullptr;
-  vecterm head;
-  vec tail = &head;
-  for (vec v = w; v != nullptr; v = v->next)
-    {
-      ring_elem a = mult(v->coeff, f);
-      if (is_zero(a)) continue;
-      vec u = new_vec();
-      u->comp = v->comp;
-      u->coeff = a;
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, w, [&](const vecterm *t) { return mult(t->coeff, f); });
 }
 
 vec Ring::add_vec(vec v, vec w) const
@@ -370,34 +345,14 @@ vec Ring::sub_vector(const vecterm *v, Xq_arrayint_const r) const
 vec Ring::vec_eval(const RingMap *map, const FreeModule *, const vec v) const
 {
   const Ring *T = map->get_ring();
-  vecterm head;
-  vec tail = &head;
-  for (vec t = v; t != nullptr; t = t->next)
-    {
-      ring_elem a = eval(map, t->coeff, 0);
-      if (T->is_zero(a)) continue;
-      vec u = T->make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(T, v, [&](const vecterm *t) { return eval(map, t->coeff, 0); });
 }
 
 vec Ring::vec_zeroize_tiny(mpfr_srcptr epsilon, const vec v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = v; t != nullptr; t = t->next)
-    {
-      ring_elem a = zeroize_tiny(epsilon, t->coeff);
-      if (is_zero(a)) continue;
-      vec u = make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, v, [&](const vecterm *t) {
+    return zeroize_tiny(epsilon, t->coeff);
+  });
 }
 
 void Ring::vec_increase_maxnorm(mpfr_ptr norm, const vec v) const
@@ -430,52 +385,23 @@ vec Ring::vec_diff(vec v, int rankFw, vec w, int use_coeff) const
 
 vec Ring::vec_divide_by_var(int n, int d, const vec v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = v; t != nullptr; t = t->next)
-    {
-      ring_elem a = divide_by_var(n, d, t->coeff);
-      if (is_zero(a)) continue;
-      vec u = make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, v, [&](const vecterm *t) { return divide_by_var(n, d, t->coeff); });
 }
 
 vec Ring::vec_divide_by_expvector(const int *exp, const vec v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = v; t != nullptr; t = t->next)
-    {
-      ring_elem a = divide_by_expvector(exp, t->coeff);
-      if (is_zero(a)) continue;
-      vec u = make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, v, [&](const vecterm *t) {
+    return divide_by_expvector(exp, t->coeff);
+  });
 }
 
 vec Ring::vec_homogenize(const FreeModule *F, const vec f, int v, int deg,
                          const std::vector<int> &wts) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = f; t != nullptr; t = t->next)
-    {
-      int p = F->primary_degree(t->comp);
-      ring_elem a = homogenize(t->coeff, v, deg - p, wts);
-      if (is_zero(a)) continue;
-      vec u = make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, f, [&](const vecterm *t) {
+    int p = F->primary_degree(t->comp);
+    return homogenize(t->coeff, v, deg - p, wts);
+  });
 }
 
 vec Ring::vec_homogenize(const FreeModule *F, const vec f, int v,
@@ -515,18 +441,9 @@ ring_elem Ring::vec_content(vec f) const
 
 vec Ring::vec_divide_by_given_content(vec f, ring_elem c) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = f; t != nullptr; t = t->next)
-    {
-      vec u = new_vec();
-      u->comp = t->comp;
-      u->coeff = divide_by_given_content(t->coeff, c);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<false>(this, f, [&](const vecterm *t) {
+    return divide_by_given_content(t->coeff, c);
+  });
 }
 
 vec Ring::vec_divide_by_content(vec f) const
