@@ -35,6 +35,51 @@ vec map_terms(const Ring *R, const vecterm *v, Coeff coeff)
   tail->next = nullptr;
   return head.next;
 }
+
+// Replaces each coefficient c of v by f(c), dropping the terms that become
+// zero in R.
+template <typename F>
+void map_terms_in_place(const Ring *R, vec &v, F f)
+{
+  vecterm head;
+  head.next = v;
+  vec p = &head;
+  while (p->next != nullptr)
+    {
+      vec t = p->next;
+      t->coeff = f(t->coeff);
+      if (R->is_zero(t->coeff))
+        {
+          p->next = t->next;
+          R->remove_vec_node(t);
+        }
+      else
+        p = t;
+    }
+  v = head.next;
+}
+
+// The same for the term of component i alone, where v has one.
+template <typename F>
+void map_row_in_place(const Ring *R, vec &v, int i, F f)
+{
+  vecterm head;
+  head.next = v;
+  for (vec p = &head; p->next != nullptr; p = p->next)
+    {
+      vec t = p->next;
+      if (t->comp < i) break;
+      if (t->comp > i) continue;
+      t->coeff = f(t->coeff);
+      if (R->is_zero(t->coeff))
+        {
+          p->next = t->next;
+          R->remove_vec_node(t);
+        }
+      break;
+    }
+  v = head.next;
+}
 }  // namespace
 
 // ---- construction and access ----------------------------------------------------
@@ -469,42 +514,16 @@ void Ring::mult_vec_to(vec &v, const ring_elem r, bool opposite_mult) const
       v = nullptr;
       return;
     }
-  vecterm head;
-  head.next = v;
-  vec p = &head;
-  while (p->next != nullptr)
-    {
-      vec t = p->next;
-      t->coeff = opposite_mult ? mult(t->coeff, r) : mult(r, t->coeff);
-      if (is_zero(t->coeff))
-        {
-          p->next = t->next;
-          remove_vec_node(t);
-        }
-      else
-        p = t;
-    }
-  v = head.next;
+  map_terms_in_place(this, v, [&](ring_elem c) {
+    return opposite_mult ? mult(c, r) : mult(r, c);
+  });
 }
 
 void Ring::mult_row(vec &v, const ring_elem r, int i, bool opposite_mult) const
 {
-  vecterm head;
-  head.next = v;
-  for (vec p = &head; p->next != nullptr; p = p->next)
-    {
-      vec t = p->next;
-      if (t->comp < i) break;
-      if (t->comp > i) continue;
-      t->coeff = opposite_mult ? mult(t->coeff, r) : mult(r, t->coeff);
-      if (is_zero(t->coeff))
-        {
-          p->next = t->next;
-          remove_vec_node(t);
-        }
-      break;
-    }
-  v = head.next;
+  map_row_in_place(this, v, i, [&](ring_elem c) {
+    return opposite_mult ? mult(c, r) : mult(r, c);
+  });
 }
 
 void Ring::divide_vec_to(vec &v, const ring_elem a) const
@@ -515,42 +534,12 @@ void Ring::divide_vec_to(vec &v, const ring_elem a) const
       v = nullptr;
       return;
     }
-  vecterm head;
-  head.next = v;
-  vec p = &head;
-  while (p->next != nullptr)
-    {
-      vec t = p->next;
-      t->coeff = divide(t->coeff, a);
-      if (is_zero(t->coeff))
-        {
-          p->next = t->next;
-          remove_vec_node(t);
-        }
-      else
-        p = t;
-    }
-  v = head.next;
+  map_terms_in_place(this, v, [&](ring_elem c) { return divide(c, a); });
 }
 
 void Ring::divide_row(vec &v, int r, const ring_elem a) const
 {
-  vecterm head;
-  head.next = v;
-  for (vec p = &head; p->next != nullptr; p = p->next)
-    {
-      vec t = p->next;
-      if (t->comp < r) break;
-      if (t->comp > r) continue;
-      t->coeff = divide(t->coeff, a);
-      if (is_zero(t->coeff))
-        {
-          p->next = t->next;
-          remove_vec_node(t);
-        }
-      break;
-    }
-  v = head.next;
+  map_row_in_place(this, v, r, [&](ring_elem c) { return divide(c, a); });
 }
 
 void Ring::negate_vec_to(vec &v) const
