@@ -132,8 +132,9 @@ class Monoid : public our_gc_cleanup
 
   unsigned int hash_monomial(const_monomial m) const;
 
-  // Text: "x2y" for single-letter names, "x_1^2*x_2" otherwise; a negative
-  // exponent as "^(-1)".  The monomial 1 writes "1" only when print_one.
+  // Text: "x2y" for single-letter names, "x_1^2*x_2" otherwise; exponents
+  // of invertible variables always with a caret ("T^2"), negative ones as
+  // "^(-1)".  The monomial 1 writes "1" only when print_one.
   void elem_text_out(buffer &o, const_monomial m, bool print_one = true) const;
   // "[x,y,z, Degrees => {1, 1, 1}, Heft => {1}, MonomialOrder => ...]".
   void text_out(buffer &o) const;
@@ -142,6 +143,7 @@ class Monoid : public our_gc_cleanup
   void exponent_bounds(const_monomial m, int &lo, int &hi) const;
 
  private:
+  friend class PolyRing;  // completes the trivial monoid with its degree ring
   Monoid();
   void set_degrees();
 

@@ -20,6 +20,7 @@
 
 #include <vector>
 
+#include "platform/error.hpp"
 #include "platform/monoid.hpp"
 #include "platform/ring.hpp"
 #include "platform/skew.hpp"
@@ -71,9 +72,6 @@ class PolynomialRing : public Ring
   unsigned long get_precision() const override { return getCoefficients()->get_precision(); }
   unsigned int computeHashValue(const ring_elem a) const override;
   SumCollector *make_SumCollector() const override;
-  FreeModule *make_FreeModule() const override;
-  FreeModule *make_Schreyer_FreeModule() const override;
-  FreeModule *make_FreeModule(int rank) const override;
 
   // ---- PolynomialRing slots -------------------------------------------------
   // Hands the Groebner ring to the quotient information, which releases the
@@ -211,6 +209,8 @@ class PolyRing : public PolyRingFlat
   // ---- in-place list operations ----------------------------------------------
   // f += g; g is consumed (null afterwards).  Linear in the lengths.
   void internal_add_to(ring_elem &f, ring_elem &g) const;
+  // The same on lists; returns the length of the sum.
+  long add_lists_to(Nterm *&f, Nterm *&g) const;
   void internal_subtract_to(ring_elem &f, ring_elem &g) const;
   void internal_negate_to(ring_elem &f) const;
   // Sorts a list of terms into decreasing order, adding equal monomials.
@@ -232,7 +232,7 @@ class PolyRing : public PolyRingFlat
   bool from_complex_double(double re, double im, ring_elem &result) const override;
   ring_elem var(int v) const override;
   ring_elem preferred_associate(ring_elem f) const override;
-  bool lower_associate_divisor(ring_elem &f, ring_elem g) const override;
+  void lower_associate_divisor(ring_elem &f, ring_elem g) const override;
   bool promote(const Ring *S, const ring_elem f, ring_elem &result) const override;
   bool lift(const Ring *S, const ring_elem f, ring_elem &result) const override;
 
@@ -320,17 +320,18 @@ class PolyRing : public PolyRingFlat
                                       const ring_elem denom) const override;
 
   // ---- polynomial services --------------------------------------------------------
-  // The sum of the terms of f, each multiplied by (c m) on the left, with the
-  // heap product for commutative rings.
+  // c f for c in K (a new list).
   ring_elem mult_by_coeff(const ring_elem f, const ring_elem c) const;
   // Lead term of f as a new one-term polynomial (zero for zero).
   ring_elem lead_term(const ring_elem f) const;
   // f with its lead term removed (a copy of the rest).
   ring_elem rest(const ring_elem f) const;
-  // f / x^e for a monomial m dividing every term (m encoded).
+  // f / m for an encoded monomial m dividing every term.
   ring_elem divide_by_monomial(const ring_elem f, const_monomial m) const;
-  // The highest power of x_v dividing every term ... and the like are
-  // reached through the ring interface (monomial_divisor, divide_by_var).
+  // The term c x^e (e: an exponent vector of n_vars() entries).
+  ring_elem make_term_from_exponents(const ring_elem c, const_exponents e) const;
+  // True when f is zero or a single term with monomial 1.
+  bool is_constant(const ring_elem f) const;
 
  protected:
   PolyRing();

@@ -4,6 +4,10 @@
 // fields; polynomial rings override what they need.
 #include "platform/ring.hpp"
 
+#include "free-modules/freemod.hpp"
+#include "platform/polyring.hpp"
+#include "platform/sum-collector.hpp"
+
 #include "exceptions.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
@@ -35,7 +39,11 @@ void Ring::initialize_ring(long characteristic, const PolynomialRing *degree_rin
 
 // The degree monoid belongs to the degree ring, a polynomial ring; rings
 // built without one (the coefficient rings) have none.
-const Monoid *Ring::degree_monoid() const { return nullptr; }
+const Monoid *Ring::degree_monoid() const
+{
+  if (mDegreeRing == nullptr) return nullptr;
+  return mDegreeRing->getMonoid();
+}
 
 void Ring::set_non_unit(ring_elem a) const
 {
@@ -80,31 +88,16 @@ long Ring::discreteLog(const ring_elem &) const
   throw exc::engine_error("cannot compute discrete logarithm in this ring");
 }
 
-// Free modules and sum collectors are built by the polynomial-ring layer,
-// which defines these for every ring once it exists.
-FreeModule *Ring::make_FreeModule() const
-{
-  ERROR("free modules are not available over this ring");
-  return nullptr;
-}
+// Free modules of every ring; a Schreyer free module starts empty.  Sums are
+// collected by adding one element at a time (polynomial rings collect in a
+// geobucket).
+FreeModule *Ring::make_FreeModule() const { return new FreeModule(this, 0, false); }
 
-FreeModule *Ring::make_Schreyer_FreeModule() const
-{
-  ERROR("free modules are not available over this ring");
-  return nullptr;
-}
+FreeModule *Ring::make_Schreyer_FreeModule() const { return new FreeModule(this, 0, true); }
 
-FreeModule *Ring::make_FreeModule(int) const
-{
-  ERROR("free modules are not available over this ring");
-  return nullptr;
-}
+FreeModule *Ring::make_FreeModule(int n) const { return new FreeModule(this, n < 0 ? 0 : n, false); }
 
-SumCollector *Ring::make_SumCollector() const
-{
-  ERROR("sum collectors are not available over this ring");
-  return nullptr;
-}
+SumCollector *Ring::make_SumCollector() const { return make_sum_collector_for(this); }
 
 // ---- conversions -----------------------------------------------------------
 

@@ -67,8 +67,9 @@ class RingMap : public EngineObject
 
   // The image of a ring element (a new element of the target).
   RingElement *eval(const RingElement *a) const;
-  // The image of a matrix, with target free module newTarget (over the
-  // target ring) and the source module of m carried over.
+  // The image of a matrix: columns mapped entry by entry into newTarget (a
+  // free module over the target ring); column degrees are the images'
+  // multidegrees.
   Matrix *eval(const FreeModule *newTarget, const Matrix *m) const;
 
   // Same target, same number of images, equal images.

@@ -5,6 +5,8 @@
 #include "newdelete.hpp"
 #include "ring-elem.hpp"
 
+class Ring;
+
 class SumCollector : public our_new_delete
 {
  public:
@@ -14,3 +16,7 @@ class SumCollector : public our_new_delete
   // The sum so far; the collector is empty afterwards.
   virtual ring_elem getValue() = 0;
 };
+
+// A collector for R: a geobucket for commutative polynomial rings, plain
+// additions otherwise.
+SumCollector *make_sum_collector_for(const Ring *R);

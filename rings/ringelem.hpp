@@ -34,3 +34,6 @@ vecterm *begin(vecterm *v);
 vecterm *end(vecterm *v);
 const vecterm *begin(const vecterm *v);
 const vecterm *end(const vecterm *v);
+
+// The zero polynomial (the empty list).
+inline ring_elem ZERO_POLY() { return ring_elem(static_cast<Nterm *>(nullptr)); }
