@@ -19,7 +19,8 @@ namespace Xq {
 class ARingQQFlint : public SimpleARing<ARingQQFlint>
 {
  public:
-  static const RingID ringID = ring_QQFlint;
+  static constexpr RingID ringID = ring_QQFlint;
+  static constexpr bool isField = true;
   using ElementType = fmpq;
   using elem = ElementType;
 

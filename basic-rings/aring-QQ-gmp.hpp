@@ -19,7 +19,8 @@ namespace Xq {
 class ARingQQGMP : public SimpleARing<ARingQQGMP>
 {
  public:
-  static const RingID ringID = ring_QQ;
+  static constexpr RingID ringID = ring_QQ;
+  static constexpr bool isField = true;
   using ElementType = __mpq_struct;
   using elem = ElementType;
 

@@ -22,7 +22,8 @@ namespace Xq {
 class ARingZZ : public SimpleARing<ARingZZ>
 {
  public:
-  static const RingID ringID = ring_ZZ;
+  static constexpr RingID ringID = ring_ZZ;
+  static constexpr bool isField = false;
   using ElementType = fmpz;
   using elem = ElementType;
 

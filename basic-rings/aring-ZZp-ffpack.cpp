@@ -34,6 +34,7 @@ ARingZZpFFPACK::ARingZZpFFPACK(size_t p)
       mCharac(static_cast<uint32_t>(p)),
       mDimension(1),
       mPrime(static_cast<double>(p)),
+      mInversePrime(1.0 / static_cast<double>(p)),
       mGenerator(0.0),
       mGeneratorComputed(false)
 {
@@ -54,7 +55,7 @@ ARingZZpFFPACK::ElementType ARingZZpFFPACK::computeGenerator() const
       bool generates = true;
       for (uint32_t j = 2; j < mCharac; j++)
         {
-          a = std::fmod(a * x, mPrime);
+          a = reduce(a * x);
           if (a == x)
             {
               generates = false;

@@ -24,7 +24,8 @@ namespace Xq {
 class ARingZZpFFPACK : public SimpleARing<ARingZZpFFPACK>
 {
  public:
-  static const RingID ringID = ring_ZZpFfpack;
+  static constexpr RingID ringID = ring_ZZpFfpack;
+  static constexpr bool isField = true;
   using FieldType = Givaro::Modular<double, double>;
   using ElementType = FieldType::Element;  // double
   using elem = ElementType;
@@ -116,15 +117,12 @@ class ARingZZpFFPACK : public SimpleARing<ARingZZpFFPACK>
   {
     r = (a >= b) ? a - b : a + (mPrime - b);
   }
-  void mult(ElementType &r, const ElementType &a, const ElementType &b) const
-  {
-    r = std::fmod(a * b, mPrime);
-  }
+  void mult(ElementType &r, const ElementType &a, const ElementType &b) const { r = reduce(a * b); }
   // r = r - a*b, as b*(p - a) + r in one fused multiply-add.
   void subtract_multiple(ElementType &r, const ElementType &a, const ElementType &b) const
   {
     double na = (a == 0.0) ? 0.0 : mPrime - a;
-    r = std::fmod(std::fma(b, na, r), mPrime);
+    r = reduce(std::fma(b, na, r));
   }
   void invert(ElementType &r, const ElementType &a) const
   {
@@ -153,7 +151,7 @@ class ARingZZpFFPACK : public SimpleARing<ARingZZpFFPACK>
     if (b == 0.0) throw exc::division_by_zero_error();
     ElementType binv;
     unsafeInvert(binv, b);
-    r = std::fmod(a * binv, mPrime);
+    r = reduce(a * binv);
   }
   void power(ElementType &r, const ElementType &a, int n) const
   {
@@ -175,8 +173,8 @@ class ARingZZpFFPACK : public SimpleARing<ARingZZpFFPACK>
     double acc = 1.0;
     while (e != 0)
       {
-        if (e & 1) acc = std::fmod(acc * base, mPrime);
-        base = std::fmod(base * base, mPrime);
+        if (e & 1) acc = reduce(acc * base);
+        base = reduce(base * base);
         e >>= 1;
       }
     r = acc;
@@ -235,6 +233,18 @@ class ARingZZpFFPACK : public SimpleARing<ARingZZpFFPACK>
   }
 
  private:
+  // x mod p for an integer 0 <= x < 2^53: the value of fmod(x, p), by one
+  // multiplication with 1/p and at most one correction.
+  double reduce(double x) const
+  {
+    double q = std::floor(x * mInversePrime);
+    double r = std::fma(-q, mPrime, x);
+    if (r < 0.0)
+      r += mPrime;
+    else if (r >= mPrime)
+      r -= mPrime;
+    return r;
+  }
   void power_of_zero(ElementType &r, int sign) const
   {
     if (sign < 0) throw exc::division_by_zero_error();
@@ -246,6 +256,7 @@ class ARingZZpFFPACK : public SimpleARing<ARingZZpFFPACK>
   uint32_t mCharac;
   int mDimension;
   double mPrime;  // p as a double
+  double mInversePrime;
   mutable ElementType mGenerator;
   mutable bool mGeneratorComputed;
 };

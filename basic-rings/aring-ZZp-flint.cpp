@@ -7,32 +7,38 @@ namespace Xq {
 
 namespace {
 
-// A primitive root of p.  FLINT's search is used for primes; it ends the
-// process when no root exists, so a composite p takes the same search here:
-// the smallest a whose powers a^((p-1)/q) differ from 1 for every prime q
-// dividing p - 1.  It stops at the latest at the smallest prime factor of p,
-// whose powers are never 1.
-mp_limb_t find_generator(mp_limb_t p, bool is_prime)
+// True when a^((p-1)/q) differs from 1 for every prime q dividing p - 1.
+bool is_primitive(mp_limb_t a, mp_limb_t p, mp_limb_t pinv, const n_factor_t &factors)
 {
-  if (p == 2) return 1;
-  if (is_prime) return n_primitive_root_prime(p);
-  n_factor_t factors;
-  n_factor_init(&factors);
-  n_factor(&factors, p - 1, 1);
+  for (int i = 0; i < factors.num; i++)
+    if (n_powmod2_ui_preinv(a, (p - 1) / factors.p[i], p, pinv) == 1) return false;
+  return true;
+}
+
+// A primitive root of p (p >= 3).  FLINT's answer is checked: above 2^53 its
+// search returns non-generators for some primes.  Its search also ends the
+// process when no root exists, so a composite p goes straight to the search
+// here, which stops at the latest at the smallest prime factor of p (whose
+// powers are never 1).
+mp_limb_t find_generator(mp_limb_t p, bool is_prime, const n_factor_t &factors)
+{
   mp_limb_t pinv = n_preinvert_limb(p);
-  for (mp_limb_t a = 2; a < p; a++)
+  if (is_prime)
     {
-      int i = 0;
-      for (; i < factors.num; i++)
-        if (n_powmod2_ui_preinv(a, (p - 1) / factors.p[i], p, pinv) == 1) break;
-      if (i == factors.num) return a;
+      mp_limb_t g = n_primitive_root_prime(p);
+      if (is_primitive(g, p, pinv, factors)) return g;
     }
+  for (mp_limb_t a = 2; a < p; a++)
+    if (is_primitive(a, p, pinv, factors)) return a;
   return 1;
 }
 
 // Below this bound a discrete logarithm is found by baby steps over the
 // whole group (a table of sqrt(p) entries).
 constexpr mp_limb_t small_log_bound = mp_limb_t(1) << 40;
+// Above it, through the prime factors of p - 1, each of them below this
+// bound (tables of sqrt(q) entries).
+constexpr mp_limb_t large_factor_bound = mp_limb_t(1) << 44;
 
 }  // namespace
 
@@ -44,15 +50,16 @@ ARingZZpFlint::ARingZZpFlint(size_t p)
   flint_randinit(mRandomState);
   fmpz_init_set_ui(&mFmpzCharac, p);
   mIsPrime = n_is_prime(p) != 0;
-  mGenerator = find_generator(p, mIsPrime);
-  mLargestFactor = 0;
-  if (mIsPrime && p >= small_log_bound)
+  mGenerator = 1;
+  mLargestFactor = 1;
+  if (p > 2)
     {
       n_factor_t factors;
       n_factor_init(&factors);
       n_factor(&factors, p - 1, 1);
       for (int i = 0; i < factors.num; i++)
         if (factors.p[i] > mLargestFactor) mLargestFactor = factors.p[i];
+      mGenerator = find_generator(p, mIsPrime, factors);
     }
 }
 
@@ -65,6 +72,22 @@ ARingZZpFlint::~ARingZZpFlint()
 void ARingZZpFlint::not_invertible()
 {
   throw exc::engine_error("ZZpFlint: element is not invertible, the modulus is not prime");
+}
+
+void ARingZZpFlint::power_mpz_composite(ElementType &r, const ElementType &a, mpz_srcptr n) const
+{
+  ElementType base = a;
+  if (mpz_sgn(n) < 0 && !try_invert(base, a)) not_invertible();
+  mpz_t e, b, m;
+  mpz_init(e);
+  mpz_abs(e, n);
+  mpz_init_set_ui(b, base);
+  mpz_init_set_ui(m, mCharac);
+  mpz_powm(b, b, e, m);
+  r = mpz_get_ui(b);
+  mpz_clear(e);
+  mpz_clear(b);
+  mpz_clear(m);
 }
 
 void ARingZZpFlint::text_out(buffer &o) const { o << "AZZFlint/" << mCharac; }
@@ -85,7 +108,7 @@ long ARingZZpFlint::discreteLog(const ElementType &a) const
     {
       // Baby steps over all of p would need sqrt(p) memory: go through the
       // prime factors of p - 1, when none of them is too large.
-      if (mLargestFactor >= small_log_bound) return -1;
+      if (mLargestFactor >= large_factor_bound) return -1;
       nmod_discrete_log_pohlig_hellman_t L;
       nmod_discrete_log_pohlig_hellman_init(L);
       nmod_discrete_log_pohlig_hellman_precompute_prime(L, mCharac);

@@ -24,7 +24,8 @@ namespace Xq {
 class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
 {
  public:
-  static const RingID ringID = ring_ZZpFlint;
+  static constexpr RingID ringID = ring_ZZpFlint;
+  static constexpr bool isField = true;
   using ElementType = mp_limb_t;
   using elem = ElementType;
 
@@ -152,6 +153,11 @@ class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
         power_of_zero(r, mpz_sgn(n));
         return;
       }
+    if (!mIsPrime)
+      {
+        power_mpz_composite(r, a, n);
+        return;
+      }
     unsigned long m = mpz_fdiv_ui(n, mCharac - 1);
     r = n_powmod2_ui_preinv(a, m, mCharac, mModulus.ninv);
   }
@@ -168,7 +174,7 @@ class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
 
   // The exponent e in 0..p-2 with generator^e = a; -1 when there is none or
   // it cannot be computed (a = 0, a composite modulus, or a p - 1 with a
-  // prime factor above 2^40).
+  // prime factor above 2^44).
   long discreteLog(const ElementType &a) const;
 
   // ---- text and engine-ring helpers
@@ -196,6 +202,8 @@ class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
     return n_gcdinv(&r, a, mCharac) == 1;
   }
   [[noreturn]] static void not_invertible();
+  // Without Fermat's little theorem: the exponent is not reduced.
+  void power_mpz_composite(ElementType &r, const ElementType &a, mpz_srcptr n) const;
   void power_of_zero(ElementType &r, int sign) const
   {
     if (sign < 0) throw exc::division_by_zero_error();

@@ -24,7 +24,8 @@ namespace Xq {
 class ARingZZp : public SimpleARing<ARingZZp>
 {
  public:
-  static const RingID ringID = ring_ZZpTables;
+  static constexpr RingID ringID = ring_ZZpTables;
+  static constexpr bool isField = true;
   using ElementType = int;
   using elem = ElementType;
 

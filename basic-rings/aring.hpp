@@ -4,7 +4,8 @@
 // const members with the result first and the operands after it (the result
 // may be one of the operands):
 //
-//   static const RingID ringID;  ElementType;  Element (RAII);  ElementArray
+//   static constexpr RingID ringID;  static constexpr bool isField;
+//   ElementType;  Element (RAII);  ElementArray
 //   characteristic(), text_out(o)
 //   init(a), clear(a), set_zero(a), copy(r, a), swap(a, b)
 //   set_from_long(r, n), set_from_mpz(r, n), set_from_mpq(r, q) -> bool,

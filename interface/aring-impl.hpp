@@ -61,7 +61,9 @@ template <typename RingType>
 void ConcreteRing<RingType>::initialize_concrete_ring()
 {
   initialize_ring(static_cast<long>(R->characteristic()));
-  declare_field();
+  // The integers are not a field: the Groebner and linear-algebra code
+  // would otherwise divide where only exact quotients exist.
+  if constexpr (RingType::ringID != ring_ZZ) declare_field();
   zeroV = from_long(0);
   oneV = from_long(1);
   minus_oneV = from_long(-1);
@@ -252,6 +254,57 @@ ring_elem ConcreteRing<RingType>::var(int v) const
   ring_elem result;
   R->to_ring_elem(result, *a);
   return result;
+}
+
+namespace detail {
+// sign * gcd(a, b) as a new integer word.
+inline ring_elem signed_gcd(mpz_srcptr a, mpz_srcptr b, int sign)
+{
+  mpz_t g;
+  mpz_init(g);
+  mpz_gcd(g, a, b);
+  if (sign < 0) mpz_neg(g, g);
+  ring_elem result = ring_elem::from_ptr(collected_mpz(g));
+  mpz_clear(g);
+  return result;
+}
+}  // namespace detail
+
+template <typename RingType>
+ring_elem ConcreteRing<RingType>::preferred_associate(ring_elem f) const
+{
+  if constexpr (RingType::ringID == ring_ZZ)
+    return from_long(mpz_sgn(f.get_ptr<const __mpz_struct>()) >= 0 ? 1 : -1);
+  else
+    return Ring::preferred_associate(f);
+}
+
+template <typename RingType>
+void ConcreteRing<RingType>::lower_associate_divisor(ring_elem &f, ring_elem g) const
+{
+  if constexpr (RingType::ringID == ring_ZZ)
+    {
+      mpz_srcptr a = f.get_ptr<const __mpz_struct>();
+      mpz_srcptr b = g.get_ptr<const __mpz_struct>();
+      f = detail::signed_gcd(a, b, mpz_sgn(a) != 0 ? mpz_sgn(a) : mpz_sgn(b));
+    }
+  else
+    Ring::lower_associate_divisor(f, g);
+}
+
+template <typename RingType>
+void ConcreteRing<RingType>::lower_content(ring_elem &c, ring_elem g) const
+{
+  if constexpr (RingType::ringID == ring_ZZ)
+    {
+      mpz_srcptr a = c.get_ptr<const __mpz_struct>();
+      if (mpz_sgn(a) == 0)
+        c = g;
+      else
+        c = detail::signed_gcd(a, g.get_ptr<const __mpz_struct>(), mpz_sgn(a));
+    }
+  else
+    Ring::lower_content(c, g);
 }
 
 // Promotion into a coefficient ring: from the engine's integers and from the

@@ -86,6 +86,10 @@ class ConcreteRing : public Ring
   bool from_double(double a, ring_elem &result) const override;
   bool from_complex_double(double re, double im, ring_elem &result) const override;
   ring_elem var(int v) const override;
+  // The field rules of the interface, except over the integers: the sign,
+  // and gcds with the sign of the first nonzero element.
+  ring_elem preferred_associate(ring_elem f) const override;
+  void lower_associate_divisor(ring_elem &f, ring_elem g) const override;
 
   bool promote(const Ring *S, const ring_elem f, ring_elem &result) const override;
   bool lift(const Ring *S, const ring_elem f, ring_elem &result) const override;
@@ -115,6 +119,7 @@ class ConcreteRing : public Ring
   unsigned long get_precision() const override { return 0; }
   ring_elem zeroize_tiny(mpfr_srcptr epsilon, const ring_elem f) const override;
   void increase_maxnorm(mpfr_ptr norm, const ring_elem f) const override;
+  void lower_content(ring_elem &c, ring_elem g) const override;
 };
 
 extern template class ConcreteRing<ARingZZp>;

@@ -15,6 +15,7 @@
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/random.hpp"
+#include "platform/ringmap.hpp"
 
 namespace {
 
@@ -247,7 +248,7 @@ TEST(ConcreteRing, IntegersThroughFlint)
   auto c = Z->coerceToLongInteger(Z->from_long(-5));
   EXPECT_TRUE(c.first);
   EXPECT_EQ(c.second, -5);
-  EXPECT_TRUE(Z->is_field());  // declared so by the adapter
+  EXPECT_FALSE(Z->is_field());
   EXPECT_FALSE(Z->is_ZZ());
   EXPECT_EQ(Z->coefficient_type(), 2);
   EXPECT_FALSE(Z->isFinitePrimeField());
@@ -302,6 +303,18 @@ TEST(ConcreteRing, IntegersThroughFlint)
   EXPECT_EQ(text(Z, Z->from_long(1), false, true), "+");
   EXPECT_EQ(text(Z, Z->from_long(-1), false), "-");
   EXPECT_EQ(text(Z, Z->from_long(0), true, true), "+0");
+
+  // associates and contents follow the integers, not the field rules
+  EXPECT_EQ(as_long(Z, Z->preferred_associate(Z->from_long(-6))), -1);
+  EXPECT_EQ(as_long(Z, Z->preferred_associate(Z->from_long(6))), 1);
+  ring_elem f = Z->from_long(-12);
+  Z->lower_associate_divisor(f, Z->from_long(18));
+  EXPECT_EQ(as_long(Z, f), -6);
+  ring_elem content = Z->from_long(0);
+  Z->lower_content(content, Z->from_long(8));
+  Z->lower_content(content, Z->from_long(-12));
+  EXPECT_EQ(as_long(Z, content), 4);
+  EXPECT_EQ(as_long(Z, Z->divide_by_given_content(Z->from_long(-12), content)), -3);
 }
 
 TEST(ConcreteRing, RationalsThroughFlintAndGmp)
@@ -481,6 +494,36 @@ TEST(ConcreteRing, NumberWordsAreFreshAndSurviveCollection)
     }
 }
 
+TEST(ConcreteRing, RingMapEvaluation)
+{
+  IXq_initialize();
+  RingMap toZZ(globalZZ);
+  const Ring *T = rawARingZZp(101);
+  EXPECT_EQ(as_long(globalZZ, T->eval(&toZZ, T->from_long(100), 0)), -1);
+  const Ring *F = rawARingZZpFlint(101);
+  EXPECT_EQ(as_long(globalZZ, F->eval(&toZZ, F->from_long(60), 0)), -41);
+  const Ring *D = rawARingGaloisField(101, 1);
+  EXPECT_EQ(as_long(globalZZ, D->eval(&toZZ, D->from_long(100), 0)), 100);
+  const Ring *Z = rawARingZZFlint();
+  EXPECT_EQ(as_long(globalZZ, Z->eval(&toZZ, Z->from_long(-77), 0)), -77);
+
+  const Ring *Z7 = rawARingZZp(7);
+  RingMap toZ7(Z7);
+  for (const Ring *Q : {rawARingQQ(), rawARingQQFlint()})
+    {
+      ring_elem img = Q->eval(&toZ7, rational(Q, 3, 2), 0);
+      EXPECT_TRUE(Z7->is_equal(Z7->mult(img, Z7->from_long(2)), Z7->from_long(3)));
+      try
+        {
+          Q->eval(&toZ7, rational(Q, 1, 7), 0);
+          ADD_FAILURE() << name(Q);
+      } catch (const exc::engine_error &e)
+        {
+          EXPECT_STREQ(e.what(), "cannot map rational to this ring");
+      }
+    }
+}
+
 // ---- division by zero, powers and the ring axioms, over every ring -----------------
 
 namespace {
@@ -551,6 +594,7 @@ class EveryRing : public ::testing::TestWithParam<RingCase>
 
 TEST_P(EveryRing, Axioms)
 {
+  EXPECT_EQ(R->is_field(), GetParam().field);
   for (int trial = 0; trial < 60; trial++)
     {
       ring_elem a = any(), b = any(), c = any();
