@@ -608,14 +608,22 @@ bool MonomialIdeal::wellformed_level(const Nmi_node *header, const Nmi_node *up)
   if (header->right == nullptr) throw exc::engine_error("right node link is null");
   if (header->header == nullptr) throw exc::engine_error("header node link is null");
   if (header->down() != up) throw exc::engine_error("the double link list is inconsistent");
+  // Missing links first.  A walk longer than the number of nodes ever made
+  // means the right links do not come back to the header.
   const Nmi_node *p = header;
-  bool first = true;
-  int last_exp = 0;
+  long steps = 0, limit = mi_stash->allocated() + 1;
   do
     {
       if (p->left == nullptr) throw exc::engine_error("left node link is null");
       if (p->right == nullptr) throw exc::engine_error("right node link is null");
       if (p->header == nullptr) throw exc::engine_error("header node link is null");
+      if (++steps > limit) throw exc::engine_error("the double link list is inconsistent");
+      p = p->right;
+  } while (p != header);
+  bool first = true;
+  int last_exp = 0;
+  do
+    {
       if (p->header != header) throw exc::engine_error("the double link list is inconsistent");
       if (p->left->right != p || p->right->left != p)
         throw exc::engine_error("the double link list is inconsistent");
@@ -635,7 +643,6 @@ bool MonomialIdeal::wellformed_level(const Nmi_node *header, const Nmi_node *up)
             }
         }
       p = p->right;
-      if (p == nullptr) throw exc::engine_error("right node link is null");
   } while (p != header);
   return true;
 }
