@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exceptions.hpp"
+#include "groebner-computations/gbvector.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monideal.hpp"
 #include "platform/ZZ.hpp"
@@ -262,4 +263,56 @@ TEST(QuotientRing, GradedFlag)
   const PolyRingQuotient *S = quotient_ring("ZZ/7", {"x", "y"}, {"x^2-y"});
   EXPECT_FALSE(S->is_graded());
   EXPECT_FALSE(S->is_homogeneous(S->var(0)));
+}
+
+namespace {
+
+// The vector normal form of entries (text of the ambient ring), written
+// back as a vector of the quotient ring.
+std::string vector_nf(const PolyRingQuotient *S, const std::string &entries, int rank)
+{
+  const FreeModule *F = S->make_FreeModule(rank);
+  vec v = xqtest::vector(S->getNumeratorRing(), entries);
+  ring_elem denom;
+  gbvector *g = S->translate_gbvector_from_vec(F, v, denom);
+  S->get_quotient_info()->gbvector_normal_form(F, g, true, denom);
+  return xqtest::str(S, S->translate_gbvector_to_vec_denom(F, g, denom), rank);
+}
+
+}  // namespace
+
+TEST(QuotientRing, VectorNormalForms)
+{
+  struct Case
+  {
+    const char *coeffs;
+    std::vector<std::string> basis;
+    const char *entries, *expected;
+    int rank;
+  } cases[] = {
+      {"ZZ/7", {"x^2"}, "x^3+x+1", "x+1", 1},
+      {"ZZ/7", {"x^2"}, "0, x^3+x, 2*x^2+3", "0, x, 3", 3},
+      {"QQ", {"x^2+1"}, "x^3, 1/2*x^2", "-x, -1/2", 2},
+      {"QQ", {"2*x^2+1"}, "x^2+x", "x-1/2", 1},
+      {"ZZ", {"2*x"}, "3*x, 4*x^2+1", "x, 1", 2},
+      {"ZZ", {"6"}, "7*x+13", "x+1", 1},
+  };
+  for (const Case &c : cases)
+    {
+      const PolyRingQuotient *S = quotient_ring(c.coeffs, {"x"}, c.basis);
+      EXPECT_EQ(vector_nf(S, c.entries, c.rank), c.expected) << c.coeffs << " " << c.entries;
+    }
+}
+
+TEST(QuotientRing, QuotientVectorsMatchTheBasis)
+{
+  const PolyRingQuotient *S = quotient_ring("ZZ/101", {"x", "y"}, {"x^2-y", "y^3"});
+  const QRingInfo *Q = S->get_quotient_info();
+  ASSERT_EQ(Q->n_quotients(), 2);
+  for (int i = 0; i < 2; i++)
+    {
+      const gbvector *g = Q->quotient_gbvector(i);
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(g->comp, 0);
+    }
 }
