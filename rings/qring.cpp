@@ -37,9 +37,11 @@ void QRingInfo::appendQuotientElement(Nterm *f, gbvector *g)
 
 // ---- the field forms --------------------------------------------------------------------
 
-QRingInfo_field::QRingInfo_field(const PolyRing *R0, const std::vector<Nterm *> &quotients)
+QRingInfo_field::QRingInfo_field(const PolyRing *R0, const std::vector<Nterm *> &quotients,
+                                 bool make_monic)
     : QRingInfo(R0), Rideal(nullptr), ringtable(nullptr)
 {
+  const Ring *K = R->getCoefficients();
   const Monoid *M = R->getMonoid();
   const int nvars = R->n_vars();
   Rideal = new MonomialIdeal(R);
@@ -52,6 +54,8 @@ QRingInfo_field::QRingInfo_field(const PolyRing *R0, const std::vector<Nterm *> 
       M->to_expvector(f->monom, exp.data());
       int_bag *b = nullptr;
       if (Rideal->search_expvector(exp.data(), b)) continue;
+      if (make_monic && !K->is_equal(f->coeff, K->one()))
+        f = R->mult_by_coeff(ring_elem(f), K->invert(f->coeff)).get_poly();
       int i = n_quotients();
       appendQuotientElement(f, to_gbvector(f));
       M->to_varpower(f->monom, vp);
@@ -110,7 +114,7 @@ struct TermList
 
 QRingInfo_field_basic::QRingInfo_field_basic(const PolyRing *R0,
                                              const std::vector<Nterm *> &quotients)
-    : QRingInfo_field(R0, quotients)
+    : QRingInfo_field(R0, quotients, true)
 {
 }
 
@@ -153,7 +157,7 @@ void QRingInfo_field_basic::normal_form(ring_elem &f) const
 
 QRingInfo_field_QQ::QRingInfo_field_QQ(const PolyRing *R0,
                                        const std::vector<Nterm *> &quotients)
-    : QRingInfo_field(R0, quotients)
+    : QRingInfo_field(R0, quotients, false)
 {
 }
 

@@ -6,7 +6,7 @@
 // vectors to normal form.  The base class is the ring without quotient: its
 // normal forms change nothing.
 //
-//   QRingInfo_field_basic  coefficients in a field; the basis must be monic
+//   QRingInfo_field_basic  coefficients in a field; the kept basis is monic
 //   QRingInfo_field_QQ     coefficients in globalQQ (divides by the lead
 //                          coefficient; vectors are reduced over ZZ)
 //   QRingInfo_ZZ           coefficients in globalZZ (division with remainder
@@ -79,7 +79,9 @@ class QRingInfo_field : public QRingInfo
   MonomialIdeal *Rideal;    // lead monomials, bag value = index
   MonomialTable *ringtable;  // lead exponents in component 1, id = index
 
-  QRingInfo_field(const PolyRing *R, const std::vector<Nterm *> &quotients);
+  // With make_monic, each kept element is divided by its lead coefficient
+  // (the basic normal form cancels lead terms only against monic reducers).
+  QRingInfo_field(const PolyRing *R, const std::vector<Nterm *> &quotients, bool make_monic);
 
   // The index of a kept element whose lead monomial divides exp; -1 when
   // there is none.
@@ -99,7 +101,8 @@ class QRingInfo_field : public QRingInfo
 class QRingInfo_field_basic : public QRingInfo_field
 {
  public:
-  // quotients: a monic Groebner basis of the ideal, polynomials of R.
+  // quotients: a Groebner basis of the ideal, polynomials of R; the kept
+  // elements are made monic.
   QRingInfo_field_basic(const PolyRing *R, const std::vector<Nterm *> &quotients);
   ~QRingInfo_field_basic() override {}
 

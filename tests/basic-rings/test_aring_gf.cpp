@@ -2,6 +2,7 @@
 // FLINT Zech logarithms.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/ringmap.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
+#include "support/exports.hpp"
 #include "support/polys.hpp"
 #include "support/qrings.hpp"
 
@@ -375,4 +377,14 @@ TEST(GaloisFieldConstructors, AdapterQueries)
   EXPECT_EQ(F->computeHashValue(F->var(0)), 1u);
   EXPECT_EQ(F->get_precision(), 0u);
   EXPECT_TRUE(F->is_field());
+}
+
+TEST(GaloisFieldConstructors, ExportedUnderPlainNames)
+{
+  std::set<std::string> syms = dynamic_symbols(XQ_ENGINE_LIBRARY);
+  ASSERT_FALSE(syms.empty());
+  for (const char *name : {"rawARingGaloisField1", "rawARingGaloisFieldFlintBig",
+                           "rawARingGaloisFieldFlintZech", "rawARingTower1", "rawARingTower2",
+                           "rawARingTower3"})
+    EXPECT_TRUE(syms.count(name)) << name;
 }

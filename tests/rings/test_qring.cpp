@@ -316,3 +316,15 @@ TEST(QuotientRing, QuotientVectorsMatchTheBasis)
       EXPECT_EQ(g->comp, 0);
     }
 }
+
+// Built directly from a basis that is not monic, the field form still
+// terminates: it keeps the elements monic.
+TEST(QuotientRing, FieldFormMakesItsBasisMonic)
+{
+  const PolyRing *R = xqtest::make_poly_ring("ZZ/7", {"x"});
+  QRingInfo_field_basic Q(R, {poly(R, "3*x^2-3").get_poly()});
+  EXPECT_EQ(str(R, ring_elem(const_cast<Nterm *>(Q.quotient_element(0)))), "x2-1");
+  ring_elem f = poly(R, "x^3+2*x^2");
+  Q.normal_form(f);
+  EXPECT_EQ(str(R, f), "x+2");
+}
