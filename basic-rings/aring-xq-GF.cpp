@@ -82,7 +82,7 @@ constexpr long max_table_order = 1L << 24;
 
 void check_interrupt(long i)
 {
-  if ((i & 4095) == 0 && system_interrupted())
+  if (((i - 1) & 4095) == 0 && system_interrupted())
     throw exc::engine_error("GF: interrupted while building the tables");
 }
 
@@ -104,7 +104,7 @@ GaloisFieldTable::GaloisFieldTable(const PolynomialRing *S, const ring_elem g)
 {
   std::vector<long> f = defining_coefficients(S);
   const long p = S->characteristic();
-  if (p < 2 || p > 32767 || f.size() < 2) bad_defining_ring();
+  if (p < 2 || f.size() < 2) bad_defining_ring();
   const int n = static_cast<int>(f.size()) - 1;
   long Q = 1;
   for (int i = 0; i < n; i++)

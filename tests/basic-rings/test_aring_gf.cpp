@@ -12,6 +12,7 @@
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
+#include "platform/host.hpp"
 #include "platform/random.hpp"
 #include "platform/ringmap.hpp"
 #include "ring-elements/ring-element.hpp"
@@ -387,4 +388,14 @@ TEST(GaloisFieldConstructors, ExportedUnderPlainNames)
                            "rawARingGaloisFieldFlintZech", "rawARingTower1", "rawARingTower2",
                            "rawARingTower3"})
     EXPECT_TRUE(syms.count(name)) << name;
+}
+
+TEST(GaloisFieldTables, InterruptStopsTheConstruction)
+{
+  host::raise_interrupt();
+  clear_error();
+  EXPECT_EQ(galois_field(8, 2, "a^2+a+1"), nullptr);
+  EXPECT_EQ(take_error_message(), "GF: interrupted while building the tables");
+  host::clear_interrupt();
+  EXPECT_NE(galois_field(8, 2, "a^2+a+1"), nullptr);
 }
