@@ -2,6 +2,7 @@
 // overflow reports, degrees and the polynomial structure operations.
 #include <gtest/gtest.h>
 
+#include <gc.h>
 #include <flint/fmpq.h>
 #include <flint/fmpq_mpoly.h>
 #include <flint/nmod_mpoly.h>
@@ -19,6 +20,8 @@
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/polyring.hpp"
+#include "platform/engine-monomial.hpp"
+#include "ring-elements/ring-element.hpp"
 #include "support/polys.hpp"
 
 using xqtest::make_poly_ring;
@@ -573,4 +576,120 @@ TEST(PolyRing, SumCollectorAndInternalAdd)
   R->internal_add_to(f, g);
   EXPECT_EQ(str(R, f), "x2+1");
   EXPECT_TRUE(R->is_zero(g));
+}
+
+// ---- products through mult_by_term -------------------------------------------------
+
+namespace {
+
+// Anticommuting variables, as the skew-commutative rings build them: the
+// product goes through the ring's own mult_by_term.
+class TestSkewRing : public PolyRing
+{
+ public:
+  static TestSkewRing *create(const PolyRing *R, std::vector<int> skew)
+  {
+    TestSkewRing *S = new TestSkewRing;
+    S->initialize_poly_ring(R->getCoefficients(), R->getMonoid());
+    S->set_skew(SkewMultiplication(R->n_vars(), static_cast<int>(skew.size()), skew.data()));
+    return S;
+  }
+  ring_elem mult_by_term(const ring_elem f, const ring_elem c, const_monomial m) const override
+  {
+    int n = n_vars();
+    std::vector<int> em(static_cast<size_t>(n)), et(static_cast<size_t>(n));
+    M_->to_expvector(m, em.data());
+    Nterm head;
+    Nterm *tail = &head;
+    for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+      {
+        M_->to_expvector(t->monom, et.data());
+        int sign = mSkew.mult_sign(em.data(), et.data());
+        if (sign == 0) continue;
+        Nterm *u = new_term();
+        u->coeff = K_->mult(c, t->coeff);
+        if (sign < 0) K_->negate_to(u->coeff);
+        M_->mult(m, t->monom, u->monom);
+        tail->next = u;
+        tail = u;
+      }
+    tail->next = nullptr;
+    return ring_elem(head.next);
+  }
+};
+
+}  // namespace
+
+TEST(PolyRing, NoncommutativeProductsGoThroughMultByTerm)
+{
+  const PolyRing *R = make_poly_ring("QQ", {"x", "y", "z"}, "grevlex");
+  TestSkewRing *S = TestSkewRing::create(R, {0, 1});
+  xqtest::set_variable_names(S, {"x", "y", "z"});
+  EXPECT_FALSE(S->is_commutative_ring());
+  ring_elem x = S->var(0), y = S->var(1), z = S->var(2);
+  EXPECT_EQ(str(S, S->mult(y, x)), "-xy");
+  EXPECT_EQ(str(S, S->mult(x, y)), "xy");
+  EXPECT_TRUE(S->is_zero(S->mult(x, x)));
+  EXPECT_EQ(str(S, S->mult(z, x)), "xz");
+  ring_elem f = S->add(x, z), g = S->add(y, z);
+  EXPECT_EQ(str(S, S->mult(f, g)), "xy+xz+yz+z2");
+  EXPECT_EQ(str(S, S->mult(g, f)), "-xy+xz+yz+z2");
+}
+
+TEST(PolyRing, PartsByWeightSurviveCollections)
+{
+  const PolyRing *R = make_poly_ring("ZZ/32003", {"x", "y"}, "grevlex");
+  ring_elem f = R->power(poly(R, "x + y + 1"), 30);
+  GC_gcollect();
+  long n = 0;
+  Xq_arrayint w = Xq_makearrayint(2);
+  w->array[0] = 1;
+  w->array[1] = 1;
+  ring_elem *parts = R->get_parts(w, f, n);
+  GC_gcollect();
+  ASSERT_EQ(n, 31);
+  ring_elem sum = R->from_long(0);
+  for (long i = 0; i < n; i++)
+    {
+      EXPECT_EQ(R->n_flat_terms(parts[i]), static_cast<int>(i) + 1);
+      sum = R->add(sum, parts[i]);
+    }
+  EXPECT_TRUE(R->is_equal(sum, f));
+  EXPECT_EQ(R->n_flat_terms(R->get_part(w, f, true, true, 3, 4)), 4 + 5);
+  GC_gcollect();
+  EXPECT_TRUE(R->is_equal(R->mult(R->power(poly(R, "x + y + 1"), 15), R->power(poly(R, "x + y + 1"), 15)), f));
+}
+
+TEST(PolyRing, ListFormTermsAndTopCoefficients)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"}, "grevlex");
+  const Ring *K = R->getCoefficients();
+  engine_RawArrayPairOrNull lf = R->list_form(K, poly(R, "2*x^2 + y"));
+  ASSERT_NE(lf, nullptr);
+  ASSERT_EQ(lf->monoms->len, 2);
+  EXPECT_EQ(str(lf->coeffs->array[0]), "2");
+  clear_error();
+  EXPECT_EQ(R->list_form(R, poly(R, "x")), nullptr);
+  EXPECT_STREQ(error_message(), "expected coefficient ring");
+  clear_error();
+  std::vector<int> e = {1, 3};
+  EXPECT_EQ(str(R, R->make_logical_term(K, K->from_long(5), e.data())), "5xy3");
+  EXPECT_EQ(R->coerceToLongInteger(poly(R, "7")).second, 7);
+  EXPECT_FALSE(R->coerceToLongInteger(poly(R, "x")).first);
+  ring_elem f = poly(R, "x + 1");
+  R->mult_coeff_to(K->from_long(3), f);
+  EXPECT_EQ(str(R, f), "3x+3");
+  R->divide_coeff_to(f, K->from_long(3));
+  EXPECT_EQ(str(R, f), "x+1");
+  // The smallest variable present and the coefficient vector of its top power.
+  vec v = R->make_vec(1, poly(R, "x^2*y + x^2 + y"));
+  R->set_entry(v, 0, poly(R, "3*x^2"));
+  int var = -1, exp = -1;
+  vec top = R->vec_top_coefficient(v, var, exp);
+  EXPECT_EQ(var, 0);
+  EXPECT_EQ(exp, 2);
+  buffer o;
+  R->vec_text_out(o, top);
+  EXPECT_EQ(o.to_std_string(), "y+1<1>+3<0>");
+  EXPECT_EQ(R->vec_locate_lead_term(nullptr, v), 1);
 }
