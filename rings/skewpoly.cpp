@@ -1,0 +1,107 @@
+#include "rings/skewpoly.hpp"
+
+#include <vector>
+
+#include "exceptions.hpp"
+#include "groebner-computations/gbring.hpp"
+#include "platform/ZZ.hpp"
+#include "platform/buffer.hpp"
+
+namespace {
+// Sign of reversing l anticommuting factors, by l mod 4.
+const int sign4[4] = {1, 1, -1, -1};
+}  // namespace
+
+SkewPolynomialRing::~SkewPolynomialRing() {}
+
+SkewPolynomialRing *SkewPolynomialRing::create(const Ring *K, const Monoid *M,
+                                               Xq_arrayint_const skewvars)
+{
+  if (K == nullptr || M == nullptr || skewvars == nullptr)
+    {
+      ERROR("skew-commutative ring: expected a coefficient ring, a monoid and skew variables");
+      return nullptr;
+    }
+  SkewPolynomialRing *R = new SkewPolynomialRing;
+  R->set_skew(SkewMultiplication());
+  R->set_quotient_info(nullptr, 0);
+  R->initialize_poly_ring(K, M);
+  R->initialize_skew(skewvars);
+  return R;
+}
+
+bool SkewPolynomialRing::initialize_skew(Xq_arrayint_const skewvars)
+{
+  SkewMultiplication s(n_vars(), static_cast<int>(skewvars->len), skewvars->array);
+  set_skew(s);
+  mIsSkew = true;
+  set_gb_ring(GBRing::create_SkewPolynomialRing(K_, M_, mSkew));
+  return true;
+}
+
+void SkewPolynomialRing::text_out(buffer &o) const
+{
+  o << "SkewPolynomialRing(";
+  K_->text_out(o);
+  M_->text_out(o);
+  o << ")";
+}
+
+ring_elem SkewPolynomialRing::power(const ring_elem f, mpz_srcptr n) const
+{
+  std::pair<bool, int> n1 = RingZZ::get_si(n);
+  if (!n1.first) throw exc::engine_error("exponent too large");
+  return power(f, n1.second);
+}
+
+ring_elem SkewPolynomialRing::power(const ring_elem f, int n) const
+{
+  return Ring::power(f, n);
+}
+
+ring_elem SkewPolynomialRing::mult_by_term(const ring_elem f, const ring_elem c,
+                                           const_monomial m) const
+{
+  if (K_->is_zero(c)) return ZERO_POLY();
+  int nv = n_vars();
+  std::vector<int> a(nv + 1), b(nv + 1);
+  M_->to_expvector(m, a.data());
+  Nterm head;
+  Nterm *tail = &head;
+  for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+    {
+      M_->to_expvector(t->monom, b.data());
+      int s = mSkew.mult_sign(a.data(), b.data());
+      if (s == 0) continue;
+      ring_elem a1 = K_->mult(c, t->coeff);
+      if (s < 0) K_->negate_to(a1);
+      if (K_->is_zero(a1)) continue;
+      Nterm *u = new_term();
+      u->coeff = a1;
+      M_->mult(m, t->monom, u->monom);
+      tail->next = u;
+      tail = u;
+    }
+  tail->next = nullptr;
+  return ring_elem(head.next);
+}
+
+ring_elem SkewPolynomialRing::antipode(ring_elem f) const
+{
+  int nv = n_vars();
+  std::vector<int> e(nv + 1);
+  Nterm head;
+  Nterm *tail = &head;
+  for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+    {
+      M_->to_expvector(t->monom, e.data());
+      int l = mSkew.skew_degree(e.data());
+      Nterm *u = new_term();
+      u->coeff = sign4[l % 4] == 1 ? t->coeff : K_->negate(t->coeff);
+      M_->copy(t->monom, u->monom);
+      tail->next = u;
+      tail = u;
+    }
+  tail->next = nullptr;
+  return ring_elem(head.next);
+}
