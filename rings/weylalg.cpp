@@ -1,5 +1,6 @@
 #include "rings/weylalg.hpp"
 
+#include <gc.h>
 #include <gmp.h>
 
 #include <vector>
@@ -61,6 +62,11 @@ WeylAlgebra *WeylAlgebra::create(const Ring *K, const Monoid *M, Xq_arrayint_con
       return nullptr;
     }
   WeylAlgebra *W = new WeylAlgebra;
+  // The Groebner ring points back to this ring: a cycle through which the
+  // collector would never run the finaliser (it would only warn at every
+  // collection).  The destructors release nothing, so the ring goes without.
+  void *base = GC_base(static_cast<void *>(W));
+  if (base != nullptr) GC_register_finalizer_ignore_self(base, nullptr, nullptr, nullptr, nullptr);
   W->set_skew(SkewMultiplication());
   W->set_quotient_info(nullptr, 0);
   W->initialize_poly_ring(K, M);
@@ -278,23 +284,23 @@ void WeylAlgebra::shift_vector(const int *k, int *s) const
 }
 
 Nterm *WeylAlgebra::weyl_diff(const ring_elem c, const int *expA, const int *k,
-                              const Nterm *f) const
+                              const Nterm *f, const int *fexps) const
 {
   int nv = n_vars();
   std::vector<int> s(nv + 1), g(nv + 1), e(mNumPairs + 1);
   shift_vector(k, s.data());
   Nterm head;
   Nterm *tail = &head;
-  for (const Nterm *t = f; t != nullptr; t = t->next)
+  const int *ft = fexps;
+  for (const Nterm *t = f; t != nullptr; t = t->next, ft += nv)
     {
-      M_->to_expvector(t->monom, g.data());
-      extractCommutativePart(g.data(), e.data());
+      extractCommutativePart(ft, e.data());
       if (!divides(k, e.data())) continue;
       ring_elem a = diff_coefficients(c, k, e.data());
       if (K_->is_zero(a)) continue;
       a = K_->mult(a, t->coeff);
       if (K_->is_zero(a)) continue;
-      for (int v = 0; v < nv; v++) g[v] += expA[v] - s[v];
+      for (int v = 0; v < nv; v++) g[v] = ft[v] + expA[v] - s[v];
       Nterm *u = new_term();
       u->coeff = a;
       M_->from_expvector(g.data(), u->monom);
@@ -313,14 +319,30 @@ ring_elem WeylAlgebra::mult_by_term(const ring_elem f, const ring_elem c,
   std::vector<int> a(nv + 1), b(mNumPairs + 1), k(mNumPairs + 1, 0);
   M_->to_expvector(m, a.data());
   extractDerivativePart(a.data(), b.data());
+  // The exponent vectors of f, read once for every k; a k beyond the
+  // largest commutative exponents of f gives no term.
+  std::vector<int> fexps, top(mNumPairs + 1, 0), e(mNumPairs + 1);
+  fexps.reserve(static_cast<size_t>(nv) * 8);
+  for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+    {
+      size_t at = fexps.size();
+      fexps.resize(at + static_cast<size_t>(nv) + 1);
+      M_->to_expvector(t->monom, fexps.data() + at);
+      fexps.pop_back();
+      extractCommutativePart(fexps.data() + at, e.data());
+      for (int i = 0; i < mNumPairs; i++)
+        if (e[i] > top[i]) top[i] = e[i];
+    }
+  for (int i = 0; i < mNumPairs; i++)
+    if (b[i] < top[i]) top[i] = b[i];
   poly_geobucket H(this);
   do
     {
       ring_elem ck = multinomial(c, b.data(), k.data());
       if (K_->is_zero(ck)) continue;
-      H.add(weyl_diff(ck, a.data(), k.data(), f.get_poly()));
+      H.add(weyl_diff(ck, a.data(), k.data(), f.get_poly(), fexps.data()));
     }
-  while (increment(k.data(), b.data()));
+  while (increment(k.data(), top.data()));
   return ring_elem(H.value());
 }
 

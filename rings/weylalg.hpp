@@ -78,8 +78,10 @@ class WeylAlgebra : public PolyRing
                        int homog_var);
   static void initialize1();
 
-  // The polynomial c_k x^(e + a - s) over the terms of f (see mult_by_term).
-  Nterm *weyl_diff(const ring_elem c, const int *expA, const int *k, const Nterm *f) const;
+  // The polynomial c_k x^(e + a - s) over the terms of f (see mult_by_term);
+  // fexps holds the exponent vectors of f's terms, one after the other.
+  Nterm *weyl_diff(const ring_elem c, const int *expA, const int *k, const Nterm *f,
+                   const int *fexps) const;
   gbvector *gbvector_weyl_diff(const GBRing *GR, const FreeModule *F, const ring_elem c,
                                int comp, const int *expA, const int *k,
                                const gbvector *v) const;
