@@ -4,9 +4,12 @@
 // ERROR and returns null.
 #include "interface/aring.hpp"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "interface/aring-impl.hpp"
+#include "platform/real-rings.hpp"
 
 namespace Xq {
 
@@ -16,6 +19,179 @@ template class ConcreteRing<ARingZZpFFPACK>;
 template class ConcreteRing<ARingZZ>;
 template class ConcreteRing<ARingQQGMP>;
 template class ConcreteRing<ARingQQFlint>;
+
+// ---- promotion and lifting between coefficient rings ----------------------------
+
+bool rational_of_double(mpq_ptr r, double x)
+{
+  // NaN, infinities and subnormals: a partial quotient would not be finite,
+  // and a non-finite double must never reach GMP (it traps).
+  if (!std::isfinite(x) || std::fpclassify(x) == FP_SUBNORMAL) return false;
+  if (x == 0.0)
+    {
+      mpq_set_ui(r, 0, 1);
+      return true;
+    }
+  const double absx = std::fabs(x);
+  mpz_t bound, a, h, h1, k, k1, t, hk;
+  mpz_inits(bound, a, h, h1, k, k1, t, hk, static_cast<mpz_ptr>(nullptr));
+  mpz_ui_pow_ui(bound, 2, 53);
+  // latest convergent h/k = 1/0, the one before h1/k1 = 0/1
+  mpz_set_ui(h, 1);
+  mpz_set_ui(k, 0);
+  mpz_set_ui(h1, 0);
+  mpz_set_ui(k1, 1);
+  double y = absx;
+  bool found = false;
+  for (;;)
+    {
+      double ay = std::round(y);
+      if (!std::isfinite(ay)) break;  // cannot happen for normal x; stop safely
+      mpz_set_d(a, ay);
+      // (h, h1) = (a h + h1, h), the same for k
+      mpz_mul(t, a, h);
+      mpz_add(t, t, h1);
+      mpz_swap(h1, h);
+      mpz_swap(h, t);
+      mpz_mul(t, a, k);
+      mpz_add(t, t, k1);
+      mpz_swap(k1, k);
+      mpz_swap(k, t);
+      y = y - ay;
+      if (mpz_get_d(h) / mpz_get_d(k) == absx)
+        {
+          found = true;
+          break;
+        }
+      mpz_mul(hk, h, k);
+      if (y == 0.0 || mpz_cmpabs(hk, bound) > 0) break;
+      y = 1.0 / y;
+    }
+  if (found)
+    {
+      if (mpz_sgn(k) < 0)
+        {
+          mpz_neg(h, h);
+          mpz_neg(k, k);
+        }
+      if (x < 0) mpz_neg(h, h);
+      mpq_set_num(r, h);
+      mpq_set_den(r, k);
+      mpq_canonicalize(r);
+    }
+  else
+    mpq_set_d(r, x);
+  mpz_clears(bound, a, h, h1, k, k1, t, hk, static_cast<mpz_ptr>(nullptr));
+  return true;
+}
+
+namespace {
+constexpr int pair_code(int source, int target) { return source * 32 + target; }
+}  // namespace
+
+bool RingPromoter::promote(const Ring *S, const Ring *T, const ring_elem f, ring_elem &result)
+{
+  switch (pair_code(S->ringID(), T->ringID()))
+    {
+      case pair_code(ring_QQ, ring_RR):
+        return promoter<ARingQQGMP, ARingRR>(S, T, f, result);
+      case pair_code(ring_QQ, ring_CC):
+        return promoter<ARingQQGMP, ARingCC>(S, T, f, result);
+      case pair_code(ring_QQ, ring_RRR):
+        return promoter<ARingQQGMP, ARingRRR>(S, T, f, result);
+      case pair_code(ring_QQ, ring_CCC):
+        return promoter<ARingQQGMP, ARingCCC>(S, T, f, result);
+      case pair_code(ring_QQ, ring_RRi):
+        return promoter<ARingQQGMP, ARingRRi>(S, T, f, result);
+      case pair_code(ring_QQ, ring_CCi):
+        return promoter<ARingQQGMP, ARingCCi>(S, T, f, result);
+      case pair_code(ring_RR, ring_RR):
+        return promoter<ARingRR, ARingRR>(S, T, f, result);
+      case pair_code(ring_RR, ring_CC):
+        return promoter<ARingRR, ARingCC>(S, T, f, result);
+      case pair_code(ring_RR, ring_RRR):
+        return promoter<ARingRR, ARingRRR>(S, T, f, result);
+      case pair_code(ring_RR, ring_CCC):
+        return promoter<ARingRR, ARingCCC>(S, T, f, result);
+      case pair_code(ring_RR, ring_RRi):
+        return promoter<ARingRR, ARingRRi>(S, T, f, result);
+      case pair_code(ring_RR, ring_CCi):
+        return promoter<ARingRR, ARingCCi>(S, T, f, result);
+      case pair_code(ring_CC, ring_CC):
+        return promoter<ARingCC, ARingCC>(S, T, f, result);
+      case pair_code(ring_CC, ring_CCC):
+        return promoter<ARingCC, ARingCCC>(S, T, f, result);
+      case pair_code(ring_CC, ring_CCi):
+        return promoter<ARingCC, ARingCCi>(S, T, f, result);
+      case pair_code(ring_RRR, ring_RR):
+        return promoter<ARingRRR, ARingRR>(S, T, f, result);
+      case pair_code(ring_RRR, ring_CC):
+        return promoter<ARingRRR, ARingCC>(S, T, f, result);
+      case pair_code(ring_RRR, ring_RRR):
+        return promoter<ARingRRR, ARingRRR>(S, T, f, result);
+      case pair_code(ring_RRR, ring_CCC):
+        return promoter<ARingRRR, ARingCCC>(S, T, f, result);
+      case pair_code(ring_RRR, ring_RRi):
+        return promoter<ARingRRR, ARingRRi>(S, T, f, result);
+      case pair_code(ring_RRR, ring_CCi):
+        return promoter<ARingRRR, ARingCCi>(S, T, f, result);
+      case pair_code(ring_CCC, ring_CC):
+        return promoter<ARingCCC, ARingCC>(S, T, f, result);
+      case pair_code(ring_CCC, ring_CCC):
+        return promoter<ARingCCC, ARingCCC>(S, T, f, result);
+      case pair_code(ring_CCC, ring_CCi):
+        return promoter<ARingCCC, ARingCCi>(S, T, f, result);
+      case pair_code(ring_RRi, ring_RRi):
+        return promoter<ARingRRi, ARingRRi>(S, T, f, result);
+      case pair_code(ring_RRi, ring_CCi):
+        return promoter<ARingRRi, ARingCCi>(S, T, f, result);
+      case pair_code(ring_CCi, ring_CCi):
+        return promoter<ARingCCi, ARingCCi>(S, T, f, result);
+      default:
+        return false;
+    }
+}
+
+bool RingPromoter::lift(const Ring *S, const Ring *T, ring_elem &result, const ring_elem f)
+{
+  switch (pair_code(S->ringID(), T->ringID()))
+    {
+      case pair_code(ring_QQ, ring_RR):
+        return lifter<ARingQQGMP, ARingRR>(S, T, result, f);
+      case pair_code(ring_QQ, ring_RRR):
+        return lifter<ARingQQGMP, ARingRRR>(S, T, result, f);
+      case pair_code(ring_RR, ring_RR):
+        return lifter<ARingRR, ARingRR>(S, T, result, f);
+      case pair_code(ring_RR, ring_CC):
+        return lifter<ARingRR, ARingCC>(S, T, result, f);
+      case pair_code(ring_RR, ring_RRR):
+        return lifter<ARingRR, ARingRRR>(S, T, result, f);
+      case pair_code(ring_RR, ring_CCC):
+        return lifter<ARingRR, ARingCCC>(S, T, result, f);
+      case pair_code(ring_RR, ring_RRi):
+        return lifter<ARingRR, ARingRRi>(S, T, result, f);
+      case pair_code(ring_CC, ring_CC):
+        return lifter<ARingCC, ARingCC>(S, T, result, f);
+      case pair_code(ring_CC, ring_CCC):
+        return lifter<ARingCC, ARingCCC>(S, T, result, f);
+      case pair_code(ring_RRR, ring_RR):
+        return lifter<ARingRRR, ARingRR>(S, T, result, f);
+      case pair_code(ring_RRR, ring_CC):
+        return lifter<ARingRRR, ARingCC>(S, T, result, f);
+      case pair_code(ring_RRR, ring_RRR):
+        return lifter<ARingRRR, ARingRRR>(S, T, result, f);
+      case pair_code(ring_RRR, ring_CCC):
+        return lifter<ARingRRR, ARingCCC>(S, T, result, f);
+      case pair_code(ring_RRR, ring_RRi):
+        return lifter<ARingRRR, ARingRRi>(S, T, result, f);
+      case pair_code(ring_CCC, ring_CC):
+        return lifter<ARingCCC, ARingCC>(S, T, result, f);
+      case pair_code(ring_CCC, ring_CCC):
+        return lifter<ARingCCC, ARingCCC>(S, T, result, f);
+      default:
+        return false;
+    }
+}
 
 // ---- the rational field ------------------------------------------------------
 

@@ -116,7 +116,9 @@ class ConcreteRing : public Ring
                      bool p_parens = false) const override;
   ring_elem eval(const RingMap *map, const ring_elem f, int first_var) const override;
 
-  unsigned long get_precision() const override { return 0; }
+  // 0 for the exact rings; the precision in bits of the real, complex and
+  // interval rings.
+  unsigned long get_precision() const override;
   ring_elem zeroize_tiny(mpfr_srcptr epsilon, const ring_elem f) const override;
   void increase_maxnorm(mpfr_ptr norm, const ring_elem f) const override;
   void lower_content(ring_elem &c, ring_elem g) const override;
