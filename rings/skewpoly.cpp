@@ -27,6 +27,7 @@ SkewPolynomialRing *SkewPolynomialRing::create(const Ring *K, const Monoid *M,
   R->set_quotient_info(nullptr, 0);
   R->initialize_poly_ring(K, M);
   R->initialize_skew(skewvars);
+  R->set_gb_ring(GBRing::create_SkewPolynomialRing(K, M, R->getSkewInfo()));
   return R;
 }
 
@@ -35,7 +36,6 @@ bool SkewPolynomialRing::initialize_skew(Xq_arrayint_const skewvars)
   SkewMultiplication s(n_vars(), static_cast<int>(skewvars->len), skewvars->array);
   set_skew(s);
   mIsSkew = true;
-  set_gb_ring(GBRing::create_SkewPolynomialRing(K_, M_, mSkew));
   return true;
 }
 

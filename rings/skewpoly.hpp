@@ -34,7 +34,10 @@ class SkewPolynomialRing : public PolyRing
   // gcds are not taken in this ring.
   bool has_gcd() const { return false; }
 
+  // Sets the skew-commutative flag and the sign rule of skewvars (the
+  // Groebner ring is left as it is).
+  bool initialize_skew(Xq_arrayint_const skewvars);
+
  private:
   SkewPolynomialRing() {}
-  bool initialize_skew(Xq_arrayint_const skewvars);
 };

@@ -233,7 +233,7 @@ ring_elem WeylAlgebra::multinomial(const int *a, const int *b) const
   mpz_t r, t;
   mpz_init_set_ui(r, 1);
   mpz_init(t);
-  for (int i = 0; i < mNumPairs; i++)
+  for (int i = 0; i < n_vars(); i++)
     if (b[i] >= 0 && b[i] < a[i])
       {
         mpz_bin_uiui(t, static_cast<unsigned long>(a[i]), static_cast<unsigned long>(b[i]));

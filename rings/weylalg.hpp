@@ -67,7 +67,8 @@ class WeylAlgebra : public PolyRing
   ring_elem binomial(int n, int k) const;
   // c times the product of C(top_i, bottom_i) over the pairs.
   ring_elem multinomial(ring_elem c, const int *top, const int *bottom) const;
-  // The product over the pairs with 0 <= b_i < a_i of C(a_i, b_i).
+  // The product over the variables with 0 <= b_i < a_i of C(a_i, b_i)
+  // (exponent vectors of n_vars() entries).
   ring_elem multinomial(const int *a, const int *b) const;
   // c times the product over the pairs of e_i (e_i - 1) ... (e_i - k_i + 1).
   ring_elem diff_coefficients(const ring_elem c, const int *k, const int *e) const;

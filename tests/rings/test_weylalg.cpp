@@ -106,8 +106,10 @@ TEST(WeylAlgebra, Binomials)
   EXPECT_EQ(as_long(K, W->binomial(7, 0)), 1);
   EXPECT_EQ(as_long(K, W->binomial(40, 1)), 40);
   EXPECT_EQ(as_long(K, W->binomial(30, 15)), 155117520);
-  int a[1] = {20}, b[1] = {17};
+  int a[2] = {20, 4}, b[2] = {17, 4};
   EXPECT_EQ(as_long(K, W->multinomial(a, b)), 1140);
+  int a2[2] = {20, 5}, b2[2] = {3, 2};
+  EXPECT_EQ(as_long(K, W->multinomial(a2, b2)), 11400);
   int top[1] = {5}, bottom[1] = {2};
   EXPECT_EQ(as_long(K, W->multinomial(K->from_long(3), top, bottom)), 30);
   // Beyond the falling-factorial table: 12 * 11.
