@@ -117,3 +117,25 @@ TEST(SkewPolynomialRing, RandomProductsAreAssociative)
       EXPECT_TRUE(R->is_equal(R->mult(R->mult(f, g), h), R->mult(f, R->mult(g, h))));
     }
 }
+
+// The Groebner ring of a skew-commutative ring multiplies with the same signs.
+TEST(SkewPolynomialRing, GroebnerVectorProductsAgreeWithTheRing)
+{
+  const SkewPolynomialRing *R = skew("ZZ/101", {"x", "y", "z", "w"}, {0, 1, 3});
+  const GBRing *GR = R->get_gb_ring();
+  const FreeModule *F = R->make_FreeModule(1);
+  const Monoid *M = R->getMonoid();
+  const char *polys[] = {"x*y+z*w+3*y", "y*w-x*z^2+1", "x+y+z+w"};
+  int monoms[][4] = {{1, 0, 0, 0}, {0, 1, 2, 1}, {0, 0, 3, 0}, {1, 1, 0, 0}};
+  for (const char *p : polys)
+    for (auto &e : monoms)
+      {
+        ring_elem f = xqtest::poly(R, p);
+        monomial m = M->make_one();
+        M->from_expvector(e, m);
+        ring_elem expected = R->mult_by_term(f, R->getCoefficients()->from_long(2), m);
+        gbvector *r = GR->mult_by_term1(F, R->translate_gbvector_from_ringelem(f),
+                                        GR->get_coefficients()->from_long(2), m, 0);
+        EXPECT_TRUE(GR->gbvector_is_equal(r, R->translate_gbvector_from_ringelem(expected))) << p;
+      }
+}

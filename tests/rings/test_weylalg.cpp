@@ -301,3 +301,39 @@ TEST(WeylAlgebra, RationalCoefficientsUseAnIntegerTwin)
   const WeylAlgebra *Z = weyl("ZZ/101", {"x", "d"}, {0}, {1});
   EXPECT_EQ(Z->get_gb_ring()->get_weyl_algebra(), Z);
 }
+
+// The Groebner-vector product agrees with the ring's on random terms.
+TEST(WeylAlgebra, GroebnerVectorProductsAgreeWithTheRing)
+{
+  for (const char *K : {"ZZ/32003", "QQ"})
+    {
+      const WeylAlgebra *W = weyl(K, {"x", "y", "d", "e"}, {0, 1}, {2, 3});
+      const GBRing *GR = W->get_gb_ring();
+      const FreeModule *F = W->make_FreeModule(1);
+      const Monoid *M = W->getMonoid();
+      unsigned long seed = 7;
+      auto next = [&seed](int m) {
+        seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+        return static_cast<int>((seed >> 33) % static_cast<unsigned long>(m));
+      };
+      for (int trial = 0; trial < 15; trial++)
+        {
+          ring_elem f = W->from_long(0);
+          for (int t = 0; t < 4; t++)
+            {
+              int e[4] = {next(4), next(4), next(3), next(3)};
+              f = W->add(f, W->make_term_from_exponents(
+                                W->getCoefficients()->from_long(1 + next(20)), e));
+            }
+          int e[4] = {next(3), next(3), next(4), next(4)};
+          monomial m = M->make_one();
+          M->from_expvector(e, m);
+          long c = 1 + next(9);
+          ring_elem expected = W->mult_by_term(f, W->getCoefficients()->from_long(c), m);
+          gbvector *v = W->translate_gbvector_from_ringelem(f);
+          gbvector *r = GR->mult_by_term1(F, v, GR->get_coefficients()->from_long(c), m, 0);
+          EXPECT_TRUE(GR->gbvector_is_equal(r, W->translate_gbvector_from_ringelem(expected)))
+              << K << ": " << xqtest::str(W, f);
+        }
+    }
+}
