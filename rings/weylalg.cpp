@@ -3,6 +3,7 @@
 #include <gc.h>
 #include <gmp.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "exceptions.hpp"
@@ -11,6 +12,7 @@
 #include "interface/xq-mem.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
+#include "platform/error.hpp"
 #include "platform/geobucket.hpp"
 
 namespace {
@@ -20,6 +22,15 @@ const int binomtop = 15;
 const int diffcoeffstop = 10;
 int **binomtable = nullptr;
 int **diffcoeffstable = nullptr;
+
+// e + a - s for one variable, reported through safe::ov when it leaves the
+// 32-bit range (the computation goes on with the wrapped value).
+inline int shifted_exponent(int e, int a, int s)
+{
+  int64_t r = static_cast<int64_t>(e) + a - s;
+  if (r != static_cast<int32_t>(r)) safe::ov("monomial exponent overflow: int32_t + int32_t");
+  return static_cast<int32_t>(static_cast<uint32_t>(r));
+}
 
 gbvector *weyl_gb_product(const WeylAlgebra *W, gbvectorHeap &H, const gbvector *f,
                           ring_elem c, const_monomial m, int comp)
@@ -300,7 +311,7 @@ Nterm *WeylAlgebra::weyl_diff(const ring_elem c, const int *expA, const int *k,
       if (K_->is_zero(a)) continue;
       a = K_->mult(a, t->coeff);
       if (K_->is_zero(a)) continue;
-      for (int v = 0; v < nv; v++) g[v] = ft[v] + expA[v] - s[v];
+      for (int v = 0; v < nv; v++) g[v] = shifted_exponent(ft[v], expA[v], s[v]);
       Nterm *u = new_term();
       u->coeff = a;
       M_->from_expvector(g.data(), u->monom);
@@ -365,7 +376,7 @@ gbvector *WeylAlgebra::gbvector_weyl_diff(const GBRing *GR, const FreeModule *F,
       if (K_->is_zero(a)) continue;
       a = K_->mult(a, t->coeff);
       if (K_->is_zero(a)) continue;
-      for (int j = 0; j < nv; j++) g[j] += expA[j] - s[j];
+      for (int j = 0; j < nv; j++) g[j] = shifted_exponent(g[j], expA[j], s[j]);
       gbvector *u = GR->gbvector_term_exponents(F, a, g, comp + t->comp);
       if (u == nullptr) continue;
       tail->next = u;

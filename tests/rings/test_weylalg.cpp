@@ -337,3 +337,18 @@ TEST(WeylAlgebra, GroebnerVectorProductsAgreeWithTheRing)
         }
     }
 }
+
+TEST(WeylAlgebra, ExponentOverflowIsReported)
+{
+  const WeylAlgebra *W = weyl("ZZ/101", {"x", "d"}, {0}, {1});
+  const Monoid *M = W->getMonoid();
+  int big[2] = {2147483600, 0};
+  ring_elem f = W->make_term_from_exponents(W->getCoefficients()->from_long(1), big);
+  int e[2] = {100, 1};
+  monomial m = M->make_one();
+  M->from_expvector(e, m);
+  int before = safe::ov_count();
+  W->mult_by_term(f, W->getCoefficients()->from_long(1), m);
+  EXPECT_GT(safe::ov_count(), before);
+  EXPECT_NE(safe::last_ov().find("monomial exponent overflow"), std::string::npos);
+}
