@@ -1,5 +1,6 @@
 // Weyl algebras: the Leibniz rule on polynomials and on Groebner vectors,
 // binomials, creation checks, powers.
+#include <gc.h>
 #include <gtest/gtest.h>
 
 #include <gmp.h>
@@ -351,4 +352,19 @@ TEST(WeylAlgebra, ExponentOverflowIsReported)
   W->mult_by_term(f, W->getCoefficients()->from_long(1), m);
   EXPECT_GT(safe::ov_count(), before);
   EXPECT_NE(safe::last_ov().find("monomial exponent overflow"), std::string::npos);
+}
+
+TEST(WeylAlgebra, ProductsSurviveCollections)
+{
+  const WeylAlgebra *W = weyl("QQ", {"x", "d"}, {0}, {1});
+  ring_elem f = xqtest::poly(W, "123456789/7*d^3+x^2*d-5/3");
+  ring_elem g = xqtest::poly(W, "987654321/11*x^4+x*d^2");
+  std::string before = xqtest::str(W, W->mult(f, g));
+  for (int i = 0; i < 5; i++)
+    {
+      GC_gcollect();
+      ring_elem h = W->mult(f, g);
+      GC_gcollect();
+      EXPECT_EQ(xqtest::str(W, h), before);
+    }
 }

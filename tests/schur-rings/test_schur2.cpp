@@ -1,5 +1,6 @@
 // Schur rings: Littlewood-Richardson products, truncation, partitions,
 // text, promotion and lifting, dimensions.
+#include <gc.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -316,4 +317,27 @@ TEST(Tableau2, FillNumbersBoxesRightToLeft)
   EXPECT_EQ(t.elem(1, 1), 0);
   t.resize(150);
   EXPECT_EQ(t.capacity, 150);
+}
+
+// Elements and the ring's workspace hold collected coefficients: products
+// stay right across collections.
+TEST(SchurRing2, ProductsSurviveCollections)
+{
+  const Ring *QQ = xqtest::coefficient_ring("QQ");
+  const SchurRing2 *R = SchurRing2::createInfinite(QQ);
+  mpq_t q;
+  mpq_init(q);
+  mpq_set_si(q, 123456789, 7);
+  ring_elem c;
+  ASSERT_TRUE(R->from_rational(q, c));
+  mpq_clear(q);
+  ring_elem f = R->add(R->mult(c, s(R, {2, 1})), s(R, {1}));
+  std::string before = str(R, R->mult(f, f));
+  for (int i = 0; i < 5; i++)
+    {
+      GC_gcollect();
+      ring_elem g = R->mult(f, f);
+      GC_gcollect();
+      EXPECT_EQ(str(R, g), before);
+    }
 }
