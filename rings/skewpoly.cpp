@@ -1,11 +1,14 @@
 #include "rings/skewpoly.hpp"
 
+#include <gc.h>
+
 #include <vector>
 
 #include "exceptions.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
+#include "rings/qring.hpp"
 
 namespace {
 // Sign of reversing l anticommuting factors, by l mod 4.
@@ -23,9 +26,14 @@ SkewPolynomialRing *SkewPolynomialRing::create(const Ring *K, const Monoid *M,
       return nullptr;
     }
   SkewPolynomialRing *R = new SkewPolynomialRing;
+  // The quotient record points back to this ring: a cycle through which the
+  // collector would never run the finaliser (it would only warn at every
+  // collection), so the ring goes without one.
+  void *base = GC_base(static_cast<void *>(R));
+  if (base != nullptr) GC_register_finalizer_ignore_self(base, nullptr, nullptr, nullptr, nullptr);
   R->set_skew(SkewMultiplication());
-  R->set_quotient_info(nullptr, 0);
   R->initialize_poly_ring(K, M);
+  R->set_quotient_info(new QRingInfo(R), 0);
   R->initialize_skew(skewvars);
   R->set_gb_ring(GBRing::create_SkewPolynomialRing(K, M, R->getSkewInfo()));
   return R;

@@ -14,6 +14,7 @@
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/geobucket.hpp"
+#include "rings/qring.hpp"
 
 namespace {
 // Rows 0..binomtop of Pascal's triangle and rows 0..diffcoeffstop of the
@@ -73,14 +74,15 @@ WeylAlgebra *WeylAlgebra::create(const Ring *K, const Monoid *M, Xq_arrayint_con
       return nullptr;
     }
   WeylAlgebra *W = new WeylAlgebra;
-  // The Groebner ring points back to this ring: a cycle through which the
-  // collector would never run the finaliser (it would only warn at every
-  // collection).  The destructors release nothing, so the ring goes without.
+  // The Groebner ring and the quotient record point back to this ring: a
+  // cycle through which the collector would never run the finaliser (it
+  // would only warn at every collection).  The destructors release nothing,
+  // so the ring goes without.
   void *base = GC_base(static_cast<void *>(W));
   if (base != nullptr) GC_register_finalizer_ignore_self(base, nullptr, nullptr, nullptr, nullptr);
   W->set_skew(SkewMultiplication());
-  W->set_quotient_info(nullptr, 0);
   W->initialize_poly_ring(K, M);
+  W->set_quotient_info(new QRingInfo(W), 0);
   if (!W->initialize_weyl(derivatives, commutatives, homog_var)) return nullptr;
   W->set_weyl(true);
   const WeylAlgebra *G = W;

@@ -10,7 +10,10 @@
 #include "groebner-computations/gbring.hpp"
 #include "platform/buffer.hpp"
 #include "rings/skewpoly.hpp"
+#include "rings/polyquotient.hpp"
+#include "rings/qring.hpp"
 #include "support/polys.hpp"
+#include "support/qrings.hpp"
 
 namespace {
 
@@ -138,4 +141,17 @@ TEST(SkewPolynomialRing, GroebnerVectorProductsAgreeWithTheRing)
                                         GR->get_coefficients()->from_long(2), m, 0);
         EXPECT_TRUE(GR->gbvector_is_equal(r, R->translate_gbvector_from_ringelem(expected))) << p;
       }
+}
+
+// Modulo x y - z: y x = -x y reduces to -z.
+TEST(SkewPolynomialRing, QuotientRingsKeepTheSignRule)
+{
+  const SkewPolynomialRing *R = skew("ZZ/101", {"x", "y", "z"}, {0, 1});
+  ASSERT_NE(R->get_quotient_info(), nullptr);
+  const PolyRingQuotient *Q = xqtest::quotient_ring(R, {"x*y-z"});
+  ASSERT_NE(Q, nullptr);
+  EXPECT_TRUE(Q->is_skew_commutative_ring());
+  EXPECT_EQ(xqtest::str(Q, Q->mult(xqtest::qelem(Q, "y"), xqtest::qelem(Q, "x"))), "-z");
+  EXPECT_EQ(xqtest::str(Q, Q->mult(xqtest::qelem(Q, "x"), xqtest::qelem(Q, "y"))), "z");
+  EXPECT_EQ(xqtest::str(Q, Q->mult(xqtest::qelem(Q, "x"), xqtest::qelem(Q, "x"))), "0");
 }

@@ -15,7 +15,10 @@
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "rings/weylalg.hpp"
+#include "rings/polyquotient.hpp"
+#include "rings/qring.hpp"
 #include "support/polys.hpp"
+#include "support/qrings.hpp"
 
 namespace {
 
@@ -367,4 +370,21 @@ TEST(WeylAlgebra, ProductsSurviveCollections)
       GC_gcollect();
       EXPECT_EQ(xqtest::str(W, h), before);
     }
+}
+
+// Modulo the left ideal of x d + 1: x d^2 = d (x d + 1) - 2 d reduces to
+// -2 d (a commutative reduction would give -d).
+TEST(WeylAlgebra, QuotientRingsReduceWithTheLeibnizRule)
+{
+  const WeylAlgebra *W = weyl("QQ", {"x", "d"}, {0}, {1});
+  ASSERT_NE(W->get_quotient_info(), nullptr);
+  EXPECT_EQ(W->get_quotient_info()->n_quotients(), 0);
+  const PolyRingQuotient *Q = xqtest::quotient_ring(W, {"x*d+1"});
+  ASSERT_NE(Q, nullptr);
+  EXPECT_TRUE(Q->is_weyl_algebra());
+  EXPECT_EQ(xqtest::str(Q, xqtest::qelem(Q, "x*d")), "-1");
+  ring_elem f = Q->mult(xqtest::qelem(Q, "x"), xqtest::qelem(Q, "d^2"));
+  EXPECT_EQ(xqtest::str(Q, f), "-2d");
+  ring_elem g = Q->mult(xqtest::qelem(Q, "x"), xqtest::qelem(Q, "x*d"));
+  EXPECT_EQ(xqtest::str(Q, g), "-x");
 }
