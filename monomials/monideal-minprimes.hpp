@@ -26,7 +26,8 @@ class MinimalPrimes
   int *monoms;  // flattened generators, see alg1_min_primes
   int *exps;    // nvars + 1 entries, indexed by variable + 1
   int *buffer_exps;
-  std::vector<int_bag *> tentative;
+  gc_vector<int_bag *> tentative;  // the minimal ones among the covers found
+  long n_tentative;                  // all covers found
 
   void ensure_states();
   void ass_prime_generator(Nmi_node *p, int depth);
@@ -46,7 +47,9 @@ class MinimalPrimes
   // when count > 0.  The ideal is handed to the caller.
   MonomialIdeal *min_primes(int maxcodim, int count);
   // The minimal primes of codimension up to maxcodim by the second method
-  // (the second argument is not read); emits the line "number of tentative
-  // minprimes is N actual number is M".  A new ideal.
+  // (the second argument is not read): the search finds N covers (the
+  // tentative primes), of which the M minimal ones are the result; emits the
+  // line "number of tentative minprimes is N actual number is M".  A new
+  // ideal.
   MonomialIdeal *alg1_min_primes(int maxcodim, int count);
 };
