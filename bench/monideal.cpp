@@ -164,6 +164,13 @@ void BM_FrobbyHilbertSeries(benchmark::State &state)
     }
 }
 
+void small_sizes(benchmark::internal::Benchmark *b)
+{
+  // Frobby's series takes seconds here already, minutes beyond 20 variables.
+  for (int g : {50, 200, 500}) b->Args({20, g});
+  b->Unit(benchmark::kMillisecond);
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
   for (int n : {20, 30, 40})
@@ -179,6 +186,6 @@ BENCHMARK(BM_AlexanderDualEngine)->Apply(sizes);
 BENCHMARK(BM_AlexanderDualThroughFrobby)->Apply(sizes);
 BENCHMARK(BM_Codimension)->Apply(sizes);
 BENCHMARK(BM_HilbertNumerator)->Apply(sizes);
-BENCHMARK(BM_FrobbyHilbertSeries)->Apply(sizes);
+BENCHMARK(BM_FrobbyHilbertSeries)->Apply(small_sizes);
 
 BENCHMARK_MAIN();

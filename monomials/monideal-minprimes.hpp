@@ -3,14 +3,15 @@
 // A set S of variables gives a prime over the ideal exactly when every
 // generator contains a variable of S (S covers the generators).  The covers
 // are searched depth first over the radical of the ideal; a prime is handed
-// out as the product of its variables.  The object lives for one call.
+// out as the product of its variables.  The object lives for one call (on
+// the stack, or made with new in collected memory).
 #pragma once
 
 #include <vector>
 
 #include "monomials/monideal.hpp"
 
-class MinimalPrimes
+class MinimalPrimes : public our_new_delete
 {
   int nvars;
   MonomialIdeal *radical_ideal;

@@ -207,6 +207,19 @@ TEST_F(MonomialIdealBoundary, MatricesAndHilbertNumerators)
   expect_error("Hilbert numerator: interrupted");
 }
 
+TEST(MonomialIdealMatrices, UnitCoefficientsAndOtherRings)
+{
+  const PolyRing *Z = make_poly_ring("ZZ", {"x", "y"});
+  const Matrix *m = matrix(Z, "2x, y2, -x2y");
+  EXPECT_EQ(str(m->make_monideal(0, false)), "y2 x ");
+  EXPECT_EQ(str(m->make_monideal(0, true)), "y2 x2y ");  // 2x is left out
+  // A matrix over a ring that is not a polynomial ring.
+  clear_error();
+  const Matrix *k = matrix(coefficient_ring("ZZ/101"), "1, 2");
+  EXPECT_EQ(IXq_MonomialIdeal_make(k, 0), nullptr);
+  EXPECT_EQ(take_error_message(), "expected a polynomial ring");
+}
+
 TEST(MonomialIdealExports, PlainNames)
 {
   std::set<std::string> syms = dynamic_symbols(XQ_ENGINE_LIBRARY);
