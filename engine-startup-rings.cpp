@@ -2,12 +2,13 @@
 // rational field.  Each ring family adds its call here once it exists.
 #include "interface/aring.hpp"
 #include "platform/ZZ.hpp"
+#include "platform/polyring.hpp"
 
 void engine_startup_rings()
 {
   // The engine's integers come first: the polynomial ring without variables
   // has them as coefficients.
   initializeIntegerRing();
-  // PolyRing::get_trivial_poly_ring();
+  PolyRing::get_trivial_poly_ring();
   initializeRationalRing();
 }

@@ -247,6 +247,13 @@ std::vector<int> rank_keys(const std::vector<long> &keys)
     ties[static_cast<size_t>(sorted[pos].second)] = static_cast<int>(pos);
   return ties;
 }
+
+// Whether the target's order holds Schreyer data for component c (modules
+// assembled with plain appends may have fewer entries than components).
+bool has_data(const SchreyerOrder *S, int c)
+{
+  return S != nullptr && c >= 0 && c < S->n_components();
+}
 }  // namespace
 
 SchreyerOrder *SchreyerOrder::create(const Matrix *m)
@@ -264,7 +271,7 @@ SchreyerOrder *SchreyerOrder::create(const Matrix *m)
   for (int i = 0; i < c; i++)
     {
       vec v = m->elem(i);
-      long t = (v != nullptr && S != nullptr) ? S->compare_num(v->comp) : 0;
+      long t = (v != nullptr && has_data(S, v->comp)) ? S->compare_num(v->comp) : 0;
       keys[static_cast<size_t>(i)] = i + static_cast<long>(c) * t;
     }
   std::vector<int> ties = rank_keys(keys);
@@ -278,7 +285,7 @@ SchreyerOrder *SchreyerOrder::create(const Matrix *m)
       else
         {
           MF->copy(P->lead_flat_monomial(v->coeff), base);
-          if (S != nullptr) MF->mult(base, S->base_monom(v->comp), base);
+          if (has_data(S, v->comp)) MF->mult(base, S->base_monom(v->comp), base);
         }
       result->append(ties[static_cast<size_t>(i)], base);
     }
@@ -300,7 +307,7 @@ SchreyerOrder *SchreyerOrder::create(const GBMatrix *m)
   for (int i = 0; i < c; i++)
     {
       const gbvector *g = m->column_list[static_cast<size_t>(i)];
-      long t = (g != nullptr && S != nullptr) ? S->compare_num(g->comp - 1) : 0;
+      long t = (g != nullptr && has_data(S, g->comp - 1)) ? S->compare_num(g->comp - 1) : 0;
       keys[static_cast<size_t>(i)] = i + static_cast<long>(c) * t;
     }
   std::vector<int> ties = rank_keys(keys);

@@ -518,8 +518,21 @@ void Monoid::text_out(buffer &o) const
     }
   if (mNumVars > 0 && mOrdering != nullptr)
     {
+      // The ordering's text on one line: "MonomialOrder => {GRevLex => {1,1}}".
       std::string mo = MonomialOrderings::toString(mOrdering);
-      o << ", MonomialOrder=>" << mo;
+      std::string line;
+      for (size_t i = 0; i < mo.size(); i++)
+        {
+          if (mo[i] == '\n')
+            {
+              while (i + 1 < mo.size() && mo[i + 1] == ' ') i++;
+              if (!line.empty() && line.back() != '{' && i + 1 < mo.size() && mo[i + 1] != '}')
+                line += ' ';
+              continue;
+            }
+          line += mo[i];
+        }
+      o << ", " << line;
     }
   o << ']';
 }

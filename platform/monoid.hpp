@@ -136,7 +136,7 @@ class Monoid : public our_gc_cleanup
   // of invertible variables always with a caret ("T^2"), negative ones as
   // "^(-1)".  The monomial 1 writes "1" only when print_one.
   void elem_text_out(buffer &o, const_monomial m, bool print_one = true) const;
-  // "[x,y,z, Degrees => {1, 1, 1}, Heft => {1}, MonomialOrder => ...]".
+  // "[x,y,z,Degrees=>{1, 1, 1}, Heft=>{1}, MonomialOrder => {GRevLex => {1,1,1}}]".
   void text_out(buffer &o) const;
 
   // Exponents of a fits within [lo, hi] for every variable.

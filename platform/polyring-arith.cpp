@@ -48,6 +48,8 @@ struct PackedKeys
   std::vector<uint64_t> fk, gk;
   Key make(int i, int j, PairNode *) const { return fk[static_cast<size_t>(i)] + gk[static_cast<size_t>(j)]; }
   static int cmp(Key a, Key b) { return a == b ? 0 : (a > b ? 1 : -1); }
+  // A key that stays valid while the pairs of its monomial move on.
+  Key hold(Key k, std::vector<int> &) const { return k; }
 };
 
 struct MonomialKeys
@@ -62,6 +64,11 @@ struct MonomialKeys
     return node->mon;
   }
   int cmp(Key a, Key b) const { return cmp_words(a, b, nslots); }
+  Key hold(Key k, std::vector<int> &buf) const
+  {
+    M->copy(k, buf.data());
+    return buf.data();
+  }
 };
 
 template <typename Keys>
@@ -138,6 +145,136 @@ class PairHeap
  private:
   const Keys &mKeys;
   std::vector<Entry> mHeap;
+};
+
+// The heap of packed keys chains every pair of one monomial into one entry:
+// a hash table from key to entry finds the entry of an inserted key, so
+// each monomial of the product enters and leaves the heap once.
+class HashedPairHeap
+{
+ public:
+  typedef uint64_t Key;
+  struct Entry
+  {
+    Key key;
+    PairNode *chain;
+  };
+
+  HashedPairHeap(const PackedKeys &, size_t capacity)
+  {
+    size_t cap = 16;
+    while (cap < 2 * capacity + 2) cap <<= 1;
+    mMask = cap - 1;
+    mTable.assign(cap, nullptr);
+    mPool.resize(capacity + 1);
+    for (Entry &e : mPool) mFree.push_back(&e);
+    mHeap.reserve(capacity + 1);
+  }
+  bool empty() const { return mHeap.empty(); }
+  Key top_key() const { return mHeap[0]->key; }
+  static int cmp(Key a, Key b) { return a == b ? 0 : (a > b ? 1 : -1); }
+
+  void insert(Key key, PairNode *node)
+  {
+    size_t h = slot_of(key);
+    for (;;)
+      {
+        Entry *e = mTable[h];
+        if (e == nullptr) break;
+        if (e->key == key)
+          {
+            node->next = e->chain;
+            e->chain = node;
+            return;
+          }
+        h = (h + 1) & mMask;
+      }
+    Entry *e = mFree.back();
+    mFree.pop_back();
+    e->key = key;
+    node->next = nullptr;
+    e->chain = node;
+    mTable[h] = e;
+    // Sift up.
+    size_t i = mHeap.size();
+    mHeap.push_back(e);
+    while (i > 0)
+      {
+        size_t p = (i - 1) / 2;
+        if (mHeap[p]->key >= key) break;
+        mHeap[i] = mHeap[p];
+        i = p;
+      }
+    mHeap[i] = e;
+  }
+
+  PairNode *pop()
+  {
+    Entry *top = mHeap[0];
+    PairNode *result = top->chain;
+    erase_from_table(top->key);
+    mFree.push_back(top);
+    Entry *last = mHeap.back();
+    mHeap.pop_back();
+    size_t sz = mHeap.size();
+    if (sz == 0) return result;
+    size_t k = 0;
+    for (;;)
+      {
+        size_t c = 2 * k + 1;
+        if (c >= sz) break;
+        if (c + 1 < sz && mHeap[c + 1]->key > mHeap[c]->key) c++;
+        if (mHeap[c]->key <= last->key) break;
+        mHeap[k] = mHeap[c];
+        k = c;
+      }
+    mHeap[k] = last;
+    return result;
+  }
+
+ private:
+  size_t slot_of(Key key) const
+  {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mMask;
+  }
+  // Linear probing with backward-shift deletion.
+  void erase_from_table(Key key)
+  {
+    size_t h = slot_of(key);
+    while (mTable[h]->key != key) h = (h + 1) & mMask;
+    size_t hole = h;
+    size_t j = h;
+    for (;;)
+      {
+        j = (j + 1) & mMask;
+        Entry *e = mTable[j];
+        if (e == nullptr) break;
+        size_t home = slot_of(e->key);
+        // e may move into the hole unless its home lies cyclically in (hole, j].
+        bool stays = (hole < j) ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (stays) continue;
+        mTable[hole] = e;
+        hole = j;
+      }
+    mTable[hole] = nullptr;
+  }
+
+  size_t mMask;
+  std::vector<Entry *> mTable;
+  std::vector<Entry> mPool;
+  std::vector<Entry *> mFree;
+  std::vector<Entry *> mHeap;
+};
+
+template <typename Keys>
+struct HeapFor
+{
+  typedef PairHeap<Keys> type;
+};
+template <>
+struct HeapFor<PackedKeys>
+{
+  typedef HashedPairHeap type;
 };
 
 // Coefficient policies: zero(acc), addmul(acc, i, j), finish(acc, result)
@@ -228,6 +365,72 @@ struct IntegerCoeffs
   }
 };
 
+// Integer coefficients small enough that every sum of products fits into
+// 128 bits: the products are summed in machine arithmetic.
+struct SmallIntegerCoeffs
+{
+  typedef __int128 Acc;
+  const Ring *K;
+  bool rational;
+  mpz_srcptr denom;
+  std::vector<int64_t> fc, gc;
+  void zero(Acc &a) const { a = 0; }
+  void addmul(Acc &a, int i, int j) const
+  {
+    a += static_cast<Acc>(fc[static_cast<size_t>(i)]) * gc[static_cast<size_t>(j)];
+  }
+  bool finish(Acc &a, ring_elem &result) const
+  {
+    if (a == 0) return false;
+    bool neg = a < 0;
+    unsigned __int128 u = neg ? static_cast<unsigned __int128>(-a) : static_cast<unsigned __int128>(a);
+    mpz_t z;
+    mpz_init_set_ui(z, static_cast<unsigned long>(u >> 64));
+    mpz_mul_2exp(z, z, 64);
+    mpz_add_ui(z, z, static_cast<unsigned long>(u));
+    if (neg) mpz_neg(z, z);
+    if (rational)
+      {
+        mpq_t q;
+        mpq_init(q);
+        mpz_swap(mpq_numref(q), z);
+        mpz_set(mpq_denref(q), denom);
+        mpq_canonicalize(q);
+        K->from_rational(q, result);
+        mpq_clear(q);
+      }
+    else
+      result = K->from_int(z);
+    mpz_clear(z);
+    return true;
+  }
+};
+
+// The FLINT integers as machine integers when every sum of at most n
+// products of them fits into 128 bits.
+bool small_integers(const FmpzArray &a, size_t na, const FmpzArray &b, size_t nb, size_t n,
+                    std::vector<int64_t> &ra, std::vector<int64_t> &rb)
+{
+  long bits_a = 0, bits_b = 0;
+  for (size_t i = 0; i < na; i++)
+    {
+      if (!fmpz_fits_si(a[i])) return false;
+      bits_a = std::max<long>(bits_a, static_cast<long>(fmpz_bits(a[i])));
+    }
+  for (size_t j = 0; j < nb; j++)
+    {
+      if (!fmpz_fits_si(b[j])) return false;
+      bits_b = std::max<long>(bits_b, static_cast<long>(fmpz_bits(b[j])));
+    }
+  long bits_n = 64 - __builtin_clzll(static_cast<unsigned long long>(n) | 1);
+  if (bits_a + bits_b + bits_n > 125) return false;
+  ra.resize(na);
+  rb.resize(nb);
+  for (size_t i = 0; i < na; i++) ra[i] = fmpz_get_si(a[i]);
+  for (size_t j = 0; j < nb; j++) rb[j] = fmpz_get_si(b[j]);
+  return true;
+}
+
 struct GenericAcc
 {
   ring_elem v;
@@ -275,58 +478,64 @@ Nterm *heap_product(const PolyRing *R, const Keys &keys, const Coeffs &coeffs,
       for (int i = 0; i < n; i++)
         nodes[static_cast<size_t>(i)].mon = monbuf.data() + static_cast<size_t>(i) * std::max(nslots, 1);
     }
-  PairHeap<Keys> heap(keys, static_cast<size_t>(n));
+  typename HeapFor<Keys>::type heap(keys, static_cast<size_t>(n));
   nodes[0].i = 0;
   nodes[0].j = 0;
   heap.insert(keys.make(0, 0, &nodes[0]), &nodes[0]);
 
   Nterm head;
   Nterm *tail = &head;
-  std::vector<PairNode *> popped;
-  popped.reserve(static_cast<size_t>(n));
   Acc acc;
+  std::vector<int> topmon(static_cast<size_t>(std::max(nslots, 1)));
   while (!heap.empty())
     {
       typename Keys::Key top = heap.top_key();
-      popped.clear();
+      int ti = -1, tj = -1;
+      // An unpacked key points into a node buffer that the successors reuse.
+      top = keys.hold(top, topmon);
+      coeffs.zero(acc);
+      // Successors are smaller than the top, so they go straight back into
+      // the heap while the pairs of the top monomial are summed.
       do
         {
-          for (PairNode *c = heap.pop(); c != nullptr; c = c->next) popped.push_back(c);
+          PairNode *c = heap.pop();
+          while (c != nullptr)
+            {
+              PairNode *x = c;
+              c = c->next;
+              int i = x->i;
+              int j = x->j;
+              coeffs.addmul(acc, i, j);
+              ti = i;
+              tj = j;
+              if (j == 0 && i + 1 < n)
+                {
+                  PairNode *y = &nodes[static_cast<size_t>(i + 1)];
+                  y->i = i + 1;
+                  y->j = 0;
+                  heap.insert(keys.make(i + 1, 0, y), y);
+                }
+              if (j + 1 < m)
+                {
+                  x->j = j + 1;
+                  heap.insert(keys.make(i, j + 1, x), x);
+                }
+            }
         }
       while (!heap.empty() && heap.cmp(heap.top_key(), top) == 0);
 
-      coeffs.zero(acc);
-      for (PairNode *x : popped) coeffs.addmul(acc, x->i, x->j);
       ring_elem c;
       if (coeffs.finish(acc, c))
         {
           Nterm *t = R->new_term();
           t->coeff = c;
-          const PairNode *x = popped[0];
           if (need_monomial_buffers)
-            M->copy(x->mon, t->monom);
+            M->copy(topmon.data(), t->monom);
           else
-            M->mult(fs[static_cast<size_t>(x->i)]->monom, gs[static_cast<size_t>(x->j)]->monom,
+            M->mult(fs[static_cast<size_t>(ti)]->monom, gs[static_cast<size_t>(tj)]->monom,
                     t->monom);
           tail->next = t;
           tail = t;
-        }
-      for (PairNode *x : popped)
-        {
-          int i = x->i;
-          int j = x->j;
-          if (j == 0 && i + 1 < n)
-            {
-              PairNode *y = &nodes[static_cast<size_t>(i + 1)];
-              y->i = i + 1;
-              y->j = 0;
-              heap.insert(keys.make(i + 1, 0, y), y);
-            }
-          if (j + 1 < m)
-            {
-              x->j = j + 1;
-              heap.insert(keys.make(i, j + 1, x), x);
-            }
         }
     }
   tail->next = nullptr;
@@ -474,6 +683,14 @@ Nterm *PolyRing::heap_mult(const Nterm *f, const Nterm *g) const
                 fmpz_set_mpz(ic.fc[i], fs[i]->coeff.get_ptr<__mpz_struct>());
               for (size_t j = 0; j < gs.size(); j++)
                 fmpz_set_mpz(ic.gc[j], gs[j]->coeff.get_ptr<__mpz_struct>());
+            }
+          SmallIntegerCoeffs sc;
+          if (small_integers(ic.fc, fs.size(), ic.gc, gs.size(), fs.size(), sc.fc, sc.gc))
+            {
+              sc.K = K_;
+              sc.rational = ic.rational;
+              sc.denom = ic.denom;
+              return product_with_keys<SmallIntegerCoeffs, __int128>(this, sc, fs, gs);
             }
           return product_with_keys<IntegerCoeffs, FmpzAcc>(this, ic, fs, gs);
         }

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "exceptions.hpp"
+#include "groebner-computations/gbring.hpp"
 #include "imonorder.hpp"
 #include "monomials/ExponentList.hpp"
 #include "monomials/monordering.hpp"
@@ -203,6 +204,7 @@ PolyRing *PolyRing::create(const Ring *K, const Monoid *M)
     }
   PolyRing *R = new PolyRing;
   R->initialize_poly_ring(K, M);
+  R->mGBRing = GBRing::create_PolynomialRing(K, M);
   return R;
 }
 
@@ -215,6 +217,7 @@ const PolyRing *PolyRing::get_trivial_poly_ring()
   PolyRing *R = new PolyRing;
   trivial = R;
   R->initialize_poly_ring(ZZ, M);
+  R->mGBRing = GBRing::create_PolynomialRing(ZZ, M);
   // The ring is its own degree ring (degree vectors of length 0).
   R->mDegreeRing = R;
   M->mDegreeRing = R;
@@ -599,7 +602,8 @@ void PolyRing::elem_text_out(buffer &o, const ring_elem f, bool p_one, bool p_pl
       o << '0';
       return;
     }
-  bool needs_parens = p_parens && t->next != nullptr;
+  bool two_terms = t->next != nullptr;
+  bool needs_parens = p_parens && two_terms;
   if (needs_parens)
     {
       if (p_plus) o << '+';
@@ -609,7 +613,8 @@ void PolyRing::elem_text_out(buffer &o, const ring_elem f, bool p_one, bool p_pl
   for (; t != nullptr; t = t->next)
     {
       bool isone = M_->is_one(t->monom);
-      bool p_one_this = isone && (needs_parens || p_one);
+      // print_one only drops the digit of a polynomial that is 1 alone.
+      bool p_one_this = isone && (two_terms || p_one);
       K_->elem_text_out(o, t->coeff, p_one_this, p_plus, !isone);
       if (!isone) M_->elem_text_out(o, t->monom, p_one_this);
       p_plus = true;
@@ -1057,7 +1062,10 @@ int PolyRing::n_logical_terms(int, const ring_elem f) const { return n_flat_term
 ring_elem *PolyRing::get_parts(Xq_arrayint_const wts, const ring_elem f, long &result_len) const
 {
   std::vector<int> w(wts->array, wts->array + wts->len);
-  std::map<int, std::pair<Nterm *, Nterm *>> parts;  // weight -> (head, tail)
+  // weight -> (head, tail); the map holds the only pointers to the new
+  // terms, so its nodes live in collected memory.
+  typedef std::pair<const int, std::pair<Nterm *, Nterm *>> part;
+  std::map<int, std::pair<Nterm *, Nterm *>, std::less<int>, gc_allocator<part>> parts;
   for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
     {
       int d = M_->degree_weights(t->monom, w);
@@ -1314,35 +1322,4 @@ vec PolyRing::vec_top_coefficient(const vec v, int &x, int &e) const
     }
   tail->next = nullptr;
   return head.next;
-}
-
-// ---- Groebner vectors ----------------------------------------------------------------------------------
-// The Groebner-vector ring (GBRing) converts in both directions; these
-// forms forward to it once a ring has one.
-
-gbvector *PolyRing::translate_gbvector_from_ringelem(ring_elem) const
-{
-  INTERNAL_ERROR("polynomial ring: no Groebner vector ring attached");
-  return nullptr;
-}
-
-gbvector *PolyRing::translate_gbvector_from_vec(const FreeModule *, const vec,
-                                                ring_elem &result_denominator) const
-{
-  result_denominator = K_->from_long(1);
-  INTERNAL_ERROR("polynomial ring: no Groebner vector ring attached");
-  return nullptr;
-}
-
-vec PolyRing::translate_gbvector_to_vec(const FreeModule *, const gbvector *) const
-{
-  INTERNAL_ERROR("polynomial ring: no Groebner vector ring attached");
-  return nullptr;
-}
-
-vec PolyRing::translate_gbvector_to_vec_denom(const FreeModule *, const gbvector *,
-                                              const ring_elem) const
-{
-  INTERNAL_ERROR("polynomial ring: no Groebner vector ring attached");
-  return nullptr;
 }

@@ -28,6 +28,7 @@
 
 class GBRing;
 class QRingInfo;
+class PolyRingQuotient;
 struct gbvector;
 struct engine_RawArrayPair_struct;
 typedef engine_RawArrayPair_struct *engine_RawArrayPairOrNull;
@@ -182,6 +183,10 @@ class PolyRingFlat : public PolynomialRing
   virtual vec translate_gbvector_to_vec(const FreeModule *F, const gbvector *v) const = 0;
   virtual vec translate_gbvector_to_vec_denom(const FreeModule *F, const gbvector *v,
                                               const ring_elem denom) const = 0;
+
+  // The ring as a quotient ring (rings/polyquotient.hpp); null otherwise.
+  virtual const PolyRingQuotient *cast_to_PolyRingQuotient() const { return nullptr; }
+  virtual PolyRingQuotient *cast_to_PolyRingQuotient() { return nullptr; }
 };
 
 class PolyRing : public PolyRingFlat
@@ -194,6 +199,7 @@ class PolyRing : public PolyRingFlat
   // The Laurent polynomial ring over ZZ in n degree variables T_0..T_{n-1},
   // the degree ring of rings with degree vectors of length n (one per n).
   static const PolyRing *get_degree_ring(int n);
+  using Ring::get_degree_ring;
 
   ~PolyRing() override;
 

@@ -13,10 +13,6 @@
 #include "platform/ring.hpp"
 
 class EngineMonomial;
-class RingZZ;
-
-// The engine's ring of integers.
-extern RingZZ *globalZZ;
 
 class RingElement : public EngineObject
 {

@@ -255,3 +255,15 @@ TEST(FreeModule, InducedOrder)
   EXPECT_EQ(Z->n_rows(), 0);
   EXPECT_EQ(Z->n_cols(), 2);
 }
+
+TEST(FreeModule, DegreeOverflowIsReported)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x"});
+  FreeModule *F = graded_module(R, {2000000000, 1});
+  int before = safe::ov_count();
+  EXPECT_EQ(F->symm(2)->rank(), 3);
+  EXPECT_GT(safe::ov_count(), before);
+  before = safe::ov_count();
+  EXPECT_EQ(F->tensor(F)->rank(), 4);
+  EXPECT_GT(safe::ov_count(), before);
+}

@@ -243,3 +243,31 @@ TEST_F(SchreyerOrderTest, Text)
   EXPECT_EQ(text(order({{3, "x^2*z"}})), "x2z.3");
   EXPECT_EQ(text(order({})), "");
 }
+
+// Products of base monomials whose exponents leave the 32-bit range are
+// reported; the order is still built.
+TEST_F(SchreyerOrderTest, ExponentOverflowIsReported)
+{
+  SchreyerOrder *S = order({{0, "x^2000000000"}, {1, "y"}});
+  int before = safe::ov_count();
+  SchreyerOrder *T = S->tensor(S);
+  EXPECT_GT(safe::ov_count(), before);
+  EXPECT_NE(safe::last_ov().find("overflow"), std::string::npos);
+  EXPECT_EQ(T->n_components(), 4);
+  before = safe::ov_count();
+  EXPECT_EQ(S->symm(2)->n_components(), 3);
+  EXPECT_GT(safe::ov_count(), before);
+}
+
+// A target whose order has fewer entries than components (a plain append on
+// a Schreyer module): those components count as base 1, tie-break 0.
+TEST_F(SchreyerOrderTest, TargetComponentsWithoutSchreyerData)
+{
+  FreeModule *F = schreyer_module({{3, "z"}});
+  F->append(F->degree(0));
+  ASSERT_EQ(F->rank(), 2);
+  ASSERT_EQ(F->get_schreyer_order()->n_components(), 1);
+  SchreyerOrder *S = SchreyerOrder::create(columns(F, {{{0, "x"}}, {{1, "y"}}}));
+  // keys 0 + 2*3 and 1 + 2*0
+  EXPECT_EQ(parts(S), (Parts{{1, "xz"}, {0, "y"}}));
+}

@@ -10,7 +10,7 @@
 #include "engine.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
-#include "matrices/mutable-mat-shell.hpp"
+#include "matrices/mutable-matrix.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
@@ -467,9 +467,14 @@ TEST(ConcreteRing, MutableMatrices)
       EXPECT_TRUE(M->is_dense());
       EXPECT_EQ(M->get_ring(), K);
       for (size_t r = 0; r < 2; r++)
-        for (size_t c = 0; c < 3; c++) EXPECT_TRUE(M->entry_is_zero(r, c)) << name(K);
+        for (size_t c = 0; c < 3; c++)
+          {
+            ring_elem a;
+            EXPECT_FALSE(M->get_entry(r, c, a)) << name(K);
+            EXPECT_TRUE(K->is_zero(a)) << name(K);
+          }
       MutableMatrix *N = MutableMatrix::zero_matrix(K, 2, 3, false);
-      EXPECT_TRUE(N->entry_is_zero(1, 2));
+      EXPECT_TRUE(N->is_zero());
       EXPECT_EQ(N->hash(), M->hash() + 1);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "stand-in-rings.hpp"
 #include "support/polys.hpp"
 
 namespace {
@@ -24,13 +25,13 @@ struct Terms
 };
 
 template <typename Base>
-class StandInRing : public Base
+class TermsRing : public standin::StandInRing<Base>
 {
  protected:
   const Ring *K;
 
  public:
-  explicit StandInRing(const Ring *K0) : K(K0) {}
+  explicit TermsRing(const Ring *K0) : K(K0) {}
 
   static const Terms *terms(ring_elem f) { return f.get_ptr<const Terms>(); }
   ring_elem make(const std::vector<ring_elem> &cs) const
@@ -41,51 +42,19 @@ class StandInRing : public Base
     for (size_t i = 0; i < cs.size(); i++) t->c[i] = cs[i];
     return ring_elem::from_ptr(t);
   }
-
-  void text_out(buffer &o) const override { o << "StandIn"; }
-  unsigned int computeHashValue(const ring_elem a) const override
-  {
-    return is_zero(a) ? 0u : static_cast<unsigned int>(terms(a)->n);
-  }
-  ring_elem from_long(long n) const override
-  {
-    ring_elem c = K->from_long(n);
-    return K->is_zero(c) ? make({}) : make({c});
-  }
-  ring_elem from_int(mpz_srcptr n) const override { return from_long(mpz_get_si(n)); }
-  bool from_rational(mpq_srcptr, ring_elem &) const override { return false; }
-  bool promote(const Ring *, const ring_elem, ring_elem &) const override { return false; }
-  bool lift(const Ring *, const ring_elem, ring_elem &) const override { return false; }
-  bool is_unit(const ring_elem) const override { return false; }
-  bool is_zero(const ring_elem f) const override { return f.get_ptr<void>() == nullptr; }
-  bool is_equal(const ring_elem f, const ring_elem g) const override
-  {
-    return f.get_ptr<void>() == g.get_ptr<void>();
-  }
-  int compare_elems(const ring_elem, const ring_elem) const override { return 0; }
-  ring_elem copy(const ring_elem f) const override { return f; }
-  void remove(ring_elem &) const override {}
-  ring_elem negate(const ring_elem f) const override { return f; }
-  ring_elem add(const ring_elem f, const ring_elem) const override { return f; }
-  ring_elem subtract(const ring_elem f, const ring_elem) const override { return f; }
-  ring_elem mult(const ring_elem f, const ring_elem) const override { return f; }
-  ring_elem invert(const ring_elem f) const override { return f; }
-  ring_elem divide(const ring_elem f, const ring_elem) const override { return f; }
-  void syzygy(const ring_elem, const ring_elem, ring_elem &, ring_elem &) const override {}
   void elem_text_out(buffer &o, const ring_elem f, bool, bool, bool) const override
   {
-    o << "terms " << (is_zero(f) ? 0L : terms(f)->n);
+    o << "terms " << (this->is_zero(f) ? 0L : terms(f)->n);
   }
-  ring_elem eval(const RingMap *, const ring_elem f, int) const override { return f; }
 
   const Ring *coefficientRing() const override { return K; }
   ring_elem makeTerm(const ring_elem c, const int *) const override { return make({c}); }
 };
 
-class StandInAlgebra : public StandInRing<XqFreeAlgebra>
+class StandInAlgebra : public TermsRing<XqFreeAlgebra>
 {
  public:
-  using StandInRing<XqFreeAlgebra>::StandInRing;
+  using TermsRing<XqFreeAlgebra>::TermsRing;
 
   int n_terms(const ring_elem f) const override
   {
@@ -104,12 +73,12 @@ class StandInAlgebra : public StandInRing<XqFreeAlgebra>
   }
 };
 
-class StandInQuotient : public StandInRing<XqFreeAlgebraQuotient>
+class StandInQuotient : public TermsRing<XqFreeAlgebraQuotient>
 {
   const StandInAlgebra *A;
 
  public:
-  StandInQuotient(const Ring *K0, const StandInAlgebra *A0) : StandInRing(K0), A(A0) {}
+  StandInQuotient(const Ring *K0, const StandInAlgebra *A0) : TermsRing(K0), A(A0) {}
   const XqFreeAlgebra &freeAlgebra() const override { return *A; }
 };
 

@@ -9,7 +9,6 @@
 
 #include "engine.hpp"
 #include "exceptions.hpp"
-#include "interface/aring.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/engine-monomial.hpp"
 #include "platform/error.hpp"
@@ -58,21 +57,18 @@ TEST_F(RingElementTest, RingsMustAgree)
 {
   const PolyRing *S = make_poly_ring("ZZ/101", {"x", "y"});
   RingElement *f = e("x"), *g = elem(S, "x");
-  struct Case
-  {
-    RingElement *result;
-    const char *message;
-  } cases[] = {
-      {*f + *g, "ring addition requires both elements to have the same base ring"},
-      {*f - *g, "ring subtraction requires both elements to have the same base ring"},
-      {*f * *g, "ring multiplication requires both elements to have the same base ring"},
-      {*f / *g, "ring division requires both elements to have the same base ring"},
-  };
-  for (auto &c : cases)
-    {
-      EXPECT_EQ(c.result, nullptr);
-      EXPECT_EQ(take_error_message(), c.message);
-    }
+  EXPECT_EQ(*f + *g, nullptr);
+  EXPECT_EQ(take_error_message(),
+            "ring addition requires both elements to have the same base ring");
+  EXPECT_EQ(*f - *g, nullptr);
+  EXPECT_EQ(take_error_message(),
+            "ring subtraction requires both elements to have the same base ring");
+  EXPECT_EQ(*f * *g, nullptr);
+  EXPECT_EQ(take_error_message(),
+            "ring multiplication requires both elements to have the same base ring");
+  EXPECT_EQ(*f / *g, nullptr);
+  EXPECT_EQ(take_error_message(),
+            "ring division requires both elements to have the same base ring");
 }
 
 TEST_F(RingElementTest, DivisionByZero)
@@ -256,30 +252,6 @@ TEST_F(RingElementTest, Content)
   EXPECT_EQ(str(f->split_off_content(rest)), "2");
   EXPECT_EQ(str(rest), "3a2-2b");
   EXPECT_EQ(f->content()->get_ring(), S->getCoefficients());
-}
-
-TEST_F(RingElementTest, Fractions)
-{
-  IXq_initialize();
-  RingElement *top = RingElement::make_raw(globalZZ, globalZZ->from_long(4));
-  RingElement *bottom = RingElement::make_raw(globalZZ, globalZZ->from_long(-6));
-  RingElement *q = top->fraction(globalQQ, bottom);
-  EXPECT_EQ(q->get_ring(), globalQQ);
-  EXPECT_EQ(str(q), "-2/3");
-  RingElement *n = q->numerator();
-  RingElement *d = q->denominator();
-  EXPECT_EQ(n->get_ring(), globalZZ);
-  EXPECT_EQ(str(n), "-2");
-  EXPECT_EQ(str(d), "3");
-  RingElement *zero = RingElement::make_raw(globalZZ, globalZZ->from_long(0));
-  EXPECT_THROW(top->fraction(globalQQ, zero), exc::division_by_zero_error);
-
-  EXPECT_EQ(top->numerator(), nullptr);
-  EXPECT_EQ(take_error_message(), "fraction field or local ring required");
-  EXPECT_EQ(top->denominator(), nullptr);
-  EXPECT_EQ(take_error_message(), "fraction field or local rings required");
-  EXPECT_EQ(top->fraction(globalZZ, bottom), nullptr);
-  EXPECT_EQ(take_error_message(), "fraction field or local ring required");
 }
 
 TEST_F(RingElementTest, HashAndText)

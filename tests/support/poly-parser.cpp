@@ -220,7 +220,7 @@ class Parser
     const Token &t = peek();
     if (t.kind != Tok::Num) fail("expected an integer exponent", t.pos);
     at++;
-    if (t.text.size() > 9) fail("exponent too large", t.pos);
+    if (t.text.size() > 10 || std::stol(t.text) > 2147483647L) fail("exponent too large", t.pos);
     long n = std::stol(t.text);
     if (paren) expect(Tok::RParen, "')'");
     return neg ? -n : n;
