@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monideal.hpp"
@@ -19,8 +20,10 @@
 #include "platform/matrix.hpp"
 #include "platform/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "rings/polyquotient.hpp"
 #include "support/monideals.hpp"
 #include "support/polys.hpp"
+#include "support/qrings.hpp"
 
 using namespace xqtest;
 
@@ -258,4 +261,21 @@ TEST(HilbertNumerator, CoefficientOfADegree)
   EXPECT_EQ(hilb_comp::coeff_of(diff, 3), 0);
   EXPECT_TRUE(error());
   clear_error();
+}
+
+TEST(HilbertNumerator, QuotientRingsAddTheirLeadTerms)
+{
+  // QQ[x, y]/(x^2): the ideal (y^3) has numerator (1 - t^2)(1 - t^3).
+  const PolyRingQuotient *S = quotient_ring("QQ", {"x", "y"}, {"x^2"});
+  MonomialIdeal *I = monideal(S, {{0, 3}});
+  RingElement *h = hilb_comp::hilbertNumerator(I);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(coefficients(h), univariate({{0, 1}, {2, -1}, {3, -1}, {5, 1}}));
+  // The same through a lead-term matrix over S.
+  const Matrix *m = matrix(S, "y3");
+  EXPECT_EQ(coefficients(hilb_comp::hilbertNumerator(m)), coefficients(h));
+
+  // Over the integers the quotient's lead terms carry coefficients: refused.
+  const PolyRingQuotient *Z = quotient_ring("ZZ", {"x", "y"}, {"2x"});
+  EXPECT_THROW(hilb_comp::hilbertNumerator(monideal(Z, {{0, 1}})), exc::engine_error);
 }
