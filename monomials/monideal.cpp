@@ -391,7 +391,10 @@ bool MonomialIdeal::search(const int *m, int_bag *&found) const
   return search_expvector(exp.data(), found);
 }
 
-void MonomialIdeal::find_all_divisors(const int *exp, gc_vector<int_bag *> &out) const
+namespace {
+
+template <typename Out>
+void all_divisors(Nmi_node *mi, const int *exp, Out &out)
 {
   out.clear();
   if (mi == nullptr) return;
@@ -410,6 +413,18 @@ void MonomialIdeal::find_all_divisors(const int *exp, gc_vector<int_bag *> &out)
       else
         p = p->down();
     }
+}
+
+}  // namespace
+
+void MonomialIdeal::find_all_divisors(const int *exp, gc_vector<int_bag *> &out) const
+{
+  all_divisors(mi, exp, out);
+}
+
+void MonomialIdeal::find_all_divisors(const int *exp, std::vector<int_bag *> &out) const
+{
+  all_divisors(mi, exp, out);
 }
 
 Nmi_node *MonomialIdeal::next(Nmi_node *p) const

@@ -192,6 +192,8 @@ class MonomialIdeal : public EngineObject
   bool search_expvector(const int *exp, int_bag *&found) const;
   // Clears out, then appends every generator dividing exp, in tree order.
   void find_all_divisors(const int *exp, gc_vector<int_bag *> &out) const;
+  // The same into a plain vector (the bags stay reachable through the tree).
+  void find_all_divisors(const int *exp, std::vector<int_bag *> &out) const;
 
   // The leaf after / before p in iteration order, or null; next(root) is the
   // first leaf, prev(root) the last.

@@ -9,6 +9,8 @@
 
 #include "debug.hpp"
 #include "free-modules/freemod.hpp"
+#include "groebner-computations/gbring.hpp"
+#include "matrices/mutable-matrix.hpp"
 #include "monomials/monideal.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
@@ -93,6 +95,24 @@ TEST(DebugPrinters, NumbersAndStashes)
   monideal(R, {{1}});
   out = captured([] { dstash(); });
   EXPECT_NE(out.find("stash mi_node"), std::string::npos) << out;
+}
+
+TEST(DebugPrinters, GroebnerVectorsAndMutableMatrices)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"});
+  GBRing *G = R->get_gb_ring();
+  ASSERT_NE(G, nullptr);
+  gbvector *v = R->translate_gbvector_from_ringelem(poly(R, "x2-y"));
+  buffer o;
+  G->gbvector_text_out(o, nullptr, v, -1);
+  EXPECT_FALSE(o.to_std_string().empty());
+  EXPECT_EQ(captured([&] { dgbvec(G, v); }), o.to_std_string());
+
+  MutableMatrix *M = MutableMatrix::zero_matrix(coefficient_ring("ZZ/101"), 2, 2, true);
+  ASSERT_NE(M, nullptr);
+  buffer mo;
+  M->text_out(mo);
+  EXPECT_EQ(captured([&] { dmutablemat(M); }), mo.to_std_string());
 }
 
 TEST(DebugPrinters, ExportedNames)

@@ -183,6 +183,9 @@ TEST(MonomialIdeal, FindAllDivisorsReplacesTheOutput)
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0]->basis_elem(), 0);
   EXPECT_EQ(out[1]->basis_elem(), 1);
+  std::vector<int_bag *> plain(5, nullptr);
+  I->find_all_divisors(e, plain);
+  EXPECT_EQ(plain, std::vector<int_bag *>(out.begin(), out.end()));
 }
 
 TEST(MonomialIdeal, HashUsesTheFirstFiveGenerators)
