@@ -63,7 +63,7 @@ TEST_P(Entries, ValuesRoundTripAndAreOwnedByTheCaller)
   MutableMatrix *M = make(3, 2);
   EXPECT_TRUE(M->set_entry(1, 0, e(7)));
   EXPECT_TRUE(M->set_entry(2, 1, e(-4)));
-  ring_elem x = is_ZZ ? e(-123) : q(3, 5);
+  ring_elem x = is_ZZ || is_tower ? e(-123) : q(3, 5);
   EXPECT_TRUE(M->set_entry(0, 1, x));
   ring_elem a;
   EXPECT_TRUE(M->get_entry(1, 0, a));
@@ -172,6 +172,7 @@ TEST_P(Entries, Transpose)
 
 TEST_P(Entries, DotProduct)
 {
+  if (is_tower) GTEST_SKIP() << "towers have no products";
   MutableMatrix *A = matrix({{1, 2}, {0, 3}, {4, 0}, {5, -1}});
   ring_elem s;
   EXPECT_TRUE(A->dot_product(0, 1, s));
