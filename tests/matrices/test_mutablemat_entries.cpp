@@ -270,6 +270,45 @@ TEST(EntryForms, DenseFlintStorageIsTheFlintMatrix)
   EXPECT_EQ(D->flintMatrix()->mod.n, 101u);
 }
 
+// The FLINT Galois fields keep dense entries in FLINT's matrices of their
+// own context; the table field and towers use the generic layout.
+TEST(EntryForms, GaloisFieldLayouts)
+{
+  IXq_initialize();
+  static_assert(DMat<Xq::ARingGFFlintBig>::isFlint && DMat<Xq::ARingGFFlint>::isFlint);
+  static_assert(!DMat<Xq::ARingGFXq>::isFlint && !DMat<Xq::ARingTower>::isFlint);
+  const Ring *B = make_GFFlintBig();
+  const Ring *Z = make_GFFlint();
+  ASSERT_NE(B, nullptr);
+  ASSERT_NE(Z, nullptr);
+  ring_elem ab = B->var(0), az = Z->var(0);
+  MutableMatrix *MB = MutableMatrix::zero_matrix(B, 2, 3, true);
+  MutableMatrix *MZ = MutableMatrix::zero_matrix(Z, 2, 3, true);
+  MB->set_entry(1, 2, ab);
+  MZ->set_entry(1, 2, az);
+  auto *DB = MB->coerce<DMat<Xq::ARingGFFlintBig>>();
+  auto *DZ = MZ->coerce<DMat<Xq::ARingGFFlint>>();
+  ASSERT_NE(DB, nullptr);
+  ASSERT_NE(DZ, nullptr);
+  const auto &FB = DB->ring();
+  const auto &FZ = DZ->ring();
+  EXPECT_EQ(DB->flintMatrix()->r, 2);
+  EXPECT_EQ(DB->flintMatrix()->c, 3);
+  EXPECT_TRUE(fq_nmod_is_zero(fq_nmod_mat_entry(DB->flintMatrix(), 0, 0), FB.flintContext()));
+  EXPECT_EQ(&DB->entry(1, 2), fq_nmod_mat_entry(DB->flintMatrix(), 1, 2));
+  EXPECT_TRUE(FB.is_equal(DB->entry(1, 2), FB.view_ring_elem(ab)));
+  EXPECT_EQ(&DZ->entry(1, 2), fq_zech_mat_entry(DZ->flintMatrix(), 1, 2));
+  EXPECT_EQ(fq_zech_mat_entry(DZ->flintMatrix(), 1, 2)->value, 1u);  // the logarithm of a
+  EXPECT_TRUE(fq_zech_is_zero(fq_zech_mat_entry(DZ->flintMatrix(), 0, 1), FZ.flintContext()));
+  // copies are FLINT matrices of the same context
+  MutableMatrix *CB = MB->clone();
+  EXPECT_TRUE(CB->is_equal(MB));
+  ring_elem x;
+  EXPECT_TRUE(CB->get_entry(1, 2, x));
+  EXPECT_TRUE(B->is_equal(x, ab));
+  EXPECT_TRUE(MZ->clone()->is_equal(MZ));
+}
+
 TEST(EntryForms, BigIntegersAreCopiedInAndOut)
 {
   const Ring *R = rawARingZZFlint();
