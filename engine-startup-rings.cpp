@@ -1,7 +1,14 @@
 // Start-up steps 4 and 5: the polynomial ring without variables and the
 // rational field.  Each ring family adds its call here once it exists.
+#include "interface/aring.hpp"
+#include "platform/ZZ.hpp"
+#include "platform/polyring.hpp"
+
 void engine_startup_rings()
 {
-  // PolyRing::get_trivial_poly_ring();
-  // initializeRationalRing();
+  // The engine's integers come first: the polynomial ring without variables
+  // has them as coefficients.
+  initializeIntegerRing();
+  PolyRing::get_trivial_poly_ring();
+  initializeRationalRing();
 }

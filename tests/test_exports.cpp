@@ -27,3 +27,15 @@ TEST(Exports, SpineSymbols)
   EXPECT_FALSE(syms.count("IXq_last_error_message"));
   EXPECT_FALSE(syms.count("system_interrupted"));
 }
+
+TEST(Exports, CoefficientRingConstructors)
+{
+  std::set<std::string> syms = dynamic_symbols(XQ_ENGINE_LIBRARY);
+  ASSERT_FALSE(syms.empty());
+  for (const char *name : {"rawARingZZp", "rawARingZZpFlint", "rawARingGaloisField",
+                           "rawARingZZFlint", "rawARingQQFlint"})
+    EXPECT_TRUE(syms.count(name)) << name;
+  // rawARingQQ is exported under its C++ name.
+  EXPECT_TRUE(syms.count("_Z10rawARingQQv"));
+  EXPECT_FALSE(syms.count("rawARingQQ"));
+}

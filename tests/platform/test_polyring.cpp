@@ -1,0 +1,695 @@
+// Polynomial rings: term order, arithmetic against FLINT, division, powers,
+// overflow reports, degrees and the polynomial structure operations.
+#include <gtest/gtest.h>
+
+#include <gc.h>
+#include <flint/fmpq.h>
+#include <flint/fmpq_mpoly.h>
+#include <flint/nmod_mpoly.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine.hpp"
+#include "exceptions.hpp"
+#include "monomials/monordering.hpp"
+#include "interface/aring.hpp"
+#include "platform/ZZ.hpp"
+#include "platform/sum-collector.hpp"
+#include "platform/buffer.hpp"
+#include "platform/error.hpp"
+#include "platform/polyring.hpp"
+#include "platform/engine-monomial.hpp"
+#include "ring-elements/ring-element.hpp"
+#include "support/polys.hpp"
+
+using xqtest::make_poly_ring;
+using xqtest::poly;
+using xqtest::str;
+
+namespace {
+
+std::vector<std::string> names_of(int n)
+{
+  std::vector<std::string> v;
+  for (int i = 0; i < n; i++) v.push_back(std::string(1, static_cast<char>('a' + i)));
+  return v;
+}
+
+std::vector<int> exponents(const PolyRing *R, const Nterm *t)
+{
+  std::vector<int> e(static_cast<size_t>(R->n_vars()));
+  R->getMonoid()->to_expvector(t->monom, e.data());
+  return e;
+}
+
+// A random polynomial with at most nterms terms of total degree <= deg.
+ring_elem random_poly(const PolyRing *R, std::mt19937 &gen, int nterms, int deg, bool rational)
+{
+  const Ring *K = R->getCoefficients();
+  int n = R->n_vars();
+  std::uniform_int_distribution<int> coeff(-50, 50), den(1, 9);
+  Nterm *f = nullptr;
+  for (int k = 0; k < nterms; k++)
+    {
+      std::vector<int> e(static_cast<size_t>(n), 0);
+      int left = std::uniform_int_distribution<int>(0, deg)(gen);
+      for (int v = 0; v < n && left > 0; v++)
+        {
+          int x = std::uniform_int_distribution<int>(0, left)(gen);
+          e[static_cast<size_t>(v)] = x;
+          left -= x;
+        }
+      ring_elem c;
+      if (rational)
+        {
+          mpq_t q;
+          mpq_init(q);
+          mpq_set_si(q, coeff(gen), static_cast<unsigned long>(den(gen)));
+          mpq_canonicalize(q);
+          K->from_rational(q, c);
+          mpq_clear(q);
+        }
+      else
+        c = K->from_long(coeff(gen));
+      if (K->is_zero(c)) continue;
+      Nterm *t = R->new_term();
+      t->coeff = c;
+      R->getMonoid()->from_expvector(e.data(), t->monom);
+      t->next = f;
+      f = t;
+    }
+  R->sort(f);
+  return ring_elem(f);
+}
+
+bool strictly_decreasing(const PolyRing *R, ring_elem f)
+{
+  for (const Nterm *t = f.get_poly(); t != nullptr && t->next != nullptr; t = t->next)
+    if (R->getMonoid()->compare(t->monom, t->next->monom) <= 0) return false;
+  return true;
+}
+
+// ---- FLINT mirrors -------------------------------------------------------------
+
+struct NmodMirror
+{
+  nmod_mpoly_ctx_t ctx;
+  NmodMirror(int n, unsigned long p) { nmod_mpoly_ctx_init(ctx, n, ORD_DEGREVLEX, p); }
+  ~NmodMirror() { nmod_mpoly_ctx_clear(ctx); }
+
+  void to_flint(const PolyRing *R, ring_elem f, nmod_mpoly_t A, unsigned long p)
+  {
+    nmod_mpoly_zero(A, ctx);
+    std::vector<ulong> e(static_cast<size_t>(R->n_vars()));
+    for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+      {
+        std::vector<int> x = exponents(R, t);
+        for (size_t i = 0; i < x.size(); i++) e[i] = static_cast<ulong>(x[i]);
+        long c = R->getCoefficients()->coerceToLongInteger(t->coeff).second % static_cast<long>(p);
+        if (c < 0) c += static_cast<long>(p);
+        nmod_mpoly_push_term_ui_ui(A, static_cast<ulong>(c), e.data(), ctx);
+      }
+    nmod_mpoly_sort_terms(A, ctx);
+    nmod_mpoly_combine_like_terms(A, ctx);
+  }
+
+  ring_elem from_flint(const PolyRing *R, const nmod_mpoly_t A)
+  {
+    Nterm *f = nullptr;
+    std::vector<ulong> e(static_cast<size_t>(R->n_vars()));
+    std::vector<int> x(e.size());
+    for (slong i = 0; i < nmod_mpoly_length(A, ctx); i++)
+      {
+        nmod_mpoly_get_term_exp_ui(e.data(), A, i, ctx);
+        for (size_t k = 0; k < e.size(); k++) x[k] = static_cast<int>(e[k]);
+        Nterm *t = R->new_term();
+        t->coeff = R->getCoefficients()->from_long(
+            static_cast<long>(nmod_mpoly_get_term_coeff_ui(A, i, ctx)));
+        R->getMonoid()->from_expvector(x.data(), t->monom);
+        t->next = f;
+        f = t;
+      }
+    R->sort(f);
+    return ring_elem(f);
+  }
+};
+
+struct FmpqMirror
+{
+  fmpq_mpoly_ctx_t ctx;
+  explicit FmpqMirror(int n) { fmpq_mpoly_ctx_init(ctx, n, ORD_DEGREVLEX); }
+  ~FmpqMirror() { fmpq_mpoly_ctx_clear(ctx); }
+
+  void to_flint(const PolyRing *R, ring_elem f, fmpq_mpoly_t A)
+  {
+    fmpq_mpoly_zero(A, ctx);
+    std::vector<ulong> e(static_cast<size_t>(R->n_vars()));
+    fmpq_t c;
+    fmpq_init(c);
+    for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+      {
+        std::vector<int> x = exponents(R, t);
+        for (size_t i = 0; i < x.size(); i++) e[i] = static_cast<ulong>(x[i]);
+        fmpq_set_mpq(c, t->coeff.get_ptr<__mpq_struct>());
+        fmpq_mpoly_push_term_fmpq_ui(A, c, e.data(), ctx);
+      }
+    fmpq_clear(c);
+    fmpq_mpoly_sort_terms(A, ctx);
+    fmpq_mpoly_combine_like_terms(A, ctx);
+  }
+
+  ring_elem from_flint(const PolyRing *R, const fmpq_mpoly_t A)
+  {
+    Nterm *f = nullptr;
+    std::vector<ulong> e(static_cast<size_t>(R->n_vars()));
+    std::vector<int> x(e.size());
+    fmpq_t c;
+    fmpq_init(c);
+    mpq_t q;
+    mpq_init(q);
+    for (slong i = 0; i < fmpq_mpoly_length(A, ctx); i++)
+      {
+        fmpq_mpoly_get_term_exp_ui(e.data(), A, i, ctx);
+        fmpq_mpoly_get_term_coeff_fmpq(c, A, i, ctx);
+        fmpq_get_mpq(q, c);
+        for (size_t k = 0; k < e.size(); k++) x[k] = static_cast<int>(e[k]);
+        Nterm *t = R->new_term();
+        R->getCoefficients()->from_rational(q, t->coeff);
+        R->getMonoid()->from_expvector(x.data(), t->monom);
+        t->next = f;
+        f = t;
+      }
+    mpq_clear(q);
+    fmpq_clear(c);
+    R->sort(f);
+    return ring_elem(f);
+  }
+};
+
+}  // namespace
+
+// ---- term order and text ------------------------------------------------------------
+
+TEST(PolyRing, SquareOfASumInGRevLex)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"}, "grevlex");
+  ring_elem f = R->power(poly(R, "x+y"), 2);
+  const Nterm *t = f.get_poly();
+  ASSERT_EQ(R->n_flat_terms(f), 3);
+  std::vector<std::vector<int>> exps = {{2, 0}, {1, 1}, {0, 2}};
+  std::vector<long> coeffs = {1, 2, 1};
+  for (int i = 0; i < 3; i++, t = t->next)
+    {
+      EXPECT_EQ(exponents(R, t), exps[static_cast<size_t>(i)]);
+      EXPECT_EQ(R->getCoefficients()->coerceToLongInteger(t->coeff).second, coeffs[static_cast<size_t>(i)]);
+    }
+  EXPECT_EQ(str(R, f), "x2+2xy+y2");
+  EXPECT_TRUE(R->is_equal(f, R->mult(poly(R, "x+y"), poly(R, "x+y"))));
+}
+
+TEST(PolyRing, OrderingsDecideTheLeadTerm)
+{
+  struct Case
+  {
+    const char *ordering;
+    const char *expected;
+  } cases[] = {
+      {"grevlex", "ab2+a2c+a"},  {"lex", "a2c+ab2+a"},
+      {"revlex", "a+ab2+a2c"},   {"weights{0,0,1},grevlex", "a2c+ab2+a"},
+      {"grevlex2", "ab2+a2c+a"}, {"lex4", "a2c+ab2+a"},
+  };
+  for (const Case &c : cases)
+    {
+      const PolyRing *R = make_poly_ring("QQ", {"a", "b", "c"}, c.ordering);
+      ring_elem f = poly(R, "a + a*b^2 + a^2*c");
+      EXPECT_EQ(str(R, f), c.expected) << c.ordering;
+      EXPECT_TRUE(strictly_decreasing(R, f)) << c.ordering;
+    }
+}
+
+TEST(PolyRing, TextOfCoefficientsAndParentheses)
+{
+  const PolyRing *R = make_poly_ring("QQ", {"x", "y"}, "grevlex");
+  EXPECT_EQ(str(R, poly(R, "0")), "0");
+  EXPECT_EQ(str(R, poly(R, "1")), "1");
+  EXPECT_EQ(str(R, poly(R, "-x + 1/2*y - 3")), "-x+1/2y-3");
+  buffer o;
+  R->elem_text_out(o, poly(R, "x+1"), false, true, true);
+  EXPECT_EQ(o.to_std_string(), "+(x+1)");
+  const PolyRing *S = make_poly_ring("ZZ/7", {"x_1", "x_2"}, "grevlex");
+  EXPECT_EQ(str(S, poly(S, "x_1^2*x_2 + x_2")), "x_1^2*x_2+x_2");
+  // Coefficients that are polynomials themselves are parenthesised.
+  const PolyRing *T = make_poly_ring(R, {"z"}, "grevlex");
+  xqtest::set_variable_names(T, {"z"});
+  ring_elem a = T->mult(T->var(0), T->from_long(1));
+  ring_elem c;
+  ASSERT_TRUE(T->promote(R, poly(R, "x+1"), c));
+  EXPECT_EQ(str(T, T->mult(c, a)), "(x+1)z");
+}
+
+// ---- arithmetic ---------------------------------------------------------------------
+
+class RandomArithmetic : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RandomArithmetic, AxiomsDivisionAndFlintOverZZp)
+{
+  int n = GetParam();
+  const unsigned long p = 32003;
+  std::mt19937 gen(1234 + static_cast<unsigned>(n));
+  for (const char *ordering : {"grevlex", "lex", "grevlex4", "weights{1,2},revlex"})
+    {
+      const PolyRing *R = make_poly_ring("ZZ/32003", names_of(n), ordering);
+      NmodMirror F(n, p);
+      nmod_mpoly_t A, B, C;
+      nmod_mpoly_init(A, F.ctx);
+      nmod_mpoly_init(B, F.ctx);
+      nmod_mpoly_init(C, F.ctx);
+      for (int round = 0; round < 4; round++)
+        {
+          ring_elem f = random_poly(R, gen, 30, 6, false);
+          ring_elem g = random_poly(R, gen, 25, 5, false);
+          ring_elem h = random_poly(R, gen, 10, 4, false);
+          ring_elem fg = R->mult(f, g);
+          ASSERT_TRUE(strictly_decreasing(R, fg)) << ordering;
+          EXPECT_TRUE(R->is_equal(fg, R->mult(g, f)));
+          EXPECT_TRUE(R->is_equal(R->mult(fg, h), R->mult(f, R->mult(g, h))));
+          EXPECT_TRUE(R->is_equal(R->mult(f, R->add(g, h)), R->add(fg, R->mult(f, h))));
+          EXPECT_TRUE(R->is_zero(R->subtract(f, f)));
+          EXPECT_TRUE(R->is_equal(R->add(f, R->negate(g)), R->subtract(f, g)));
+          if (!R->is_zero(g)) {
+            EXPECT_TRUE(R->is_equal(R->divide(fg, g), f)) << ordering;
+          }
+          F.to_flint(R, f, A, p);
+          F.to_flint(R, g, B, p);
+          nmod_mpoly_mul(C, A, B, F.ctx);
+          EXPECT_TRUE(R->is_equal(fg, F.from_flint(R, C))) << ordering;
+        }
+      nmod_mpoly_clear(A, F.ctx);
+      nmod_mpoly_clear(B, F.ctx);
+      nmod_mpoly_clear(C, F.ctx);
+    }
+  EXPECT_FALSE(error());
+}
+
+TEST_P(RandomArithmetic, AxiomsDivisionAndFlintOverQQ)
+{
+  int n = GetParam();
+  std::mt19937 gen(99 + static_cast<unsigned>(n));
+  for (const char *ordering : {"grevlex", "lex", "lex(1),grevlex"})
+    {
+      const PolyRing *R = make_poly_ring("QQ", names_of(n), ordering);
+      FmpqMirror F(n);
+      fmpq_mpoly_t A, B, C;
+      fmpq_mpoly_init(A, F.ctx);
+      fmpq_mpoly_init(B, F.ctx);
+      fmpq_mpoly_init(C, F.ctx);
+      for (int round = 0; round < 3; round++)
+        {
+          ring_elem f = random_poly(R, gen, 25, 5, true);
+          ring_elem g = random_poly(R, gen, 20, 5, true);
+          ring_elem h = random_poly(R, gen, 8, 3, true);
+          ring_elem fg = R->mult(f, g);
+          ASSERT_TRUE(strictly_decreasing(R, fg));
+          EXPECT_TRUE(R->is_equal(fg, R->mult(g, f)));
+          EXPECT_TRUE(R->is_equal(R->mult(fg, h), R->mult(f, R->mult(g, h))));
+          EXPECT_TRUE(R->is_equal(R->mult(f, R->add(g, h)), R->add(fg, R->mult(f, h))));
+          EXPECT_TRUE(R->is_zero(R->subtract(fg, R->mult(f, g))));
+          if (!R->is_zero(g)) {
+            EXPECT_TRUE(R->is_equal(R->divide(fg, g), f));
+          }
+          F.to_flint(R, f, A);
+          F.to_flint(R, g, B);
+          fmpq_mpoly_mul(C, A, B, F.ctx);
+          EXPECT_TRUE(R->is_equal(fg, F.from_flint(R, C))) << ordering;
+        }
+      fmpq_mpoly_clear(A, F.ctx);
+      fmpq_mpoly_clear(B, F.ctx);
+      fmpq_mpoly_clear(C, F.ctx);
+    }
+  EXPECT_FALSE(error());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, RandomArithmetic, ::testing::Values(3, 4, 5, 6));
+
+TEST(PolyRing, ProductsOverZZAndNestedCoefficients)
+{
+  // ZZ (integer fast path) and QQ[a][x, y] (coefficients through the ring
+  // interface) agree with the products over QQ.
+  std::mt19937 gen(7);
+  const PolyRing *RZ = make_poly_ring("ZZ", names_of(3), "grevlex");
+  const PolyRing *RQ = make_poly_ring("QQ", names_of(3), "grevlex");
+  for (int round = 0; round < 3; round++)
+    {
+      ring_elem f = random_poly(RZ, gen, 20, 5, false);
+      ring_elem g = random_poly(RZ, gen, 20, 5, false);
+      ring_elem fq, gq, fgq, back;
+      ASSERT_TRUE(RQ->promote(RZ, f, fq));
+      ASSERT_TRUE(RQ->promote(RZ, g, gq));
+      fgq = RQ->mult(fq, gq);
+      ASSERT_TRUE(RQ->lift(RZ, fgq, back));
+      EXPECT_TRUE(RZ->is_equal(back, RZ->mult(f, g)));
+    }
+  const PolyRing *A = make_poly_ring("QQ", {"a"}, "grevlex");
+  const PolyRing *R = make_poly_ring(A, {"x", "y"}, "grevlex");
+  xqtest::set_variable_names(R, {"x", "y"});
+  ring_elem a;
+  ASSERT_TRUE(R->promote(A, A->var(0), a));
+  ring_elem f = R->add(R->mult(a, R->var(0)), R->var(1));  // a x + y
+  ring_elem g = R->subtract(R->var(0), R->mult(a, R->var(1)));  // x - a y
+  ring_elem fg = R->mult(f, g);
+  EXPECT_EQ(str(R, fg), "ax2+(-a2+1)xy-ay2");
+  EXPECT_TRUE(R->is_equal(R->divide(fg, f), g));
+}
+
+TEST(PolyRing, DivisionRemaindersAndMessages)
+{
+  const PolyRing *R = make_poly_ring("QQ", {"x", "y"}, "grevlex");
+  ring_elem q;
+  ring_elem r = R->remainderAndQuotient(poly(R, "x^3 + y"), poly(R, "x - 1"), q);
+  EXPECT_EQ(str(R, q), "x2+x+1");
+  EXPECT_EQ(str(R, r), "y+1");
+  clear_error();
+  R->divide(poly(R, "x^2 + 1"), poly(R, "x + 1"));
+  EXPECT_STREQ(error_message(), "polynomial division: the quotient is not exact");
+  clear_error();
+  EXPECT_THROW(R->divide(poly(R, "x"), R->from_long(0)), exc::division_by_zero_error);
+  // Over ZZ a quotient must be exact in the coefficients as well.
+  const PolyRing *Z = make_poly_ring("ZZ", {"x"}, "grevlex");
+  EXPECT_EQ(str(Z, Z->divide(poly(Z, "4*x^2 - 4"), poly(Z, "2*x + 2"))), "2x-2");
+  r = Z->remainderAndQuotient(poly(Z, "3*x + 1"), poly(Z, "2*x"), q);
+  EXPECT_TRUE(Z->is_zero(q));
+  EXPECT_EQ(str(Z, r), "3x+1");
+}
+
+TEST(PolyRing, PowersInversesAndUnits)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"}, "grevlex");
+  EXPECT_EQ(str(R, R->power(poly(R, "x - y"), 3)), "x3-3x2y+3xy2-y3");
+  EXPECT_EQ(str(R, R->power(poly(R, "2*x*y"), 4)), "16x4y4");
+  EXPECT_EQ(str(R, R->power(poly(R, "x"), 0)), "1");
+  EXPECT_TRUE(R->is_zero(R->power(R->from_long(0), 5)));
+  EXPECT_THROW(R->power(R->from_long(0), -1), exc::division_by_zero_error);
+  EXPECT_EQ(str(R, R->power(R->from_long(2), -1)), "-50");
+  EXPECT_TRUE(R->is_unit(R->from_long(3)));
+  EXPECT_FALSE(R->is_unit(poly(R, "x")));
+  EXPECT_TRUE(R->is_zero(R->invert(poly(R, "x+1"))));
+  clear_error();
+  EXPECT_TRUE(R->is_zero(R->power(poly(R, "x"), -2)));
+  EXPECT_TRUE(error());
+  clear_error();
+  mpz_t big;
+  mpz_init_set_str(big, "100000000000000000000", 10);
+  EXPECT_THROW(R->power(poly(R, "x"), big), exc::engine_error);
+  EXPECT_EQ(str(R, R->power(R->from_long(2), big)), "1");  // 2^100 = 1 mod 101
+  mpz_clear(big);
+}
+
+TEST(PolyRing, LaurentVariablesInvert)
+{
+  const PolyRing *D = PolyRing::get_degree_ring(2);
+  EXPECT_EQ(D->getMonoid()->n_invertible_vars(), 2);
+  ring_elem t0 = D->var(0);
+  ring_elem inv = D->invert(t0);
+  EXPECT_TRUE(D->is_unit(t0));
+  EXPECT_TRUE(D->is_equal(D->mult(t0, inv), D->from_long(1)));
+  EXPECT_EQ(str(D, D->power(t0, -2)), "T_0^(-2)");
+  EXPECT_EQ(str(D, D->mult(D->power(D->var(1), 2), inv)), "T_0^(-1)*T_1^2");
+  // Division by a non-monomial stops where no exact quotient can continue.
+  ring_elem f = D->add(D->from_long(1), t0);
+  ring_elem q;
+  ring_elem r = D->remainderAndQuotient(D->from_long(1), f, q);
+  EXPECT_FALSE(D->is_zero(r));
+  EXPECT_TRUE(D->is_equal(D->divide(D->mult(f, f), f), f));
+  EXPECT_EQ(D, PolyRing::get_degree_ring(2));
+}
+
+TEST(PolyRing, ExponentOverflowIsReported)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"}, "lex");
+  std::vector<int> e = {1 << 30, 0};
+  ring_elem f = R->make_term_from_exponents(R->getCoefficients()->from_long(1), e.data());
+  int before = safe::ov_count();
+  R->mult(f, f);
+  EXPECT_EQ(safe::ov_count(), before + 1);
+  EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t + int32_t");
+  R->power(f, 4);
+  EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t * int32_t (mult)");
+  // Packed exponents overflow their field.
+  const PolyRing *S = make_poly_ring("ZZ/101", {"x", "y"}, "lex4");
+  before = safe::ov_count();
+  S->power(poly(S, "x"), 100);
+  EXPECT_EQ(safe::ov_count(), before);
+  S->power(poly(S, "x"), 128);
+  EXPECT_GT(safe::ov_count(), before);
+}
+
+// ---- start-up and structure -------------------------------------------------------------
+
+TEST(PolyRing, TrivialRingAtStartUpDrawsNoOrderingHash)
+{
+  IXq_initialize();
+  const PolyRing *T = PolyRing::get_trivial_poly_ring();
+  EXPECT_EQ(T, PolyRing::get_trivial_poly_ring());
+  EXPECT_EQ(T->n_vars(), 0);
+  EXPECT_EQ(T->getCoefficients(), globalZZ);
+  EXPECT_EQ(T->get_degree_ring(), T);
+  EXPECT_EQ(MonomialOrderings::Lex(2)->hash, 23023421);
+  EXPECT_EQ(str(T, T->from_long(-7)), "-7");
+  EXPECT_TRUE(T->is_equal(T->mult(T->from_long(6), T->from_long(7)), T->from_long(42)));
+}
+
+TEST(PolyRing, TermsCoefficientsAndDegrees)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y", "z"}, "grevlex");
+  ring_elem f = poly(R, "3*x^2*y + x*z - 5*z^2 + 7");
+  EXPECT_EQ(R->n_flat_terms(f), 4);
+  EXPECT_EQ(str(R, R->get_terms(3, f, 1, 2)), "xz-5z2");
+  EXPECT_EQ(str(R, R->get_terms(3, f, -1, -1)), "7");
+  EXPECT_EQ(R->getCoefficients()->coerceToLongInteger(R->lead_flat_coeff(f)).second, 3);
+  std::vector<int> e(3);
+  R->lead_logical_exponents(3, f, e.data());
+  EXPECT_EQ(e, (std::vector<int>{2, 1, 0}));
+  int lo = -1, hi = -1;
+  R->degree_of_var(2, f, lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 2);
+  R->degree_weights(f, {1, 1, 1}, lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 3);
+  EXPECT_FALSE(R->is_homogeneous(f));
+  EXPECT_TRUE(R->is_homogeneous(poly(R, "x*y - z^2")));
+  EXPECT_EQ(R->index_of_var(poly(R, "y")), 1);
+  EXPECT_EQ(R->index_of_var(poly(R, "2*y")), -1);
+  Xq_arrayint s = R->support(poly(R, "x + z^3"));
+  ASSERT_EQ(s->len, 2);
+  EXPECT_EQ(s->array[0], 0);
+  EXPECT_EQ(s->array[1], 2);
+  gc_vector<int> vp;
+  R->getMonoid()->to_varpower(R->lead_flat_monomial(poly(R, "x*z")), vp);
+  EXPECT_EQ(R->getCoefficients()->coerceToLongInteger(R->get_coeff(R->getCoefficients(), f, vp.data())).second, 1);
+  EXPECT_EQ(str(R, R->fromSmallIntegerCoefficients({1, 0, 3}, 1)), "3y2+1");
+  EXPECT_EQ(str(R, R->divide_by_var(2, 1, poly(R, "x*z + z^2 + y"))), "x+z");
+  EXPECT_EQ(str(R, R->diff(poly(R, "x"), poly(R, "x^3*y + x + y"), 1)), "3x2y+1");
+  clear_error();
+  R->degree_of_var(0, R->from_long(0), lo, hi);
+  EXPECT_STREQ(error_message(), "zero element has no degree");
+  clear_error();
+}
+
+TEST(PolyRing, Homogenization)
+{
+  const PolyRing *R = make_poly_ring("QQ", {"x", "y", "h"}, "grevlex");
+  EXPECT_EQ(str(R, R->homogenize(poly(R, "x^3 + x*y + 1"), 2, {1, 1, 1})), "x3+xyh+h3");
+  EXPECT_EQ(str(R, R->homogenize(poly(R, "x + 1"), 2, 3, {1, 1, 1})), "xh2+h3");
+  clear_error();
+  R->homogenize(poly(R, "x^3 + 1"), 2, 1, {1, 1, 1});
+  EXPECT_STREQ(error_message(), "homogenization impossible");
+  clear_error();
+  R->homogenize(poly(R, "x + y"), 1, {1, 2, 1});
+  EXPECT_STREQ(error_message(), "homogenization impossible");
+  clear_error();
+}
+
+TEST(PolyRing, MultiDegreesWithTwoDegrees)
+{
+  const Ring *K = xqtest::coefficient_ring("ZZ/101");
+  const PolyRing *R =
+      xqtest::make_graded_poly_ring(K, {"a", "b"}, "grevlex", 2, {1, 0, 0, 1}, {1, 1});
+  const Monoid *D = R->getDegreeMonoid();
+  EXPECT_EQ(D->n_vars(), 2);
+  int *d = D->make_one();
+  EXPECT_TRUE(R->multi_degree(poly(R, "a^2*b"), d));
+  Xq_arrayint v = to_degree_vector(D, d);
+  ASSERT_EQ(v->len, 2);
+  EXPECT_EQ(v->array[0], 2);
+  EXPECT_EQ(v->array[1], 1);
+  EXPECT_FALSE(R->multi_degree(poly(R, "a^2 + b^3"), d));
+  v = to_degree_vector(D, d);
+  EXPECT_EQ(v->array[0], 2);  // the lcm of (2, 0) and (0, 3)
+  EXPECT_EQ(v->array[1], 3);
+  EXPECT_EQ(R->getMonoid()->primary_degree(R->lead_flat_monomial(poly(R, "a^2*b"))), 3);
+}
+
+TEST(PolyRing, ContentAndAssociates)
+{
+  const PolyRing *R = make_poly_ring("QQ", {"x"}, "grevlex");
+  ring_elem f = poly(R, "6/5*x + 9/10");
+  ring_elem c = R->content(f);
+  EXPECT_EQ(str(globalQQ, c), "3/10");
+  EXPECT_EQ(str(R, R->divide_by_content(f)), "4x+3");
+  const PolyRing *Z = make_poly_ring("ZZ", {"x"}, "grevlex");
+  EXPECT_EQ(str(globalZZ, Z->content(poly(Z, "-6*x + 4"))), "-2");
+  EXPECT_EQ(str(globalZZ, Z->preferred_associate_divisor(poly(Z, "-6*x + 4"))), "-2");
+}
+
+TEST(PolyRing, PromoteAndLift)
+{
+  const PolyRing *Z = make_poly_ring("ZZ", {"x", "y"}, "grevlex");
+  const PolyRing *Q = make_poly_ring("QQ", {"x", "y"}, "grevlex");
+  ring_elem g;
+  ASSERT_TRUE(Q->promote(globalZZ, globalZZ->from_long(5), g));
+  EXPECT_EQ(str(Q, g), "5");
+  ring_elem back;
+  EXPECT_FALSE(Q->lift(Z, poly(Q, "x/2"), back));
+  ASSERT_TRUE(Q->lift(Z, poly(Q, "2*x - y"), back));
+  EXPECT_EQ(str(Z, back), "2x-y");
+  ring_elem k;
+  EXPECT_FALSE(Q->lift(globalQQ, poly(Q, "x"), k));
+  ASSERT_TRUE(Q->lift(globalQQ, poly(Q, "3/4"), k));
+  EXPECT_EQ(str(globalQQ, k), "3/4");
+}
+
+TEST(PolyRing, SumCollectorAndInternalAdd)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"}, "grevlex");
+  SumCollector *H = R->make_SumCollector();
+  for (int i = 0; i < 100; i++) H->add(poly(R, "x + y"));
+  H->add(poly(R, "x"));
+  EXPECT_EQ(str(R, H->getValue()), "-y");  // 101 x + 100 y
+  delete H;
+  ring_elem f = poly(R, "x^2 + y");
+  ring_elem g = poly(R, "-y + 1");
+  R->internal_add_to(f, g);
+  EXPECT_EQ(str(R, f), "x2+1");
+  EXPECT_TRUE(R->is_zero(g));
+}
+
+// ---- products through mult_by_term -------------------------------------------------
+
+namespace {
+
+// Anticommuting variables, as the skew-commutative rings build them: the
+// product goes through the ring's own mult_by_term.
+class TestSkewRing : public PolyRing
+{
+ public:
+  static TestSkewRing *create(const PolyRing *R, std::vector<int> skew)
+  {
+    TestSkewRing *S = new TestSkewRing;
+    S->initialize_poly_ring(R->getCoefficients(), R->getMonoid());
+    S->set_skew(SkewMultiplication(R->n_vars(), static_cast<int>(skew.size()), skew.data()));
+    return S;
+  }
+  ring_elem mult_by_term(const ring_elem f, const ring_elem c, const_monomial m) const override
+  {
+    int n = n_vars();
+    std::vector<int> em(static_cast<size_t>(n)), et(static_cast<size_t>(n));
+    M_->to_expvector(m, em.data());
+    Nterm head;
+    Nterm *tail = &head;
+    for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+      {
+        M_->to_expvector(t->monom, et.data());
+        int sign = mSkew.mult_sign(em.data(), et.data());
+        if (sign == 0) continue;
+        Nterm *u = new_term();
+        u->coeff = K_->mult(c, t->coeff);
+        if (sign < 0) K_->negate_to(u->coeff);
+        M_->mult(m, t->monom, u->monom);
+        tail->next = u;
+        tail = u;
+      }
+    tail->next = nullptr;
+    return ring_elem(head.next);
+  }
+};
+
+}  // namespace
+
+TEST(PolyRing, NoncommutativeProductsGoThroughMultByTerm)
+{
+  const PolyRing *R = make_poly_ring("QQ", {"x", "y", "z"}, "grevlex");
+  TestSkewRing *S = TestSkewRing::create(R, {0, 1});
+  xqtest::set_variable_names(S, {"x", "y", "z"});
+  EXPECT_FALSE(S->is_commutative_ring());
+  ring_elem x = S->var(0), y = S->var(1), z = S->var(2);
+  EXPECT_EQ(str(S, S->mult(y, x)), "-xy");
+  EXPECT_EQ(str(S, S->mult(x, y)), "xy");
+  EXPECT_TRUE(S->is_zero(S->mult(x, x)));
+  EXPECT_EQ(str(S, S->mult(z, x)), "xz");
+  ring_elem f = S->add(x, z), g = S->add(y, z);
+  EXPECT_EQ(str(S, S->mult(f, g)), "xy+xz+yz+z2");
+  EXPECT_EQ(str(S, S->mult(g, f)), "-xy+xz+yz+z2");
+}
+
+TEST(PolyRing, PartsByWeightSurviveCollections)
+{
+  const PolyRing *R = make_poly_ring("ZZ/32003", {"x", "y"}, "grevlex");
+  ring_elem f = R->power(poly(R, "x + y + 1"), 30);
+  GC_gcollect();
+  long n = 0;
+  Xq_arrayint w = Xq_makearrayint(2);
+  w->array[0] = 1;
+  w->array[1] = 1;
+  ring_elem *parts = R->get_parts(w, f, n);
+  GC_gcollect();
+  ASSERT_EQ(n, 31);
+  ring_elem sum = R->from_long(0);
+  for (long i = 0; i < n; i++)
+    {
+      EXPECT_EQ(R->n_flat_terms(parts[i]), static_cast<int>(i) + 1);
+      sum = R->add(sum, parts[i]);
+    }
+  EXPECT_TRUE(R->is_equal(sum, f));
+  EXPECT_EQ(R->n_flat_terms(R->get_part(w, f, true, true, 3, 4)), 4 + 5);
+  GC_gcollect();
+  EXPECT_TRUE(R->is_equal(R->mult(R->power(poly(R, "x + y + 1"), 15), R->power(poly(R, "x + y + 1"), 15)), f));
+}
+
+TEST(PolyRing, ListFormTermsAndTopCoefficients)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"}, "grevlex");
+  const Ring *K = R->getCoefficients();
+  engine_RawArrayPairOrNull lf = R->list_form(K, poly(R, "2*x^2 + y"));
+  ASSERT_NE(lf, nullptr);
+  ASSERT_EQ(lf->monoms->len, 2);
+  EXPECT_EQ(str(lf->coeffs->array[0]), "2");
+  clear_error();
+  EXPECT_EQ(R->list_form(R, poly(R, "x")), nullptr);
+  EXPECT_STREQ(error_message(), "expected coefficient ring");
+  clear_error();
+  std::vector<int> e = {1, 3};
+  EXPECT_EQ(str(R, R->make_logical_term(K, K->from_long(5), e.data())), "5xy3");
+  EXPECT_EQ(R->coerceToLongInteger(poly(R, "7")).second, 7);
+  EXPECT_FALSE(R->coerceToLongInteger(poly(R, "x")).first);
+  ring_elem f = poly(R, "x + 1");
+  R->mult_coeff_to(K->from_long(3), f);
+  EXPECT_EQ(str(R, f), "3x+3");
+  R->divide_coeff_to(f, K->from_long(3));
+  EXPECT_EQ(str(R, f), "x+1");
+  // The smallest variable present and the coefficient vector of its top power.
+  vec v = R->make_vec(1, poly(R, "x^2*y + x^2 + y"));
+  R->set_entry(v, 0, poly(R, "3*x^2"));
+  int var = -1, exp = -1;
+  vec top = R->vec_top_coefficient(v, var, exp);
+  EXPECT_EQ(var, 0);
+  EXPECT_EQ(exp, 2);
+  buffer o;
+  R->vec_text_out(o, top);
+  EXPECT_EQ(o.to_std_string(), "y+1<1>+3<0>");
+  EXPECT_EQ(R->vec_locate_lead_term(nullptr, v), 1);
+}

@@ -1,0 +1,127 @@
+// Numerators, denominators and fractions of ring elements: the rationals,
+// fraction fields and local rings (the latter two through stand-ins that
+// keep a fraction as a pair of elements of their base ring).
+#include <gtest/gtest.h>
+
+#include "engine.hpp"
+#include "exceptions.hpp"
+#include "interface/aring.hpp"
+#include "platform/ZZ.hpp"
+#include "platform/error.hpp"
+#include "platform/frac.hpp"
+#include "platform/polyring.hpp"
+#include "ring-elements/ring-element.hpp"
+#include "rings/localring.hpp"
+#include "stand-in-rings.hpp"
+#include "support/polys.hpp"
+
+namespace {
+
+struct Pair
+{
+  ring_elem num, den;
+};
+
+ring_elem make_pair(ring_elem a, ring_elem b)
+{
+  Pair *p = static_cast<Pair *>(getmem(sizeof(Pair)));
+  p->num = a;
+  p->den = b;
+  return ring_elem::from_ptr(p);
+}
+const Pair *pair_of(ring_elem f) { return f.get_ptr<const Pair>(); }
+
+// A fraction field or local ring over BaseRing whose elements are pairs.
+template <typename Kind, typename BaseRing>
+class StandInPairs : public standin::StandInRing<Kind>
+{
+  const BaseRing *base;
+
+ public:
+  explicit StandInPairs(const BaseRing *B) : base(B) {}
+  const BaseRing *get_ring() const override { return base; }
+  ring_elem numerator(ring_elem f) const override { return pair_of(f)->num; }
+  ring_elem denominator(ring_elem f) const override { return pair_of(f)->den; }
+  ring_elem fraction(ring_elem top, ring_elem bottom) const override
+  {
+    return make_pair(top, bottom);
+  }
+};
+using StandInFractions = StandInPairs<FractionField, Ring>;
+using StandInLocal = StandInPairs<LocalRing, PolyRing>;
+
+class Fractions : public ::testing::Test
+{
+ protected:
+  void SetUp() override { IXq_initialize(); }
+  RingElement *zz(long n) { return RingElement::make_raw(globalZZ, globalZZ->from_long(n)); }
+};
+
+}  // namespace
+
+TEST_F(Fractions, Rationals)
+{
+  struct Case
+  {
+    long top, bottom;
+    const char *q, *num, *den;
+  } cases[] = {
+      {4, -6, "-2/3", "-2", "3"},
+      {0, 5, "0", "0", "1"},
+      {-10, -5, "2", "2", "1"},
+  };
+  for (auto &c : cases)
+    {
+      RingElement *q = zz(c.top)->fraction(globalQQ, zz(c.bottom));
+      ASSERT_NE(q, nullptr);
+      EXPECT_EQ(q->get_ring(), globalQQ);
+      EXPECT_EQ(xqtest::str(q), c.q);
+      EXPECT_EQ(q->numerator()->get_ring(), globalZZ);
+      EXPECT_EQ(xqtest::str(q->numerator()), c.num);
+      EXPECT_EQ(xqtest::str(q->denominator()), c.den);
+    }
+  EXPECT_THROW(zz(1)->fraction(globalQQ, zz(0)), exc::division_by_zero_error);
+}
+
+TEST_F(Fractions, NotAFractionRing)
+{
+  const Ring *K = xqtest::coefficient_ring("ZZ/101");
+  RingElement *a = xqtest::elem(K, "3");
+  EXPECT_EQ(a->numerator(), nullptr);
+  EXPECT_EQ(take_error_message(), "fraction field or local ring required");
+  EXPECT_EQ(a->denominator(), nullptr);
+  EXPECT_EQ(take_error_message(), "fraction field or local rings required");
+  EXPECT_EQ(a->fraction(K, a), nullptr);
+  EXPECT_EQ(take_error_message(), "fraction field or local ring required");
+}
+
+TEST_F(Fractions, FractionField)
+{
+  StandInFractions *F = new StandInFractions(globalZZ);
+  RingElement *q = zz(3)->fraction(F, zz(7));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->get_ring(), F);
+  RingElement *n = q->numerator(), *d = q->denominator();
+  EXPECT_EQ(n->get_ring(), globalZZ);
+  EXPECT_EQ(xqtest::str(n), "3");
+  EXPECT_EQ(xqtest::str(d), "7");
+  RingElement *other = xqtest::elem(xqtest::coefficient_ring("ZZ/101"), "3");
+  EXPECT_EQ(other->fraction(F, zz(7)), nullptr);
+  EXPECT_EQ(take_error_message(), "fraction field required");
+}
+
+TEST_F(Fractions, LocalRing)
+{
+  const PolyRing *R = xqtest::make_poly_ring("QQ", {"x", "y"});
+  StandInLocal *L = new StandInLocal(R);
+  RingElement *f = xqtest::elem(R, "x + 1"), *g = xqtest::elem(R, "y - 1");
+  RingElement *q = f->fraction(L, g);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->get_ring(), L);
+  EXPECT_EQ(q->numerator()->get_ring(), R);
+  EXPECT_EQ(xqtest::str(q->numerator()), "x+1");
+  EXPECT_EQ(xqtest::str(q->denominator()), "y-1");
+  EXPECT_EQ(zz(2)->fraction(L, g), nullptr);
+  EXPECT_EQ(take_error_message(), "local ring required");
+  EXPECT_THROW(f->fraction(L, xqtest::elem(R, "0")), exc::division_by_zero_error);
+}
