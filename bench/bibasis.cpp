@@ -1,9 +1,13 @@
-// Boolean Groebner bases of random quadratic systems: n variables (16 to
-// 32), 2n equations with a planted solution, so the basis is linear.  The
-// involutive algorithm (reduced to a Groebner basis) in Lex and DegRevLex,
-// and the Buchberger algorithm on 64-bit masks (Lex).
+// Boolean Groebner bases of random sparse quadratic systems: n variables
+// (16 to 32), 2n equations of two quadratic and two linear terms with a
+// planted solution, so the reduced basis is x_i + a_i in every order.  The
+// involutive algorithm (reduced to a Groebner basis) in DegRevLex and Lex,
+// and the Buchberger algorithm on 64-bit masks (Lex).  Both blow up quickly
+// with n on these systems; the ranges stop where one run still takes
+// seconds (Lex involutive beyond 24 and Buchberger beyond 28 take minutes).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 
 #include "bibasis/bibasis.hpp"
@@ -22,19 +26,19 @@ BIBasis::BooleanPolynomialList quadraticSystem(int n, unsigned seed)
     {
       BIBasis::BooleanPolynomial p;
       int value = 0;
-      for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-          if (random() % 2)
-            {
-              p.push_back({i, j});
-              value ^= solution[i] & solution[j];
-            }
-      for (int i = 0; i < n; ++i)
-        if (random() % 2)
-          {
-            p.push_back({i});
-            value ^= solution[i];
-          }
+      for (int t = 0; t < 2; ++t)
+        {
+          int i = random() % n, j = random() % n;
+          if (i == j) continue;
+          p.push_back({std::min(i, j), std::max(i, j)});
+          value ^= solution[i] & solution[j];
+        }
+      for (int t = 0; t < 2; ++t)
+        {
+          int i = random() % n;
+          p.push_back({i});
+          value ^= solution[i];
+        }
       if (value) p.push_back({});
       system.push_back(p);
     }
@@ -91,8 +95,8 @@ void Buchberger(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(InvolutiveLex)->DenseRange(16, 32, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(InvolutiveDegRevLex)->DenseRange(16, 32, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(Buchberger)->DenseRange(16, 32, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(InvolutiveLex)->DenseRange(16, 24, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Buchberger)->DenseRange(16, 28, 4)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -193,6 +193,11 @@ Polynom<MonomType> *BooleanInvolutiveBasis<MonomType>::NormalForm(const TripleTy
 template <typename MonomType>
 void BooleanInvolutiveBasis<MonomType>::ConstructInvolutiveBasis()
 {
+  // Nmp only ever names prolongations that exist or were treated: a
+  // prolongation starts with none of its own, and an element returning to Q
+  // loses its Nmp together with its prolongations.  So every element of the
+  // final T had each of its prolongations reduced.
+  //
   // Triples taken out of T wait here until they are merged back into Q.
   std::list<TripleType *> moved;
   try

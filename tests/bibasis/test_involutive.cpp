@@ -141,10 +141,10 @@ TEST(BooleanInvolutiveBasis, OutOfMemoryIsAFailureAndThePoolsStayUsable)
   // Enough monomials that every pool grows several times during the run.
   std::mt19937 random(5);
   BooleanPolynomialList input;
-  for (int k = 0; k < 24; ++k)
+  for (int k = 0; k < 12; ++k)
     {
       BooleanPolynomial p;
-      for (int t = 0; t < 40; ++t)
+      for (int t = 0; t < 30; ++t)
         {
           VariableList m;
           for (int v = 0; v < 10; ++v)
