@@ -8,6 +8,7 @@
 #include <map>
 
 #include "exceptions.hpp"
+#include "groebner-computations/gbring.hpp"
 #include "imonorder.hpp"
 #include "monomials/ExponentList.hpp"
 #include "monomials/monordering.hpp"
@@ -203,6 +204,7 @@ PolyRing *PolyRing::create(const Ring *K, const Monoid *M)
     }
   PolyRing *R = new PolyRing;
   R->initialize_poly_ring(K, M);
+  R->mGBRing = GBRing::create_PolynomialRing(K, M);
   return R;
 }
 
@@ -215,6 +217,7 @@ const PolyRing *PolyRing::get_trivial_poly_ring()
   PolyRing *R = new PolyRing;
   trivial = R;
   R->initialize_poly_ring(ZZ, M);
+  R->mGBRing = GBRing::create_PolynomialRing(ZZ, M);
   // The ring is its own degree ring (degree vectors of length 0).
   R->mDegreeRing = R;
   M->mDegreeRing = R;
@@ -1320,3 +1323,5 @@ vec PolyRing::vec_top_coefficient(const vec v, int &x, int &e) const
   tail->next = nullptr;
   return head.next;
 }
+
+// ---- Groebner vectors: groebner-computations/gbring-translate.cpp ----------------------------
