@@ -1323,5 +1323,3 @@ vec PolyRing::vec_top_coefficient(const vec v, int &x, int &e) const
   tail->next = nullptr;
   return head.next;
 }
-
-// ---- Groebner vectors: groebner-computations/gbring-translate.cpp ----------------------------
