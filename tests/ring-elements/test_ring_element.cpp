@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine.hpp"
 #include "exceptions.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/engine-monomial.hpp"
