@@ -5,6 +5,7 @@
 #include <flint/fmpq_poly.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_mpoly.h>
+#include <flint/ulong_extras.h>
 #include <flint/nmod_mpoly.h>
 #include <flint/nmod_poly.h>
 #include <gmp.h>
@@ -36,7 +37,8 @@ struct Coefficients
     else if (K == globalQQ)
       kind = rationals;
     else if ((K->isFinitePrimeField() || K->cast_to_Z_mod() != nullptr) &&
-             K->characteristic() > 1)
+             K->characteristic() > 1 &&
+             n_is_prime(static_cast<ulong>(K->characteristic())))
       {
         kind = prime_field;
         p = static_cast<unsigned long>(K->characteristic());
