@@ -18,8 +18,10 @@
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
+#include "platform/polyring.hpp"
 #include "platform/ringmap.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "rings/qring.hpp"
 
 namespace Xq {
 
@@ -61,6 +63,13 @@ struct has_norms<RT,
                      std::declval<const typename RT::ElementType &>()))>> : std::true_type
 {
 };
+
+template <typename RT>
+constexpr bool is_galois_field_id()
+{
+  return RT::ringID == ring_GFXq || RT::ringID == ring_GFFlintBig ||
+         RT::ringID == ring_GFFlintZech;
+}
 
 template <typename RT>
 constexpr bool is_prime_field_id()
@@ -116,19 +125,36 @@ bool ConcreteRing<RingType>::isGaloisField() const
 
 // ---- field structure --------------------------------------------------------
 
+// The Galois fields: the defining polynomial f of ZZ/p[a]/(f), as an
+// element of ZZ/p[a].
 template <typename RingType>
 const RingElement *ConcreteRing<RingType>::getMinimalPolynomial() const
 {
-  return nullptr;
+  if constexpr (detail::is_galois_field_id<RingType>())
+    {
+      const PolynomialRing *S = R->originalRing();
+      const QRingInfo *Q = S->get_quotient_info();
+      const PolyRing *A = S->getNumeratorRing();
+      ring_elem f = A->copy(ring_elem(const_cast<Nterm *>(Q->quotient_element(0))));
+      return RingElement::make_raw(A, f);
+    }
+  else
+    return nullptr;
 }
 
-// The generator of the multiplicative group: for ZZ/p through FLINT the
-// primitive root found at construction; null elsewhere, without a message.
+// The generator of the multiplicative group: the Galois fields and ZZ/p
+// through FLINT; null elsewhere.
 template <typename RingType>
 const RingElement *ConcreteRing<RingType>::getGenerator() const
 {
-  if constexpr (RingType::ringID == ring_ZZpFlint)
-    return RingElement::make_raw(this, ring_elem::from_word(R->generator()));
+  if constexpr (detail::is_galois_field_id<RingType>() || RingType::ringID == ring_ZZpFlint)
+    {
+      typename RingType::Element g(*R);
+      R->getGenerator(*g);
+      ring_elem result;
+      R->to_ring_elem(result, *g);
+      return RingElement::make_raw(this, result);
+    }
   else
     return nullptr;
 }
@@ -145,10 +171,21 @@ long ConcreteRing<RingType>::discreteLog(const ring_elem &a) const
     }
 }
 
+// A Galois-field element as a polynomial of the defining ring.
 template <typename RingType>
-const RingElement *ConcreteRing<RingType>::getRepresentation(const ring_elem &) const
+const RingElement *ConcreteRing<RingType>::getRepresentation(const ring_elem &a) const
 {
-  return nullptr;
+  if constexpr (detail::is_galois_field_id<RingType>())
+    {
+      ring_elem f;
+      R->lift_to_original_ring(f, view(a));
+      return RingElement::make_raw(R->originalRing(), f);
+    }
+  else
+    {
+      (void)a;
+      return nullptr;
+    }
 }
 
 template <typename RingType>
@@ -344,6 +381,14 @@ bool ConcreteRing<RingType>::promote(const Ring *S, const ring_elem f,
                                      ring_elem &result) const
 {
   if (S == nullptr) return false;
+  // A Galois field promotes only from its defining ring.
+  if constexpr (detail::is_galois_field_id<RingType>())
+    {
+      typename RingType::Element a(*R);
+      bool ok = R->promote(S, f, *a);
+      R->to_ring_elem(result, *a);
+      return ok;
+    }
   if (S == globalZZ)
     {
       result = from_int(RingZZ::get_mpz(f));
@@ -365,6 +410,9 @@ template <typename RingType>
 bool ConcreteRing<RingType>::lift(const Ring *S, const ring_elem f, ring_elem &result) const
 {
   if (S == nullptr) return false;
+  // A Galois field lifts only to its defining ring.
+  if constexpr (detail::is_galois_field_id<RingType>())
+    return R->lift(S, view(f), result);
   if constexpr (detail::is_prime_field_id<RingType>())
     {
       if (S != globalZZ) return false;
@@ -440,6 +488,7 @@ void ConcreteRing<RingType>::remove(ring_elem &) const
 template <typename RingType>
 ring_elem ConcreteRing<RingType>::negate(const ring_elem f) const
 {
+  if constexpr (RingType::ringID == ring_tower_ZZp) return R->negate_word(f);
   typename RingType::Element c(*R);
   R->negate(*c, view(f));
   ring_elem result;
@@ -450,6 +499,8 @@ ring_elem ConcreteRing<RingType>::negate(const ring_elem f) const
 template <typename RingType>
 ring_elem ConcreteRing<RingType>::add(const ring_elem f, const ring_elem g) const
 {
+  // Towers: a zero operand gives the other word itself.
+  if constexpr (RingType::ringID == ring_tower_ZZp) return R->add_words(f, g);
   typename RingType::Element c(*R);
   R->add(*c, view(f), view(g));
   ring_elem result;
@@ -460,6 +511,7 @@ ring_elem ConcreteRing<RingType>::add(const ring_elem f, const ring_elem g) cons
 template <typename RingType>
 ring_elem ConcreteRing<RingType>::subtract(const ring_elem f, const ring_elem g) const
 {
+  if constexpr (RingType::ringID == ring_tower_ZZp) return R->subtract_words(f, g);
   typename RingType::Element c(*R);
   R->subtract(*c, view(f), view(g));
   ring_elem result;

@@ -10,6 +10,8 @@
 
 #include "interface/aring-impl.hpp"
 #include "platform/real-rings.hpp"
+#include "ring-elements/ring-element.hpp"
+#include "rings/qring.hpp"
 
 namespace Xq {
 
@@ -19,6 +21,10 @@ template class ConcreteRing<ARingZZpFFPACK>;
 template class ConcreteRing<ARingZZ>;
 template class ConcreteRing<ARingQQGMP>;
 template class ConcreteRing<ARingQQFlint>;
+template class ConcreteRing<ARingGFXq>;
+template class ConcreteRing<ARingGFFlintBig>;
+template class ConcreteRing<ARingGFFlint>;
+template class ConcreteRing<ARingTower>;
 
 // ---- promotion and lifting between coefficient rings ----------------------------
 
@@ -364,3 +370,124 @@ extern "C" const Ring *rawARingQQFlint()
 }
 
 const Ring *rawARingQQ() { return globalQQ; }
+
+// ---- Galois fields and towers -------------------------------------------------------------
+
+namespace {
+
+// The ring of prim when it has the form ZZ/p[x]/(f): a polynomial ring in
+// one variable with one quotient element and a nonzero characteristic.
+const PolynomialRing *checkGaloisFieldInput(const RingElement *prim)
+{
+  const PolynomialRing *S = prim == nullptr ? nullptr : prim->get_ring()->cast_to_PolynomialRing();
+  if (S == nullptr || S->n_vars() != 1 || S->get_quotient_info() == nullptr ||
+      S->get_quotient_info()->n_quotients() != 1 || S->characteristic() == 0)
+    {
+      ERROR("expected poly ring of the form ZZ/p[x]/(f)");
+      return nullptr;
+    }
+  return S;
+}
+
+template <typename RT>
+const Ring *make_galois_field(const RingElement *prim)
+{
+  const PolynomialRing *S = checkGaloisFieldInput(prim);
+  if (S == nullptr) return nullptr;
+  return guarded([S, prim]() -> const Ring * {
+    std::unique_ptr<RT> K(new RT(S, prim->get_value()));
+    return Xq::ConcreteRing<RT>::create(std::move(K));
+  });
+}
+
+const Xq::ARingTower *tower_of(const Ring *R)
+{
+  auto *A = dynamic_cast<const Xq::ConcreteRing<Xq::ARingTower> *>(R);
+  return A == nullptr ? nullptr : &A->ring();
+}
+
+}  // namespace
+
+std::vector<std::string> Xq_ArrayString_to_stdvector(Xq_ArrayString names)
+{
+  std::vector<std::string> result;
+  if (names == nullptr) return result;
+  result.reserve(static_cast<size_t>(names->len));
+  for (int i = 0; i < names->len; i++)
+    {
+      Xq_string s = names->array[i];
+      result.emplace_back(s->array, static_cast<size_t>(s->len));
+    }
+  return result;
+}
+
+extern "C" const Ring *rawARingGaloisField1(const RingElement *prim)
+{
+  return make_galois_field<Xq::ARingGFXq>(prim);
+}
+
+extern "C" const Ring *rawARingGaloisFieldFlintBig(const RingElement *prim)
+{
+  return make_galois_field<Xq::ARingGFFlintBig>(prim);
+}
+
+extern "C" const Ring *rawARingGaloisFieldFlintZech(const RingElement *prim)
+{
+  return make_galois_field<Xq::ARingGFFlint>(prim);
+}
+
+extern "C" const Ring *rawARingTower1(const Ring *R, Xq_ArrayString names)
+{
+  auto *A = dynamic_cast<const Xq::ConcreteRing<Xq::ARingZZpFFPACK> *>(R);
+  if (A == nullptr)
+    {
+      ERROR("expected a base ring ZZ/p");
+      return nullptr;
+    }
+  return guarded([A, names]() -> const Ring * {
+    std::vector<std::string> v = Xq_ArrayString_to_stdvector(names);
+    std::unique_ptr<Xq::ARingTower> T(Xq::ARingTower::create(A, A->ring(), v));
+    return Xq::ConcreteRing<Xq::ARingTower>::create(std::move(T));
+  });
+}
+
+extern "C" const Ring *rawARingTower2(const Ring *R, Xq_ArrayString new_names)
+{
+  const Xq::ARingTower *T0 = tower_of(R);
+  if (T0 == nullptr)
+    {
+      ERROR("expected a tower ring");
+      return nullptr;
+    }
+  return guarded([T0, new_names]() -> const Ring * {
+    std::vector<std::string> v = Xq_ArrayString_to_stdvector(new_names);
+    std::unique_ptr<Xq::ARingTower> T(Xq::ARingTower::create(*T0, v));
+    return Xq::ConcreteRing<Xq::ARingTower>::create(std::move(T));
+  });
+}
+
+extern "C" const Ring *rawARingTower3(const Ring *R, engine_RawRingElementArray_struct *extensions)
+{
+  const Xq::ARingTower *T0 = tower_of(R);
+  if (T0 == nullptr)
+    {
+      ERROR("expected a tower ring");
+      return nullptr;
+    }
+  std::vector<Xq::ARingPolynomial> polys;
+  int n = extensions == nullptr ? 0 : extensions->len;
+  for (int i = 0; i < n; i++)
+    {
+      const RingElement *f = extensions->array[i];
+      if (f == nullptr || f->get_ring() != R)
+        {
+          ERROR("extension element has incorrect base ring");
+          return nullptr;
+        }
+      polys.push_back(T0->view_ring_elem(f->get_value()));
+    }
+  return guarded([T0, &polys]() -> const Ring * {
+    std::unique_ptr<Xq::ARingTower> T(Xq::ARingTower::create(*T0, polys));
+    return Xq::ConcreteRing<Xq::ARingTower>::create(std::move(T));
+  });
+}
