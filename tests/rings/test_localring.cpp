@@ -254,3 +254,26 @@ TEST_F(Local, LiftLocalMatrix)
   EXPECT_EQ(rawLiftLocalMatrix(S, M), nullptr);
   EXPECT_EQ(take_error_message(), "expected an object over a localization of the first argument");
 }
+
+TEST_F(Local, ZeroDenominatorIsAnError)
+{
+  // Over ZZ/6 the denominators 2x and 3y multiply to zero.
+  localize("ZZ/6:flint", "x, y");
+  auto raw = [&](const char *top, const char *bottom) {
+    local_elem *e = L->new_local_elem();
+    e->numer = p(top);
+    e->denom = p(bottom);
+    return ring_elem::from_ptr(e);
+  };
+  ring_elem f = raw("1", "2*x"), g = raw("y", "3*y");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(what([&] { L->mult(f, g); }), "local ring: a denominator became zero");
+  EXPECT_EQ(what([&] { L->add(f, g); }), "local ring: a denominator became zero");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_TRUE(L->has_non_unit());
+  EXPECT_EQ(str(L->get_non_unit()), "2x");
+  // Through the boundary the failure is the pending message.
+  RingElement *a = RingElement::make_raw(L, f), *b = RingElement::make_raw(L, g);
+  EXPECT_EQ(*a * *b, nullptr);
+  EXPECT_EQ(take_error_message(), "local ring: a denominator became zero");
+}
