@@ -16,6 +16,8 @@
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
 #include "platform/polyring.hpp"
+#include "platform/ringmap.hpp"
+#include "interface/aring.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/localring.hpp"
 #include "support/polys.hpp"
@@ -276,4 +278,24 @@ TEST_F(Local, ZeroDenominatorIsAnError)
   RingElement *a = RingElement::make_raw(L, f), *b = RingElement::make_raw(L, g);
   EXPECT_EQ(*a * *b, nullptr);
   EXPECT_EQ(take_error_message(), "local ring: a denominator became zero");
+}
+
+TEST_F(Local, EvaluationAndHomogenization)
+{
+  localize("QQ", "x, y");
+  // x -> 2, y -> 3 into QQ: (x+1)/(y+1) is 3/4; a non-unit image is refused.
+  const RingMap *to_QQ = RingMap::make(xqtest::matrix(globalQQ, "2, 3"));
+  ring_elem v = L->eval(to_QQ, q("x+1", "y+1"), 0);
+  EXPECT_EQ(xqtest::str(globalQQ, v), "3/4");
+  const RingMap *to_zero = RingMap::make(xqtest::matrix(globalQQ, "0, -1"));
+  EXPECT_EQ(what([&] { L->eval(to_zero, q("x+1", "y+1"), 0); }),
+            "attempt to divide by a non-unit");
+  EXPECT_TRUE(globalQQ->is_zero(L->eval(to_zero, q("x", "y+1"), 0)));
+
+  const PolyRing *S = xqtest::make_poly_ring("QQ", {"x", "y", "z"});
+  LocalRing *M = LocalRing::create(S, groebner(S, "x, y, z"));
+  ASSERT_NE(M, nullptr);
+  ring_elem f = M->fraction(xqtest::poly(S, "x^2+y"), xqtest::poly(S, "x+1"));
+  ring_elem h = M->homogenize(f, 2, std::vector<int>{1, 1, 1});
+  EXPECT_EQ(xqtest::str(M, h), "(x2+yz)/(x+z)");
 }

@@ -61,6 +61,12 @@ TEST_F(QuotientDivision, ZeroDivisorsAndUnits)
   EXPECT_TRUE(S->is_zero(S->invert(S->var(0))));
   EXPECT_EQ(str(S, S->divide(qelem(S, "x^2+x"), S->var(0))), "x+1");
 
+  const PolyRingQuotient *N = quotient_ring("QQ", {"x", "y"}, {"x^2"});
+  EXPECT_TRUE(N->is_zero(N->invert(N->var(0))));
+  EXPECT_TRUE(N->is_equal(N->get_non_unit(), N->var(0)));
+  EXPECT_EQ(str(N, N->invert(qelem(N, "1+x"))), "-x+1");
+  EXPECT_EQ(str(N, N->divide(qelem(N, "x*y+x"), N->var(0))), "y+1");
+
   const PolyRingQuotient *T = quotient_ring("QQ", {"x", "y"}, {"x*y-1"});
   EXPECT_EQ(str(T, T->invert(T->var(0))), "y");
   EXPECT_TRUE(T->is_unit(T->var(1)));
