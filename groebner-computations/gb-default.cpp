@@ -212,31 +212,39 @@ class gbA::ZZpEngine
     return t;
   }
 
-  // Loads g into an empty engine: g's monomials are distinct and either
-  // decreasing or in the heap order of a suspended sum (see suspend), so
-  // each sift is one comparison (a last term larger than the rest rises).
+  // Loads g into an empty engine.  g's monomials are distinct and in heap
+  // order (decreasing, or the order suspend writes) except perhaps the last
+  // term, which then rises to its place.
   void load(const PackedPoly *g)
   {
-    if (2 * static_cast<size_t>(g->n) > table.size())
+    const size_t n = static_cast<size_t>(g->n);
+    if (2 * n > table.size())
       {
-        size_t n = table.size();
-        while (n < 4 * static_cast<size_t>(g->n)) n *= 2;
-        rehash(n);
+        size_t sz = table.size();
+        while (sz < 4 * n) sz *= 2;
+        rehash(sz);
       }
-    for (int k = 0; k < g->n; k++)
+    const size_t base = acc.size();
+    pool.resize(pool.size() + n * W);
+    std::copy(g->mon.begin(), g->mon.begin() + static_cast<std::ptrdiff_t>(n * W),
+              pool.end() - static_cast<std::ptrdiff_t>(n * W));
+    acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
+    phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+    const size_t h0 = heap.size();
+    heap.resize(h0 + n);
+    for (size_t k = 0; k < n; k++)
       {
-        uint32_t idx = static_cast<uint32_t>(acc.size());
-        const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
-        pool.insert(pool.end(), t, t + W);
-        uint64_t h = g->hash[static_cast<size_t>(k)];
-        acc.push_back(g->coef[static_cast<size_t>(k)]);
-        phash.push_back(h);
-        heap.push_back(entry_of(t, idx));
-        sift_up(heap.size() - 1);
+        uint32_t idx = static_cast<uint32_t>(base + k);
+        heap[h0 + k] = entry_of(mon(idx), idx);
+        uint64_t h = phash[idx];
         size_t slot = h >> shift;
         while (table[slot].gen == gen) slot = (slot + 1) & mask;
         table[slot] = Slot{h, gen, idx};
       }
+    if (h0 == 0 && n > 0)
+      sift_up(n - 1);
+    else
+      for (size_t k = h0; k < h0 + n; k++) sift_up(k);
   }
 
   // The terms still to come in heap order (zero sums included), then the
@@ -244,19 +252,24 @@ class gbA::ZZpEngine
   // left as it is.
   void suspend(const int32_t *t, uint32_t c, PackedPoly *P) const
   {
-    for (const HeapEntry &e : heap)
+    const size_t n = heap.size() + (c != 0 ? 1 : 0);
+    P->n = static_cast<int>(n);
+    P->mon.resize(n * W);
+    P->coef.resize(n);
+    P->hash.resize(n);
+    for (size_t k = 0; k < heap.size(); k++)
       {
-        P->mon.insert(P->mon.end(), mon(e.idx), mon(e.idx) + W);
-        P->coef.push_back(static_cast<uint32_t>(acc[e.idx] % p));
-        P->hash.push_back(phash[e.idx]);
-        P->n++;
+        uint32_t i = heap[k].idx;
+        std::copy(mon(i), mon(i) + W, P->mon.begin() + static_cast<std::ptrdiff_t>(k * W));
+        P->coef[k] = static_cast<uint32_t>(acc[i] % p);
+        P->hash[k] = phash[i];
       }
     if (c != 0)
       {
-        P->mon.insert(P->mon.end(), t, t + W);
-        P->coef.push_back(c);
-        P->hash.push_back(hash_of(t));
-        P->n++;
+        size_t k = n - 1;
+        std::copy(t, t + W, P->mon.begin() + static_cast<std::ptrdiff_t>(k * W));
+        P->coef[k] = c;
+        P->hash[k] = hash_of(t);
       }
   }
 
@@ -540,6 +553,8 @@ void gbA::remove_gb()
   retired_.clear();
   for (PackedPoly *q : pair_packed_) delete q;
   pair_packed_.clear();
+  for (PackedPoly *q : spare_packed_) delete q;
+  spare_packed_.clear();
   for (ZZpEngine *&E : engines_)
     {
       delete E;
@@ -904,7 +919,7 @@ void gbA::spair_delete(spair *&p)
   if (p->fast_f != nullptr)
     {
       pair_packed_.erase(p->fast_f);
-      delete p->fast_f;
+      recycle_packed(p->fast_f);
       p->fast_f = nullptr;
     }
   R->gbvector_remove(p->lead_of_spoly);
@@ -2578,9 +2593,29 @@ void gbA::release_engine()
 {
   if (--engines_in_use_ == 0)
     {
-      for (PackedPoly *q : retired_) delete q;
+      for (PackedPoly *q : retired_) recycle_packed(q);
       retired_.clear();
     }
+}
+
+gbA::PackedPoly *gbA::new_packed() const
+{
+  if (spare_packed_.empty()) return new PackedPoly;
+  PackedPoly *P = spare_packed_.back();
+  spare_packed_.pop_back();
+  P->n = 0;
+  P->mon.clear();
+  P->coef.clear();
+  P->hash.clear();
+  return P;
+}
+
+void gbA::recycle_packed(PackedPoly *P) const
+{
+  if (spare_packed_.size() < 64)
+    spare_packed_.push_back(P);
+  else
+    delete P;
 }
 
 gbA::PackedPoly *gbA::pack(const gbvector *f) const
@@ -2588,7 +2623,7 @@ gbA::PackedPoly *gbA::pack(const gbvector *f) const
   const int ns = R->get_monoid()->monomial_size();
   const size_t W = static_cast<size_t>(ns) + 1;
   const bool up = R->get_monoid()->component_ascending();
-  PackedPoly *P = new PackedPoly;
+  PackedPoly *P = new_packed();
   for (const gbvector *t = f; t != nullptr; t = t->next)
     {
       P->mon.insert(P->mon.end(), t->monom, t->monom + ns);
@@ -2617,7 +2652,7 @@ void gbA::invalidate_packed(int i)
       if (engines_in_use_ > 0)
         retired_.push_back(packed_[k]);
       else
-        delete packed_[k];
+        recycle_packed(packed_[k]);
       packed_[k] = nullptr;
     }
 }
@@ -2751,7 +2786,7 @@ bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz)
       else
         pf = pack(p->f());
       E->load(pf);
-      delete pf;
+      recycle_packed(pf);
       R->gbvector_remove(p->f());
       p->f() = nullptr;
       hsyz.add(p->fsyz());
@@ -2916,7 +2951,7 @@ void gbA::remainder_fast(POLY &f, int degf)
   gbvectorHeap hsyz(R, Fsyz);
   PackedPoly *pf = pack(f.f);
   E->load(pf);
-  delete pf;
+  recycle_packed(pf);
   R->gbvector_remove(f.f);
   hsyz.add(f.fsyz);
   f.f = nullptr;
@@ -2969,7 +3004,7 @@ bool gbA::reduce_kk_fast(spair *p)
       if (limited && nsteps - 1 > max_reduction_count)
         {
           p->f() = nullptr;
-          p->fast_f = new PackedPoly;
+          p->fast_f = new_packed();
           E->suspend(t, c, p->fast_f);
           pair_packed_.insert(p->fast_f);
           p->fsyz() = hsyz.value();

@@ -216,6 +216,9 @@ class gbA : public GBComputation
   std::vector<PackedPoly *> packed_;  // per element, built on first use
   std::vector<PackedPoly *> retired_;  // replaced copies, kept while a reduction runs
   std::unordered_set<PackedPoly *> pair_packed_;  // the fast_f of pairs
+  mutable std::vector<PackedPoly *> spare_packed_;  // buffers for reuse
+  PackedPoly *new_packed() const;
+  void recycle_packed(PackedPoly *P) const;
   std::vector<ZZpEngine *> engines_;  // a stack: insertion may nest in a reduction
   ZZpEngine *hasher_;                 // the monomial hash every engine shares
   int engines_in_use_;
