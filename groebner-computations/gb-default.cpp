@@ -21,7 +21,344 @@
 #include "platform/matrix.hpp"
 #include "platform/polyring.hpp"
 #include "platform/ZZ.hpp"
+#include "rings/ZZp.hpp"
 #include "ring-elements/ring-element.hpp"
+
+// Packed polynomials and the heap-division engine of the prime-field
+// reduction (see the section at the end of this file).
+
+struct gbA::PackedPoly
+{
+  int n = 0;
+  std::vector<int32_t> mon;    // n * W words
+  std::vector<uint32_t> coef;  // residues
+  std::vector<uint64_t> hash;  // per term: the linear hash of its monomial
+};
+
+// The sum is kept as a hash table of its distinct monomials (each with a
+// 64-bit accumulator of products, reduced mod p when the term is handed
+// out) and a max-heap of those monomials.  The hash of a monomial is linear
+// in its words, so the hash of a product is the sum of the factors' hashes
+// and a product's monomial is computed only when it is new to the sum.
+// Terms handed out are never met again: everything added later is smaller
+// than the term just handed out (reducers cancel it and add lower terms).
+class gbA::ZZpEngine
+{
+  const Monoid *M;
+  int ns;   // monoid slots
+  int W;    // ns + 1
+  int sbc;  // slots before the component
+  uint64_t p;
+  std::vector<uint64_t> hash_weights;  // W random odd words
+
+  struct Slot
+  {
+    uint64_t hash;
+    uint32_t gen;
+    uint32_t idx;
+  };
+  std::vector<Slot> table;
+  uint64_t mask = 0;
+  int shift = 64;  // a slot is found from the high bits of the hash
+  uint32_t gen = 1;
+
+  std::vector<int32_t> pool;   // W words per distinct monomial
+  std::vector<uint64_t> acc;   // per monomial
+  std::vector<uint64_t> phash; // per monomial
+  std::vector<PackedPoly *> temps;
+  size_t ntemps = 0;
+
+  const int32_t *mon(uint32_t i) const { return pool.data() + static_cast<size_t>(i) * W; }
+
+  // The words in the order the comparison reads them: the slots before the
+  // component, the component word, the other slots.
+  std::vector<int> order_;
+  struct HeapEntry
+  {
+    uint64_t k1, k2;  // the first four words of the order, biased to unsigned
+    uint32_t idx;
+  };
+  HeapEntry entry_of(const int32_t *m, uint32_t idx) const
+  {
+    uint32_t w[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < W; i++)
+      w[i] = static_cast<uint32_t>(m[order_[static_cast<size_t>(i)]]) ^ 0x80000000u;
+    return HeapEntry{(static_cast<uint64_t>(w[0]) << 32) | w[1],
+                     (static_cast<uint64_t>(w[2]) << 32) | w[3], idx};
+  }
+  bool greater(const HeapEntry &a, const HeapEntry &b) const
+  {
+    if (a.k1 != b.k1) return a.k1 > b.k1;
+    if (a.k2 != b.k2) return a.k2 > b.k2;
+    if (W <= 4) return false;
+    return compare(mon(a.idx), mon(b.idx)) > 0;
+  }
+  void sift_up(size_t k)
+  {
+    HeapEntry s = heap[k];
+    while (k > 0)
+      {
+        size_t parent = (k - 1) / 2;
+        if (!greater(s, heap[parent])) break;
+        heap[k] = heap[parent];
+        k = parent;
+      }
+    heap[k] = s;
+  }
+  void sift_down(size_t k)
+  {
+    size_t n = heap.size();
+    HeapEntry s = heap[k];
+    for (;;)
+      {
+        size_t c = 2 * k + 1;
+        if (c >= n) break;
+        if (c + 1 < n && greater(heap[c + 1], heap[c])) c++;
+        if (!greater(heap[c], s)) break;
+        heap[k] = heap[c];
+        k = c;
+      }
+    heap[k] = s;
+  }
+  std::vector<HeapEntry> heap;  // the monomials still to come, a max-heap
+
+  void rehash(size_t nslots)
+  {
+    table.assign(nslots, Slot{0, 0, 0});
+    mask = nslots - 1;
+    shift = 64;
+    for (size_t t = nslots; t > 1; t >>= 1) shift--;
+    gen = 1;
+    for (const HeapEntry &e : heap)
+      {
+        uint32_t i = e.idx;
+        uint64_t h = phash[i];
+        size_t k = h >> shift;
+        while (table[k].gen == gen) k = (k + 1) & mask;
+        table[k] = Slot{h, gen, i};
+      }
+  }
+
+ public:
+  ZZpEngine(const Monoid *M0, uint32_t p0)
+      : M(M0),
+        ns(M0->monomial_size()),
+        W(M0->monomial_size() + 1),
+        sbc(M0->slots_before_component()),
+        p(p0)
+  {
+    uint64_t x = 0x9e3779b97f4a7c15ull;
+    for (int i = 0; i < W; i++)
+      {
+        x ^= x >> 12;
+        x ^= x << 25;
+        x ^= x >> 27;
+        hash_weights.push_back((x * 0x2545f4914f6cdd1dull) | 1);
+      }
+    for (int i = 0; i < sbc; i++) order_.push_back(i);
+    order_.push_back(ns);
+    for (int i = sbc; i < ns; i++) order_.push_back(i);
+    rehash(1 << 12);
+  }
+  ~ZZpEngine()
+  {
+    for (PackedPoly *t : temps) delete t;
+  }
+
+  int width() const { return W; }
+
+  uint64_t hash_of(const int32_t *m) const
+  {
+    uint64_t h = 0;
+    for (int i = 0; i < W; i++) h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hash_weights[static_cast<size_t>(i)];
+    return h;
+  }
+
+  int compare(const int32_t *a, const int32_t *b) const
+  {
+    for (int i = 0; i < sbc; i++)
+      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    if (a[ns] != b[ns]) return a[ns] > b[ns] ? 1 : -1;
+    for (int i = sbc; i < ns; i++)
+      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    return 0;
+  }
+  bool equal(const int32_t *a, const int32_t *b) const
+  {
+    for (int i = 0; i < W; i++)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+  void clear()
+  {
+    pool.clear();
+    acc.clear();
+    phash.clear();
+    heap.clear();
+    ntemps = 0;
+    if (++gen == 0) rehash(table.size());
+  }
+
+  // A scratch packed polynomial owned by the engine until clear().
+  PackedPoly *temp()
+  {
+    if (ntemps == temps.size()) temps.push_back(new PackedPoly);
+    PackedPoly *t = temps[ntemps++];
+    t->n = 0;
+    t->mon.clear();
+    t->coef.clear();
+    t->hash.clear();
+    return t;
+  }
+
+  // Loads g into an empty engine.  g's monomials are distinct and in heap
+  // order (decreasing, or the order suspend writes) except perhaps the last
+  // term, which then rises to its place.
+  void load(const PackedPoly *g)
+  {
+    const size_t n = static_cast<size_t>(g->n);
+    if (2 * n > table.size())
+      {
+        size_t sz = table.size();
+        while (sz < 4 * n) sz *= 2;
+        rehash(sz);
+      }
+    const size_t base = acc.size();
+    pool.resize(pool.size() + n * W);
+    std::copy(g->mon.begin(), g->mon.begin() + static_cast<std::ptrdiff_t>(n * W),
+              pool.end() - static_cast<std::ptrdiff_t>(n * W));
+    acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
+    phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+    const size_t h0 = heap.size();
+    heap.resize(h0 + n);
+    for (size_t k = 0; k < n; k++)
+      {
+        uint32_t idx = static_cast<uint32_t>(base + k);
+        heap[h0 + k] = entry_of(mon(idx), idx);
+        uint64_t h = phash[idx];
+        size_t slot = h >> shift;
+        while (table[slot].gen == gen) slot = (slot + 1) & mask;
+        table[slot] = Slot{h, gen, idx};
+      }
+    if (h0 == 0 && n > 0)
+      sift_up(n - 1);
+    else
+      for (size_t k = h0; k < h0 + n; k++) sift_up(k);
+  }
+
+  // The terms still to come in heap order (zero sums included), then the
+  // term (t, c) when c is nonzero: what load takes back.  The engine is
+  // left as it is.
+  void suspend(const int32_t *t, uint32_t c, PackedPoly *P) const
+  {
+    const size_t n = heap.size() + (c != 0 ? 1 : 0);
+    P->n = static_cast<int>(n);
+    P->mon.resize(n * W);
+    P->coef.resize(n);
+    P->hash.resize(n);
+    for (size_t k = 0; k < heap.size(); k++)
+      {
+        uint32_t i = heap[k].idx;
+        std::copy(mon(i), mon(i) + W, P->mon.begin() + static_cast<std::ptrdiff_t>(k * W));
+        P->coef[k] = static_cast<uint32_t>(acc[i] % p);
+        P->hash[k] = phash[i];
+      }
+    if (c != 0)
+      {
+        size_t k = n - 1;
+        std::copy(t, t + W, P->mon.begin() + static_cast<std::ptrdiff_t>(k * W));
+        P->coef[k] = c;
+        P->hash[k] = hash_of(t);
+      }
+  }
+
+  // Adds c * m * g[start..]; m has W words.
+  void add_stream(const PackedPoly *g, uint64_t c, const int32_t *m, int start)
+  {
+    if (start >= g->n || c == 0) return;
+    if (2 * (pool.size() / W + static_cast<size_t>(g->n)) > table.size())
+      rehash(2 * table.size() > 4 * (pool.size() / W + g->n) ? 2 * table.size()
+                                                               : 4 * (pool.size() / W + g->n));
+    uint64_t hm = hash_of(m);
+    for (int k = start; k < g->n; k++)
+      {
+        const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
+        uint64_t h = hm + g->hash[static_cast<size_t>(k)];
+        uint64_t prod = c * g->coef[static_cast<size_t>(k)];
+        size_t slot = h >> shift;
+        for (;;)
+          {
+            Slot &sl = table[slot];
+            if (sl.gen != gen)
+              {
+                uint32_t idx = static_cast<uint32_t>(acc.size());
+                size_t off = pool.size();
+                pool.resize(off + static_cast<size_t>(W));
+                int32_t *r = pool.data() + off;
+                M->mult(m, t, r);
+                r[ns] = m[ns] + t[ns];
+                acc.push_back(prod);
+                phash.push_back(h);
+                sl = Slot{h, gen, idx};
+                heap.push_back(entry_of(r, idx));
+                sift_up(heap.size() - 1);
+                break;
+              }
+            if (sl.hash == h)
+              {
+                const int32_t *q = mon(sl.idx);
+                bool same = true;
+                for (int i = 0; i < W; i++)
+                  if (q[i] != m[i] + t[i])
+                    {
+                      same = false;
+                      break;
+                    }
+                if (same)
+                  {
+                    acc[sl.idx] += prod;
+                    break;
+                  }
+              }
+            slot = (slot + 1) & mask;
+          }
+      }
+  }
+
+  // The next term of the sum (monomial into t, W words); false when the
+  // sum has no term left.
+  bool next_term(int32_t *t, uint32_t &coef)
+  {
+    while (!heap.empty())
+      {
+        uint32_t i = heap[0].idx;
+        heap[0] = heap.back();
+        heap.pop_back();
+        if (!heap.empty()) sift_down(0);
+        coef = static_cast<uint32_t>(acc[i] % p);
+        if (coef != 0)
+          {
+            std::copy(mon(i), mon(i) + W, t);
+            return true;
+          }
+      }
+    return false;
+  }
+
+  // Every term still to come (distinct monomials, unsorted; zero sums left out).
+  void remaining(std::vector<int32_t> &mons, std::vector<uint32_t> &coefs) const
+  {
+    for (const HeapEntry &e : heap)
+      {
+        uint32_t i = e.idx;
+        uint32_t c = static_cast<uint32_t>(acc[i] % p);
+        if (c == 0) continue;
+        mons.insert(mons.end(), mon(i), mon(i) + W);
+        coefs.push_back(c);
+      }
+  }
+};
 
 gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_arrayint gb_weights,
                  int strategy, bool, int, int max_reduction_count)
@@ -125,6 +462,32 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
   divisor_previous = -1;
   divisor_previous_comp = -1;
 
+  fast_zzp_ = false;
+  hasher_ = nullptr;
+  engines_in_use_ = 0;
+  tail_done_ = false;
+  zzp_exp_ = nullptr;
+  zzp_log_ = nullptr;
+  zzp_p_ = 0;
+  const Z_mod *Kp = R->get_coefficients()->cast_to_Z_mod();
+  if (Kp != nullptr && R->get_ZZp() != nullptr && !R->is_skew_commutative() &&
+      !R->is_weyl_algebra() && !R->is_solvable_algebra() && F->get_schreyer_order() == nullptr &&
+      !is_local_gb)
+    {
+      fast_zzp_ = true;
+      engines_.push_back(new ZZpEngine(R->get_monoid(), static_cast<uint32_t>(Kp->characteristic())));
+      hasher_ = engines_[0];
+      zzp_exp_ = Kp->exp_table();
+      zzp_log_ = Kp->log_table();
+      zzp_p_ = static_cast<uint32_t>(Kp->characteristic());
+      zzp_inverse_.assign(zzp_p_, 0);
+      zzp_inverse_[1] = 1;
+      for (uint32_t a = 2; a < zzp_p_; a++)
+        zzp_inverse_[a] = static_cast<uint32_t>(
+            (zzp_p_ - (static_cast<uint64_t>(zzp_p_ / a) * zzp_inverse_[zzp_p_ % a]) % zzp_p_) %
+            zzp_p_);
+    }
+
   if (over_ZZ_)
     lookupZZ = MonomialTableZZ::make(nvars);
   else
@@ -180,6 +543,26 @@ void gbA::remove_gb()
       if (gbelem_stash != nullptr) gbelem_stash->delete_elem(g);
       gb[i] = nullptr;
     }
+  for (PackedPoly *&q : packed_)
+    {
+      delete q;
+      q = nullptr;
+    }
+  packed_.clear();
+  for (PackedPoly *q : retired_) delete q;
+  retired_.clear();
+  for (PackedPoly *q : pair_packed_) delete q;
+  pair_packed_.clear();
+  for (PackedPoly *q : spare_packed_) delete q;
+  spare_packed_.clear();
+  for (ZZpEngine *&E : engines_)
+    {
+      delete E;
+      E = nullptr;
+    }
+  engines_.clear();
+  hasher_ = nullptr;
+  engines_in_use_ = 0;
   delete minimal_gb;
   minimal_gb = nullptr;
   minimal_gb_valid = false;
@@ -447,6 +830,7 @@ gbA::spair *gbA::spair_node()
   spair *result = static_cast<spair *>(spair_stash->new_elem());
   result->next = nullptr;
   result->lead_of_spoly = nullptr;
+  result->fast_f = nullptr;
   return result;
 }
 
@@ -532,6 +916,12 @@ void gbA::spair_delete(spair *&p)
       R->gbvector_remove(p->x.poly.f);
       R->gbvector_remove(p->x.poly.fsyz);
     }
+  if (p->fast_f != nullptr)
+    {
+      pair_packed_.erase(p->fast_f);
+      recycle_packed(p->fast_f);
+      p->fast_f = nullptr;
+    }
   R->gbvector_remove(p->lead_of_spoly);
   lcm_stash->delete_elem(p->lcm);
   spair_stash->delete_elem(p);
@@ -578,13 +968,14 @@ void gbA::spair_text_out(buffer &o, spair *p) const
         o << s;
         break;
       case SPAIR_GEN:
-        o << "generator ";
-        R->gbvector_text_out(o, F, p->f(), 3);
-        break;
       case SPAIR_ELEM:
-        o << "elem ";
-        R->gbvector_text_out(o, F, p->f(), 3);
-        break;
+        {
+          o << (p->type == SPAIR_GEN ? "generator " : "elem ");
+          gbvector *f = p->fast_f != nullptr ? fast_f_value(p) : p->x.poly.f;
+          R->gbvector_text_out(o, F, f, 3);
+          if (p->fast_f != nullptr) R->gbvector_remove(f);
+          break;
+        }
       default:
         o << "unknown pair";
         break;
@@ -631,6 +1022,11 @@ void gbA::spair_set_lead_spoly(spair *p)
   R->gbvector_remove(p->lead_of_spoly);
   p->lead_of_spoly = nullptr;
   if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM) return;
+  if (fast_zzp_ && (p->type == SPAIR_SPAIR || p->type == SPAIR_RING))
+    {
+      lead_spoly_fast(p);
+      return;
+    }
   gbvector *f = nullptr;
   gbvector *fsyz = nullptr;
   gbelem *a = gb[static_cast<size_t>(p->x.pair.i)];
@@ -1138,6 +1534,28 @@ int gbA::get_resolved_gb_index(int i) const
   return r;
 }
 
+// A divisibility filter: bit b stands for "exponent of variable v at least
+// t" for a few thresholds t per variable (1, 2, 3, 4, 6, 8, ... as the 64
+// bits allow).  A divisor's bits are a subset of the multiple's.
+uint64_t gbA::lead_mask(const_exponents e) const
+{
+  static const int thresholds[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
+  uint64_t m = 0;
+  int per = nvars > 0 ? 64 / nvars : 0;
+  if (per > 16) per = 16;
+  if (per == 0)
+    {
+      for (int i = 0; i < nvars; i++)
+        if (e[i] > 0) m |= static_cast<uint64_t>(1) << (i & 63);
+      return m;
+    }
+  int bit = 0;
+  for (int i = 0; i < nvars; i++)
+    for (int k = 0; k < per; k++, bit++)
+      if (e[i] >= thresholds[k]) m |= static_cast<uint64_t>(1) << bit;
+  return m;
+}
+
 int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
 {
   int ealpha = degf - weightInfo_->exponents_weight(e, x);
@@ -1164,16 +1582,36 @@ int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
     }
 
   divisors_.clear();
-  int n = 0;
-  if (ringtable != nullptr) n += ringtable->find_divisors(-1, e, 1, &divisors_);
-  n += lookup->find_divisors(-1, e, x, &divisors_);
-  n = static_cast<int>(divisors_.size());
+  cand_.clear();
+  if (ringtable != nullptr)
+    {
+      ringtable->find_divisors(-1, e, 1, &divisors_);
+      for (MonomialTable::mon_term *t : divisors_) cand_.push_back(t->_val);
+    }
+  if (x > 0 && x < static_cast<int>(flat_leads_.size()))
+    {
+      uint64_t emask = lead_mask(e);
+      for (const FlatLead &t : flat_leads_[static_cast<size_t>(x)])
+        {
+          if ((t.mask & ~emask) != 0) continue;
+          const_exponents lead = gb[static_cast<size_t>(t.idx)]->lead;
+          bool divides = true;
+          for (int i = 0; i < nvars; i++)
+            if (lead[i] > e[i])
+              {
+                divides = false;
+                break;
+              }
+          if (divides) cand_.push_back(t.idx);
+        }
+    }
+  int n = static_cast<int>(cand_.size());
 
   if (Xq_gbTrace == 15 && n > 1)
     {
       buffer o;
       o << "    reducers: ";
-      for (int i = 0; i < n; i++) o << "g" << divisors_[static_cast<size_t>(i)]->_val << " ";
+      for (int i = 0; i < n; i++) o << "g" << cand_[static_cast<size_t>(i)] << " ";
       emit_line(o.str());
     }
   if (n == 0)
@@ -1181,7 +1619,7 @@ int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
       result_gap = 0;
       return -1;
     }
-  auto elem_of = [this](int k) { return gb[static_cast<size_t>(divisors_[static_cast<size_t>(k)]->_val)]; };
+  auto elem_of = [this](int k) { return gb[static_cast<size_t>(cand_[static_cast<size_t>(k)])]; };
   int best = 0;
   if (is_local_gb)
     {
@@ -1231,7 +1669,7 @@ int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
           result_gap = alpha;
         }
     }
-  int result = divisors_[static_cast<size_t>(best)]->_val;
+  int result = cand_[static_cast<size_t>(best)];
   divisor_previous = result;
   divisor_previous_comp = x;
   return result;
@@ -1313,7 +1751,11 @@ int gbA::find_good_term_divisor_ZZ(mpz_srcptr c, const_exponents e, int x, int d
   return divisorsZZ_[static_cast<size_t>(best)]->_val;
 }
 
-bool gbA::reduceit(spair *p) { return over_ZZ_ ? reduce_ZZ(p) : reduce_kk(p); }
+bool gbA::reduceit(spair *p)
+{
+  if (over_ZZ_) return reduce_ZZ(p);
+  return fast_zzp_ ? reduce_kk_fast(p) : reduce_kk(p);
+}
 
 namespace {
 // The "ERROR: degree of polynomial is too high" diagnostic of high trace
@@ -1719,8 +2161,12 @@ void gbA::tail_remainder_ZZ(POLY &f, int degf)
 void gbA::insert_gb(POLY f, int minlevel)
 {
   ring_elem junk;
-  if (is_local_gb)
+  if (tail_done_)
+    tail_done_ = false;
+  else if (is_local_gb)
     R->gbvector_remove_content(f.f, f.fsyz, false, junk);
+  else if (fast_zzp_)
+    remainder_fast(f, this_degree);
   else if (over_ZZ_)
     remainder_ZZ(f, this_degree, false, junk);
   else
@@ -1743,7 +2189,11 @@ void gbA::insert_gb(POLY f, int minlevel)
   if (over_ZZ_)
     lookupZZ->insert(RingZZ::get_mpz(g->g.f->coeff), g->lead, x, me);
   else
-    lookup->insert(g->lead, x, me);
+    {
+      lookup->insert(g->lead, x, me);
+      if (static_cast<int>(flat_leads_.size()) <= x) flat_leads_.resize(static_cast<size_t>(x) + 1);
+      flat_leads_[static_cast<size_t>(x)].push_back(FlatLead{lead_mask(g->lead), me});
+    }
 
   if (Xq_gbTrace == 15)
     {
@@ -1838,6 +2288,7 @@ void gbA::auto_reduce_by(int id)
         R->gbvector_auto_reduce_ZZ(F, Fsyz, g->g.f, g->g.fsyz, me->g.f, me->g.fsyz);
       else
         R->gbvector_auto_reduce(F, Fsyz, g->g.f, g->g.fsyz, me->g.f, me->g.fsyz);
+      invalidate_packed(i);
     }
 }
 
@@ -2018,6 +2469,7 @@ void gbA::do_computation()
                       else
                         R->gbvector_auto_reduce(F, Fsyz, gi->g.f, gi->g.fsyz, gj->g.f,
                                                 gj->g.fsyz);
+                      invalidate_packed(ar_i);
                     }
                 }
               state = STATE_NEWPAIRS;
@@ -2115,4 +2567,516 @@ Computation *gbA::set_hilbert_function(const RingElement *hf)
   hilbert_stale = true;
   if (state == STATE_NEWDEGREE) state = STATE_HILB;
   return this;
+}
+
+// ---- reduction over a classic prime field ---------------------------------------------------
+//
+// A term is an extended monomial of W = slots + 1 words: the monoid's slot
+// row, then a component word (the component, negated when the order puts
+// larger components lower).  Extended monomials compare as the module order
+// does: the slots before the component, the component word, the rest.
+// Coefficients are residues 0..p-1.  The engine sums a set of streams
+// c * m * g[pos..] (g a packed polynomial) in a binary heap keyed by the
+// current product, handing out the terms of the sum in decreasing order;
+// equal monomials are summed in 64 bits and reduced once.
+
+gbA::ZZpEngine *gbA::acquire_engine()
+{
+  if (engines_in_use_ == static_cast<int>(engines_.size()))
+    engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
+  ZZpEngine *E = engines_[static_cast<size_t>(engines_in_use_++)];
+  E->clear();
+  return E;
+}
+
+void gbA::release_engine()
+{
+  if (--engines_in_use_ == 0)
+    {
+      for (PackedPoly *q : retired_) recycle_packed(q);
+      retired_.clear();
+    }
+}
+
+gbA::PackedPoly *gbA::new_packed() const
+{
+  if (spare_packed_.empty()) return new PackedPoly;
+  PackedPoly *P = spare_packed_.back();
+  spare_packed_.pop_back();
+  P->n = 0;
+  P->mon.clear();
+  P->coef.clear();
+  P->hash.clear();
+  return P;
+}
+
+void gbA::recycle_packed(PackedPoly *P) const
+{
+  if (spare_packed_.size() < 64)
+    spare_packed_.push_back(P);
+  else
+    delete P;
+}
+
+gbA::PackedPoly *gbA::pack(const gbvector *f) const
+{
+  const int ns = R->get_monoid()->monomial_size();
+  const size_t W = static_cast<size_t>(ns) + 1;
+  const bool up = R->get_monoid()->component_ascending();
+  PackedPoly *P = new_packed();
+  for (const gbvector *t = f; t != nullptr; t = t->next)
+    {
+      P->mon.insert(P->mon.end(), t->monom, t->monom + ns);
+      P->mon.push_back(up ? t->comp : -t->comp);
+      P->coef.push_back(static_cast<uint32_t>(zzp_exp_[t->coeff.get_word() & 0xffffffffu]));
+      P->hash.push_back(hasher_->hash_of(P->mon.data() + static_cast<size_t>(P->n) * W));
+      P->n++;
+    }
+  return P;
+}
+
+const gbA::PackedPoly *gbA::packed(int i)
+{
+  size_t k = static_cast<size_t>(i);
+  if (packed_.size() <= k) packed_.resize(gb.size(), nullptr);
+  if (packed_[k] == nullptr) packed_[k] = pack(gb[k]->g.f);
+  return packed_[k];
+}
+
+void gbA::invalidate_packed(int i)
+{
+  size_t k = static_cast<size_t>(i);
+  if (k < packed_.size() && packed_[k] != nullptr)
+    {
+      // A reduction in progress may still read the old copy.
+      if (engines_in_use_ > 0)
+        retired_.push_back(packed_[k]);
+      else
+        recycle_packed(packed_[k]);
+      packed_[k] = nullptr;
+    }
+}
+
+gbvector *gbA::unpack_terms(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
+                            size_t first) const
+{
+  const int ns = R->get_monoid()->monomial_size();
+  const size_t W = static_cast<size_t>(ns) + 1;
+  const bool up = R->get_monoid()->component_ascending();
+  gbvector head;
+  head.next = nullptr;
+  gbvector *tail = &head;
+  for (size_t k = first; k < coefs.size(); k++)
+    {
+      const int32_t *m = mons.data() + k * W;
+      int comp = up ? m[ns] : -m[ns];
+      ring_elem c = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[coefs[k]]));
+      tail->next = R->gbvector_raw_term(c, m, comp);
+      tail = tail->next;
+    }
+  return head.next;
+}
+
+// The current sum as a gbvector: the term (t, c) (when c is nonzero) and
+// everything still in the engine.  The engine is not changed.
+gbvector *gbA::engine_value(ZZpEngine *E, const int32_t *t, uint32_t c) const
+{
+  const size_t W = static_cast<size_t>(E->width());
+  std::vector<int32_t> mons;
+  std::vector<uint32_t> coefs;
+  E->remaining(mons, coefs);
+  std::vector<size_t> order(coefs.size());
+  for (size_t k = 0; k < order.size(); k++) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return E->compare(mons.data() + a * W, mons.data() + b * W) > 0;
+  });
+  std::vector<int32_t> outm;
+  std::vector<uint32_t> outc;
+  if (c != 0)
+    {
+      outm.insert(outm.end(), t, t + W);
+      outc.push_back(c);
+    }
+  size_t k = 0;
+  while (k < order.size())
+    {
+      const int32_t *m = mons.data() + order[k] * W;
+      uint64_t sum = 0;
+      size_t e = k;
+      while (e < order.size() && E->equal(mons.data() + order[e] * W, m))
+        {
+          sum += coefs[order[e]];
+          e++;
+        }
+      uint32_t s = static_cast<uint32_t>(sum % zzp_p_);
+      if (s != 0)
+        {
+          outm.insert(outm.end(), m, m + W);
+          outc.push_back(s);
+        }
+      k = e;
+    }
+  return unpack_terms(outm, outc, 0);
+}
+
+// The same, emptying the engine (a merge instead of a sort).
+gbvector *gbA::engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const
+{
+  const size_t W = static_cast<size_t>(E->width());
+  std::vector<int32_t> outm;
+  std::vector<uint32_t> outc;
+  if (c != 0)
+    {
+      outm.insert(outm.end(), t, t + W);
+      outc.push_back(c);
+    }
+  std::vector<int32_t> m(W);
+  uint32_t d;
+  while (E->next_term(m.data(), d))
+    {
+      outm.insert(outm.end(), m.begin(), m.end());
+      outc.push_back(d);
+    }
+  return unpack_terms(outm, outc, 0);
+}
+
+gbvector *gbA::fast_f_value(const spair *p) const
+{
+  ZZpEngine E(R->get_monoid(), zzp_p_);
+  E.load(p->fast_f);
+  return engine_value(&E, nullptr, 0);
+}
+
+// Cancels the term (t, c) of the engine's sum by element w: adds the stream
+// -c/lc(w) * (t / lead(w)) * w[1..], and the same multiple of w's change
+// part into hsyz.
+void gbA::engine_reduce_by(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *t, uint32_t c, int w)
+{
+  const PackedPoly *g = packed(w);
+  const int ns = R->get_monoid()->monomial_size();
+  const int W = ns + 1;
+  int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  R->get_monoid()->divide(t, g->mon.data(), m);
+  m[ns] = t[ns] - g->mon[static_cast<size_t>(ns)];
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * zzp_inverse_[g->coef[0]]) % zzp_p_;
+  E->add_stream(g, v, m, 1);
+  const gbvector *gsyz = gb[static_cast<size_t>(w)]->g.fsyz;
+  if (gsyz != nullptr)
+    {
+      ring_elem vv = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[v]));
+      hsyz.add(R->mult_by_term(Fsyz, gsyz, vv, m, 0));
+    }
+}
+
+// Sets up the S-polynomial of p (or its polynomial, for generators and
+// computed pairs) in E and its change part in hsyz.  False when the pair
+// is of a kind the fast reduction does not take.
+bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz)
+{
+  const int ns = R->get_monoid()->monomial_size();
+  const int W = ns + 1;
+  if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM)
+    {
+      PackedPoly *pf = p->fast_f;
+      if (pf != nullptr)
+        {
+          pair_packed_.erase(pf);
+          p->fast_f = nullptr;
+        }
+      else
+        pf = pack(p->f());
+      E->load(pf);
+      recycle_packed(pf);
+      R->gbvector_remove(p->f());
+      p->f() = nullptr;
+      hsyz.add(p->fsyz());
+      p->fsyz() = nullptr;
+      return true;
+    }
+  if (p->type != SPAIR_SPAIR && p->type != SPAIR_RING) return false;
+  int i = p->x.pair.i;
+  int j = p->x.pair.j;
+  const PackedPoly *a = packed(i);
+  const PackedPoly *b = packed(j);
+  exponents_t ea = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  exponents_t eb = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  for (int v = 0; v < nvars; v++)
+    {
+      ea[v] = p->lcm[v] - gb[static_cast<size_t>(i)]->lead[v];
+      eb[v] = p->lcm[v] - gb[static_cast<size_t>(j)]->lead[v];
+    }
+  int32_t *xa = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  int32_t *xb = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  R->get_monoid()->from_expvector(ea, xa);
+  R->get_monoid()->from_expvector(eb, xb);
+  xa[ns] = 0;
+  xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * zzp_inverse_[b->coef[0]]) % zzp_p_;
+  E->add_stream(a, 1, xa, 1);
+  E->add_stream(b, v, xb, 1);
+  const gbvector *asyz = gb[static_cast<size_t>(i)]->g.fsyz;
+  const gbvector *bsyz = gb[static_cast<size_t>(j)]->g.fsyz;
+  if (asyz != nullptr) hsyz.add(R->mult_by_term(Fsyz, asyz, R->one(), xa, 0));
+  if (bsyz != nullptr)
+    {
+      ring_elem vv = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[v]));
+      hsyz.add(R->mult_by_term(Fsyz, bsyz, vv, xb, 0));
+    }
+  return true;
+}
+
+// The lead term of the S-polynomial of p: a merge of the two multiples that
+// stops at the first term that does not cancel.
+void gbA::lead_spoly_fast(spair *p)
+{
+  const Monoid *M = R->get_monoid();
+  const int ns = M->monomial_size();
+  const int W = ns + 1;
+  int i = p->x.pair.i;
+  int j = p->x.pair.j;
+  const PackedPoly *a = packed(i);
+  const PackedPoly *b = packed(j);
+  exponents_t ea = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  exponents_t eb = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  for (int v = 0; v < nvars; v++)
+    {
+      ea[v] = p->lcm[v] - gb[static_cast<size_t>(i)]->lead[v];
+      eb[v] = p->lcm[v] - gb[static_cast<size_t>(j)]->lead[v];
+    }
+  int32_t *xa = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  int32_t *xb = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  int32_t *ta = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  int32_t *tb = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  M->from_expvector(ea, xa);
+  M->from_expvector(eb, xb);
+  xa[ns] = 0;
+  xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * zzp_inverse_[b->coef[0]]) % zzp_p_;
+  auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
+    const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
+    M->mult(x, t, r);
+    r[ns] = x[ns] + t[ns];
+  };
+  ZZpEngine *E = engines_[0];
+  int ia = 1, ib = 1;
+  const int32_t *lead = nullptr;
+  uint32_t c = 0;
+  while (ia < a->n || ib < b->n)
+    {
+      if (ia < a->n) product(xa, a, ia, ta);
+      if (ib < b->n) product(xb, b, ib, tb);
+      int cmp = ia >= a->n ? -1 : (ib >= b->n ? 1 : E->compare(ta, tb));
+      if (cmp > 0)
+        {
+          lead = ta;
+          c = a->coef[static_cast<size_t>(ia)];
+          break;
+        }
+      if (cmp < 0)
+        {
+          lead = tb;
+          c = static_cast<uint32_t>((v * b->coef[static_cast<size_t>(ib)]) % zzp_p_);
+          break;
+        }
+      c = static_cast<uint32_t>((a->coef[static_cast<size_t>(ia)] + v * b->coef[static_cast<size_t>(ib)]) %
+                                zzp_p_);
+      if (c != 0)
+        {
+          lead = ta;
+          break;
+        }
+      ia++;
+      ib++;
+    }
+  if (lead != nullptr)
+    {
+      std::vector<int32_t> mons(lead, lead + W);
+      std::vector<uint32_t> coefs(1, c);
+      p->lead_of_spoly = unpack_terms(mons, coefs, 0);
+    }
+}
+
+void gbA::tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *first, uint32_t c0,
+                           int degf, POLY &result)
+{
+  const int W = E->width();
+  const int ns = W - 1;
+  const bool up = R->get_monoid()->component_ascending();
+  std::vector<int32_t> outm;
+  std::vector<uint32_t> outc;
+  if (first != nullptr)
+    {
+      outm.insert(outm.end(), first, first + W);
+      outc.push_back(c0);
+    }
+  exponents_t exp = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  int32_t *t = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  uint32_t c;
+  int count = 0;
+  while (E->next_term(t, c))
+    {
+      R->get_monoid()->to_expvector(t, exp);
+      int x = up ? t[ns] : -t[ns];
+      int gap;
+      int w = find_good_divisor(exp, x, degf, gap);
+      if (w < 0 || gap > 0)
+        {
+          outm.insert(outm.end(), t, t + W);
+          outc.push_back(c);
+          continue;
+        }
+      engine_reduce_by(E, hsyz, t, c, w);
+      count++;
+      if (Xq_gbTrace > 9)
+        {
+          buffer o;
+          o << "  tail reducing by ";
+          R->gbvector_text_out(o, F, gb[static_cast<size_t>(w)]->g.f, 2);
+          o << "\n    giving ";
+          gbvector *cur = engine_value(E, t, 0);
+          R->gbvector_text_out(o, F, cur, 3);
+          R->gbvector_remove(cur);
+          emit_line(o.str());
+        }
+    }
+  result.f = unpack_terms(outm, outc, 0);
+  result.fsyz = hsyz.value();
+  R->gbvector_remove_content(result.f, result.fsyz);
+  trace_tail_count(count);
+}
+
+void gbA::remainder_fast(POLY &f, int degf)
+{
+  ZZpEngine *E = acquire_engine();
+  gbvectorHeap hsyz(R, Fsyz);
+  PackedPoly *pf = pack(f.f);
+  E->load(pf);
+  recycle_packed(pf);
+  R->gbvector_remove(f.f);
+  hsyz.add(f.fsyz);
+  f.f = nullptr;
+  f.fsyz = nullptr;
+  tail_reduce_fast(E, hsyz, nullptr, 0, degf, f);
+  release_engine();
+}
+
+bool gbA::reduce_kk_fast(spair *p)
+{
+  if (Xq_gbTrace == 15)
+    {
+      buffer o;
+      o << "considering ";
+      spair_text_out(o, p);
+      o << " : ";
+      emit_line(o.str());
+    }
+  if (Xq_gbTrace > 4 && Xq_gbTrace != 15) debug_spair(p);
+  R->gbvector_remove(p->lead_of_spoly);
+  p->lead_of_spoly = nullptr;
+
+  ZZpEngine *E = acquire_engine();
+  gbvectorHeap hsyz(R, Fsyz);
+  const bool was_pair = (p->type != SPAIR_GEN && p->type != SPAIR_ELEM);
+  start_s_pair_fast(p, E, hsyz);
+  p->type = (p->type == SPAIR_GEN ? SPAIR_GEN : SPAIR_ELEM);
+
+  const int W = E->width();
+  const int ns = W - 1;
+  const bool up = R->get_monoid()->component_ascending();
+  int32_t *t = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  exponents_t exp = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  uint32_t c = 0;
+  const bool limited = max_reduction_count > -2;
+
+  bool have = E->next_term(t, c);
+  if (was_pair && Xq_gbTrace > 4 && Xq_gbTrace != 15)
+    {
+      buffer o;
+      o << "    ";
+      gbvector *cur = have ? engine_value(E, t, c) : nullptr;
+      R->gbvector_text_out(o, F, cur, -1);
+      R->gbvector_remove(cur);
+      emit_line(o.str());
+    }
+  int nsteps = have ? 0 : -1;
+  while (have)
+    {
+      if (limited && nsteps - 1 > max_reduction_count)
+        {
+          p->f() = nullptr;
+          p->fast_f = new_packed();
+          E->suspend(t, c, p->fast_f);
+          pair_packed_.insert(p->fast_f);
+          p->fsyz() = hsyz.value();
+          release_engine();
+          spair_set_defer(p);
+          return false;
+        }
+      if (Xq_gbTrace > 4)
+        {
+          gbvector *cur = engine_value(E, t, c);
+          check_degree(R, weightInfo_, cur, this_degree);
+          R->gbvector_remove(cur);
+        }
+      R->get_monoid()->to_expvector(t, exp);
+      int x = up ? t[ns] : -t[ns];
+      int gap;
+      int w = find_good_divisor(exp, x, this_degree, gap);
+      if (w < 0) break;
+      if (gap > 0)
+        {
+          POLY h;
+          h.f = engine_value(E, t, c);
+          h.fsyz = hsyz.current_value();
+          insert_gb(h, (p->type == SPAIR_GEN ? ELEM_POSSIBLE_MINGEN : 0));
+        }
+      engine_reduce_by(E, hsyz, t, c, w);
+      stats_nreductions++;
+      have = E->next_term(t, c);
+      if (Xq_gbTrace == 15)
+        {
+          gbvector *cur = have ? engine_value(E, t, c) : nullptr;
+          buffer o;
+          o << "    reducing by g" << w << ", yielding ";
+          R->gbvector_text_out(o, F, cur, 3);
+          emit_line(o.str());
+          R->gbvector_remove(cur);
+        }
+      if (!have) break;
+      nsteps++;
+      if (gap > 0)
+        {
+          p->deg += gap;
+          if (Xq_gbTrace == 15)
+            {
+              buffer o;
+              o << "    deferring to degree " << p->deg;
+              emit_line(o.str());
+            }
+          p->f() = engine_drain(E, t, c);
+          p->fsyz() = hsyz.value();
+          release_engine();
+          spair_set_insert(p);
+          return false;
+        }
+    }
+  if (Xq_gbTrace > 3 && Xq_gbTrace != 15)
+    {
+      buffer o;
+      o << "." << nsteps;
+      emit_wrapped(o.str());
+    }
+  if (have)
+    {
+      // The lead term has no reducer: go on with the tail, as insertion would.
+      tail_reduce_fast(E, hsyz, t, c, this_degree, p->x.poly);
+      tail_done_ = true;
+    }
+  else
+    {
+      p->f() = nullptr;
+      p->fsyz() = hsyz.value();
+    }
+  release_engine();
+  return true;
 }

@@ -16,9 +16,11 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "groebner-computations/gbvector.hpp"
+#include "groebner-computations/gbvectorHeap.hpp"
 #include "groebner-computations/reducedgb.hpp"
 #include "monomials/montable.hpp"
 #include "monomials/montableZZ.hpp"
@@ -57,6 +59,8 @@ class gbA : public GBComputation
     SPAIR_ELEM = 5
   };
 
+  struct PackedPoly;  // see the prime-field reduction below
+
   struct gbelem
   {
     POLY g;
@@ -82,6 +86,9 @@ class gbA : public GBComputation
       POLY poly;
     } x;
     gbvector *lead_of_spoly;  // one term, or null when the S-polynomial is zero
+    // The prime-field reduction keeps a deferred pair's polynomial packed
+    // here instead of in f (f is then null).
+    PackedPoly *fast_f;
 
     int i() const { return x.pair.i; }
     int j() const { return x.pair.j; }
@@ -184,9 +191,61 @@ class gbA : public GBComputation
   int divisor_previous;
   int divisor_previous_comp;
 
+  // The lead terms of lead_table again, per component in insertion order,
+  // in a flat array for fast scans: (divisibility mask, element index).
+  struct FlatLead
+  {
+    uint64_t mask;
+    int idx;
+  };
+  std::vector<std::vector<FlatLead>> flat_leads_;
+  uint64_t lead_mask(const_exponents e) const;
+
   // scratch of find_good_divisor
   gc_vector<MonomialTable::mon_term *> divisors_;
+  std::vector<int> cand_;
   gc_vector<MonomialTableZZ::mon_term *> divisorsZZ_;
+
+  // Reduction over a classic prime field (Z_mod) in a commutative ring
+  // without Schreyer order: element copies in packed arrays of residues and
+  // monomials, reduced by heap division without allocating terms.  The
+  // reducers chosen, the counts and the results are those of the list
+  // reduction; only the arithmetic is done differently.
+  class ZZpEngine;
+  bool fast_zzp_;
+  std::vector<PackedPoly *> packed_;  // per element, built on first use
+  std::vector<PackedPoly *> retired_;  // replaced copies, kept while a reduction runs
+  std::unordered_set<PackedPoly *> pair_packed_;  // the fast_f of pairs
+  mutable std::vector<PackedPoly *> spare_packed_;  // buffers for reuse
+  PackedPoly *new_packed() const;
+  void recycle_packed(PackedPoly *P) const;
+  std::vector<ZZpEngine *> engines_;  // a stack: insertion may nest in a reduction
+  ZZpEngine *hasher_;                 // the monomial hash every engine shares
+  int engines_in_use_;
+  bool tail_done_;  // the pair's polynomial is already tail reduced
+  std::vector<uint32_t> zzp_inverse_;
+  const int *zzp_exp_;
+  const int *zzp_log_;
+  uint32_t zzp_p_;
+
+  ZZpEngine *acquire_engine();
+  void release_engine();
+  const PackedPoly *packed(int i);
+  void invalidate_packed(int i);
+  PackedPoly *pack(const gbvector *f) const;
+  gbvector *unpack_terms(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
+                         size_t first) const;
+  gbvector *engine_value(ZZpEngine *E, const int32_t *t, uint32_t c) const;
+  gbvector *engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const;
+  gbvector *fast_f_value(const spair *p) const;
+  void engine_reduce_by(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *t, uint32_t c,
+                        int w);
+  bool start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz);
+  void lead_spoly_fast(spair *p);
+  bool reduce_kk_fast(spair *p);
+  void remainder_fast(POLY &f, int degf);
+  void tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *first, uint32_t c0,
+                        int degf, POLY &result);
 
   gbA() {}
   void initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weights, int strat,
