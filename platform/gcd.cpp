@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exceptions.hpp"
+#include "newdelete.hpp"
 #include "interface/aring.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/error.hpp"
@@ -87,7 +88,7 @@ bool exponents_of(const PolyRing *P, const Nterm *f, std::vector<std::vector<ulo
 
 // A polynomial of P from its terms (coefficient, exponents); the result is
 // sorted into P's order.
-ring_elem from_terms(const PolyRing *P, const std::vector<ring_elem> &coeffs,
+ring_elem from_terms(const PolyRing *P, const gc_vector<ring_elem> &coeffs,
                      const std::vector<std::vector<int>> &exps)
 {
   Nterm *head = nullptr;
@@ -157,7 +158,7 @@ ring_elem mpoly_gcd_ZZ(const PolyRing *P, const Nterm *f, const Nterm *g,
   load(a, f, ef);
   load(b, g, eg);
   int ok = fmpz_mpoly_gcd(d, a, b, ctx);
-  std::vector<ring_elem> coeffs;
+  gc_vector<ring_elem> coeffs;
   std::vector<std::vector<int>> exps;
   if (ok)
     {
@@ -209,7 +210,7 @@ ring_elem mpoly_gcd_QQ(const PolyRing *P, const Nterm *f, const Nterm *g,
   load(a, f, ef);
   load(b, g, eg);
   int ok = fmpq_mpoly_gcd(d, a, b, ctx);
-  std::vector<ring_elem> coeffs;
+  gc_vector<ring_elem> coeffs;
   std::vector<std::vector<int>> exps;
   if (ok)
     {
@@ -258,7 +259,7 @@ ring_elem mpoly_gcd_ZZp(const PolyRing *P, const Coefficients &C, const Nterm *f
   load(a, f, ef);
   load(b, g, eg);
   int ok = nmod_mpoly_gcd(d, a, b, ctx);
-  std::vector<ring_elem> coeffs;
+  gc_vector<ring_elem> coeffs;
   std::vector<std::vector<int>> exps;
   if (ok)
     {
@@ -357,7 +358,7 @@ XGCD xgcd_QQ(const PolyRing *P, const Nterm *f, const Nterm *g)
   mpq_t q;
   mpq_init(q);
   auto back = [&](const fmpq_poly_t x) {
-    std::vector<ring_elem> coeffs;
+    gc_vector<ring_elem> coeffs;
     std::vector<std::vector<int>> exps;
     for (slong i = 0; i < fmpq_poly_length(x); i++)
       {
@@ -392,7 +393,7 @@ XGCD xgcd_ZZp(const PolyRing *P, const Coefficients &C, const Nterm *f, const Nt
   for_each_term(P, g, [&](int e, ring_elem c) { nmod_poly_set_coeff_ui(b, e, C.residue(c)); });
   nmod_poly_xgcd(d, u, v, a, b);
   auto back = [&](const nmod_poly_t x) {
-    std::vector<ring_elem> coeffs;
+    gc_vector<ring_elem> coeffs;
     std::vector<std::vector<int>> exps;
     for (slong i = 0; i < nmod_poly_length(x); i++)
       {
