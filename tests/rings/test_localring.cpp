@@ -4,22 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine.hpp"
 #include "exceptions.hpp"
+#include "free-modules/freemod.hpp"
+#include "interface/aring.hpp"
 #include "interface/xq-types.hpp"
 #include "matrices/matrix-con.hpp"
-#include "free-modules/freemod.hpp"
 #include "platform/buffer.hpp"
 #include "platform/comp-gb.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
 #include "platform/polyring.hpp"
 #include "platform/ringmap.hpp"
-#include "interface/aring.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/localring.hpp"
+#include "support/exports.hpp"
 #include "support/polys.hpp"
 
 namespace {
@@ -298,4 +300,13 @@ TEST_F(Local, EvaluationAndHomogenization)
   ring_elem f = M->fraction(xqtest::poly(S, "x^2+y"), xqtest::poly(S, "x+1"));
   ring_elem h = M->homogenize(f, 2, std::vector<int>{1, 1, 1});
   EXPECT_EQ(xqtest::str(M, h), "(x2+yz)/(x+z)");
+}
+
+TEST(LocalRingExports, PlainNames)
+{
+  std::set<std::string> syms = dynamic_symbols(XQ_ENGINE_LIBRARY);
+  ASSERT_FALSE(syms.empty());
+  for (const char *name : {"rawLiftLocalMatrix", "rawIsLocalUnit", "rawGCDRingElement",
+                           "rawExtendedGCDRingElement"})
+    EXPECT_TRUE(syms.count(name)) << name;
 }
