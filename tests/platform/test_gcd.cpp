@@ -112,6 +112,8 @@ TEST_F(Gcd, ExtendedGcdSatisfiesBezout)
       {"ZZ/32003", "x^5 + 3*x + 7", "x^2 + 5", "1"},
       {"QQ", "0", "3*x + 3", "x+1"},
       {"ZZ/7", "0", "0", "0"},
+      {"QQ", "0", "0", "0"},
+      {"ZZ/7", "3*x^2", "0", "x2"},
   };
   for (auto &c : cases)
     {

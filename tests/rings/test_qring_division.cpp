@@ -35,6 +35,11 @@ TEST_F(QuotientDivision, InverseOfTheRootOfMinusOne)
   EXPECT_TRUE(S->is_zero(S->invert(S->from_long(0))));
   ring_elem u = S->invert(qelem(S, "x+1"));
   EXPECT_EQ(str(S, u), "-1/2x+1/2");
+
+  // Over ZZ the inverse comes from the Groebner basis route.
+  const PolyRingQuotient *Z = quotient_ring("ZZ", {"x"}, {"x^2+1"});
+  EXPECT_EQ(str(Z, Z->invert(Z->var(0))), "-x");
+  EXPECT_TRUE(Z->is_zero(Z->invert(qelem(Z, "x+1"))));
 }
 
 TEST_F(QuotientDivision, CuspOverZZ32003)
