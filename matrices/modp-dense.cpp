@@ -69,30 +69,6 @@ void axpy(double *acc, double alpha, const double *b, size_t len)
   for (; i < len; i++) acc[i] += alpha * b[i];
 }
 
-// acc_t[i] += alpha[t] * b[i] for four rows acc_0 .. acc_3 (stride ld).
-void axpy4(double *acc, size_t ld, const double *alpha, const double *b, size_t len)
-{
-  v2d a0 = {alpha[0], alpha[0]}, a1 = {alpha[1], alpha[1]};
-  v2d a2 = {alpha[2], alpha[2]}, a3 = {alpha[3], alpha[3]};
-  double *c0 = acc, *c1 = acc + ld, *c2 = acc + 2 * ld, *c3 = acc + 3 * ld;
-  size_t i = 0;
-  for (; i + 2 <= len; i += 2)
-    {
-      v2d x = load(b + i);
-      store(c0 + i, load(c0 + i) + a0 * x);
-      store(c1 + i, load(c1 + i) + a1 * x);
-      store(c2 + i, load(c2 + i) + a2 * x);
-      store(c3 + i, load(c3 + i) + a3 * x);
-    }
-  for (; i < len; i++)
-    {
-      c0[i] += alpha[0] * b[i];
-      c1[i] += alpha[1] * b[i];
-      c2[i] += alpha[2] * b[i];
-      c3[i] += alpha[3] * b[i];
-    }
-}
-
 void reduce_all(const Field &F, double *v, size_t len)
 {
   for (size_t i = 0; i < len; i++) v[i] = F.reduce(v[i]);
@@ -157,6 +133,127 @@ double Field::inverse(double a) const
   return static_cast<double>(t0);
 }
 
+namespace {
+
+// The reduced lanes of v.
+inline v2d reduce2(const Field &F, v2d v)
+{
+  v2d r = {F.reduce(v[0]), F.reduce(v[1])};
+  return r;
+}
+
+// t (rows x cols, at most 4 x 4) := sum over l < k of a[i][l] b[l][j], reduced;
+// at most lim products are summed before a reduction.
+void tile_product(const Field &F,
+                  const double *a,
+                  size_t lda,
+                  const double *b,
+                  size_t ldb,
+                  size_t k,
+                  size_t rows,
+                  size_t cols,
+                  size_t lim,
+                  double t[4][4])
+{
+  if (rows == 4 && cols == 4)
+    {
+      v2d z = {0.0, 0.0};
+      v2d s00 = z, s01 = z, s10 = z, s11 = z, s20 = z, s21 = z, s30 = z, s31 = z;
+      const double *a0 = a, *a1 = a + lda, *a2 = a + 2 * lda, *a3 = a + 3 * lda;
+      size_t count = 0;
+      for (size_t l = 0; l < k; l++)
+        {
+          v2d b0 = load(b + l * ldb), b1 = load(b + l * ldb + 2);
+          v2d x0 = {a0[l], a0[l]}, x1 = {a1[l], a1[l]}, x2 = {a2[l], a2[l]}, x3 = {a3[l], a3[l]};
+          s00 += x0 * b0;
+          s01 += x0 * b1;
+          s10 += x1 * b0;
+          s11 += x1 * b1;
+          s20 += x2 * b0;
+          s21 += x2 * b1;
+          s30 += x3 * b0;
+          s31 += x3 * b1;
+          if (++count == lim)
+            {
+              s00 = reduce2(F, s00), s01 = reduce2(F, s01), s10 = reduce2(F, s10), s11 = reduce2(F, s11);
+              s20 = reduce2(F, s20), s21 = reduce2(F, s21), s30 = reduce2(F, s30), s31 = reduce2(F, s31);
+              count = 0;
+            }
+        }
+      v2d s[4][2] = {{s00, s01}, {s10, s11}, {s20, s21}, {s30, s31}};
+      for (size_t r = 0; r < 4; r++)
+        for (size_t c = 0; c < 4; c++) t[r][c] = F.reduce(s[r][c / 2][c % 2]);
+      return;
+    }
+  for (size_t r = 0; r < rows; r++)
+    for (size_t c = 0; c < cols; c++)
+      {
+        double v = 0.0;
+        size_t count = 0;
+        for (size_t l = 0; l < k; l++)
+          {
+            v += a[r * lda + l] * b[l * ldb + c];
+            if (++count == lim)
+              {
+                v = F.reduce(v);
+                count = 0;
+              }
+          }
+        t[r][c] = F.reduce(v);
+      }
+}
+
+// c := c +- a b with leading dimensions (a m x k, b k x n, c m x n), in
+// 4 x 4 tiles held in registers over slices of k, the slice of b in cache.
+void mult_add_strided(const Field &F,
+                      const double *a,
+                      size_t lda,
+                      const double *b,
+                      size_t ldb,
+                      double *c,
+                      size_t ldc,
+                      size_t m,
+                      size_t k,
+                      size_t n,
+                      bool subtract)
+{
+  if (m == 0 || n == 0 || k == 0) return;
+  const size_t kb = 256, jb = 128;
+  size_t lim = F.chunk() - 1;
+  double t[4][4];
+  for (size_t k0 = 0; k0 < k; k0 += kb)
+    {
+      size_t kl = std::min(kb, k - k0);
+      for (size_t j0 = 0; j0 < n; j0 += jb)
+        {
+          size_t jl = std::min(jb, n - j0);
+          for (size_t i = 0; i < m; i += 4)
+            {
+              size_t rows = std::min<size_t>(4, m - i);
+              for (size_t j = 0; j < jl; j += 4)
+                {
+                  size_t cols = std::min<size_t>(4, jl - j);
+                  tile_product(F, a + i * lda + k0, lda, b + k0 * ldb + j0 + j, ldb, kl, rows, cols, lim, t);
+                  for (size_t r = 0; r < rows; r++)
+                    {
+                      double *crow = c + (i + r) * ldc + j0 + j;
+                      for (size_t q = 0; q < cols; q++)
+                        crow[q] = subtract ? F.sub(crow[q], t[r][q]) : F.add(crow[q], t[r][q]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Blocked by panels of columns.  Inside a panel each column is eliminated
+// with the panel's pivots so far (left-looking, one reduction per entry);
+// the columns right of the panel are then brought up to date at once: the
+// panel's pivot rows by forward substitution, the rows below by a product.
+// The multipliers are kept apart (row i, pivot k) until the end, when they
+// move to their places (i, k) of the packed layout.
 void lu_in_place(const Field &F,
                  double *a,
                  size_t m,
@@ -167,55 +264,77 @@ void lu_in_place(const Field &F,
 {
   pivots.clear();
   if (m == 0 || n == 0) return;
-  std::vector<double> u(m);
-  std::vector<double> acc(n);
+  const size_t panel = 48;
+  size_t lw = std::min(m, n);
+  std::vector<double> L(m * lw, 0.0);  // L[i * lw + k]: multiplier of row i for pivot k
+  std::vector<double> u(panel), acc(std::max(n, panel));
   size_t np = 0;  // pivots so far, the row of the next pivot
-  for (size_t c = 0; c < n && np < m; c++)
+  for (size_t c0 = 0; c0 < n && np < m; c0 += panel)
     {
-      // column c of the rows without pivot, against the pivots so far
-      if (np > 0)
+      size_t c1 = std::min(n, c0 + panel);
+      size_t p0 = np;
+      for (size_t c = c0; c < c1 && np < m; c++)
         {
-          for (size_t k = 0; k < np; k++) u[k] = a[k * n + c];
-          for (size_t j = np; j < m; j++)
+          // column c of the rows without pivot, against this panel's pivots
+          size_t q = np - p0;
+          if (q > 0)
             {
-              double s = dot(F, a + j * n, u.data(), np);
-              a[j * n + c] = F.sub(a[j * n + c], s);
+              for (size_t k = 0; k < q; k++) u[k] = a[(p0 + k) * n + c];
+              for (size_t j = np; j < m; j++)
+                {
+                  double s = dot(F, &L[j * lw + p0], u.data(), q);
+                  a[j * n + c] = F.sub(a[j * n + c], s);
+                }
             }
+          size_t j = np;
+          while (j < m && a[j * n + c] == 0.0) j++;
+          if (j == m) continue;
+          if (j != np)
+            {
+              std::swap_ranges(a + np * n, a + np * n + n, a + j * n);
+              std::swap_ranges(&L[np * lw], &L[np * lw] + np, &L[j * lw]);
+              std::swap(perm[np], perm[j]);
+              even = !even;
+            }
+          pivots.push_back(c);
+          // the rest of the pivot row inside the panel
+          if (q > 0 && c + 1 < c1)
+            {
+              size_t len = c1 - c - 1;
+              Accumulator s(F, acc.data(), len);
+              for (size_t k = 0; k < q; k++) s.add(L[np * lw + p0 + k], a + (p0 + k) * n + c + 1);
+              s.finish();
+              double *row = a + np * n + c + 1;
+              for (size_t t = 0; t < len; t++) row[t] = F.sub(row[t], acc[t]);
+            }
+          double inv = F.inverse(a[np * n + c]);
+          for (size_t i = np + 1; i < m; i++)
+            {
+              double v = a[i * n + c];
+              L[i * lw + np] = (v == 0.0) ? 0.0 : F.mul(v, inv);
+              a[i * n + c] = 0.0;
+            }
+          np++;
         }
-      size_t j = np;
-      while (j < m && a[j * n + c] == 0.0) j++;
-      if (j == m) continue;
-      if (j != np)
+      if (np == p0 || c1 == n) continue;
+      // the columns right of the panel: first the panel's pivot rows
+      size_t len = n - c1;
+      for (size_t k = p0 + 1; k < np; k++)
         {
-          std::swap_ranges(a + np * n, a + np * n + n, a + j * n);
-          std::swap(perm[np], perm[j]);
-          even = !even;
-        }
-      pivots.push_back(c);
-      // the rest of the pivot row
-      if (np > 0 && c + 1 < n)
-        {
-          size_t len = n - c - 1;
           Accumulator s(F, acc.data(), len);
-          for (size_t k = 0; k < np; k++) s.add(a[np * n + k], a + k * n + c + 1);
+          for (size_t t = p0; t < k; t++) s.add(L[k * lw + t], a + t * n + c1);
           s.finish();
-          double *row = a + np * n + c + 1;
+          double *row = a + k * n + c1;
           for (size_t t = 0; t < len; t++) row[t] = F.sub(row[t], acc[t]);
         }
-      if (np + 1 >= m)
-        {
-          np++;
-          break;
-        }
-      double inv = F.inverse(a[np * n + c]);
-      for (size_t i = np + 1; i < m; i++)
-        {
-          double v = a[i * n + c];
-          a[i * n + np] = (v == 0.0) ? 0.0 : F.mul(v, inv);
-          if (np < c) a[i * n + c] = 0.0;
-        }
-      np++;
+      // then the rows below them
+      if (np < m)
+        mult_add_strided(F, &L[np * lw + p0], lw, a + p0 * n + c1, n, a + np * n + c1, n, m - np, np - p0,
+                         len, true);
     }
+  size_t r = np;
+  for (size_t i = 1; i < m; i++)
+    for (size_t k = 0; k < std::min(i, r); k++) a[i * n + k] = L[i * lw + k];
 }
 
 bool lu_solve(const Field &F,
@@ -322,39 +441,7 @@ void mult_add(const Field &F,
               size_t n,
               bool subtract)
 {
-  if (m == 0 || n == 0 || k == 0) return;
-  const size_t block = 256;
-  std::vector<double> acc(4 * block);
-  for (size_t j0 = 0; j0 < n; j0 += block)
-    {
-      size_t w = std::min(block, n - j0);
-      for (size_t i0 = 0; i0 < m; i0 += 4)
-        {
-          size_t rows = std::min<size_t>(4, m - i0);
-          std::fill(acc.begin(), acc.end(), 0.0);
-          size_t count = 0;
-          for (size_t kk = 0; kk < k; kk++)
-            {
-              double alpha[4] = {0.0, 0.0, 0.0, 0.0};
-              for (size_t t = 0; t < rows; t++) alpha[t] = a[(i0 + t) * k + kk];
-              axpy4(acc.data(), block, alpha, b + kk * n + j0, w);
-              if (++count == F.chunk() - 1)
-                {
-                  reduce_all(F, acc.data(), acc.size());
-                  count = 0;
-                }
-            }
-          for (size_t t = 0; t < rows; t++)
-            {
-              double *crow = c + (i0 + t) * n + j0;
-              for (size_t jj = 0; jj < w; jj++)
-                {
-                  double v = F.reduce(acc[t * block + jj]);
-                  crow[jj] = subtract ? F.sub(crow[jj], v) : F.add(crow[jj], v);
-                }
-            }
-        }
-    }
+  mult_add_strided(F, a, k, b, n, c, n, m, k, n, subtract);
 }
 
 }  // namespace modp

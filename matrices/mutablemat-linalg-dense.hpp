@@ -21,6 +21,7 @@
 #include <flint/perm.h>
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "basic-rings/aring-QQ-flint.hpp"
@@ -60,6 +61,25 @@ inline void require_square(size_t m, size_t n)
   if (m != n) fail("expected a square matrix");
 }
 
+// ZZ/p by tables: the packed LU on residues alone, for the rank and the
+// determinant, which need neither the factors nor their exponent codes.
+struct ResidueLU
+{
+  explicit ResidueLU(const DMat<Xq::ARingZZp> &A)
+      : field(A.ring().characteristic()), lu(A.numRows() * A.numColumns()), perm(A.numRows())
+  {
+    const int *exp = A.ring().exp_table();
+    const int *src = A.rowMajorArray();
+    for (size_t i = 0; i < lu.size(); i++) lu[i] = exp[src[i]];
+    for (size_t i = 0; i < perm.size(); i++) perm[i] = i;
+    modp::lu_in_place(field, lu.data(), A.numRows(), A.numColumns(), perm, even, pivots);
+  }
+  modp::Field field;
+  std::vector<double> lu;
+  std::vector<size_t> perm, pivots;
+  bool even = true;
+};
+
 // The in-place LU backend: ZZ/p by tables, and the default of every ring.
 template <typename RT>
 struct LUBackend
@@ -69,16 +89,33 @@ struct LUBackend
 
   static size_t rank(const MM &A)
   {
-    DMatLUinPlace<RT> LU(A.getMat());
-    return LU.rank();
+    if constexpr (std::is_same<RT, Xq::ARingZZp>::value)
+      return ResidueLU(A.getMat()).pivots.size();
+    else
+      {
+        DMatLUinPlace<RT> LU(A.getMat());
+        return LU.rank();
+      }
   }
 
   static const RingElement *determinant(const MM &A)
   {
     require_square(A.n_rows(), A.n_cols());
-    DMatLinAlg<RT> LA(A.getMat());
     MatTemp<RT> d(A.coeffRing());
-    LA.determinant(*d);
+    if constexpr (std::is_same<RT, Xq::ARingZZp>::value)
+      {
+        ResidueLU F(A.getMat());
+        const Xq::ARingZZp &R = A.coeffRing();
+        double v = F.even ? 1.0 : F.field.neg(1.0);
+        size_t n = A.n_rows();
+        for (size_t i = 0; i < n; i++) v = F.field.mul(v, F.lu[i * n + i]);
+        *d = R.log_table()[static_cast<int>(v)];
+      }
+    else
+      {
+        DMatLinAlg<RT> LA(A.getMat());
+        LA.determinant(*d);
+      }
     return make_determinant(A, *d);
   }
 

@@ -152,25 +152,38 @@ TEST(Properties, ResidueKernelsReduceInTime)
                static_cast<uint64_t>(b[l * n + j]);
         EXPECT_EQ(static_cast<uint64_t>(c[i * n + j]), static_cast<uint64_t>(s % p));
       }
-  // the LU reproduces the matrix
-  size_t d = 40;
-  std::vector<double> A(d * d);
-  for (auto &x : A) x = static_cast<double>(gen() % p);
-  std::vector<double> LU = A;
-  std::vector<size_t> perm(d), piv;
-  for (size_t i = 0; i < d; i++) perm[i] = i;
-  bool even = true;
-  modp::lu_in_place(F, LU.data(), d, d, perm, even, piv);
-  ASSERT_EQ(piv.size(), d);
-  for (size_t i = 0; i < d; i++)
-    for (size_t j = 0; j < d; j++)
-      {
-        unsigned __int128 s = 0;
-        for (size_t l = 0; l <= std::min(i, j); l++)
+  // the packed LU reproduces the matrix, also with pivots right of the
+  // diagonal and over several panels
+  for (auto [rows, cols] : {std::pair<size_t, size_t>{40, 40}, {130, 110}, {100, 140}})
+    {
+      std::vector<double> A(rows * cols);
+      for (auto &x : A) x = static_cast<double>(gen() % p);
+      bool deficient = cols > 61;
+      for (size_t i = 0; deficient && i < rows; i++)
+        {
+          A[i * cols + 5] = 0.0;               // a zero column
+          A[i * cols + 60] = A[i * cols + 7];  // a repeated column
+          A[i * cols + 61] = F.add(A[i * cols + 8], A[i * cols + 9]);
+        }
+      std::vector<double> LU = A;
+      std::vector<size_t> perm(rows), piv;
+      for (size_t i = 0; i < rows; i++) perm[i] = i;
+      bool even = true;
+      modp::lu_in_place(F, LU.data(), rows, cols, perm, even, piv);
+      EXPECT_EQ(piv.size(), std::min(rows, deficient ? cols - 3 : cols));
+      size_t k = std::min(rows, cols);
+      for (size_t i = 0; i < rows; i++)
+        for (size_t j = 0; j < cols; j++)
           {
-            uint64_t lv = l == i ? 1 : static_cast<uint64_t>(LU[i * d + l]);
-            s += static_cast<unsigned __int128>(lv) * static_cast<uint64_t>(LU[l * d + j]);
+            unsigned __int128 s = 0;
+            for (size_t l = 0; l < k && l <= i; l++)
+              {
+                if (l > j) break;
+                uint64_t lv = l == i ? 1 : static_cast<uint64_t>(LU[i * cols + l]);
+                s += static_cast<unsigned __int128>(lv) * static_cast<uint64_t>(LU[l * cols + j]);
+              }
+            ASSERT_EQ(static_cast<uint64_t>(s % p), static_cast<uint64_t>(A[perm[i] * cols + j]))
+                << rows << "x" << cols << " at " << i << "," << j;
           }
-        EXPECT_EQ(static_cast<uint64_t>(s % p), static_cast<uint64_t>(A[perm[i] * d + j]));
-      }
+    }
 }
