@@ -176,7 +176,16 @@ void LocalRing::text_out(buffer &o) const
   mRing->text_out(o);
   o << ", Prime ideal => ";
   const Matrix *m = mPrime->get_mingens();
-  if (m != nullptr) m->text_out(o);
+  if (m != nullptr)
+    {
+      // The matrix text ends its last row with a newline; the ring's text
+      // closes on that line.
+      buffer b;
+      m->text_out(b);
+      std::string t = b.to_std_string();
+      while (!t.empty() && t.back() == '\n') t.pop_back();
+      o << t.c_str();
+    }
   o << ")";
 }
 
