@@ -179,7 +179,7 @@ TEST_F(Local, ConstructionConversionsAndText)
   buffer r;
   R->text_out(r);
   EXPECT_EQ(t.rfind("LocalRing(" + r.to_std_string() + ", Prime ideal => ", 0), 0u) << t;
-  EXPECT_EQ(t.substr(t.size() - 6), "=> y x)");
+  EXPECT_EQ(t.substr(t.size() - 7), "=> y x)");
 
   EXPECT_EQ(LocalRing::create(R, nullptr), nullptr);
   EXPECT_FALSE(take_error_message().empty());
