@@ -6,6 +6,7 @@
 
 #include "engine.hpp"
 #include "platform/error.hpp"
+#include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
 #include "platform/quotient-ring.hpp"
 #include "platform/real-rings.hpp"
@@ -76,6 +77,12 @@ TEST_F(QuotientDivision, ZeroDivisorsAndUnits)
   EXPECT_EQ(str(T, T->invert(T->var(0))), "y");
   EXPECT_TRUE(T->is_unit(T->var(1)));
   EXPECT_FALSE(T->is_unit(qelem(T, "x+1")));
+  // With a variable below 1 in the order there is no Groebner route.
+  const PolyRingQuotient *W =
+      quotient_ring("QQ", {"x", "y"}, {"y^2"}, "weights{-1,0},grevlex");
+  ASSERT_FALSE(W->getMonoid()->getNonTermOrderVariables().empty());
+  EXPECT_TRUE(W->is_zero(W->invert(W->var(0))));
+
   ring_elem u = T->invert(qelem(T, "2*x"));
   EXPECT_EQ(str(T, T->mult(u, qelem(T, "2*x"))), "1");
 }
