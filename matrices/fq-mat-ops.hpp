@@ -5,6 +5,8 @@
 //   FqMatOps<R>::rref(M, R)           reduced row echelon form in place
 //   FqMatOps<R>::mul(C, A, B, R)      C := A B
 //   FqMatOps<R>::add / sub(C, A, B)   C := A + B, A - B
+//   FqMatOps<R>::inv(X, A, R)         X := A^-1 for a square A; false when singular
+//   FqMatOps<R>::solve(X, A, B, R)    A X = B for a square A; false when singular
 // FLINT ends the process on shapes that do not fit and misbehaves on empty
 // matrices in places, so the callers hand over only nonempty matrices of
 // fitting shapes (the wrappers here return at once on empty ones).
@@ -65,6 +67,17 @@ struct FqMatOps<Xq::ARingGFFlintBig>
   {
     if (!empty(C)) fq_nmod_mat_sub(C, A, B, R.flintContext());
   }
+  // FLINT may work in A: the callers pass a copy.
+  static bool inv(MatType *X, MatType *A, const RT &R)
+  {
+    if (A->r == 0) return true;
+    return fq_nmod_mat_inv(X, A, R.flintContext()) != 0;
+  }
+  static bool solve(MatType *X, const MatType *A, const MatType *B, const RT &R)
+  {
+    if (A->r == 0) return true;
+    return fq_nmod_mat_solve(X, A, B, R.flintContext()) != 0;
+  }
 };
 
 template <>
@@ -97,5 +110,16 @@ struct FqMatOps<Xq::ARingGFFlint>
   static void sub(MatType *C, const MatType *A, const MatType *B, const RT &R)
   {
     if (!empty(C)) fq_zech_mat_sub(C, A, B, R.flintContext());
+  }
+  // FLINT may work in A: the callers pass a copy.
+  static bool inv(MatType *X, MatType *A, const RT &R)
+  {
+    if (A->r == 0) return true;
+    return fq_zech_mat_inv(X, A, R.flintContext()) != 0;
+  }
+  static bool solve(MatType *X, const MatType *A, const MatType *B, const RT &R)
+  {
+    if (A->r == 0) return true;
+    return fq_zech_mat_solve(X, A, B, R.flintContext()) != 0;
   }
 };

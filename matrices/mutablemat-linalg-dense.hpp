@@ -200,13 +200,36 @@ struct DenseLinAlg : LUBackend<RT>
 };
 
 // ---- the FLINT Galois fields: FLINT's LU inside DMatLUinPlace, FLINT's
-// echelon form and products; solving, inverse and null space on the LU.
+// echelon form and products; solving and null space on the LU.  A square
+// matrix is inverted, and a square system solved, by FLINT's own routines
+// (the answer is unique, and they avoid a FLINT element per operation); a
+// wide matrix gets the right inverse of the solver on the LU.
 template <typename RT>
 struct FqBackend : LUBackend<RT>
 {
   using MM = DenseMat<RT>;
   using Mat = DMat<RT>;
   using Ops = FqMatOps<RT>;
+
+  static MutableMatrix *invert(const MM &A)
+  {
+    if (A.n_rows() != A.n_cols()) return LUBackend<RT>::invert(A);
+    ResultHolder<MM> X(A.makeZeroMatrix(A.n_rows(), A.n_cols()));
+    Mat C(A.getMat());
+    if (!Ops::inv(X->getMat().flintMatrix(), C.flintMatrix(), A.coeffRing())) return nullptr;
+    return X.release();
+  }
+
+  // A is square (tested by the slot).
+  static MutableMatrix *solveInvertible(const MM &A, const MM &B)
+  {
+    if (B.n_cols() == 0 || A.n_rows() == 0) return LUBackend<RT>::solveInvertible(A, B);
+    ResultHolder<MM> X(A.makeZeroMatrix(A.n_cols(), B.n_cols()));
+    if (!Ops::solve(X->getMat().flintMatrix(), A.getMat().flintMatrix(), B.getMat().flintMatrix(),
+                    A.coeffRing()))
+      return nullptr;
+    return X.release();
+  }
 
   static MutableMatrix *rowReducedEchelonForm(const MM &A)
   {
