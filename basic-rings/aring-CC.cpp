@@ -71,25 +71,12 @@ void ARingCC::divide(ElementType &r, const ElementType &a, const ElementType &b)
 
 void ARingCC::power(ElementType &r, const ElementType &a, int n) const
 {
-  if (is_zero(a) && n < 0) throw exc::division_by_zero_error();
-  ElementType base = a;
-  if (n < 0) invert(base, a);
-  unsigned long e = n < 0 ? static_cast<unsigned long>(-static_cast<long>(n))
-                          : static_cast<unsigned long>(n);
-  ElementType result{1.0, 0.0};
-  while (e != 0)
-    {
-      if (e & 1) mult(result, result, base);
-      e >>= 1;
-      if (e != 0) mult(base, base, base);
-    }
-  r = result;
+  complex_field::power(*this, r, a, n);
 }
 
 void ARingCC::power_mpz(ElementType &r, const ElementType &a, mpz_srcptr n) const
 {
-  if (!mpz_fits_sint_p(n)) throw exc::engine_error("exponent too large");
-  power(r, a, static_cast<int>(mpz_get_si(n)));
+  complex_field::power_mpz(*this, r, a, n);
 }
 
 void ARingCC::elem_text_out(buffer &o, const ElementType &a, bool print_one, bool print_plus,

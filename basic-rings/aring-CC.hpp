@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "basic-rings/aring-CC-field-ops.hpp"
 #include "basic-rings/aring-RR.hpp"
 #include "basic-rings/aring.hpp"
 #include "exceptions.hpp"
@@ -163,10 +164,7 @@ class ARingCC : public SimpleARing<ARingCC>
   // a*x + b*y = 0 with x = 1.
   void syzygy(const ElementType &a, const ElementType &b, ElementType &x, ElementType &y) const
   {
-    divide(y, a, b);
-    negate(y, y);
-    x.re = 1.0;
-    x.im = 0.0;
+    complex_field::syzygy(*this, a, b, x, y);
   }
   void random(ElementType &r) const
   {

@@ -73,11 +73,7 @@ void ARingCCC::mult(ElementType &r, const ElementType &a, const ElementType &b) 
 void ARingCCC::subtract_multiple(ElementType &r, const ElementType &a,
                                  const ElementType &b) const
 {
-  ElementType ab;
-  init(ab);
-  mult(ab, a, b);
-  subtract(r, r, ab);
-  clear(ab);
+  complex_field::subtract_multiple(*this, r, a, b);
 }
 
 void ARingCCC::divide(ElementType &r, const ElementType &a, const ElementType &b) const
@@ -94,48 +90,17 @@ void ARingCCC::divide(ElementType &r, const ElementType &a, const ElementType &b
 
 void ARingCCC::invert(ElementType &r, const ElementType &a) const
 {
-  ElementType one;
-  init(one);
-  set_from_long(one, 1);
-  try
-    {
-      divide(r, one, a);
-  } catch (...)
-    {
-      clear(one);
-      throw;
-  }
-  clear(one);
+  complex_field::invert(*this, r, a);
 }
 
 void ARingCCC::power(ElementType &r, const ElementType &a, int n) const
 {
-  if (is_zero(a) && n < 0) throw exc::division_by_zero_error();
-  ElementType base, result;
-  init(base);
-  init(result);
-  if (n < 0)
-    invert(base, a);
-  else
-    copy(base, a);
-  set_from_long(result, 1);
-  unsigned long e = n < 0 ? static_cast<unsigned long>(-static_cast<long>(n))
-                          : static_cast<unsigned long>(n);
-  while (e != 0)
-    {
-      if (e & 1) mult(result, result, base);
-      e >>= 1;
-      if (e != 0) mult(base, base, base);
-    }
-  copy(r, result);
-  clear(base);
-  clear(result);
+  complex_field::power(*this, r, a, n);
 }
 
 void ARingCCC::power_mpz(ElementType &r, const ElementType &a, mpz_srcptr n) const
 {
-  if (!mpz_fits_sint_p(n)) throw exc::engine_error("exponent too large");
-  power(r, a, static_cast<int>(mpz_get_si(n)));
+  complex_field::power_mpz(*this, r, a, n);
 }
 
 void ARingCCC::elem_text_out(buffer &o, const ElementType &a, bool print_one, bool print_plus,

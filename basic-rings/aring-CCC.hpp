@@ -10,6 +10,7 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include "basic-rings/aring-CC-field-ops.hpp"
 #include "basic-rings/aring-RRR.hpp"
 #include "basic-rings/aring.hpp"
 #include "exceptions.hpp"
@@ -165,9 +166,7 @@ class ARingCCC : public SimpleARing<ARingCCC>
   // a*x + b*y = 0 with x = 1.
   void syzygy(const ElementType &a, const ElementType &b, ElementType &x, ElementType &y) const
   {
-    divide(y, a, b);
-    negate(y, y);
-    set_from_long(x, 1);
+    complex_field::syzygy(*this, a, b, x, y);
   }
   void random(ElementType &r) const
   {

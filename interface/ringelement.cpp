@@ -18,6 +18,8 @@
 #include "platform/schur.hpp"
 #include "platform/tower.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "schur-rings/schur2.hpp"
+#include "schur-rings/schurSn.hpp"
 
 namespace {
 
@@ -630,8 +632,9 @@ extern "C" engine_RawArrayPairOrNull IXq_RingElement_list_form(const Ring *K,
                  [&]() -> engine_RawArrayPairOrNull {
                    const PolyRingFlat *P = f->get_ring()->cast_to_PolyRingFlat();
                    if (P != nullptr) return P->list_form(K, f->get_value());
-                   // The Schur rings (cast_to_SchurRing2) and the free algebras
-                   // give their list forms once their rings offer them.
+                   const SchurRing2 *S = f->get_ring()->cast_to_SchurRing2();
+                   if (S != nullptr) return S->list_form(K, f->get_value());
+                   // The free algebras give their list forms once they exist.
                    ERROR("expected a polynomial");
                    return nullptr;
                  });
@@ -769,9 +772,6 @@ extern "C" const RingElement *rawSchurDimension(const RingElement *f)
   });
 }
 
-// The products and partitions of the Schur rings of this system (SchurRing2,
-// SchurSnRing) are reached through these two functions once those rings
-// exist; until then no ring answers their casts.
 extern "C" const RingElement *rawSchurSnTensorMult(const RingElement *a, const RingElement *b)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
@@ -786,23 +786,21 @@ extern "C" const RingElement *rawSchurSnTensorMult(const RingElement *a, const R
         ERROR("expected SchurSn ring elements");
         return nullptr;
       }
-    ERROR("not implemented for this ring");
-    return nullptr;
+    return wrap(S, S->tensor_mult(a->get_value(), b->get_value()));
   });
 }
 
 extern "C" const RingElement *rawSchurFromPartition(const Ring *R, Xq_arrayint part)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
-    (void)part;
     const SchurRing2 *S = R->cast_to_SchurRing2();
     if (S == nullptr)
       {
         ERROR("expected a Schur ring");
         return nullptr;
       }
-    ERROR("not implemented for this ring");
-    return nullptr;
+    if (!S->is_valid_partition(part, true)) return nullptr;
+    return wrap(S, S->from_partition(part));
   });
 }
 

@@ -301,3 +301,77 @@ TEST(RealRings, PowersAndDivisionByZero)
   EXPECT_THROW(S.invert(*x, *x), exc::division_by_zero_error);
   mpz_clear(n);
 }
+
+// ARingCC has no precision to give.
+class ComplexDoubles : public ARingCC
+{
+ public:
+  explicit ComplexDoubles(unsigned long) {}
+};
+
+// The field operations the three complex rings share, each case checked in
+// every one of them (all values exact, so intervals are points).
+template <typename RT>
+class ComplexFieldOps : public ::testing::Test
+{
+ protected:
+  using Element = typename RT::Element;
+  RT R{100};
+  void set(Element &e, double re, double im) { R.set_from_complex_double(*e, re, im); }
+  bool equals(const Element &e, double re, double im)
+  {
+    Element want(R);
+    set(want, re, im);
+    return R.is_equal(*e, *want);
+  }
+};
+
+using ComplexRings = ::testing::Types<ComplexDoubles, ARingCCC, ARingCCi>;
+TYPED_TEST_SUITE(ComplexFieldOps, ComplexRings);
+
+TYPED_TEST(ComplexFieldOps, PowersInverseSyzygyAndSubtractMultiple)
+{
+  auto &R = this->R;
+  typename TestFixture::Element a(R), b(R), r(R), x(R), y(R);
+  this->set(a, 1, 2);
+  R.power(*r, *a, 2);
+  EXPECT_TRUE(this->equals(r, -3, 4));
+  R.power(*r, *a, 0);
+  EXPECT_TRUE(this->equals(r, 1, 0));
+  this->set(b, 0, 2);
+  R.power(*r, *b, -1);
+  EXPECT_TRUE(this->equals(r, 0, -0.5));
+  R.invert(*r, *b);
+  EXPECT_TRUE(this->equals(r, 0, -0.5));
+
+  mpz_t n;
+  mpz_init_set_ui(n, 3);
+  this->set(b, 1, 1);
+  R.power_mpz(*r, *b, n);
+  EXPECT_TRUE(this->equals(r, -2, 2));
+  mpz_set_str(n, "10000000000", 10);
+  try
+    {
+      R.power_mpz(*r, *b, n);
+      ADD_FAILURE() << "no exception";
+  } catch (const exc::engine_error &e)
+    {
+      EXPECT_STREQ(e.what(), "exponent too large");
+  }
+  mpz_clear(n);
+
+  this->set(a, 2, 4);  // a/b = 3 + i
+  R.syzygy(*a, *b, *x, *y);
+  EXPECT_TRUE(this->equals(x, 1, 0));
+  EXPECT_TRUE(this->equals(y, -3, -1));
+
+  this->set(r, 1, 0);
+  this->set(a, 1, 2);
+  this->set(b, 3, -1);
+  R.subtract_multiple(*r, *a, *b);  // 1 - (5 + 5i)
+  EXPECT_TRUE(this->equals(r, -4, -5));
+
+  R.set_zero(*b);
+  EXPECT_THROW(R.power(*r, *b, -1), exc::division_by_zero_error);
+  EXPECT_THROW(R.invert(*r, *b), exc::division_by_zero_error);
+}

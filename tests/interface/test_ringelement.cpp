@@ -22,6 +22,8 @@
 #include "platform/tower.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "support/forwarding-ring.hpp"
+#include "schur-rings/schur2.hpp"
+#include "schur-rings/schurSn.hpp"
 #include "support/polys.hpp"
 
 using xqtest::elem;
@@ -684,4 +686,33 @@ TEST(RingElementBoundary, PolynomialsOverTheReals)
   EXPECT_EQ(mpfr_get_d(x, MPFR_RNDN), -0.5);
   EXPECT_EQ(P->get_precision(), 100u);
   EXPECT_EQ(str(IXq_RingElement_promote(P, rational_in(globalQQ, 1, 4))), "0.25");
+}
+
+TEST(RingElementBoundary, SchurRingsThroughTheBoundary)
+{
+  IXq_initialize();
+  SchurRing2 *S = SchurRing2::createInfinite(globalZZ);
+  const RingElement *s21 = rawSchurFromPartition(S, arrayint({2, 1}));
+  const RingElement *s1 = rawSchurFromPartition(S, arrayint({1}));
+  ASSERT_NE(s21, nullptr);
+  ASSERT_NE(s1, nullptr);
+  const RingElement *prod = (*s21) * (*s1);
+  ASSERT_NE(prod, nullptr);
+  const RingElement *sum = *(*rawSchurFromPartition(S, arrayint({3, 1})) +
+                             *rawSchurFromPartition(S, arrayint({2, 2}))) +
+                           *rawSchurFromPartition(S, arrayint({2, 1, 1}));
+  EXPECT_EQ(str(prod), str(sum));
+  engine_RawArrayPairOrNull lf = IXq_RingElement_list_form(globalZZ, prod);
+  ASSERT_NE(lf, nullptr);
+  EXPECT_EQ(lf->monoms->len, 3);
+
+  EXPECT_EQ(rawSchurFromPartition(S, arrayint({1, 2})), nullptr);
+  EXPECT_NE(error(), 0);
+  clear_error();
+
+  SchurSnRing *Sn = SchurSnRing::create(globalZZ, -1);
+  const RingElement *a = rawSchurFromPartition(Sn, arrayint({1}));
+  const RingElement *t = rawSchurSnTensorMult(a, a);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(str(t), str((*a) * (*a)));
 }

@@ -13,24 +13,28 @@
 
 namespace mattest {
 
+// The kinds over the rings of the linear algebra (the Galois fields and
+// towers have none of their own).
 inline std::vector<Kind> dense_kinds()
 {
   std::vector<Kind> k;
-  for (size_t i = 0; i < ring_cases().size(); i++) k.emplace_back(i, true);
+  for (size_t i = 0; i < ring_cases().size(); i++)
+    if (ring_cases()[i].with_linalg) k.emplace_back(i, true);
   return k;
 }
 inline std::vector<Kind> sparse_kinds()
 {
   std::vector<Kind> k;
-  for (size_t i = 0; i < ring_cases().size(); i++) k.emplace_back(i, false);
+  for (size_t i = 0; i < ring_cases().size(); i++)
+    if (ring_cases()[i].with_linalg) k.emplace_back(i, false);
   return k;
 }
-// The dense kinds over a field (every ring but ZZ).
+// The dense kinds over a field (every such ring but ZZ).
 inline std::vector<Kind> dense_field_kinds()
 {
   std::vector<Kind> k;
   for (size_t i = 0; i < ring_cases().size(); i++)
-    if (!ring_cases()[i].is_ZZ) k.emplace_back(i, true);
+    if (ring_cases()[i].with_linalg && !ring_cases()[i].is_ZZ) k.emplace_back(i, true);
   return k;
 }
 
