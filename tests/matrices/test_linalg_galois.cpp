@@ -132,6 +132,23 @@ TEST_P(GaloisForms, ProductsKernelsSolutionsAndInversesAgree)
       MutableMatrix *One = MutableMatrix::identity(F, 12, true);
       EXPECT_TRUE(P->is_equal(One)) << F->ringID();
     }
+  // L U is A with its rows permuted, also past FLINT's recursive cutoff
+  for (const Ring *F : fields)
+    {
+      MutableMatrix *A = deficient(F);
+      MutableMatrix *L = MutableMatrix::zero_matrix(F, 0, 0, true), *U = L->clone();
+      std::vector<int> perm = array_values(A->LU(L, U));
+      MutableMatrix *PA = MutableMatrix::zero_matrix(F, 15, 15, true);
+      for (size_t i = 0; i < 15; i++)
+        for (size_t j = 0; j < 15; j++)
+          {
+            ring_elem v;
+            A->get_entry(static_cast<size_t>(perm[i]), j, v);
+            PA->set_entry(i, j, v);
+          }
+      EXPECT_TRUE(L->mult(U)->is_equal(PA)) << F->ringID();
+      EXPECT_EQ(U->rank(), 9u);
+    }
   // the FLINT forms reduce alike; the tables refuse
   auto rref = [&](const Ring *F) { return polys(deficient(F)->rowReducedEchelonForm()); };
   EXPECT_EQ(rref(fields[1]), rref(fields[2]));
