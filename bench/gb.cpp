@@ -1,0 +1,165 @@
+// Groebner bases through the default computation (choose_gb, algorithm 0):
+// cyclic-6, cyclic-7, katsura-7 and katsura-8 over ZZ/32003 in grevlex, and
+// cyclic-5 over QQ.  Counters: the basis size, the collected heap after the
+// computation and the process's peak resident size (run one benchmark per
+// process, with --benchmark_filter, for a peak of its own).
+#include <benchmark/benchmark.h>
+
+#include <gc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine.hpp"
+#include "free-modules/freemod.hpp"
+#include "interface/aring.hpp"
+#include "matrices/matrix-con.hpp"
+#include "monomials/monordering.hpp"
+#include "platform/ZZ.hpp"
+#include "platform/comp-gb.hpp"
+#include "platform/matrix.hpp"
+#include "platform/monoid.hpp"
+#include "platform/polyring.hpp"
+#include "rings/ZZp.hpp"
+
+
+namespace {
+
+const PolyRing *make_ring(const Ring *K, int n)
+{
+  std::vector<std::string> names;
+  for (int i = 0; i < n; i++) names.push_back("x" + std::to_string(i));
+  const Monoid *M = Monoid::create(MonomialOrderings::GRevLex(n), names,
+                                   PolyRing::get_degree_ring(1), std::vector<int>(n, 1), {1});
+  return PolyRing::create(K, M);
+}
+
+ring_elem var(const PolyRing *R, int i) { return R->var(i); }
+
+std::vector<ring_elem> cyclic(const PolyRing *R, int n)
+{
+  std::vector<ring_elem> result;
+  for (int d = 1; d < n; d++)
+    {
+      ring_elem f = R->from_long(0);
+      for (int i = 0; i < n; i++)
+        {
+          ring_elem t = R->from_long(1);
+          for (int k = 0; k < d; k++) t = R->mult(t, var(R, (i + k) % n));
+          f = R->add(f, t);
+        }
+      result.push_back(f);
+    }
+  ring_elem t = R->from_long(1);
+  for (int i = 0; i < n; i++) t = R->mult(t, var(R, i));
+  result.push_back(R->subtract(t, R->from_long(1)));
+  return result;
+}
+
+// katsura-n in n+1 variables u_0..u_n (u_{-i} = u_i, u_i = 0 for i > n).
+std::vector<ring_elem> katsura(const PolyRing *R, int n)
+{
+  auto u = [&](int i) { return var(R, i < 0 ? -i : i); };
+  std::vector<ring_elem> result;
+  for (int m = 0; m < n; m++)
+    {
+      ring_elem f = R->negate(u(m));
+      for (int l = -n; l <= n; l++)
+        {
+          int k = m - l;
+          if (k < -n || k > n) continue;
+          f = R->add(f, R->mult(u(l), u(k)));
+        }
+      result.push_back(f);
+    }
+  ring_elem f = R->from_long(-1);
+  for (int l = -n; l <= n; l++) f = R->add(f, u(l));
+  result.push_back(f);
+  return result;
+}
+
+const Matrix *row(const PolyRing *R, const std::vector<ring_elem> &fs)
+{
+  const FreeModule *F = R->make_FreeModule(1);
+  MatrixConstructor mat(F, 0);
+  for (ring_elem f : fs) mat.append(R->make_vec(0, f));
+  return mat.to_matrix();
+}
+
+long peak_rss_kb()
+{
+  FILE *f = fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (fgets(line, sizeof(line), f) != nullptr)
+    if (strncmp(line, "VmHWM:", 6) == 0) kb = atol(line + 6);
+  fclose(f);
+  return kb;
+}
+
+void run(benchmark::State &state, const PolyRing *R, const std::vector<ring_elem> &fs)
+{
+  const Matrix *m = row(R, fs);
+  Xq_arrayint w = Xq_makearrayint(R->n_vars());
+  for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
+  int n = 0;
+  for (auto _ : state)
+    {
+      GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
+      G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+      G->start_computation();
+      const Matrix *gb = G->get_gb();
+      n = gb->n_cols();
+      benchmark::DoNotOptimize(gb);
+    }
+  state.counters["basis"] = n;
+  state.counters["gc_no"] = static_cast<double>(GC_get_gc_no());
+  state.counters["heap_MB"] = static_cast<double>(GC_get_heap_size()) / (1 << 20);
+  state.counters["peak_rss_MB"] = static_cast<double>(peak_rss_kb()) / 1024;
+}
+
+const PolyRing *zp_ring(int n)
+{
+  IXq_initialize();
+  return make_ring(Z_mod::create(32003), n);
+}
+
+void BM_cyclic6_zp(benchmark::State &state)
+{
+  const PolyRing *R = zp_ring(6);
+  run(state, R, cyclic(R, 6));
+}
+void BM_cyclic7_zp(benchmark::State &state)
+{
+  const PolyRing *R = zp_ring(7);
+  run(state, R, cyclic(R, 7));
+}
+void BM_katsura7_zp(benchmark::State &state)
+{
+  const PolyRing *R = zp_ring(8);
+  run(state, R, katsura(R, 7));
+}
+void BM_katsura8_zp(benchmark::State &state)
+{
+  const PolyRing *R = zp_ring(9);
+  run(state, R, katsura(R, 8));
+}
+void BM_cyclic5_qq(benchmark::State &state)
+{
+  IXq_initialize();
+  const PolyRing *R = make_ring(globalQQ, 5);
+  run(state, R, cyclic(R, 5));
+}
+
+}  // namespace
+
+BENCHMARK(BM_cyclic6_zp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cyclic7_zp)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_katsura7_zp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_katsura8_zp)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_cyclic5_qq)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

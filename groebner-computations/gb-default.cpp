@@ -1,0 +1,3082 @@
+// gbA: construction and results; element and pair records; the pair set
+// and the pair criteria; reduction and insertion; the driver.
+#include "groebner-computations/gb-default.hpp"
+
+#include <alloca.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "free-modules/freemod.hpp"
+#include "groebner-computations/gbring.hpp"
+#include "groebner-computations/gbvectorHeap.hpp"
+#include "groebner-computations/gbweight.hpp"
+#include "groebner-computations/qring-access.hpp"
+#include "matrices/matrix-con.hpp"
+#include "platform/buffer.hpp"
+#include "platform/emit.hpp"
+#include "interrupted.hpp"
+#include "platform/error.hpp"
+#include "platform/hilb.hpp"
+#include "platform/matrix.hpp"
+#include "platform/polyring.hpp"
+#include "platform/ZZ.hpp"
+#include "rings/ZZp.hpp"
+#include "ring-elements/ring-element.hpp"
+
+// Packed polynomials and the heap-division engine of the prime-field
+// reduction (see the section at the end of this file).
+
+struct gbA::PackedPoly
+{
+  int n = 0;
+  std::vector<int32_t> mon;    // n * W words
+  std::vector<uint32_t> coef;  // residues
+  std::vector<uint64_t> hash;  // per term: the linear hash of its monomial
+};
+
+// The sum is kept as a hash table of its distinct monomials (each with a
+// 64-bit accumulator of products, reduced mod p when the term is handed
+// out) and a max-heap of those monomials.  The hash of a monomial is linear
+// in its words, so the hash of a product is the sum of the factors' hashes
+// and a product's monomial is computed only when it is new to the sum.
+// Terms handed out are never met again: everything added later is smaller
+// than the term just handed out (reducers cancel it and add lower terms).
+class gbA::ZZpEngine
+{
+  const Monoid *M;
+  int ns;   // monoid slots
+  int W;    // ns + 1
+  int sbc;  // slots before the component
+  uint64_t p;
+  std::vector<uint64_t> hash_weights;  // W random odd words
+
+  struct Slot
+  {
+    uint64_t hash;
+    uint32_t gen;
+    uint32_t idx;
+  };
+  std::vector<Slot> table;
+  uint64_t mask = 0;
+  int shift = 64;  // a slot is found from the high bits of the hash
+  uint32_t gen = 1;
+
+  std::vector<int32_t> pool;   // W words per distinct monomial
+  std::vector<uint64_t> acc;   // per monomial
+  std::vector<uint64_t> phash; // per monomial
+  std::vector<PackedPoly *> temps;
+  size_t ntemps = 0;
+
+  const int32_t *mon(uint32_t i) const { return pool.data() + static_cast<size_t>(i) * W; }
+
+  // The words in the order the comparison reads them: the slots before the
+  // component, the component word, the other slots.
+  std::vector<int> order_;
+  struct HeapEntry
+  {
+    uint64_t k1, k2;  // the first four words of the order, biased to unsigned
+    uint32_t idx;
+  };
+  HeapEntry entry_of(const int32_t *m, uint32_t idx) const
+  {
+    uint32_t w[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < W; i++)
+      w[i] = static_cast<uint32_t>(m[order_[static_cast<size_t>(i)]]) ^ 0x80000000u;
+    return HeapEntry{(static_cast<uint64_t>(w[0]) << 32) | w[1],
+                     (static_cast<uint64_t>(w[2]) << 32) | w[3], idx};
+  }
+  bool greater(const HeapEntry &a, const HeapEntry &b) const
+  {
+    if (a.k1 != b.k1) return a.k1 > b.k1;
+    if (a.k2 != b.k2) return a.k2 > b.k2;
+    if (W <= 4) return false;
+    return compare(mon(a.idx), mon(b.idx)) > 0;
+  }
+  void sift_up(size_t k)
+  {
+    HeapEntry s = heap[k];
+    while (k > 0)
+      {
+        size_t parent = (k - 1) / 2;
+        if (!greater(s, heap[parent])) break;
+        heap[k] = heap[parent];
+        k = parent;
+      }
+    heap[k] = s;
+  }
+  void sift_down(size_t k)
+  {
+    size_t n = heap.size();
+    HeapEntry s = heap[k];
+    for (;;)
+      {
+        size_t c = 2 * k + 1;
+        if (c >= n) break;
+        if (c + 1 < n && greater(heap[c + 1], heap[c])) c++;
+        if (!greater(heap[c], s)) break;
+        heap[k] = heap[c];
+        k = c;
+      }
+    heap[k] = s;
+  }
+  std::vector<HeapEntry> heap;  // the monomials still to come, a max-heap
+
+  void rehash(size_t nslots)
+  {
+    table.assign(nslots, Slot{0, 0, 0});
+    mask = nslots - 1;
+    shift = 64;
+    for (size_t t = nslots; t > 1; t >>= 1) shift--;
+    gen = 1;
+    for (const HeapEntry &e : heap)
+      {
+        uint32_t i = e.idx;
+        uint64_t h = phash[i];
+        size_t k = h >> shift;
+        while (table[k].gen == gen) k = (k + 1) & mask;
+        table[k] = Slot{h, gen, i};
+      }
+  }
+
+ public:
+  ZZpEngine(const Monoid *M0, uint32_t p0)
+      : M(M0),
+        ns(M0->monomial_size()),
+        W(M0->monomial_size() + 1),
+        sbc(M0->slots_before_component()),
+        p(p0)
+  {
+    uint64_t x = 0x9e3779b97f4a7c15ull;
+    for (int i = 0; i < W; i++)
+      {
+        x ^= x >> 12;
+        x ^= x << 25;
+        x ^= x >> 27;
+        hash_weights.push_back((x * 0x2545f4914f6cdd1dull) | 1);
+      }
+    for (int i = 0; i < sbc; i++) order_.push_back(i);
+    order_.push_back(ns);
+    for (int i = sbc; i < ns; i++) order_.push_back(i);
+    rehash(1 << 12);
+  }
+  ~ZZpEngine()
+  {
+    for (PackedPoly *t : temps) delete t;
+  }
+
+  int width() const { return W; }
+
+  uint64_t hash_of(const int32_t *m) const
+  {
+    uint64_t h = 0;
+    for (int i = 0; i < W; i++) h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hash_weights[static_cast<size_t>(i)];
+    return h;
+  }
+
+  int compare(const int32_t *a, const int32_t *b) const
+  {
+    for (int i = 0; i < sbc; i++)
+      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    if (a[ns] != b[ns]) return a[ns] > b[ns] ? 1 : -1;
+    for (int i = sbc; i < ns; i++)
+      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    return 0;
+  }
+  bool equal(const int32_t *a, const int32_t *b) const
+  {
+    for (int i = 0; i < W; i++)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+  void clear()
+  {
+    pool.clear();
+    acc.clear();
+    phash.clear();
+    heap.clear();
+    ntemps = 0;
+    if (++gen == 0) rehash(table.size());
+  }
+
+  // A scratch packed polynomial owned by the engine until clear().
+  PackedPoly *temp()
+  {
+    if (ntemps == temps.size()) temps.push_back(new PackedPoly);
+    PackedPoly *t = temps[ntemps++];
+    t->n = 0;
+    t->mon.clear();
+    t->coef.clear();
+    t->hash.clear();
+    return t;
+  }
+
+  // Loads g into an empty engine.  g's monomials are distinct and in heap
+  // order (decreasing, or the order suspend writes) except perhaps the last
+  // term, which then rises to its place.
+  void load(const PackedPoly *g)
+  {
+    const size_t n = static_cast<size_t>(g->n);
+    if (2 * n > table.size())
+      {
+        size_t sz = table.size();
+        while (sz < 4 * n) sz *= 2;
+        rehash(sz);
+      }
+    const size_t base = acc.size();
+    pool.resize(pool.size() + n * W);
+    std::copy(g->mon.begin(), g->mon.begin() + static_cast<std::ptrdiff_t>(n * W),
+              pool.end() - static_cast<std::ptrdiff_t>(n * W));
+    acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
+    phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+    const size_t h0 = heap.size();
+    heap.resize(h0 + n);
+    for (size_t k = 0; k < n; k++)
+      {
+        uint32_t idx = static_cast<uint32_t>(base + k);
+        heap[h0 + k] = entry_of(mon(idx), idx);
+        uint64_t h = phash[idx];
+        size_t slot = h >> shift;
+        while (table[slot].gen == gen) slot = (slot + 1) & mask;
+        table[slot] = Slot{h, gen, idx};
+      }
+    if (h0 == 0 && n > 0)
+      sift_up(n - 1);
+    else
+      for (size_t k = h0; k < h0 + n; k++) sift_up(k);
+  }
+
+  // The terms still to come in heap order (zero sums included), then the
+  // term (t, c) when c is nonzero: what load takes back.  The engine is
+  // left as it is.
+  void suspend(const int32_t *t, uint32_t c, PackedPoly *P) const
+  {
+    const size_t n = heap.size() + (c != 0 ? 1 : 0);
+    P->n = static_cast<int>(n);
+    P->mon.resize(n * W);
+    P->coef.resize(n);
+    P->hash.resize(n);
+    for (size_t k = 0; k < heap.size(); k++)
+      {
+        uint32_t i = heap[k].idx;
+        std::copy(mon(i), mon(i) + W, P->mon.begin() + static_cast<std::ptrdiff_t>(k * W));
+        P->coef[k] = static_cast<uint32_t>(acc[i] % p);
+        P->hash[k] = phash[i];
+      }
+    if (c != 0)
+      {
+        size_t k = n - 1;
+        std::copy(t, t + W, P->mon.begin() + static_cast<std::ptrdiff_t>(k * W));
+        P->coef[k] = c;
+        P->hash[k] = hash_of(t);
+      }
+  }
+
+  // Adds c * m * g[start..]; m has W words.
+  void add_stream(const PackedPoly *g, uint64_t c, const int32_t *m, int start)
+  {
+    if (start >= g->n || c == 0) return;
+    if (2 * (pool.size() / W + static_cast<size_t>(g->n)) > table.size())
+      rehash(2 * table.size() > 4 * (pool.size() / W + g->n) ? 2 * table.size()
+                                                               : 4 * (pool.size() / W + g->n));
+    uint64_t hm = hash_of(m);
+    for (int k = start; k < g->n; k++)
+      {
+        const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
+        uint64_t h = hm + g->hash[static_cast<size_t>(k)];
+        uint64_t prod = c * g->coef[static_cast<size_t>(k)];
+        size_t slot = h >> shift;
+        for (;;)
+          {
+            Slot &sl = table[slot];
+            if (sl.gen != gen)
+              {
+                uint32_t idx = static_cast<uint32_t>(acc.size());
+                size_t off = pool.size();
+                pool.resize(off + static_cast<size_t>(W));
+                int32_t *r = pool.data() + off;
+                M->mult(m, t, r);
+                r[ns] = m[ns] + t[ns];
+                acc.push_back(prod);
+                phash.push_back(h);
+                sl = Slot{h, gen, idx};
+                heap.push_back(entry_of(r, idx));
+                sift_up(heap.size() - 1);
+                break;
+              }
+            if (sl.hash == h)
+              {
+                const int32_t *q = mon(sl.idx);
+                bool same = true;
+                for (int i = 0; i < W; i++)
+                  if (q[i] != m[i] + t[i])
+                    {
+                      same = false;
+                      break;
+                    }
+                if (same)
+                  {
+                    acc[sl.idx] += prod;
+                    break;
+                  }
+              }
+            slot = (slot + 1) & mask;
+          }
+      }
+  }
+
+  // The next term of the sum (monomial into t, W words); false when the
+  // sum has no term left.
+  bool next_term(int32_t *t, uint32_t &coef)
+  {
+    while (!heap.empty())
+      {
+        uint32_t i = heap[0].idx;
+        heap[0] = heap.back();
+        heap.pop_back();
+        if (!heap.empty()) sift_down(0);
+        coef = static_cast<uint32_t>(acc[i] % p);
+        if (coef != 0)
+          {
+            std::copy(mon(i), mon(i) + W, t);
+            return true;
+          }
+      }
+    return false;
+  }
+
+  // Every term still to come (distinct monomials, unsorted; zero sums left out).
+  void remaining(std::vector<int32_t> &mons, std::vector<uint32_t> &coefs) const
+  {
+    for (const HeapEntry &e : heap)
+      {
+        uint32_t i = e.idx;
+        uint32_t c = static_cast<uint32_t>(acc[i] % p);
+        if (c == 0) continue;
+        mons.insert(mons.end(), mon(i), mon(i) + W);
+        coefs.push_back(c);
+      }
+  }
+};
+
+gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_arrayint gb_weights,
+                 int strategy, bool, int, int max_reduction_count)
+{
+  const PolynomialRing *R = m->get_ring()->cast_to_PolynomialRing();
+  if (R == nullptr)
+    {
+      ERROR("ring is not a polynomial ring");
+      return nullptr;
+    }
+  const Monoid *M = R->getMonoid();
+  if (M->n_invertible_vars() > 0)
+    {
+      ERROR(
+          "cannot compute Groebner basis of ideal over a Laurent polynomial ring, ie. with "
+          "Inverses=>true");
+      return nullptr;
+    }
+  bool local = !M->getNonTermOrderVariables().empty();
+  if (R->coefficient_type() == 0 && local)
+    {
+      ERROR("Groebner bases in rings over ZZ with variables less than zero are not yet supported");
+      return nullptr;
+    }
+  if (local)
+    {
+      // The reduced basis of a local order needs its own (tangent cone)
+      // reduction, which is not part of this computation yet.
+      ERROR("Groebner bases for local monomial orders are not yet supported by this algorithm");
+      return nullptr;
+    }
+  if (R->get_gb_ring() == nullptr || R->cast_to_PolyRingFlat() == nullptr)
+    {
+      ERROR("ring is not a polynomial ring");
+      return nullptr;
+    }
+  gbA *result = new gbA;
+  result->initialize(m, collect_syz, n_rows_to_keep, gb_weights, strategy, max_reduction_count);
+  return result;
+}
+
+void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weights0, int strat,
+                     int max_reduction_count0)
+{
+  lookup = nullptr;
+  lookupZZ = nullptr;
+  ringtable = nullptr;
+  ringtableZZ = nullptr;
+  first_gb_element = 0;
+  max_reduction_count = max_reduction_count0;
+
+  originalR = m->get_ring()->cast_to_PolynomialRing();
+  flatR = originalR->cast_to_PolyRingFlat();
+  R = originalR->get_gb_ring();
+  weightInfo_ = new GBWeight(m->rows(), gb_weights0);
+  gb_weights = weightInfo_->get_weights()->array;
+  nvars = R->n_vars();
+  coeff_type_ = originalR->coefficient_type();
+  over_ZZ_ = (coeff_type_ == 0);
+  is_local_gb = !originalR->getMonoid()->getNonTermOrderVariables().empty();
+
+  spair_stash = new stash("gbA spairs", sizeof(spair));
+  gbelem_stash = new stash("gbA elems", sizeof(gbelem));
+  exp_size = 4 * static_cast<size_t>(nvars) + 8;
+  lcm_stash = new stash("gbA lead monoms", exp_size);
+
+  int ncols = m->n_cols();
+  if (nsyz < 0 || nsyz > ncols) nsyz = ncols;
+  n_rows_per_syz = nsyz;
+  F = m->rows();
+  Fsyz = m->cols()->sub_space(n_rows_per_syz);
+
+  S = static_cast<SPairSet *>(getmem_clear(sizeof(SPairSet)));
+  S->spair_last_deferred = &S->spair_deferred_list;
+  S->gen_last_deferred = &S->gen_deferred_list;
+
+  strategy_flags = strat;
+  collect_syz = csyz;
+  is_ideal = (F->rank() == 1 && !csyz && !originalR->is_weyl_algebra());
+
+  n_gb = 0;
+  n_subring = 0;
+  n_pairs_computed = 0;
+  n_gens_left = 0;
+  stats_nreductions = 0;
+  stats_ngb = 0;
+  stats_nsyz = 0;
+  stats_npairs = 0;
+  npairs = 0;
+
+  hilbert_stale = false;
+  use_hilb = false;
+  hilb_new_elems = 0;
+  hilb_target = nullptr;
+  hilb_difference = nullptr;
+
+  this_degree = F->lowest_primary_degree() - 1;
+  complete_thru_this_degree = this_degree;
+  set_status(StatusCreated);
+
+  divisor_previous = -1;
+  divisor_previous_comp = -1;
+
+  fast_zzp_ = false;
+  hasher_ = nullptr;
+  engines_in_use_ = 0;
+  tail_done_ = false;
+  zzp_exp_ = nullptr;
+  zzp_log_ = nullptr;
+  zzp_p_ = 0;
+  const Z_mod *Kp = R->get_coefficients()->cast_to_Z_mod();
+  if (Kp != nullptr && R->get_ZZp() != nullptr && !R->is_skew_commutative() &&
+      !R->is_weyl_algebra() && !R->is_solvable_algebra() && F->get_schreyer_order() == nullptr &&
+      !is_local_gb)
+    {
+      fast_zzp_ = true;
+      engines_.push_back(new ZZpEngine(R->get_monoid(), static_cast<uint32_t>(Kp->characteristic())));
+      hasher_ = engines_[0];
+      zzp_exp_ = Kp->exp_table();
+      zzp_log_ = Kp->log_table();
+      zzp_p_ = static_cast<uint32_t>(Kp->characteristic());
+      zzp_inverse_.assign(zzp_p_, 0);
+      zzp_inverse_[1] = 1;
+      for (uint32_t a = 2; a < zzp_p_; a++)
+        zzp_inverse_[a] = static_cast<uint32_t>(
+            (zzp_p_ - (static_cast<uint64_t>(zzp_p_ / a) * zzp_inverse_[zzp_p_ % a]) % zzp_p_) %
+            zzp_p_);
+    }
+
+  if (over_ZZ_)
+    lookupZZ = MonomialTableZZ::make(nvars);
+  else
+    lookup = MonomialTable::make(nvars);
+
+  minimal_gb = ReducedGB::create(originalR, F, Fsyz, nullptr);
+  minimal_gb_valid = true;
+
+  if (originalR->is_quotient_ring())
+    {
+      ringtable = qring_access::quotient_table(originalR);
+      ringtableZZ = qring_access::quotient_tableZZ(originalR);
+      int nq = qring_access::n_quotients(originalR);
+      for (int i = 0; i < nq; i++)
+        {
+          gbvector *f = const_cast<gbvector *>(qring_access::quotient_gbvector(originalR, i));
+          gb.push_back(gbelem_ring_make(f));
+          replaced_by.push_back(-1);
+        }
+      first_gb_element = nq;
+      n_gb = nq;
+    }
+
+  for (int i = 0; i < ncols; i++)
+    {
+      ring_elem denom;
+      gbvector *f = flatR->translate_gbvector_from_vec(F, m->elem(i), denom);
+      spair *p = new_gen(i, f, denom);
+      if (p != nullptr) spair_set_insert(p);
+    }
+
+  state = STATE_NEWDEGREE;
+  np_i = first_gb_element;
+  ar_i = first_gb_element;
+  ar_j = ar_i + 1;
+  n_gb = first_gb_element;
+}
+
+gbA::~gbA() { remove_gb(); }
+
+void gbA::remove_gb()
+{
+  for (size_t i = 0; i < gb.size(); i++)
+    {
+      gbelem *g = gb[i];
+      if (g == nullptr) continue;
+      if (static_cast<int>(i) >= first_gb_element)
+        {
+          R->gbvector_remove(g->g.f);
+          R->gbvector_remove(g->g.fsyz);
+        }
+      if (lcm_stash != nullptr) lcm_stash->delete_elem(g->lead);
+      if (gbelem_stash != nullptr) gbelem_stash->delete_elem(g);
+      gb[i] = nullptr;
+    }
+  for (PackedPoly *&q : packed_)
+    {
+      delete q;
+      q = nullptr;
+    }
+  packed_.clear();
+  for (PackedPoly *q : retired_) delete q;
+  retired_.clear();
+  for (PackedPoly *q : pair_packed_) delete q;
+  pair_packed_.clear();
+  for (PackedPoly *q : spare_packed_) delete q;
+  spare_packed_.clear();
+  for (ZZpEngine *&E : engines_)
+    {
+      delete E;
+      E = nullptr;
+    }
+  engines_.clear();
+  hasher_ = nullptr;
+  engines_in_use_ = 0;
+  delete minimal_gb;
+  minimal_gb = nullptr;
+  minimal_gb_valid = false;
+  for (gbvector *&z : syz)
+    {
+      R->gbvector_remove(z);
+      z = nullptr;
+    }
+  delete lookup;
+  lookup = nullptr;
+  delete lookupZZ;
+  lookupZZ = nullptr;
+  delete spair_stash;
+  spair_stash = nullptr;
+  delete gbelem_stash;
+  gbelem_stash = nullptr;
+  delete lcm_stash;
+  lcm_stash = nullptr;
+}
+
+const Ring *gbA::get_ring() const { return originalR; }
+
+// ---- records ----------------------------------------------------------------------------
+
+exponents_t gbA::exponents_make()
+{
+  return static_cast<exponents_t>(lcm_stash->new_elem());
+}
+
+gbA::gbelem *gbA::gbelem_make(gbvector *f, gbvector *fsyz, int minlevel, int deg)
+{
+  gbelem *g = static_cast<gbelem *>(gbelem_stash->new_elem());
+  g->g.f = f;
+  g->g.fsyz = fsyz;
+  g->lead = exponents_make();
+  R->gbvector_get_lead_exponents(F, f, g->lead);
+  g->deg = deg;
+  if (f != nullptr && f->next != nullptr)
+    g->gap = deg - weightInfo_->gbvector_term_weight(f);
+  else
+    g->gap = 0;
+  g->size = R->gbvector_n_terms(f);
+  g->minlevel = minlevel;
+  return g;
+}
+
+gbA::gbelem *gbA::gbelem_ring_make(gbvector *f)
+{
+  int f_leadweight;
+  gbelem *g = static_cast<gbelem *>(gbelem_stash->new_elem());
+  g->g.f = f;
+  g->g.fsyz = nullptr;
+  g->lead = exponents_make();
+  R->gbvector_get_lead_exponents(F, f, g->lead);
+  g->deg = weightInfo_->gbvector_weight(f, f_leadweight);
+  g->gap = g->deg - f_leadweight;
+  g->size = R->gbvector_n_terms(f);
+  g->minlevel = ELEM_IN_RING;
+  return g;
+}
+
+void gbA::gbelem_text_out(buffer &o, int i, int nterms) const
+{
+  gbelem *g = gb[static_cast<size_t>(i)];
+  if (g == nullptr)
+    {
+      o << "removed";
+      return;
+    }
+  int len = R->gbvector_n_terms(g->g.f);
+  (void)len;
+  o << ((g->minlevel & ELEM_MINGB) ? "GB elem: " : "reducer: ");
+  o << "g" << i << " = ";
+  R->gbvector_text_out(o, F, g->g.f, nterms);
+  o << " [";
+  o << "gap " << g->gap << " size " << g->size << " deg " << g->deg;
+  if (g->minlevel & ELEM_MIN_GB) o << " mingen";
+  o << "]";
+}
+
+gbA::spair *gbA::new_gen(int i, gbvector *f, ring_elem denom)
+{
+  gbvector *fsyz;
+  if (i < n_rows_per_syz)
+    fsyz = R->gbvector_term(Fsyz, denom, i + 1);
+  else
+    fsyz = nullptr;
+
+  if (f == nullptr)
+    {
+      qring_access::normal_form(originalR, Fsyz, fsyz);
+      if (fsyz != nullptr) collect_syzygy(fsyz);
+      return nullptr;
+    }
+  POLY g;
+  g.f = f;
+  g.fsyz = fsyz;
+  return spair_make_gen(g);
+}
+
+void gbA::collect_syzygy(gbvector *f)
+{
+  syz.push_back(f);
+  stats_nsyz++;
+  if (Xq_gbTrace > 9)
+    {
+      buffer o;
+      o << " new syzygy : ";
+      R->gbvector_text_out(o, Fsyz, f, 3);
+      emit_line(o.str());
+    }
+}
+
+// ---- results ----------------------------------------------------------------------------
+
+void gbA::minimalize_gb()
+{
+  if (minimal_gb_valid) return;
+  delete minimal_gb;
+  minimal_gb = ReducedGB::create(originalR, F, Fsyz, nullptr);
+  gc_vector<POLY> polys;
+  for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
+    if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MINGB)) polys.push_back(gb[i]->g);
+  minimal_gb->minimalize(polys, true);
+  minimal_gb_valid = true;
+}
+
+const Matrix *gbA::get_gb()
+{
+  minimalize_gb();
+  return minimal_gb->get_gb();
+}
+
+const Matrix *gbA::get_mingens()
+{
+  if (over_ZZ_) return get_gb();
+  MatrixConstructor mat(F, 0);
+  for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
+    if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MIN_GB))
+      mat.append(flatR->translate_gbvector_to_vec(F, gb[i]->g.f));
+  return mat.to_matrix();
+}
+
+const Matrix *gbA::get_change()
+{
+  minimalize_gb();
+  return minimal_gb->get_change();
+}
+
+const Matrix *gbA::get_syzygies()
+{
+  MatrixConstructor mat(Fsyz, 0);
+  for (gbvector *z : syz) mat.append(flatR->translate_gbvector_to_vec(Fsyz, z));
+  return mat.to_matrix();
+}
+
+const Matrix *gbA::get_initial(int nparts)
+{
+  minimalize_gb();
+  return minimal_gb->get_initial(nparts);
+}
+
+const Matrix *gbA::get_parallel_lead_terms(Xq_arrayint w)
+{
+  minimalize_gb();
+  return minimal_gb->get_parallel_lead_terms(w);
+}
+
+const Matrix *gbA::matrix_remainder(const Matrix *m)
+{
+  minimalize_gb();
+  return minimal_gb->matrix_remainder(m);
+}
+
+bool gbA::matrix_lift(const Matrix *m, const Matrix **result_remainder,
+                      const Matrix **result_quotient)
+{
+  minimalize_gb();
+  return minimal_gb->matrix_lift(m, result_remainder, result_quotient);
+}
+
+int gbA::contains(const Matrix *m)
+{
+  minimalize_gb();
+  return minimal_gb->contains(m);
+}
+
+const Matrix *gbA::make_lead_term_matrix()
+{
+  MatrixConstructor mat(F, 0);
+  for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
+    {
+      gbelem *g = gb[i];
+      if (g == nullptr || !(g->minlevel & ELEM_MINGB)) continue;
+      gbvector *f = g->g.f;
+      if (f == nullptr) continue;
+      gbvector *rest = f->next;
+      f->next = nullptr;
+      mat.append(flatR->translate_gbvector_to_vec(F, f));
+      f->next = rest;
+    }
+  return mat.to_matrix();
+}
+
+// ---- text -----------------------------------------------------------------------------------
+
+void gbA::text_out(buffer &o) const
+{
+  o << "# pairs computed = " << n_pairs_computed << newline;
+  if (Xq_gbTrace > 4 && Xq_gbTrace % 2 == 1)
+    for (size_t i = 0; i < gb.size(); i++)
+      {
+        if (gb[i] == nullptr) continue;
+        o << static_cast<int>(i) << '\t';
+        R->gbvector_text_out(o, F, gb[i]->g.f, -1);
+        o << newline;
+      }
+}
+
+void gbA::show() const
+{
+  buffer o;
+  o << "Groebner basis, " << static_cast<int>(gb.size()) << " elements";
+  emit_line(o.str());
+  for (size_t i = 0; i < gb.size(); i++)
+    {
+      o.reset();
+      gbelem_text_out(o, static_cast<int>(i), 3);
+      emit_line(o.str());
+    }
+}
+
+void gbA::show_mem_usage() const
+{
+  long nmonoms = 0;
+  for (size_t i = 0; i < gb.size(); i++)
+    {
+      if (gb[i] == nullptr) continue;
+      nmonoms += R->gbvector_n_terms(gb[i]->g.f);
+      nmonoms += R->gbvector_n_terms(gb[i]->g.fsyz);
+    }
+  buffer o;
+  emit_line("");
+  o << "number of (nonminimal) gb elements = " << static_cast<int>(gb.size());
+  emit_line(o.str());
+  o.reset();
+  o << "number of monomials                = " << nmonoms;
+  emit_line(o.str());
+}
+
+// ---- pair records -----------------------------------------------------------------------------
+
+namespace {
+int64_t g_ncalls = 0;
+int64_t g_nloops = 0;
+int64_t g_nsaved_unneeded = 0;
+}  // namespace
+
+int64_t gbA::stats_ncalls() { return g_ncalls; }
+int64_t gbA::stats_nloops() { return g_nloops; }
+int64_t gbA::stats_nsaved_unneeded() { return g_nsaved_unneeded; }
+
+gbA::spair *gbA::spair_node()
+{
+  spair *result = static_cast<spair *>(spair_stash->new_elem());
+  result->next = nullptr;
+  result->lead_of_spoly = nullptr;
+  result->fast_f = nullptr;
+  return result;
+}
+
+gbA::spair *gbA::spair_make(int i, int j)
+{
+  gbelem *g1 = gb[static_cast<size_t>(i)];
+  gbelem *g2 = gb[static_cast<size_t>(j)];
+  exponents_t exp1 = g1->lead;
+  exponents_t exp2 = g2->lead;
+  spair *result = spair_node();
+  result->type = SPAIR_SPAIR;
+  result->lcm = exponents_make();
+  int deg = g1->deg;
+  for (int v = 0; v < nvars; v++)
+    {
+      int diff = exp2[v] - exp1[v];
+      if (diff > 0)
+        {
+          deg += diff * gb_weights[v];
+          result->lcm[v] = exp2[v];
+        }
+      else
+        result->lcm[v] = exp1[v];
+    }
+  if (g1->gap < g2->gap) deg += g2->gap - g1->gap;
+  result->deg = deg;
+  result->x.pair.i = i;
+  result->x.pair.j = j;
+  return result;
+}
+
+gbA::spair *gbA::spair_make_gcd_ZZ(int i, int j)
+{
+  spair *result = spair_make(i, j);
+  result->type = SPAIR_GCD_ZZ;
+  return result;
+}
+
+gbA::spair *gbA::spair_make_ring(int i, int j)
+{
+  spair *result = spair_make(i, j);
+  result->type = SPAIR_RING;
+  return result;
+}
+
+gbA::spair *gbA::spair_make_skew(int i, int v)
+{
+  gbelem *g1 = gb[static_cast<size_t>(i)];
+  exponents_t exp1 = g1->lead;
+  int vvar = R->skew_variable(v);
+  spair *result = spair_node();
+  result->type = SPAIR_SKEW;
+  result->lcm = exponents_make();
+  for (int w = 0; w < nvars; w++) result->lcm[w] = exp1[w];
+  int deg = g1->deg;
+  if (exp1[vvar] < 2)
+    {
+      deg += (2 - exp1[vvar]) * gb_weights[vvar];
+      result->lcm[vvar] = 2;
+    }
+  result->deg = deg;
+  result->x.pair.i = i;
+  result->x.pair.j = v;
+  return result;
+}
+
+gbA::spair *gbA::spair_make_gen(POLY f)
+{
+  spair *result = spair_node();
+  result->type = SPAIR_GEN;
+  result->deg = weightInfo_->gbvector_weight(f.f);
+  result->lcm = exponents_make();
+  R->gbvector_get_lead_exponents(F, f.f, result->lcm);
+  result->x.poly = f;
+  return result;
+}
+
+void gbA::spair_delete(spair *&p)
+{
+  if (p == nullptr) return;
+  if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM)
+    {
+      R->gbvector_remove(p->x.poly.f);
+      R->gbvector_remove(p->x.poly.fsyz);
+    }
+  if (p->fast_f != nullptr)
+    {
+      pair_packed_.erase(p->fast_f);
+      recycle_packed(p->fast_f);
+      p->fast_f = nullptr;
+    }
+  R->gbvector_remove(p->lead_of_spoly);
+  lcm_stash->delete_elem(p->lcm);
+  spair_stash->delete_elem(p);
+  p = nullptr;
+}
+
+void gbA::spair_text_out(buffer &o, spair *p) const
+{
+  char s[1000];
+  switch (p->type)
+    {
+      case SPAIR_SPAIR:
+        snprintf(s, sizeof(s), "spair(g%d,g%d):", p->x.pair.j, p->x.pair.i);
+        o << s;
+        snprintf(s, sizeof(s), " deg %d", p->deg);
+        o << s;
+        o << " lcm exponents [";
+        for (int i = 0; i < nvars; i++)
+          {
+            snprintf(s, sizeof(s), "%d ", p->lcm[i]);
+            o << s;
+          }
+        o << "]";
+        break;
+      case SPAIR_GCD_ZZ:
+        snprintf(s, sizeof(s), "spairgcd(g%d,g%d)", p->x.pair.j, p->x.pair.i);
+        o << s;
+        snprintf(s, sizeof(s), " deg(%d)", p->deg);
+        o << s;
+        o << " lcm[";
+        for (int i = 0; i < nvars; i++)
+          {
+            snprintf(s, sizeof(s), "%d ", p->lcm[i]);
+            o << s;
+          }
+        o << "]";
+        break;
+      case SPAIR_RING:
+        snprintf(s, sizeof(s), "rpair(%d,%d)", p->x.pair.i, p->x.pair.j);
+        o << s;
+        break;
+      case SPAIR_SKEW:
+        snprintf(s, sizeof(s), "skewpair(g%d,g%d)", p->x.pair.j, p->x.pair.i);
+        o << s;
+        break;
+      case SPAIR_GEN:
+      case SPAIR_ELEM:
+        {
+          o << (p->type == SPAIR_GEN ? "generator " : "elem ");
+          gbvector *f = p->fast_f != nullptr ? fast_f_value(p) : p->x.poly.f;
+          R->gbvector_text_out(o, F, f, 3);
+          if (p->fast_f != nullptr) R->gbvector_remove(f);
+          break;
+        }
+      default:
+        o << "unknown pair";
+        break;
+    }
+}
+
+void gbA::debug_spair(spair *p) const
+{
+  buffer o;
+  spair_text_out(o, p);
+  emit_line(o.str());
+}
+
+void gbA::debug_spairs(spair *spairlist) const
+{
+  for (spair *p = spairlist; p != nullptr; p = p->next) debug_spair(p);
+}
+
+void gbA::debug_spair_array(std::vector<spair *> &spairs) const
+{
+  for (spair *p : spairs) debug_spair(p);
+}
+
+bool gbA::spair_is_retired(spair *p) const
+{
+  switch (p->type)
+    {
+      case SPAIR_SPAIR:
+      case SPAIR_GCD_ZZ:
+        return gb[static_cast<size_t>(p->x.pair.i)] == nullptr ||
+               gb[static_cast<size_t>(p->x.pair.j)] == nullptr;
+      case SPAIR_RING:
+      case SPAIR_SKEW:
+        return gb[static_cast<size_t>(p->x.pair.i)] == nullptr;
+      default:
+        return false;
+    }
+}
+
+// ---- the pair set ----------------------------------------------------------------------------
+
+void gbA::spair_set_lead_spoly(spair *p)
+{
+  R->gbvector_remove(p->lead_of_spoly);
+  p->lead_of_spoly = nullptr;
+  if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM) return;
+  if (fast_zzp_ && (p->type == SPAIR_SPAIR || p->type == SPAIR_RING))
+    {
+      lead_spoly_fast(p);
+      return;
+    }
+  gbvector *f = nullptr;
+  gbvector *fsyz = nullptr;
+  gbelem *a = gb[static_cast<size_t>(p->x.pair.i)];
+  if (p->type == SPAIR_SKEW)
+    {
+      const_monomial m = R->skew_monomial(p->x.pair.j);
+      R->gbvector_mult_by_term(F, Fsyz, R->one(), m, a->g.f, nullptr, f, fsyz);
+    }
+  else
+    {
+      gbelem *b = gb[static_cast<size_t>(p->x.pair.j)];
+      if (p->type == SPAIR_GCD_ZZ)
+        R->gbvector_combine_lead_terms_ZZ(F, Fsyz, a->g.f, nullptr, b->g.f, nullptr, f, fsyz);
+      else
+        R->gbvector_cancel_lead_terms(F, Fsyz, a->g.f, nullptr, b->g.f, nullptr, f, fsyz);
+    }
+  R->gbvector_remove(fsyz);
+  if (f != nullptr)
+    {
+      R->gbvector_remove(f->next);
+      f->next = nullptr;
+    }
+  p->lead_of_spoly = f;
+}
+
+void gbA::spair_set_insert(spair *p)
+{
+  while (p != nullptr)
+    {
+      spair *a = p;
+      p = p->next;
+      if (a->type == SPAIR_GEN) n_gens_left++;
+      spair_set_lead_spoly(a);
+      a->next = S->heap;
+      S->heap = a;
+      S->nelems++;
+    }
+}
+
+gbA::spair *gbA::spair_set_next()
+{
+  spair *result = nullptr;
+  if (S->spair_list != nullptr)
+    {
+      result = S->spair_list;
+      S->spair_list = result->next;
+    }
+  else if (S->spair_deferred_list != nullptr)
+    {
+      if (Xq_gbTrace > 3) emit_line("considering deferred pairs: ");
+      S->spair_list = S->spair_deferred_list;
+      S->spair_deferred_list = nullptr;
+      S->spair_last_deferred = &S->spair_deferred_list;
+      result = S->spair_list;
+      S->spair_list = result->next;
+    }
+  else if (S->gen_list != nullptr)
+    {
+      result = S->gen_list;
+      S->gen_list = result->next;
+    }
+  else if (S->gen_deferred_list != nullptr)
+    {
+      if (Xq_gbTrace > 3) emit_line("  deferred gen pairs: ");
+      S->gen_list = S->gen_deferred_list;
+      S->gen_deferred_list = nullptr;
+      S->gen_last_deferred = &S->gen_deferred_list;
+      result = S->gen_list;
+      S->gen_list = result->next;
+    }
+  else
+    return nullptr;
+  result->next = nullptr;
+  S->n_computed++;
+  S->nelems--;
+  S->n_in_degree--;
+  if (result->type == SPAIR_GEN) n_gens_left--;
+  return result;
+}
+
+void gbA::spair_set_defer(spair *&p)
+{
+  if (Xq_gbTrace == 15)
+    emit_line("    deferred by reduction count");
+  else if (Xq_gbTrace > 3)
+    emit_wrapped("D");
+  S->n_in_degree++;
+  S->nelems++;
+  p->next = nullptr;
+  if (p->type == SPAIR_GEN)
+    {
+      n_gens_left++;
+      *S->gen_last_deferred = p;
+      S->gen_last_deferred = &p->next;
+    }
+  else
+    {
+      *S->spair_last_deferred = p;
+      S->spair_last_deferred = &p->next;
+    }
+  p = nullptr;
+}
+
+int gbA::spair_set_determine_next_degree(int &nextdegree)
+{
+  spair *p = S->heap;
+  if (p == nullptr) return 0;
+  int nextdeg = p->deg;
+  int len = 1;
+  for (p = p->next; p != nullptr; p = p->next)
+    {
+      if (p->deg > nextdeg) continue;
+      if (p->deg < nextdeg)
+        {
+          len = 1;
+          nextdeg = p->deg;
+        }
+      else
+        len++;
+    }
+  nextdegree = nextdeg;
+  return len;
+}
+
+int gbA::spair_set_prepare_next_degree(int &nextdegree)
+{
+  S->spair_list = nullptr;
+  S->spair_deferred_list = nullptr;
+  S->spair_last_deferred = &S->spair_deferred_list;
+  S->gen_list = nullptr;
+  S->gen_deferred_list = nullptr;
+  S->gen_last_deferred = &S->gen_deferred_list;
+
+  int len = spair_set_determine_next_degree(nextdegree);
+  if (len == 0) return 0;
+
+  spair head;
+  head.next = S->heap;
+  spair *p = &head;
+  while (p->next != nullptr)
+    {
+      if (p->next->deg != nextdegree)
+        {
+          p = p->next;
+          continue;
+        }
+      spair *tmp = p->next;
+      p->next = tmp->next;
+      if (tmp->type == SPAIR_GEN)
+        {
+          tmp->next = S->gen_list;
+          S->gen_list = tmp;
+        }
+      else
+        {
+          tmp->next = S->spair_list;
+          S->spair_list = tmp;
+        }
+    }
+  S->heap = head.next;
+  S->n_in_degree = len;
+
+  spairs_sort(len, S->spair_list);
+  spairs_sort(len, S->gen_list);
+  return len;
+}
+
+void gbA::spairs_reverse(spair *&ps)
+{
+  spair *result = nullptr;
+  while (ps != nullptr)
+    {
+      spair *p = ps;
+      ps = ps->next;
+      p->next = result;
+      result = p;
+    }
+  ps = result;
+}
+
+void gbA::spairs_sort(int len, spair *&ps)
+{
+  if (ps == nullptr || ps->next == nullptr) return;
+  if (len <= 1) return;
+  std::vector<spair *> withlead;
+  std::vector<spair *> zeros;
+  for (spair *p = ps; p != nullptr; p = p->next)
+    {
+      if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM || p->lead_of_spoly != nullptr)
+        withlead.push_back(p);
+      else
+        zeros.push_back(p);
+    }
+  auto lead_of = [](spair *p) -> const gbvector * {
+    return (p->type == SPAIR_GEN || p->type == SPAIR_ELEM) ? p->x.poly.f : p->lead_of_spoly;
+  };
+  std::stable_sort(withlead.begin(), withlead.end(), [&](spair *a, spair *b) {
+    if (a->deg > b->deg) return true;
+    if (a->deg < b->deg) return false;
+    return R->gbvector_compare(F, lead_of(a), lead_of(b)) < 0;
+  });
+  spair head;
+  spair *tail = &head;
+  for (spair *p : withlead)
+    {
+      tail->next = p;
+      tail = p;
+    }
+  for (spair *p : zeros)
+    {
+      tail->next = p;
+      tail = p;
+    }
+  tail->next = nullptr;
+  ps = head.next;
+}
+
+void gbA::flush_pairs()
+{
+  spair *p;
+  while ((p = spair_set_next()) != nullptr) spair_delete(p);
+  while (S->heap != nullptr)
+    {
+      p = S->heap;
+      S->heap = p->next;
+      p->next = nullptr;
+      S->nelems--;
+      if (p->type == SPAIR_GEN) n_gens_left--;
+      spair_delete(p);
+    }
+}
+
+// ---- new pairs ----------------------------------------------------------------------------------
+
+bool gbA::pair_not_needed(spair *p, gbelem *m)
+{
+  if (p->type != SPAIR_SPAIR && p->type != SPAIR_RING) return false;
+  if (m->g.f->comp != gb[static_cast<size_t>(p->x.pair.i)]->g.f->comp) return false;
+  g_ncalls++;
+  if (nvars < 1) return false;
+  const_exponents mexp = m->lead;
+  const_exponents lcm = p->lcm;
+  for (int i = 0; i < nvars; i++)
+    {
+      if (mexp[i] > lcm[i]) return false;
+      g_nloops++;
+    }
+  const_exponents first = gb[static_cast<size_t>(p->x.pair.i)]->lead;
+  const_exponents second = gb[static_cast<size_t>(p->x.pair.j)]->lead;
+  bool equal_first = true;
+  for (int i = 0; i < nvars; i++)
+    {
+      int c = (mexp[i] > first[i] ? mexp[i] : first[i]);
+      if (c != lcm[i])
+        {
+          equal_first = false;
+          break;
+        }
+    }
+  if (equal_first) return false;
+  for (int i = 0; i < nvars; i++)
+    {
+      int c = (mexp[i] > second[i] ? mexp[i] : second[i]);
+      if (c != lcm[i]) return true;
+    }
+  return false;
+}
+
+void gbA::remove_unneeded_pairs(int id)
+{
+  if (over_ZZ_) return;
+  gbelem *m = gb[static_cast<size_t>(id)];
+  spair head;
+  head.next = S->heap;
+  spair *p = &head;
+  while (p->next != nullptr)
+    {
+      if (pair_not_needed(p->next, m))
+        {
+          g_nsaved_unneeded++;
+          spair *tmp = p->next;
+          p->next = tmp->next;
+          tmp->next = nullptr;
+          if (Xq_gbTrace > 9)
+            {
+              buffer o;
+              o << "removing unneeded ";
+              spair_text_out(o, tmp);
+              emit_line(o.str());
+            }
+          spair_delete(tmp);
+          S->nelems--;
+        }
+      else
+        p = p->next;
+    }
+  S->heap = head.next;
+}
+
+bool gbA::is_gcd_one_pair(spair *p) const
+{
+  if (p->type != SPAIR_SPAIR) return false;
+  const_exponents e1 = gb[static_cast<size_t>(p->x.pair.i)]->lead;
+  const_exponents e2 = gb[static_cast<size_t>(p->x.pair.j)]->lead;
+  for (int i = 0; i < nvars; i++)
+    if (e1[i] > 0 && e2[i] > 0) return false;
+  return true;
+}
+
+void gbA::minimalize_pairs(std::vector<spair *> &new_set)
+{
+  if (over_ZZ_)
+    minimalize_pairs_ZZ(new_set);
+  else
+    minimalize_pairs_non_ZZ(new_set);
+}
+
+void gbA::minimalize_pairs_non_ZZ(std::vector<spair *> &new_set)
+{
+  const int nv = nvars;
+  std::stable_sort(new_set.begin(), new_set.end(), [nv](spair *a, spair *b) {
+    if (a->deg != b->deg) return a->deg < b->deg;
+    if (a->type != b->type) return a->type < b->type;
+    for (int i = 0; i < nv; i++)
+      if (a->lcm[i] != b->lcm[i]) return a->lcm[i] < b->lcm[i];
+    return false;
+  });
+
+  MonomialTable *montab = MonomialTable::make(nvars);
+  std::vector<spair *> dropped;
+  auto same_lcm = [nv](const spair *a, const spair *b) {
+    for (int i = 0; i < nv; i++)
+      if (a->lcm[i] != b->lcm[i]) return false;
+    return true;
+  };
+  size_t k = 0;
+  while (k < new_set.size())
+    {
+      spair *a = new_set[k];
+      size_t end = k + 1;
+      while (end < new_set.size() && same_lcm(new_set[end], a)) end++;
+      bool keep = true;
+      if (montab->find_divisors(1, a->lcm, 1) > 0)
+        keep = false;
+      else if (is_ideal && a->type == SPAIR_SPAIR && is_gcd_one_pair(a))
+        {
+          keep = false;
+          if (Xq_gbTrace & 1024)
+            {
+              buffer o;
+              o << "removing spair because of gcd: ";
+              spair_text_out(o, a);
+              emit_line(o.str());
+            }
+        }
+      if (keep)
+        {
+          if (Xq_gbTrace > 3)
+            {
+              buffer o;
+              o << "    new ";
+              spair_text_out(o, a);
+              emit_line(o.str());
+            }
+          montab->insert(a->lcm, 1, 0);
+          a->next = nullptr;
+          spair_set_insert(a);
+        }
+      else
+        dropped.push_back(a);
+      for (size_t t = k + 1; t < end; t++) dropped.push_back(new_set[t]);
+      k = end;
+    }
+  delete montab;
+  for (spair *p : dropped) spair_delete(p);
+}
+
+void gbA::minimalize_pairs_ZZ(std::vector<spair *> &new_set)
+{
+  gc_vector<exponents_t> exps;
+  std::vector<int> comps;
+  gc_vector<mpz_srcptr> coeffs;
+  std::vector<int> positions;
+  positions.reserve(new_set.size());
+  const Ring *ZZ = R->get_coefficients();
+  for (spair *p : new_set)
+    {
+      exps.push_back(p->lcm);
+      comps.push_back(1);
+      if (p->type == SPAIR_SKEW)
+        coeffs.push_back(RingZZ::get_mpz(ZZ->from_long(1)));
+      else
+        {
+          ring_elem u, v;
+          ZZ->syzygy(gb[static_cast<size_t>(p->x.pair.i)]->g.f->coeff,
+                     gb[static_cast<size_t>(p->x.pair.j)]->g.f->coeff, u, v);
+          mpz_srcptr uu = RingZZ::get_mpz(u);
+          mpz_srcptr vv = RingZZ::get_mpz(v);
+          coeffs.push_back(uu);
+          if (mpz_cmpabs_ui(uu, 1) != 0 && mpz_cmpabs_ui(vv, 1) != 0)
+            {
+              spair *q = spair_make_gcd_ZZ(p->x.pair.i, p->x.pair.j);
+              if (Xq_gbTrace > 3)
+                {
+                  buffer o;
+                  o << "  creating ";
+                  spair_text_out(o, q);
+                  emit_line(o.str());
+                }
+              spair_set_insert(q);
+            }
+        }
+    }
+  MonomialTableZZ::find_weak_generators(nvars, coeffs, exps, comps, positions, true);
+  std::vector<bool> chosen(new_set.size(), false);
+  for (int i : positions)
+    {
+      spair *p = new_set[static_cast<size_t>(i)];
+      chosen[static_cast<size_t>(i)] = true;
+      if (Xq_gbTrace > 3)
+        {
+          buffer o;
+          o << "  creating ";
+          spair_text_out(o, p);
+          emit_line(o.str());
+        }
+      p->next = nullptr;
+      spair_set_insert(p);
+    }
+  for (size_t i = 0; i < new_set.size(); i++)
+    if (!chosen[i]) spair_delete(new_set[i]);
+}
+
+void gbA::update_pairs(int id)
+{
+  gbelem *r = gb[static_cast<size_t>(id)];
+  remove_unneeded_pairs(id);
+
+  std::vector<spair *> new_set;
+  if (R->is_skew_commutative())
+    for (int i = 0; i < R->n_skew_commutative_vars(); i++)
+      if (r->lead[R->skew_variable(i)] > 0) new_set.push_back(spair_make_skew(id, i));
+
+  for (int i = 0; i < first_gb_element; i++) new_set.push_back(spair_make_ring(id, i));
+
+  int x = r->g.f->comp;
+  for (int i = first_gb_element; i < id; i++)
+    {
+      gbelem *g = gb[static_cast<size_t>(i)];
+      if (g != nullptr && (g->minlevel & ELEM_MINGB) && g->g.f->comp == x)
+        new_set.push_back(spair_make(id, i));
+    }
+  minimalize_pairs(new_set);
+}
+
+// ---- reduction ------------------------------------------------------------------------------
+
+#define GBA_EXPONENTS(R) static_cast<exponents_t>(alloca((R)->exponent_vector_size()))
+
+void gbA::compute_s_pair(spair *p)
+{
+  if (Xq_gbTrace > 4 && Xq_gbTrace != 15) debug_spair(p);
+  if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM) return;
+  R->gbvector_remove(p->lead_of_spoly);
+  p->lead_of_spoly = nullptr;
+  gbvector *f = nullptr;
+  gbvector *fsyz = nullptr;
+  gbelem *a = gb[static_cast<size_t>(get_resolved_gb_index(p->x.pair.i))];
+  if (p->type == SPAIR_SKEW)
+    {
+      const_monomial m = R->skew_monomial(p->x.pair.j);
+      R->gbvector_mult_by_term(F, Fsyz, R->one(), m, a->g.f, a->g.fsyz, f, fsyz);
+    }
+  else
+    {
+      gbelem *b = gb[static_cast<size_t>(get_resolved_gb_index(p->x.pair.j))];
+      if (p->type == SPAIR_GCD_ZZ)
+        R->gbvector_combine_lead_terms_ZZ(F, Fsyz, a->g.f, a->g.fsyz, b->g.f, b->g.fsyz, f,
+                                          fsyz);
+      else
+        R->gbvector_cancel_lead_terms(F, Fsyz, a->g.f, a->g.fsyz, b->g.f, b->g.fsyz, f, fsyz);
+    }
+  p->x.poly.f = f;
+  p->x.poly.fsyz = fsyz;
+  p->type = SPAIR_ELEM;
+  if (Xq_gbTrace > 4 && Xq_gbTrace != 15)
+    {
+      buffer o;
+      o << "    ";
+      R->gbvector_text_out(o, F, f, -1);
+      emit_line(o.str());
+    }
+}
+
+int gbA::get_resolved_gb_index(int i) const
+{
+  if (!over_ZZ_) return i;
+  int r = i;
+  while (replaced_by[static_cast<size_t>(r)] >= 0) r = replaced_by[static_cast<size_t>(r)];
+  if (Xq_gbTrace > 15)
+    {
+      printf("resolve(%d) = %d\n\n", i, r);
+      fflush(stdout);
+    }
+  return r;
+}
+
+// A divisibility filter: bit b stands for "exponent of variable v at least
+// t" for a few thresholds t per variable (1, 2, 3, 4, 6, 8, ... as the 64
+// bits allow).  A divisor's bits are a subset of the multiple's.
+uint64_t gbA::lead_mask(const_exponents e) const
+{
+  static const int thresholds[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
+  uint64_t m = 0;
+  int per = nvars > 0 ? 64 / nvars : 0;
+  if (per > 16) per = 16;
+  if (per == 0)
+    {
+      for (int i = 0; i < nvars; i++)
+        if (e[i] > 0) m |= static_cast<uint64_t>(1) << (i & 63);
+      return m;
+    }
+  int bit = 0;
+  for (int i = 0; i < nvars; i++)
+    for (int k = 0; k < per; k++, bit++)
+      if (e[i] >= thresholds[k]) m |= static_cast<uint64_t>(1) << bit;
+  return m;
+}
+
+int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
+{
+  int ealpha = degf - weightInfo_->exponents_weight(e, x);
+
+  if (!is_local_gb && divisor_previous >= 0 && x == divisor_previous_comp)
+    {
+      gbelem *tg = gb[static_cast<size_t>(divisor_previous)];
+      if (tg != nullptr && tg->gap <= ealpha)
+        {
+          const_exponents lead = tg->lead;
+          bool divides = true;
+          for (int i = 0; i < nvars; i++)
+            if (e[i] < lead[i])
+              {
+                divides = false;
+                break;
+              }
+          if (divides)
+            {
+              result_gap = 0;
+              return divisor_previous;
+            }
+        }
+    }
+
+  divisors_.clear();
+  cand_.clear();
+  if (ringtable != nullptr)
+    {
+      ringtable->find_divisors(-1, e, 1, &divisors_);
+      for (MonomialTable::mon_term *t : divisors_) cand_.push_back(t->_val);
+    }
+  if (x > 0 && x < static_cast<int>(flat_leads_.size()))
+    {
+      uint64_t emask = lead_mask(e);
+      for (const FlatLead &t : flat_leads_[static_cast<size_t>(x)])
+        {
+          if ((t.mask & ~emask) != 0) continue;
+          const_exponents lead = gb[static_cast<size_t>(t.idx)]->lead;
+          bool divides = true;
+          for (int i = 0; i < nvars; i++)
+            if (lead[i] > e[i])
+              {
+                divides = false;
+                break;
+              }
+          if (divides) cand_.push_back(t.idx);
+        }
+    }
+  int n = static_cast<int>(cand_.size());
+
+  if (Xq_gbTrace == 15 && n > 1)
+    {
+      buffer o;
+      o << "    reducers: ";
+      for (int i = 0; i < n; i++) o << "g" << cand_[static_cast<size_t>(i)] << " ";
+      emit_line(o.str());
+    }
+  if (n == 0)
+    {
+      result_gap = 0;
+      return -1;
+    }
+  auto elem_of = [this](int k) { return gb[static_cast<size_t>(cand_[static_cast<size_t>(k)])]; };
+  int best = 0;
+  if (is_local_gb)
+    {
+      int alpha = -1;
+      for (int i = 0; i < n; i++)
+        {
+          int a = elem_of(i)->gap - ealpha;
+          if (a < 0) a = 0;
+          if (alpha < 0 || a < alpha)
+            {
+              alpha = a;
+              best = i;
+            }
+        }
+      result_gap = alpha;
+    }
+  else
+    {
+      best = n - 1;
+      int alpha = elem_of(best)->gap - ealpha;
+      if (alpha <= 0)
+        {
+          for (int i = n - 2; i >= 0; i--)
+            {
+              gbelem *g = elem_of(i);
+              if (g->gap <= ealpha && g->size < elem_of(best)->size) best = i;
+            }
+          result_gap = 0;
+        }
+      else
+        {
+          for (int i = n - 2; i >= 0; i--)
+            {
+              int newalpha = elem_of(i)->gap - ealpha;
+              if (newalpha <= 0)
+                {
+                  best = i;
+                  alpha = 0;
+                  break;
+                }
+              if (newalpha < alpha)
+                {
+                  best = i;
+                  alpha = newalpha;
+                }
+            }
+          result_gap = alpha;
+        }
+    }
+  int result = cand_[static_cast<size_t>(best)];
+  divisor_previous = result;
+  divisor_previous_comp = x;
+  return result;
+}
+
+int gbA::find_good_monomial_divisor_ZZ(mpz_srcptr, const_exponents e, int x, int degf,
+                                       int &result_gap)
+{
+  int w = weightInfo_->exponents_weight(e, x);
+  divisorsZZ_.clear();
+  if (ringtableZZ != nullptr) ringtableZZ->find_monomial_divisors(-1, e, 1, &divisorsZZ_);
+  lookupZZ->find_monomial_divisors(-1, e, x, &divisorsZZ_);
+  int n = static_cast<int>(divisorsZZ_.size());
+  if (n == 0) return -1;
+  auto gap_of = [&](int k) {
+    return gb[static_cast<size_t>(divisorsZZ_[static_cast<size_t>(k)]->_val)]->gap + w - degf;
+  };
+  int best = 0;
+  int alpha = gap_of(0);
+  if (alpha < 1)
+    alpha = 0;
+  else
+    for (int i = 1; i < n; i++)
+      {
+        int newalpha = gap_of(i);
+        if (newalpha <= 0)
+          {
+            best = i;
+            alpha = 0;
+            break;
+          }
+        if (newalpha < alpha)
+          {
+            best = i;
+            alpha = newalpha;
+          }
+      }
+  result_gap = alpha;
+  return divisorsZZ_[static_cast<size_t>(best)]->_val;
+}
+
+int gbA::find_good_term_divisor_ZZ(mpz_srcptr c, const_exponents e, int x, int degf,
+                                   int &result_gap)
+{
+  int w = weightInfo_->exponents_weight(e, x);
+  divisorsZZ_.clear();
+  if (ringtableZZ != nullptr) ringtableZZ->find_term_divisors(-1, c, e, 1, &divisorsZZ_);
+  lookupZZ->find_term_divisors(-1, c, e, x, &divisorsZZ_);
+  int n = static_cast<int>(divisorsZZ_.size());
+  if (n == 0)
+    {
+      result_gap = 0;
+      return -1;
+    }
+  auto gap_of = [&](int k) {
+    return gb[static_cast<size_t>(divisorsZZ_[static_cast<size_t>(k)]->_val)]->gap + w - degf;
+  };
+  int best = n - 1;
+  int alpha = gap_of(best);
+  if (alpha < 1)
+    alpha = 0;
+  else
+    for (int i = n - 2; i >= 0; i--)
+      {
+        int newalpha = gap_of(i);
+        if (newalpha < 1)
+          {
+            best = i;
+            alpha = 0;
+            break;
+          }
+        if (newalpha < alpha)
+          {
+            best = i;
+            alpha = newalpha;
+          }
+      }
+  result_gap = alpha;
+  return divisorsZZ_[static_cast<size_t>(best)]->_val;
+}
+
+bool gbA::reduceit(spair *p)
+{
+  if (over_ZZ_) return reduce_ZZ(p);
+  return fast_zzp_ ? reduce_kk_fast(p) : reduce_kk(p);
+}
+
+namespace {
+// The "ERROR: degree of polynomial is too high" diagnostic of high trace
+// levels.
+void check_degree(const GBRing *R, const GBWeight *W, const gbvector *f, int this_degree)
+{
+  (void)R;
+  int f_wt;
+  int f_deg = W->gbvector_weight(f, f_wt);
+  if (f_deg > this_degree)
+    {
+      buffer o;
+      o << "ERROR: degree of polynomial is too high: deg " << f_deg << " termwt " << f_wt
+        << " expectedeg " << this_degree << newline;
+      emit(o.str());
+    }
+}
+}  // namespace
+
+bool gbA::reduce_kk(spair *p)
+{
+  if (Xq_gbTrace == 15)
+    {
+      buffer o;
+      o << "considering ";
+      spair_text_out(o, p);
+      o << " : ";
+      emit_line(o.str());
+    }
+  compute_s_pair(p);
+
+  int nsteps = -1;
+  if (p->f() != nullptr)
+    {
+      nsteps = 0;
+      const bool limited = max_reduction_count > -2;
+      exponents_t exp = GBA_EXPONENTS(R);
+      gbvectorHeap fb(R, F);
+      gbvectorHeap fsyzb(R, Fsyz);
+      fb.add(p->f());
+      fsyzb.add(p->fsyz());
+      p->f() = nullptr;
+      p->fsyz() = nullptr;
+      const gbvector *lead = fb.get_lead_term();
+      while (lead != nullptr)
+        {
+          if (limited && nsteps - 1 > max_reduction_count)
+            {
+              p->f() = fb.value();
+              p->fsyz() = fsyzb.value();
+              spair_set_defer(p);
+              return false;
+            }
+          if (Xq_gbTrace > 4)
+            {
+              gbvector *cur = fb.current_value();
+              check_degree(R, weightInfo_, cur, this_degree);
+              R->gbvector_remove(cur);
+            }
+          R->gbvector_get_lead_exponents(F, lead, exp);
+          int x = lead->comp;
+          int gap;
+          int w = find_good_divisor(exp, x, this_degree, gap);
+          if (w < 0) break;
+          if (gap > 0)
+            {
+              POLY h;
+              h.f = fb.current_value();
+              h.fsyz = fsyzb.current_value();
+              insert_gb(h, (p->type == SPAIR_GEN ? ELEM_POSSIBLE_MINGEN : 0));
+            }
+          gbelem *g = gb[static_cast<size_t>(w)];
+          R->reduce_lead_term_heap(F, Fsyz, lead, exp, nullptr, fb, fsyzb, g->g.f, g->g.fsyz);
+          stats_nreductions++;
+          lead = fb.get_lead_term();
+          if (Xq_gbTrace == 15)
+            {
+              gbvector *cur = fb.current_value();
+              buffer o;
+              o << "    reducing by g" << w << ", yielding ";
+              R->gbvector_text_out(o, F, cur, 3);
+              emit_line(o.str());
+              R->gbvector_remove(cur);
+            }
+          if (lead == nullptr) break;
+          nsteps++;
+          if (gap > 0)
+            {
+              p->deg += gap;
+              if (Xq_gbTrace == 15)
+                {
+                  buffer o;
+                  o << "    deferring to degree " << p->deg;
+                  emit_line(o.str());
+                }
+              p->f() = fb.value();
+              p->fsyz() = fsyzb.value();
+              spair_set_insert(p);
+              return false;
+            }
+        }
+      p->f() = fb.value();
+      p->fsyz() = fsyzb.value();
+    }
+  if (Xq_gbTrace > 3 && Xq_gbTrace != 15)
+    {
+      buffer o;
+      o << "." << nsteps;
+      emit_wrapped(o.str());
+    }
+  return true;
+}
+
+bool gbA::reduce_ZZ(spair *p)
+{
+  if (Xq_gbTrace == 15)
+    {
+      buffer o;
+      o << "considering ";
+      spair_text_out(o, p);
+      o << " : ";
+      emit_line(o.str());
+    }
+  compute_s_pair(p);
+
+  int count = -1;
+  if (p->f() != nullptr)
+    {
+      count = 0;
+      const bool limited = max_reduction_count > -2;
+      exponents_t exp = GBA_EXPONENTS(R);
+      gbvector *&f = p->f();
+      gbvector *&fsyz = p->fsyz();
+      while (f != nullptr)
+        {
+          if (limited && count - 1 > max_reduction_count)
+            {
+              spair_set_defer(p);
+              return false;
+            }
+          if (Xq_gbTrace > 4) check_degree(R, weightInfo_, f, this_degree);
+          R->gbvector_get_lead_exponents(F, f, exp);
+          int x = f->comp;
+          int gap;
+          int w = find_good_term_divisor_ZZ(RingZZ::get_mpz(f->coeff), exp, x, this_degree, gap);
+          count++;
+          if (w < 0 || gap > 0)
+            {
+              MonomialTableZZ::mon_term *t = lookupZZ->find_exact_monomial(exp, x, 0);
+              if (t != nullptr)
+                {
+                  // Swap: the element t becomes the gcd combination of the two,
+                  // and f the combination whose lead term cancels.
+                  int k = t->_val;
+                  gbelem *g = gb[static_cast<size_t>(k)];
+                  if (Xq_gbTrace > 9)
+                    {
+                      buffer o;
+                      o << "  swapping with GB element " << k;
+                      emit_line(o.str());
+                    }
+                  bool was_mingen = (g->minlevel & ELEM_MIN_GB) != 0;
+                  g->minlevel |= ELEM_MINGB;
+                  if (p->type == SPAIR_GEN || was_mingen)
+                    {
+                      g->minlevel |= ELEM_MIN_GB | ELEM_MINGB;
+                      p->type = SPAIR_GEN;
+                    }
+                  R->gbvector_replace_2by2_ZZ(F, Fsyz, f, fsyz, g->g.f, g->g.fsyz);
+                  replace_gb_element_ZZ(t);
+                  if (Xq_gbTrace > 9)
+                    {
+                      buffer o;
+                      emit_line("  swap yielded");
+                      o << "      ";
+                      R->gbvector_text_out(o, F, f, 3);
+                      emit_line(o.str());
+                      o.reset();
+                      o << "      ";
+                      R->gbvector_text_out(o, F, g->g.f, 3);
+                      emit_line(o.str());
+                    }
+                  if (f == nullptr) break;
+                  continue;
+                }
+              if (w < 0) break;
+              POLY h;
+              h.f = R->gbvector_copy(f);
+              h.fsyz = R->gbvector_copy(fsyz);
+              insert_gb(h, (p->type == SPAIR_GEN ? ELEM_POSSIBLE_MINGEN : 0));
+            }
+          gbelem *g = gb[static_cast<size_t>(w)];
+          R->gbvector_reduce_lead_term_ZZ(F, Fsyz, f, fsyz, g->g.f, g->g.fsyz);
+          stats_nreductions++;
+          if (Xq_gbTrace == 15)
+            {
+              buffer o;
+              o << "    reducing by g" << w << ", yielding ";
+              R->gbvector_text_out(o, F, f, 3);
+              emit_line(o.str());
+            }
+          if (f == nullptr) break;
+          if (gap > 0)
+            {
+              p->deg += gap;
+              if (Xq_gbTrace == 15)
+                {
+                  buffer o;
+                  o << "    deferring to degree " << p->deg;
+                  emit_line(o.str());
+                }
+              spair_set_insert(p);
+              return false;
+            }
+        }
+    }
+  if (Xq_gbTrace > 3 && Xq_gbTrace != 15)
+    {
+      buffer o;
+      o << "." << count;
+      emit_wrapped(o.str());
+    }
+  return true;
+}
+
+namespace {
+void trace_tail_count(int count)
+{
+  buffer o;
+  if (Xq_gbTrace & 1024)
+    {
+      o << "number of reduction steps was " << count;
+      emit_line(o.str());
+    }
+  else if (Xq_gbTrace > 3 && Xq_gbTrace != 15)
+    {
+      o << "," << count;
+      emit_wrapped(o.str());
+    }
+}
+}  // namespace
+
+void gbA::remainder(POLY &f, int degf, bool use_denom, ring_elem &denom)
+{
+  if (over_ZZ_)
+    remainder_ZZ(f, degf, use_denom, denom);
+  else
+    remainder_non_ZZ(f, degf, use_denom, denom);
+}
+
+void gbA::remainder_non_ZZ(POLY &f, int degf, bool use_denom, ring_elem &denom)
+{
+  int count = 0;
+  exponents_t exp = GBA_EXPONENTS(R);
+  const Ring *K = R->get_coefficients();
+  gbvectorHeap fb(R, F);
+  gbvectorHeap fsyzb(R, Fsyz);
+  fb.add(f.f);
+  fsyzb.add(f.fsyz);
+  f.f = nullptr;
+  f.fsyz = nullptr;
+  gbvector head;
+  head.next = nullptr;
+  gbvector *tail = &head;
+  const gbvector *lead;
+  while ((lead = fb.get_lead_term()) != nullptr)
+    {
+      R->gbvector_get_lead_exponents(F, lead, exp);
+      int x = lead->comp;
+      int gap;
+      int w = find_good_divisor(exp, x, degf, gap);
+      if (w < 0 || gap > 0)
+        {
+          tail->next = fb.remove_lead_term();
+          tail = tail->next;
+          continue;
+        }
+      gbelem *g = gb[static_cast<size_t>(w)];
+      if (use_denom)
+        {
+          ring_elem u, v;
+          R->find_reduction_coeffs(F, lead, g->g.f, u, v);
+          if (!K->is_equal(u, R->one())) denom = K->mult(denom, u);
+        }
+      R->reduce_lead_term_heap(F, Fsyz, lead, exp, head.next, fb, fsyzb, g->g.f, g->g.fsyz);
+      count++;
+      if (Xq_gbTrace > 9)
+        {
+          buffer o;
+          o << "  tail reducing by ";
+          R->gbvector_text_out(o, F, g->g.f, 2);
+          o << "\n    giving ";
+          gbvector *cur = fb.current_value();
+          R->gbvector_text_out(o, F, cur, 3);
+          R->gbvector_remove(cur);
+          emit_line(o.str());
+        }
+    }
+  f.f = head.next;
+  f.fsyz = fsyzb.value();
+  R->gbvector_remove_content(f.f, f.fsyz, use_denom, denom);
+  trace_tail_count(count);
+}
+
+void gbA::remainder_ZZ(POLY &f, int degf, bool, ring_elem &)
+{
+  int count = 0;
+  exponents_t exp = GBA_EXPONENTS(R);
+  gbvector head;
+  head.next = nullptr;
+  gbvector *tail = &head;
+  gbvector *h = f.f;
+  while (h != nullptr)
+    {
+      R->gbvector_get_lead_exponents(F, h, exp);
+      int x = h->comp;
+      int gap = 0;
+      int w = find_good_monomial_divisor_ZZ(RingZZ::get_mpz(h->coeff), exp, x, degf, gap);
+      bool gone = false;
+      if (w >= 0 && gap <= 0)
+        {
+          gbelem *g = gb[static_cast<size_t>(w)];
+          gone = R->gbvector_reduce_lead_term_ZZ(F, Fsyz, h, f.fsyz, g->g.f, g->g.fsyz);
+          count++;
+          if (Xq_gbTrace == 15)
+            {
+              buffer o;
+              o << "    tail rem by g" << w << ", yielding ";
+              R->gbvector_text_out(o, F, h, 3);
+              emit_line(o.str());
+            }
+        }
+      if (!gone && h != nullptr)
+        {
+          tail->next = h;
+          tail = h;
+          h = h->next;
+          tail->next = nullptr;
+        }
+    }
+  f.f = head.next;
+  if (f.f != nullptr && mpz_sgn(RingZZ::get_mpz(f.f->coeff)) < 0)
+    {
+      ring_elem minus_one = globalZZ->from_long(-1);
+      R->gbvector_mult_by_coeff_to(f.f, minus_one);
+      R->gbvector_mult_by_coeff_to(f.fsyz, minus_one);
+    }
+  trace_tail_count(count);
+}
+
+void gbA::tail_remainder_ZZ(POLY &f, int degf)
+{
+  if (f.f == nullptr) return;
+  int count = 0;
+  exponents_t exp = GBA_EXPONENTS(R);
+  gbvector *lead = f.f;
+  gbvector head;
+  head.next = nullptr;
+  gbvector *tail = &head;
+  gbvector *h = lead->next;
+  lead->next = nullptr;
+  while (h != nullptr)
+    {
+      R->gbvector_get_lead_exponents(F, h, exp);
+      int x = h->comp;
+      int gap = 0;
+      int w = find_good_monomial_divisor_ZZ(RingZZ::get_mpz(h->coeff), exp, x, degf, gap);
+      bool gone = false;
+      if (w >= 0 && gap <= 0)
+        {
+          gbelem *g = gb[static_cast<size_t>(w)];
+          gone = R->gbvector_reduce_lead_term_ZZ(F, Fsyz, h, f.fsyz, g->g.f, g->g.fsyz);
+          count++;
+          if (Xq_gbTrace == 15)
+            {
+              buffer o;
+              o << "    tail red by g" << w << ", yielding ";
+              R->gbvector_text_out(o, F, h, 3);
+              emit_line(o.str());
+            }
+        }
+      if (!gone && h != nullptr)
+        {
+          tail->next = h;
+          tail = h;
+          h = h->next;
+          tail->next = nullptr;
+        }
+    }
+  lead->next = head.next;
+  f.f = lead;
+  if (mpz_sgn(RingZZ::get_mpz(f.f->coeff)) < 0)
+    {
+      ring_elem minus_one = globalZZ->from_long(-1);
+      R->gbvector_mult_by_coeff_to(f.f, minus_one);
+      R->gbvector_mult_by_coeff_to(f.fsyz, minus_one);
+    }
+  trace_tail_count(count);
+}
+
+// ---- insertion ------------------------------------------------------------------------------
+
+void gbA::insert_gb(POLY f, int minlevel)
+{
+  ring_elem junk;
+  if (tail_done_)
+    tail_done_ = false;
+  else if (is_local_gb)
+    R->gbvector_remove_content(f.f, f.fsyz, false, junk);
+  else if (fast_zzp_)
+    remainder_fast(f, this_degree);
+  else if (over_ZZ_)
+    remainder_ZZ(f, this_degree, false, junk);
+  else
+    remainder_non_ZZ(f, this_degree, false, junk);
+  if (over_ZZ_) minlevel |= ELEM_MINGB;
+
+  gbelem *g = gbelem_make(f.f, f.fsyz, minlevel, this_degree);
+  int me = static_cast<int>(gb.size());
+  gb.push_back(g);
+  replaced_by.push_back(-1);
+  n_gb++;
+  minimal_gb_valid = false;
+
+  const Monoid *M = R->get_monoid();
+  monomial m = static_cast<monomial>(alloca(R->monomial_size() + sizeof(int)));
+  R->gbvector_get_lead_monomial(F, g->g.f, m);
+  if (M->in_subring(M->n_slots(1), m)) n_subring++;
+
+  int x = g->g.f->comp;
+  if (over_ZZ_)
+    lookupZZ->insert(RingZZ::get_mpz(g->g.f->coeff), g->lead, x, me);
+  else
+    {
+      lookup->insert(g->lead, x, me);
+      if (static_cast<int>(flat_leads_.size()) <= x) flat_leads_.resize(static_cast<size_t>(x) + 1);
+      flat_leads_[static_cast<size_t>(x)].push_back(FlatLead{lead_mask(g->lead), me});
+    }
+
+  if (Xq_gbTrace == 15)
+    {
+      buffer o;
+      o << "    new ";
+      gbelem_text_out(o, me, 3);
+      emit_line(o.str());
+    }
+  else if (Xq_gbTrace > 4)
+    {
+      buffer o;
+      char s[200];
+      snprintf(s, sizeof(s), "new-inserting element %d (minimal %d): ", me, g->minlevel);
+      o << s;
+      R->gbvector_text_out(o, F, g->g.f, -1);
+      emit_line(o.str());
+      o.reset();
+      o << "                          syzygy : ";
+      R->gbvector_text_out(o, Fsyz, g->g.fsyz, -1);
+      emit_line(o.str());
+    }
+
+  if (!is_local_gb) auto_reduce_by(me);
+
+  if (use_hilb)
+    {
+      hilbert_stale = true;
+      if (--hilb_new_elems == 0)
+        {
+          spair *p;
+          while ((p = spair_set_next()) != nullptr) spair_delete(p);
+        }
+    }
+}
+
+void gbA::replace_gb_element_ZZ(MonomialTableZZ::mon_term *t)
+{
+  int k = t->_val;
+  gbelem *g = gb[static_cast<size_t>(k)];
+  gb[static_cast<size_t>(k)] = nullptr;
+  g->minlevel |= ELEM_MINGB;
+  g->deg = this_degree;
+  minimal_gb_valid = false;
+  tail_remainder_ZZ(g->g, this_degree);
+  int me = static_cast<int>(gb.size());
+  gb.push_back(g);
+  replaced_by.push_back(-1);
+  replaced_by[static_cast<size_t>(k)] = me;
+  n_gb++;
+  lookupZZ->change_coefficient(t, RingZZ::get_mpz(g->g.f->coeff), me);
+  if (Xq_gbTrace == 15)
+    {
+      buffer o;
+      o << "    retiring g" << k << " with new ";
+      gbelem_text_out(o, me, 3);
+      emit_line(o.str());
+    }
+  else if (Xq_gbTrace > 4)
+    {
+      buffer o;
+      char s[200];
+      snprintf(s, sizeof(s), "replacing-inserting element %d (minimal %d replacing %d): ", me,
+               g->minlevel, k);
+      o << s;
+      R->gbvector_text_out(o, F, g->g.f, -1);
+      emit_line(o.str());
+      o.reset();
+      o << "                          syzygy : ";
+      R->gbvector_text_out(o, Fsyz, g->g.fsyz, -1);
+      emit_line(o.str());
+    }
+  auto_reduce_by(me);
+}
+
+void gbA::auto_reduce_by(int id)
+{
+  gbelem *me = gb[static_cast<size_t>(id)];
+  for (int i = static_cast<int>(gb.size()) - 1; i >= first_gb_element; i--)
+    {
+      if (i == id) continue;
+      gbelem *g = gb[static_cast<size_t>(i)];
+      if (g == nullptr) continue;
+      if (g->deg < me->deg) break;
+      if (g->gap < me->gap) continue;
+      if (Xq_gbTrace > 9)
+        {
+          buffer o;
+          o << "  auto reduce " << i << " by " << id;
+          emit_line(o.str());
+        }
+      if (over_ZZ_)
+        R->gbvector_auto_reduce_ZZ(F, Fsyz, g->g.f, g->g.fsyz, me->g.f, me->g.fsyz);
+      else
+        R->gbvector_auto_reduce(F, Fsyz, g->g.f, g->g.fsyz, me->g.f, me->g.fsyz);
+      invalidate_packed(i);
+    }
+}
+
+bool gbA::process_spair(spair *p)
+{
+  stats_npairs++;
+  if (!reduceit(p)) return true;
+  int minlevel = (p->type == SPAIR_GEN ? ELEM_MIN_GB : 0) | ELEM_MINGB;
+  POLY f = p->x.poly;
+  p->x.poly.f = nullptr;
+  p->x.poly.fsyz = nullptr;
+  spair_delete(p);
+  if (f.f != nullptr)
+    {
+      insert_gb(f, minlevel);
+      if (Xq_gbTrace == 3) emit_wrapped("m");
+    }
+  else
+    {
+      qring_access::normal_form(originalR, Fsyz, f.fsyz);
+      if (f.fsyz != nullptr)
+        {
+          collect_syzygy(f.fsyz);
+          if (Xq_gbTrace == 3) emit_wrapped("z");
+        }
+      else if (Xq_gbTrace == 3)
+        emit_wrapped("o");
+    }
+  return true;
+}
+
+// ---- the driver -------------------------------------------------------------------------------
+
+ComputationStatusCode gbA::computation_is_complete()
+{
+  auto reached = [](int count, int bound) {
+    return static_cast<uint32_t>(count) >= static_cast<uint32_t>(bound);
+  };
+  if (stop_.basis_size_bound != 0 && reached(static_cast<int>(gb.size()), stop_.basis_size_bound))
+    return StatusBasisBound;
+  if (stop_.syzygy_count_bound != 0 && reached(stats_nsyz, stop_.syzygy_count_bound))
+    return StatusSyzygyBound;
+  if (stop_.pair_count_bound != 0 && reached(n_pairs_computed, stop_.pair_count_bound))
+    return StatusPairBound;
+  if (stop_.stop_with_min_gens && n_gens_left == 0) return StatusMinGensDone;
+  if (stop_.subring_count_bound != 0 && reached(n_subring, stop_.subring_count_bound))
+    return StatusSubringBound;
+  if (stop_.use_codim_bound && stop_.codim_bound == 0) return StatusCodimBound;
+  return StatusComputing;
+}
+
+void gbA::do_computation()
+{
+  // A finished computation stays finished.
+  if (state == STATE_DONE)
+    {
+      set_status(StatusDone);
+      return;
+    }
+  if (stop_.stop_at_once) return;
+  ComputationStatusCode ret = computation_is_complete();
+  if (ret != StatusComputing)
+    {
+      set_status(ret);
+      return;
+    }
+  if (Xq_gbTrace == 15)
+    emit_line("[gb]");
+  else if (Xq_gbTrace > 0)
+    emit_wrapped("[gb]");
+
+  for (;;)
+    {
+      if (stop_.use_degree_bound && this_degree > stop_.degree_bounds->array[0])
+        {
+          set_status(StatusDegreeBound);
+          return;
+        }
+      switch (state)
+        {
+          case STATE_NEWDEGREE:
+            {
+              if (S->n_in_degree == 0)
+                {
+                  int npairs_here = spair_set_prepare_next_degree(this_degree);
+                  npairs = npairs_here;
+                  complete_thru_this_degree = this_degree - 1;
+                  if (npairs_here == 0)
+                    {
+                      state = STATE_DONE;
+                      set_status(StatusDone);
+                      return;
+                    }
+                  if (stop_.use_degree_bound && this_degree > stop_.degree_bounds->array[0])
+                    {
+                      set_status(StatusDegreeBound);
+                      return;
+                    }
+                  if (use_hilb)
+                    {
+                      hilb_new_elems = hilb_comp::coeff_of(hilb_difference, this_degree);
+                      if (error())
+                        {
+                          set_status(StatusFailed);
+                          return;
+                        }
+                      if (hilb_new_elems == 0)
+                        {
+                          spair *p;
+                          while ((p = spair_set_next()) != nullptr) spair_delete(p);
+                        }
+                    }
+                }
+              if (Xq_gbTrace == 15)
+                {
+                  buffer o;
+                  o << "DEGREE " << this_degree << ", number of spairs = " << npairs;
+                  if (use_hilb) o << ", expected number in this degree = " << hilb_new_elems;
+                  emit_line(o.str());
+                }
+              else if (Xq_gbTrace > 0)
+                {
+                  buffer o;
+                  o << "{" << this_degree << "}(";
+                  if (use_hilb) o << hilb_new_elems << ",";
+                  o << npairs << ")";
+                  emit_wrapped(o.str());
+                }
+              state = STATE_SPAIRS;
+              ar_i = n_gb;
+              ar_j = ar_i + 1;
+              break;
+            }
+
+          case STATE_SPAIRS:
+          case STATE_GENS:
+            {
+              spair *p;
+              while ((p = spair_set_next()) != nullptr)
+                {
+                  process_spair(p);
+                  npairs--;
+                  n_pairs_computed++;
+                  ret = computation_is_complete();
+                  if (ret != StatusComputing)
+                    {
+                      set_status(ret);
+                      return;
+                    }
+                  if (system_interrupted())
+                    {
+                      set_status(StatusInterrupted);
+                      return;
+                    }
+                }
+              state = is_local_gb ? STATE_NEWPAIRS : STATE_AUTOREDUCE;
+              break;
+            }
+
+          case STATE_AUTOREDUCE:
+            {
+              for (; ar_i < n_gb; ar_i++, ar_j = ar_i + 1)
+                {
+                  gbelem *gi = gb[static_cast<size_t>(ar_i)];
+                  if (gi == nullptr) continue;
+                  for (; ar_j < n_gb; ar_j++)
+                    {
+                      if (system_interrupted())
+                        {
+                          set_status(StatusInterrupted);
+                          return;
+                        }
+                      gbelem *gj = gb[static_cast<size_t>(ar_j)];
+                      if (gj == nullptr) continue;
+                      if (over_ZZ_)
+                        R->gbvector_auto_reduce_ZZ(F, Fsyz, gi->g.f, gi->g.fsyz, gj->g.f,
+                                                   gj->g.fsyz);
+                      else
+                        R->gbvector_auto_reduce(F, Fsyz, gi->g.f, gi->g.fsyz, gj->g.f,
+                                                gj->g.fsyz);
+                      invalidate_packed(ar_i);
+                    }
+                }
+              state = STATE_NEWPAIRS;
+              break;
+            }
+
+          case STATE_NEWPAIRS:
+            {
+              while (np_i < n_gb)
+                {
+                  if (system_interrupted())
+                    {
+                      set_status(StatusInterrupted);
+                      return;
+                    }
+                  gbelem *g = gb[static_cast<size_t>(np_i)];
+                  if (g != nullptr && (g->minlevel & ELEM_MINGB)) update_pairs(np_i);
+                  np_i++;
+                }
+              state = STATE_HILB;
+              break;
+            }
+
+          case STATE_HILB:
+            {
+              if (hilbert_stale)
+                {
+                  const Matrix *lt = make_lead_term_matrix();
+                  RingElement *h = hilb_comp::hilbertNumerator(lt);
+                  if (h == nullptr)
+                    {
+                      set_status(StatusInterrupted);
+                      return;
+                    }
+                  hilb_difference = (*h) - (*hilb_target);
+                  hilbert_stale = false;
+                }
+              state = STATE_NEWDEGREE;
+              break;
+            }
+
+          case STATE_DONE:
+            return;
+
+          default:
+            INTERNAL_ERROR("gbA: unknown state %d", state);
+            state = STATE_DONE;
+            set_status(StatusFailed);
+            return;
+        }
+    }
+}
+
+void gbA::start_computation()
+{
+  g_ncalls = 0;
+  g_nloops = 0;
+  g_nsaved_unneeded = 0;
+  clear_error();
+  do_computation();
+  if (Xq_gbTrace > 0) show_mem_usage();
+  if (Xq_gbTrace > 2)
+    {
+      buffer o;
+      emit_line("");
+      o << "#reduction steps = " << stats_nreductions;
+      emit_line(o.str());
+      o.reset();
+      o << "#spairs done = " << stats_npairs;
+      emit_line(o.str());
+      o.reset();
+      o << "ncalls = " << static_cast<unsigned long>(g_ncalls);
+      emit_line(o.str());
+      o.reset();
+      o << "nloop = " << static_cast<unsigned long>(g_nloops);
+      emit_line(o.str());
+      o.reset();
+      o << "nsaved = " << static_cast<unsigned long>(g_nsaved_unneeded);
+      emit_line(o.str());
+    }
+  if (Xq_gbTrace > 14) show();
+}
+
+Computation *gbA::set_hilbert_function(const RingElement *hf)
+{
+  if (over_ZZ_)
+    {
+      ERROR("cannot use Hilbert function for Groebner basis computation over the integers");
+      return nullptr;
+    }
+  if (collect_syz) return this;
+  hilb_target = hf;
+  hilb_difference = RingElement::make_raw(hf->get_ring(), ring_elem());
+  use_hilb = true;
+  hilbert_stale = true;
+  if (state == STATE_NEWDEGREE) state = STATE_HILB;
+  return this;
+}
+
+// ---- reduction over a classic prime field ---------------------------------------------------
+//
+// A term is an extended monomial of W = slots + 1 words: the monoid's slot
+// row, then a component word (the component, negated when the order puts
+// larger components lower).  Extended monomials compare as the module order
+// does: the slots before the component, the component word, the rest.
+// Coefficients are residues 0..p-1.  The engine sums a set of streams
+// c * m * g[pos..] (g a packed polynomial) in a binary heap keyed by the
+// current product, handing out the terms of the sum in decreasing order;
+// equal monomials are summed in 64 bits and reduced once.
+
+gbA::ZZpEngine *gbA::acquire_engine()
+{
+  if (engines_in_use_ == static_cast<int>(engines_.size()))
+    engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
+  ZZpEngine *E = engines_[static_cast<size_t>(engines_in_use_++)];
+  E->clear();
+  return E;
+}
+
+void gbA::release_engine()
+{
+  if (--engines_in_use_ == 0)
+    {
+      for (PackedPoly *q : retired_) recycle_packed(q);
+      retired_.clear();
+    }
+}
+
+gbA::PackedPoly *gbA::new_packed() const
+{
+  if (spare_packed_.empty()) return new PackedPoly;
+  PackedPoly *P = spare_packed_.back();
+  spare_packed_.pop_back();
+  P->n = 0;
+  P->mon.clear();
+  P->coef.clear();
+  P->hash.clear();
+  return P;
+}
+
+void gbA::recycle_packed(PackedPoly *P) const
+{
+  if (spare_packed_.size() < 64)
+    spare_packed_.push_back(P);
+  else
+    delete P;
+}
+
+gbA::PackedPoly *gbA::pack(const gbvector *f) const
+{
+  const int ns = R->get_monoid()->monomial_size();
+  const size_t W = static_cast<size_t>(ns) + 1;
+  const bool up = R->get_monoid()->component_ascending();
+  PackedPoly *P = new_packed();
+  for (const gbvector *t = f; t != nullptr; t = t->next)
+    {
+      P->mon.insert(P->mon.end(), t->monom, t->monom + ns);
+      P->mon.push_back(up ? t->comp : -t->comp);
+      P->coef.push_back(static_cast<uint32_t>(zzp_exp_[t->coeff.get_word() & 0xffffffffu]));
+      P->hash.push_back(hasher_->hash_of(P->mon.data() + static_cast<size_t>(P->n) * W));
+      P->n++;
+    }
+  return P;
+}
+
+const gbA::PackedPoly *gbA::packed(int i)
+{
+  size_t k = static_cast<size_t>(i);
+  if (packed_.size() <= k) packed_.resize(gb.size(), nullptr);
+  if (packed_[k] == nullptr) packed_[k] = pack(gb[k]->g.f);
+  return packed_[k];
+}
+
+void gbA::invalidate_packed(int i)
+{
+  size_t k = static_cast<size_t>(i);
+  if (k < packed_.size() && packed_[k] != nullptr)
+    {
+      // A reduction in progress may still read the old copy.
+      if (engines_in_use_ > 0)
+        retired_.push_back(packed_[k]);
+      else
+        recycle_packed(packed_[k]);
+      packed_[k] = nullptr;
+    }
+}
+
+gbvector *gbA::unpack_terms(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
+                            size_t first) const
+{
+  const int ns = R->get_monoid()->monomial_size();
+  const size_t W = static_cast<size_t>(ns) + 1;
+  const bool up = R->get_monoid()->component_ascending();
+  gbvector head;
+  head.next = nullptr;
+  gbvector *tail = &head;
+  for (size_t k = first; k < coefs.size(); k++)
+    {
+      const int32_t *m = mons.data() + k * W;
+      int comp = up ? m[ns] : -m[ns];
+      ring_elem c = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[coefs[k]]));
+      tail->next = R->gbvector_raw_term(c, m, comp);
+      tail = tail->next;
+    }
+  return head.next;
+}
+
+// The current sum as a gbvector: the term (t, c) (when c is nonzero) and
+// everything still in the engine.  The engine is not changed.
+gbvector *gbA::engine_value(ZZpEngine *E, const int32_t *t, uint32_t c) const
+{
+  const size_t W = static_cast<size_t>(E->width());
+  std::vector<int32_t> mons;
+  std::vector<uint32_t> coefs;
+  E->remaining(mons, coefs);
+  std::vector<size_t> order(coefs.size());
+  for (size_t k = 0; k < order.size(); k++) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return E->compare(mons.data() + a * W, mons.data() + b * W) > 0;
+  });
+  std::vector<int32_t> outm;
+  std::vector<uint32_t> outc;
+  if (c != 0)
+    {
+      outm.insert(outm.end(), t, t + W);
+      outc.push_back(c);
+    }
+  size_t k = 0;
+  while (k < order.size())
+    {
+      const int32_t *m = mons.data() + order[k] * W;
+      uint64_t sum = 0;
+      size_t e = k;
+      while (e < order.size() && E->equal(mons.data() + order[e] * W, m))
+        {
+          sum += coefs[order[e]];
+          e++;
+        }
+      uint32_t s = static_cast<uint32_t>(sum % zzp_p_);
+      if (s != 0)
+        {
+          outm.insert(outm.end(), m, m + W);
+          outc.push_back(s);
+        }
+      k = e;
+    }
+  return unpack_terms(outm, outc, 0);
+}
+
+// The same, emptying the engine (a merge instead of a sort).
+gbvector *gbA::engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const
+{
+  const size_t W = static_cast<size_t>(E->width());
+  std::vector<int32_t> outm;
+  std::vector<uint32_t> outc;
+  if (c != 0)
+    {
+      outm.insert(outm.end(), t, t + W);
+      outc.push_back(c);
+    }
+  std::vector<int32_t> m(W);
+  uint32_t d;
+  while (E->next_term(m.data(), d))
+    {
+      outm.insert(outm.end(), m.begin(), m.end());
+      outc.push_back(d);
+    }
+  return unpack_terms(outm, outc, 0);
+}
+
+gbvector *gbA::fast_f_value(const spair *p) const
+{
+  ZZpEngine E(R->get_monoid(), zzp_p_);
+  E.load(p->fast_f);
+  return engine_value(&E, nullptr, 0);
+}
+
+// Cancels the term (t, c) of the engine's sum by element w: adds the stream
+// -c/lc(w) * (t / lead(w)) * w[1..], and the same multiple of w's change
+// part into hsyz.
+void gbA::engine_reduce_by(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *t, uint32_t c, int w)
+{
+  const PackedPoly *g = packed(w);
+  const int ns = R->get_monoid()->monomial_size();
+  const int W = ns + 1;
+  int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  R->get_monoid()->divide(t, g->mon.data(), m);
+  m[ns] = t[ns] - g->mon[static_cast<size_t>(ns)];
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * zzp_inverse_[g->coef[0]]) % zzp_p_;
+  E->add_stream(g, v, m, 1);
+  const gbvector *gsyz = gb[static_cast<size_t>(w)]->g.fsyz;
+  if (gsyz != nullptr)
+    {
+      ring_elem vv = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[v]));
+      hsyz.add(R->mult_by_term(Fsyz, gsyz, vv, m, 0));
+    }
+}
+
+// Sets up the S-polynomial of p (or its polynomial, for generators and
+// computed pairs) in E and its change part in hsyz.  False when the pair
+// is of a kind the fast reduction does not take.
+bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz)
+{
+  const int ns = R->get_monoid()->monomial_size();
+  const int W = ns + 1;
+  if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM)
+    {
+      PackedPoly *pf = p->fast_f;
+      if (pf != nullptr)
+        {
+          pair_packed_.erase(pf);
+          p->fast_f = nullptr;
+        }
+      else
+        pf = pack(p->f());
+      E->load(pf);
+      recycle_packed(pf);
+      R->gbvector_remove(p->f());
+      p->f() = nullptr;
+      hsyz.add(p->fsyz());
+      p->fsyz() = nullptr;
+      return true;
+    }
+  if (p->type != SPAIR_SPAIR && p->type != SPAIR_RING) return false;
+  int i = p->x.pair.i;
+  int j = p->x.pair.j;
+  const PackedPoly *a = packed(i);
+  const PackedPoly *b = packed(j);
+  exponents_t ea = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  exponents_t eb = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  for (int v = 0; v < nvars; v++)
+    {
+      ea[v] = p->lcm[v] - gb[static_cast<size_t>(i)]->lead[v];
+      eb[v] = p->lcm[v] - gb[static_cast<size_t>(j)]->lead[v];
+    }
+  int32_t *xa = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  int32_t *xb = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  R->get_monoid()->from_expvector(ea, xa);
+  R->get_monoid()->from_expvector(eb, xb);
+  xa[ns] = 0;
+  xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * zzp_inverse_[b->coef[0]]) % zzp_p_;
+  E->add_stream(a, 1, xa, 1);
+  E->add_stream(b, v, xb, 1);
+  const gbvector *asyz = gb[static_cast<size_t>(i)]->g.fsyz;
+  const gbvector *bsyz = gb[static_cast<size_t>(j)]->g.fsyz;
+  if (asyz != nullptr) hsyz.add(R->mult_by_term(Fsyz, asyz, R->one(), xa, 0));
+  if (bsyz != nullptr)
+    {
+      ring_elem vv = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[v]));
+      hsyz.add(R->mult_by_term(Fsyz, bsyz, vv, xb, 0));
+    }
+  return true;
+}
+
+// The lead term of the S-polynomial of p: a merge of the two multiples that
+// stops at the first term that does not cancel.
+void gbA::lead_spoly_fast(spair *p)
+{
+  const Monoid *M = R->get_monoid();
+  const int ns = M->monomial_size();
+  const int W = ns + 1;
+  int i = p->x.pair.i;
+  int j = p->x.pair.j;
+  const PackedPoly *a = packed(i);
+  const PackedPoly *b = packed(j);
+  exponents_t ea = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  exponents_t eb = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  for (int v = 0; v < nvars; v++)
+    {
+      ea[v] = p->lcm[v] - gb[static_cast<size_t>(i)]->lead[v];
+      eb[v] = p->lcm[v] - gb[static_cast<size_t>(j)]->lead[v];
+    }
+  int32_t *xa = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  int32_t *xb = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  int32_t *ta = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  int32_t *tb = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  M->from_expvector(ea, xa);
+  M->from_expvector(eb, xb);
+  xa[ns] = 0;
+  xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * zzp_inverse_[b->coef[0]]) % zzp_p_;
+  auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
+    const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
+    M->mult(x, t, r);
+    r[ns] = x[ns] + t[ns];
+  };
+  ZZpEngine *E = engines_[0];
+  int ia = 1, ib = 1;
+  const int32_t *lead = nullptr;
+  uint32_t c = 0;
+  while (ia < a->n || ib < b->n)
+    {
+      if (ia < a->n) product(xa, a, ia, ta);
+      if (ib < b->n) product(xb, b, ib, tb);
+      int cmp = ia >= a->n ? -1 : (ib >= b->n ? 1 : E->compare(ta, tb));
+      if (cmp > 0)
+        {
+          lead = ta;
+          c = a->coef[static_cast<size_t>(ia)];
+          break;
+        }
+      if (cmp < 0)
+        {
+          lead = tb;
+          c = static_cast<uint32_t>((v * b->coef[static_cast<size_t>(ib)]) % zzp_p_);
+          break;
+        }
+      c = static_cast<uint32_t>((a->coef[static_cast<size_t>(ia)] + v * b->coef[static_cast<size_t>(ib)]) %
+                                zzp_p_);
+      if (c != 0)
+        {
+          lead = ta;
+          break;
+        }
+      ia++;
+      ib++;
+    }
+  if (lead != nullptr)
+    {
+      std::vector<int32_t> mons(lead, lead + W);
+      std::vector<uint32_t> coefs(1, c);
+      p->lead_of_spoly = unpack_terms(mons, coefs, 0);
+    }
+}
+
+void gbA::tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *first, uint32_t c0,
+                           int degf, POLY &result)
+{
+  const int W = E->width();
+  const int ns = W - 1;
+  const bool up = R->get_monoid()->component_ascending();
+  std::vector<int32_t> outm;
+  std::vector<uint32_t> outc;
+  if (first != nullptr)
+    {
+      outm.insert(outm.end(), first, first + W);
+      outc.push_back(c0);
+    }
+  exponents_t exp = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  int32_t *t = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  uint32_t c;
+  int count = 0;
+  while (E->next_term(t, c))
+    {
+      R->get_monoid()->to_expvector(t, exp);
+      int x = up ? t[ns] : -t[ns];
+      int gap;
+      int w = find_good_divisor(exp, x, degf, gap);
+      if (w < 0 || gap > 0)
+        {
+          outm.insert(outm.end(), t, t + W);
+          outc.push_back(c);
+          continue;
+        }
+      engine_reduce_by(E, hsyz, t, c, w);
+      count++;
+      if (Xq_gbTrace > 9)
+        {
+          buffer o;
+          o << "  tail reducing by ";
+          R->gbvector_text_out(o, F, gb[static_cast<size_t>(w)]->g.f, 2);
+          o << "\n    giving ";
+          gbvector *cur = engine_value(E, t, 0);
+          R->gbvector_text_out(o, F, cur, 3);
+          R->gbvector_remove(cur);
+          emit_line(o.str());
+        }
+    }
+  result.f = unpack_terms(outm, outc, 0);
+  result.fsyz = hsyz.value();
+  R->gbvector_remove_content(result.f, result.fsyz);
+  trace_tail_count(count);
+}
+
+void gbA::remainder_fast(POLY &f, int degf)
+{
+  ZZpEngine *E = acquire_engine();
+  gbvectorHeap hsyz(R, Fsyz);
+  PackedPoly *pf = pack(f.f);
+  E->load(pf);
+  recycle_packed(pf);
+  R->gbvector_remove(f.f);
+  hsyz.add(f.fsyz);
+  f.f = nullptr;
+  f.fsyz = nullptr;
+  tail_reduce_fast(E, hsyz, nullptr, 0, degf, f);
+  release_engine();
+}
+
+bool gbA::reduce_kk_fast(spair *p)
+{
+  if (Xq_gbTrace == 15)
+    {
+      buffer o;
+      o << "considering ";
+      spair_text_out(o, p);
+      o << " : ";
+      emit_line(o.str());
+    }
+  if (Xq_gbTrace > 4 && Xq_gbTrace != 15) debug_spair(p);
+  R->gbvector_remove(p->lead_of_spoly);
+  p->lead_of_spoly = nullptr;
+
+  ZZpEngine *E = acquire_engine();
+  gbvectorHeap hsyz(R, Fsyz);
+  const bool was_pair = (p->type != SPAIR_GEN && p->type != SPAIR_ELEM);
+  start_s_pair_fast(p, E, hsyz);
+  p->type = (p->type == SPAIR_GEN ? SPAIR_GEN : SPAIR_ELEM);
+
+  const int W = E->width();
+  const int ns = W - 1;
+  const bool up = R->get_monoid()->component_ascending();
+  int32_t *t = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  exponents_t exp = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  uint32_t c = 0;
+  const bool limited = max_reduction_count > -2;
+
+  bool have = E->next_term(t, c);
+  if (was_pair && Xq_gbTrace > 4 && Xq_gbTrace != 15)
+    {
+      buffer o;
+      o << "    ";
+      gbvector *cur = have ? engine_value(E, t, c) : nullptr;
+      R->gbvector_text_out(o, F, cur, -1);
+      R->gbvector_remove(cur);
+      emit_line(o.str());
+    }
+  int nsteps = have ? 0 : -1;
+  while (have)
+    {
+      if (limited && nsteps - 1 > max_reduction_count)
+        {
+          p->f() = nullptr;
+          p->fast_f = new_packed();
+          E->suspend(t, c, p->fast_f);
+          pair_packed_.insert(p->fast_f);
+          p->fsyz() = hsyz.value();
+          release_engine();
+          spair_set_defer(p);
+          return false;
+        }
+      if (Xq_gbTrace > 4)
+        {
+          gbvector *cur = engine_value(E, t, c);
+          check_degree(R, weightInfo_, cur, this_degree);
+          R->gbvector_remove(cur);
+        }
+      R->get_monoid()->to_expvector(t, exp);
+      int x = up ? t[ns] : -t[ns];
+      int gap;
+      int w = find_good_divisor(exp, x, this_degree, gap);
+      if (w < 0) break;
+      if (gap > 0)
+        {
+          POLY h;
+          h.f = engine_value(E, t, c);
+          h.fsyz = hsyz.current_value();
+          insert_gb(h, (p->type == SPAIR_GEN ? ELEM_POSSIBLE_MINGEN : 0));
+        }
+      engine_reduce_by(E, hsyz, t, c, w);
+      stats_nreductions++;
+      have = E->next_term(t, c);
+      if (Xq_gbTrace == 15)
+        {
+          gbvector *cur = have ? engine_value(E, t, c) : nullptr;
+          buffer o;
+          o << "    reducing by g" << w << ", yielding ";
+          R->gbvector_text_out(o, F, cur, 3);
+          emit_line(o.str());
+          R->gbvector_remove(cur);
+        }
+      if (!have) break;
+      nsteps++;
+      if (gap > 0)
+        {
+          p->deg += gap;
+          if (Xq_gbTrace == 15)
+            {
+              buffer o;
+              o << "    deferring to degree " << p->deg;
+              emit_line(o.str());
+            }
+          p->f() = engine_drain(E, t, c);
+          p->fsyz() = hsyz.value();
+          release_engine();
+          spair_set_insert(p);
+          return false;
+        }
+    }
+  if (Xq_gbTrace > 3 && Xq_gbTrace != 15)
+    {
+      buffer o;
+      o << "." << nsteps;
+      emit_wrapped(o.str());
+    }
+  if (have)
+    {
+      // The lead term has no reducer: go on with the tail, as insertion would.
+      tail_reduce_fast(E, hsyz, t, c, this_degree, p->x.poly);
+      tail_done_ = true;
+    }
+  else
+    {
+      p->f() = nullptr;
+      p->fsyz() = hsyz.value();
+    }
+  release_engine();
+  return true;
+}

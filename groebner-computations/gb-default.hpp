@@ -1,0 +1,377 @@
+// gbA: the default Groebner-basis computation.
+//
+// A Buchberger algorithm with sugar degrees for submodules of free modules
+// over polynomial rings whose coefficients are a field or the integers,
+// over quotient rings and over Weyl algebras and skew-commutative rings
+// (the GBRing supplies their arithmetic).  Pairs are thinned by the
+// criteria of Gebauer and Moeller (over the integers by weak generators,
+// with gcd pairs added); S-polynomials are reduced in geobuckets by
+// reducers chosen so that the sugar degree is not raised.  It runs degree by
+// degree as a resumable state machine: every call of start_computation
+// continues where the last one stopped (stop condition, degree bound or the
+// host's interrupt flag).  A Hilbert function, when given, removes the
+// pairs of a degree once its expected number of new elements is found.
+//
+// Results are handed out through a ReducedGB made from the minimal basis.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "groebner-computations/gbvector.hpp"
+#include "groebner-computations/gbvectorHeap.hpp"
+#include "groebner-computations/reducedgb.hpp"
+#include "monomials/montable.hpp"
+#include "monomials/montableZZ.hpp"
+#include "platform/comp-gb.hpp"
+#include "platform/stash.hpp"
+
+class FreeModule;
+class GBRing;
+class GBWeight;
+class Matrix;
+class PolynomialRing;
+class PolyRingFlat;
+class RingElement;
+class buffer;
+
+class gbA : public GBComputation
+{
+ public:
+  // Roles of a basis element (bits).
+  enum
+  {
+    ELEM_IN_RING = 1,      // a quotient-ring element
+    ELEM_MIN_GB = 2,       // a minimal generator
+    ELEM_POSSIBLE_MINGEN = 2,
+    ELEM_MINGB = 4         // a member of the minimal basis
+  };
+
+  // Kinds of pairs.
+  enum spair_type
+  {
+    SPAIR_SPAIR = 0,
+    SPAIR_GCD_ZZ = 1,
+    SPAIR_RING = 2,
+    SPAIR_SKEW = 3,
+    SPAIR_GEN = 4,
+    SPAIR_ELEM = 5
+  };
+
+  struct PackedPoly;  // see the prime-field reduction below
+
+  struct gbelem
+  {
+    POLY g;
+    int32_t deg;   // sugar degree
+    int32_t gap;   // deg minus the weight of the lead term (0 for one term)
+    int32_t size;  // number of terms of f when the record was made
+    exponents_t lead;
+    int32_t minlevel;  // the role bits
+  };
+
+  struct spair
+  {
+    spair *next;
+    int32_t type;
+    int32_t deg;
+    exponents_t lcm;
+    union
+    {
+      struct
+      {
+        int32_t i, j;
+      } pair;
+      POLY poly;
+    } x;
+    gbvector *lead_of_spoly;  // one term, or null when the S-polynomial is zero
+    // The prime-field reduction keeps a deferred pair's polynomial packed
+    // here instead of in f (f is then null).
+    PackedPoly *fast_f;
+
+    int i() const { return x.pair.i; }
+    int j() const { return x.pair.j; }
+    gbvector *&f() { return x.poly.f; }
+    gbvector *&fsyz() { return x.poly.fsyz; }
+  };
+
+  struct SPairSet
+  {
+    int32_t nelems;     // pairs held
+    int32_t n_in_degree;  // pairs of the current degree not yet handed out
+    spair *heap;        // later degrees, unsorted, newest first
+    int32_t n_computed;  // pairs handed out
+    spair *spair_list;  // S-pairs of the current degree, in processing order
+    spair *spair_deferred_list;
+    spair **spair_last_deferred;
+    spair *gen_list;  // generators of the current degree
+    spair *gen_deferred_list;
+    spair **gen_last_deferred;
+  };
+
+ private:
+  enum gbA_state
+  {
+    STATE_NEWDEGREE = 0,
+    STATE_NEWPAIRS = 1,
+    STATE_HILB = 2,
+    STATE_SPAIRS = 3,
+    STATE_GENS = 4,
+    STATE_AUTOREDUCE = 5,
+    STATE_DONE = 6
+  };
+
+  stash *spair_stash;
+  stash *gbelem_stash;
+  size_t exp_size;  // 4 * nvars + 8
+  stash *lcm_stash;
+
+  const PolynomialRing *originalR;
+  const PolyRingFlat *flatR;
+  GBRing *R;
+  GBWeight *weightInfo_;
+  const int *gb_weights;
+
+  const FreeModule *F;
+  const FreeModule *Fsyz;
+
+  int nvars;
+  int coeff_type_;  // 0: the integers; otherwise a field
+  bool over_ZZ_;
+  bool is_local_gb;
+
+  gc_vector<gbelem *> gb;        // quotient elements first, then every basis element
+  std::vector<int> replaced_by;  // -1, or the index that replaced the entry
+
+  ReducedGB *minimal_gb;
+  bool minimal_gb_valid;
+
+  MonomialTable *ringtable;      // the quotient ring's, or null
+  MonomialTableZZ *ringtableZZ;  // the quotient ring's over the integers, or null
+  MonomialTable *lookup;         // lead terms of the basis (over a field)
+  MonomialTableZZ *lookupZZ;     // over the integers
+
+  SPairSet *S;
+
+  gc_vector<gbvector *> syz;
+
+  int strategy_flags;
+  int n_rows_per_syz;
+  bool collect_syz;
+  bool is_ideal;
+  int first_gb_element;  // the number of quotient elements
+
+  // driver state
+  int complete_thru_this_degree;
+  int this_degree;
+  int npairs;  // pairs left in this degree
+  int state;
+  int np_i;  // next element whose pairs are to be formed
+  int ar_i, ar_j;
+  int n_gb;
+
+  int stats_nreductions;
+  int stats_ngb;
+  int stats_nsyz;
+  int stats_npairs;
+  int n_pairs_computed;
+  int n_gens_left;
+  int n_subring;
+
+  // Hilbert function control
+  bool hilbert_stale;
+  bool use_hilb;
+  int hilb_new_elems;  // expected number of new elements in this degree
+  const RingElement *hilb_target;
+  const RingElement *hilb_difference;
+
+  int64_t max_reduction_count;
+
+  int divisor_previous;
+  int divisor_previous_comp;
+
+  // The lead terms of lead_table again, per component in insertion order,
+  // in a flat array for fast scans: (divisibility mask, element index).
+  struct FlatLead
+  {
+    uint64_t mask;
+    int idx;
+  };
+  std::vector<std::vector<FlatLead>> flat_leads_;
+  uint64_t lead_mask(const_exponents e) const;
+
+  // scratch of find_good_divisor
+  gc_vector<MonomialTable::mon_term *> divisors_;
+  std::vector<int> cand_;
+  gc_vector<MonomialTableZZ::mon_term *> divisorsZZ_;
+
+  // Reduction over a classic prime field (Z_mod) in a commutative ring
+  // without Schreyer order: element copies in packed arrays of residues and
+  // monomials, reduced by heap division without allocating terms.  The
+  // reducers chosen, the counts and the results are those of the list
+  // reduction; only the arithmetic is done differently.
+  class ZZpEngine;
+  bool fast_zzp_;
+  std::vector<PackedPoly *> packed_;  // per element, built on first use
+  std::vector<PackedPoly *> retired_;  // replaced copies, kept while a reduction runs
+  std::unordered_set<PackedPoly *> pair_packed_;  // the fast_f of pairs
+  mutable std::vector<PackedPoly *> spare_packed_;  // buffers for reuse
+  PackedPoly *new_packed() const;
+  void recycle_packed(PackedPoly *P) const;
+  std::vector<ZZpEngine *> engines_;  // a stack: insertion may nest in a reduction
+  ZZpEngine *hasher_;                 // the monomial hash every engine shares
+  int engines_in_use_;
+  bool tail_done_;  // the pair's polynomial is already tail reduced
+  std::vector<uint32_t> zzp_inverse_;
+  const int *zzp_exp_;
+  const int *zzp_log_;
+  uint32_t zzp_p_;
+
+  ZZpEngine *acquire_engine();
+  void release_engine();
+  const PackedPoly *packed(int i);
+  void invalidate_packed(int i);
+  PackedPoly *pack(const gbvector *f) const;
+  gbvector *unpack_terms(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
+                         size_t first) const;
+  gbvector *engine_value(ZZpEngine *E, const int32_t *t, uint32_t c) const;
+  gbvector *engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const;
+  gbvector *fast_f_value(const spair *p) const;
+  void engine_reduce_by(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *t, uint32_t c,
+                        int w);
+  bool start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz);
+  void lead_spoly_fast(spair *p);
+  bool reduce_kk_fast(spair *p);
+  void remainder_fast(POLY &f, int degf);
+  void tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *first, uint32_t c0,
+                        int degf, POLY &result);
+
+  gbA() {}
+  void initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weights, int strat,
+                  int max_reduction_count);
+
+ public:
+  // Null after an ERROR ("ring is not a polynomial ring", Laurent rings,
+  // local orders).  The degree arguments are not used: a degree bound comes
+  // from the stop conditions.  max_reduction_count: the reduction steps a
+  // pair may take before it is deferred (-2 or below: no bound).
+  static gbA *create(const Matrix *m, bool collect_syz, int n_rows_to_keep,
+                     Xq_arrayint gb_weights, int strategy, bool use_max_degree,
+                     int max_degree, int max_reduction_count);
+
+  ~gbA() override;
+
+  bool stop_conditions_ok() override { return true; }
+  int complete_thru_degree() const override { return complete_thru_this_degree; }
+  void start_computation() override;
+  GBComputation *cast_to_GBComputation() override { return this; }
+
+  void text_out(buffer &o) const override;
+  void show() const override;
+
+  void remove_gb() override;
+  const Ring *get_ring() const override;
+  Computation *set_hilbert_function(const RingElement *h) override;
+
+  const Matrix *get_gb() override;
+  const Matrix *get_mingens() override;
+  const Matrix *get_change() override;
+  const Matrix *get_syzygies() override;
+  const Matrix *get_initial(int nparts) override;
+  const Matrix *get_parallel_lead_terms(Xq_arrayint w) override;
+
+  const Matrix *matrix_remainder(const Matrix *m) override;
+  bool matrix_lift(const Matrix *m, const Matrix **result_remainder,
+                   const Matrix **result_quotient) override;
+  int contains(const Matrix *m) override;
+
+  virtual int kind() { return 231; }
+
+  // ---- inspection (tests, trace) ------------------------------------------
+  int n_elements() const { return n_gb; }
+  const gbelem *element(int i) const { return gb[static_cast<size_t>(i)]; }
+  int replacement_of(int i) const { return replaced_by[static_cast<size_t>(i)]; }
+  int n_quotient_elements() const { return first_gb_element; }
+  int n_pairs_computed_so_far() const { return n_pairs_computed; }
+  int n_syzygies() const { return stats_nsyz; }
+  int n_reductions() const { return stats_nreductions; }
+  int n_pairs_held() const { return S->nelems; }
+  int current_degree() const { return this_degree; }
+  const SPairSet *pair_set() const { return S; }
+  int driver_state() const { return state; }
+
+  // Process-wide statistics of the pair criteria (reset by start_computation).
+  static int64_t stats_ncalls();
+  static int64_t stats_nloops();
+  static int64_t stats_nsaved_unneeded();
+
+  // ---- records --------------------------------------------------------------
+  exponents_t exponents_make();
+  gbelem *gbelem_make(gbvector *f, gbvector *fsyz, int minlevel, int deg);
+  gbelem *gbelem_ring_make(gbvector *f);
+  void gbelem_text_out(buffer &o, int i, int nterms = 3) const;
+
+  spair *new_gen(int i, gbvector *f, ring_elem denom);
+  void collect_syzygy(gbvector *f);
+  const Matrix *make_lead_term_matrix();
+  void minimalize_gb();
+  void show_mem_usage() const;
+
+  spair *spair_node();
+  spair *spair_make(int i, int j);
+  spair *spair_make_gcd_ZZ(int i, int j);
+  spair *spair_make_ring(int i, int j);
+  spair *spair_make_skew(int i, int v);
+  spair *spair_make_gen(POLY f);
+  void spair_delete(spair *&p);
+  void spair_text_out(buffer &o, spair *p) const;
+  void debug_spair(spair *p) const;
+  void debug_spairs(spair *spairlist) const;
+  void debug_spair_array(std::vector<spair *> &spairs) const;
+
+  // ---- the pair set --------------------------------------------------------
+  void spair_set_insert(spair *p);
+  spair *spair_set_next();
+  void spair_set_defer(spair *&p);
+  int spair_set_determine_next_degree(int &nextdegree);
+  int spair_set_prepare_next_degree(int &nextdegree);
+  void spairs_sort(int len, spair *&list);
+  void spairs_reverse(spair *&ps);
+  void spair_set_lead_spoly(spair *p);
+  void flush_pairs();
+  bool spair_is_retired(spair *p) const;
+
+  // ---- new pairs -------------------------------------------------------------
+  bool pair_not_needed(spair *p, gbelem *m);
+  void remove_unneeded_pairs(int id);
+  bool is_gcd_one_pair(spair *p) const;
+  void minimalize_pairs(std::vector<spair *> &new_set);
+  void minimalize_pairs_non_ZZ(std::vector<spair *> &new_set);
+  void minimalize_pairs_ZZ(std::vector<spair *> &new_set);
+  void update_pairs(int id);
+
+  // ---- reduction and insertion -------------------------------------------------
+  void compute_s_pair(spair *p);
+  int get_resolved_gb_index(int i) const;
+  int find_good_divisor(const_exponents e, int x, int degf, int &result_gap);
+  int find_good_monomial_divisor_ZZ(mpz_srcptr c, const_exponents e, int x, int degf,
+                                    int &result_gap);
+  int find_good_term_divisor_ZZ(mpz_srcptr c, const_exponents e, int x, int degf,
+                                int &result_gap);
+  bool reduceit(spair *p);
+  bool reduce_kk(spair *p);
+  bool reduce_ZZ(spair *p);
+  void remainder(POLY &f, int degf, bool use_denom, ring_elem &denom);
+  void remainder_non_ZZ(POLY &f, int degf, bool use_denom, ring_elem &denom);
+  void remainder_ZZ(POLY &f, int degf, bool use_denom, ring_elem &denom);
+  void tail_remainder_ZZ(POLY &f, int degf);
+  void insert_gb(POLY f, int minlevel);
+  void replace_gb_element_ZZ(MonomialTableZZ::mon_term *t);
+  void auto_reduce_by(int id);
+  bool process_spair(spair *p);
+
+  // ---- driver --------------------------------------------------------------------
+  ComputationStatusCode computation_is_complete();
+  void do_computation();
+};

@@ -1,0 +1,177 @@
+#include "groebner-computations/reducedgb.hpp"
+
+#include "free-modules/freemod.hpp"
+#include "groebner-computations/gbring.hpp"
+#include "groebner-computations/reducedgb-ZZ.hpp"
+#include "groebner-computations/reducedgb-field.hpp"
+#include "matrices/matrix-con.hpp"
+#include "platform/buffer.hpp"
+#include "platform/error.hpp"
+#include "platform/matrix.hpp"
+#include "platform/polyring.hpp"
+
+ReducedGB *ReducedGB::create(const PolynomialRing *originalR0, const FreeModule *F0,
+                             const FreeModule *Fsyz0, const GBWeight *)
+{
+  GBRing *R0 = originalR0->get_gb_ring();
+  if (originalR0->coefficient_type() == 0)
+    return new ReducedGB_ZZ(R0, originalR0, F0, Fsyz0);
+  return new ReducedGB_Field(R0, originalR0, F0, Fsyz0);
+}
+
+ReducedGB::ReducedGB(GBRing *R0, const PolynomialRing *originalR0, const FreeModule *F0,
+                     const FreeModule *Fsyz0)
+    : R(R0), originalR(originalR0), flatR(originalR0->cast_to_PolyRingFlat()), F(F0),
+      Fsyz(Fsyz0)
+{
+  set_status(StatusDone);
+}
+
+ReducedGB::~ReducedGB()
+{
+  for (POLY &p : polys)
+    {
+      R->gbvector_remove(p.f);
+      R->gbvector_remove(p.fsyz);
+      p.f = nullptr;
+      p.fsyz = nullptr;
+    }
+  polys.clear();
+}
+
+const Ring *ReducedGB::get_ring() const { return originalR; }
+
+void ReducedGB::minimalize(const gc_vector<POLY> &, bool) {}
+
+const Matrix *ReducedGB::get_gb()
+{
+  MatrixConstructor mat(F, 0);
+  for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(F, p.f));
+  return mat.to_matrix();
+}
+
+const Matrix *ReducedGB::get_change()
+{
+  MatrixConstructor mat(Fsyz, 0);
+  for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(Fsyz, p.fsyz));
+  return mat.to_matrix();
+}
+
+const Matrix *ReducedGB::get_initial(int nparts)
+{
+  MatrixConstructor mat(F, 0);
+  for (const POLY &p : polys)
+    {
+      gbvector *f = R->gbvector_lead_term(nparts, F, p.f);
+      mat.append(flatR->translate_gbvector_to_vec(F, f));
+      R->gbvector_remove(f);
+    }
+  return mat.to_matrix();
+}
+
+const Matrix *ReducedGB::get_parallel_lead_terms(Xq_arrayint w)
+{
+  MatrixConstructor mat(F, 0);
+  for (const POLY &p : polys)
+    {
+      gbvector *f = R->gbvector_parallel_lead_terms(w, F, p.f, p.f);
+      mat.append(flatR->translate_gbvector_to_vec(F, f));
+      R->gbvector_remove(f);
+    }
+  return mat.to_matrix();
+}
+
+void ReducedGB::text_out(buffer &o) const
+{
+  for (size_t i = 0; i < polys.size(); i++)
+    {
+      o << static_cast<int>(i) << '\t';
+      R->gbvector_text_out(o, F, polys[i].f, -1);
+      o << newline;
+    }
+}
+
+const Matrix *ReducedGB::matrix_remainder(const Matrix *m)
+{
+  if (m->get_ring() != originalR)
+    {
+      ERROR("expected matrix over the same ring");
+      return nullptr;
+    }
+  if (m->n_rows() != F->rank())
+    {
+      ERROR("expected matrices to have same number of rows");
+      return nullptr;
+    }
+  MatrixConstructor red(m->rows(), m->cols(), m->degree_shift());
+  for (int i = 0; i < m->n_cols(); i++)
+    {
+      ring_elem denom;
+      gbvector *f = flatR->translate_gbvector_from_vec(F, m->elem(i), denom);
+      remainder(f, true, denom);
+      red.set_column(i, flatR->translate_gbvector_to_vec_denom(F, f, denom));
+      R->gbvector_remove(f);
+    }
+  return red.to_matrix();
+}
+
+bool ReducedGB::matrix_lift(const Matrix *m, const Matrix **result_remainder,
+                            const Matrix **result_quotient)
+{
+  if (m->get_ring() != originalR)
+    {
+      ERROR("expected matrix over the same ring");
+      *result_remainder = nullptr;
+      *result_quotient = nullptr;
+      return false;
+    }
+  if (m->n_rows() != F->rank())
+    {
+      ERROR("expected matrices to have same number of rows");
+      *result_remainder = nullptr;
+      *result_quotient = nullptr;
+      return false;
+    }
+  const Ring *K = R->get_coefficients();
+  MatrixConstructor mat_remainder(m->rows(), m->cols(), m->degree_shift());
+  MatrixConstructor mat_quotient(Fsyz, m->cols(), nullptr);
+  bool all_zeroes = true;
+  for (int i = 0; i < m->n_cols(); i++)
+    {
+      ring_elem denom;
+      POLY g;
+      g.f = flatR->translate_gbvector_from_vec(F, m->elem(i), denom);
+      g.fsyz = nullptr;
+      remainder(g, true, denom);
+      if (g.f != nullptr) all_zeroes = false;
+      mat_remainder.set_column(i, flatR->translate_gbvector_to_vec_denom(F, g.f, denom));
+      mat_quotient.set_column(
+          i, flatR->translate_gbvector_to_vec_denom(Fsyz, g.fsyz, K->negate(denom)));
+      R->gbvector_remove(g.f);
+      R->gbvector_remove(g.fsyz);
+    }
+  *result_remainder = mat_remainder.to_matrix();
+  *result_quotient = mat_quotient.to_matrix();
+  return all_zeroes;
+}
+
+int ReducedGB::contains(const Matrix *m)
+{
+  if (m->get_ring() != originalR)
+    {
+      ERROR("expected matrix over the same ring");
+      return -2;
+    }
+  for (int i = 0; i < m->n_cols(); i++)
+    {
+      ring_elem denom;
+      gbvector *f = flatR->translate_gbvector_from_vec(F, m->elem(i), denom);
+      remainder(f, false, denom);
+      if (f != nullptr)
+        {
+          R->gbvector_remove(f);
+          return i;
+        }
+    }
+  return -1;
+}

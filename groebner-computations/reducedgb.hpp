@@ -1,0 +1,82 @@
+// ReducedGB: a finished Groebner basis, minimal and (optionally) tail
+// reduced, that answers the queries of a Groebner-basis computation:
+// the basis, its change of basis, initial terms, remainders, lifts and
+// membership.  It computes nothing: its status is done from construction on.
+//
+// The concrete classes fill the basis through minimalize (called once):
+// ReducedGB_Field (coefficients in a field, global order) and ReducedGB_ZZ
+// (integer coefficients).  create chooses among them.
+#pragma once
+
+#include "groebner-computations/gbvector.hpp"
+#include "newdelete.hpp"
+#include "platform/comp-gb.hpp"
+#include "ring-elem.hpp"
+
+class FreeModule;
+class GBRing;
+class GBWeight;
+class PolynomialRing;
+class PolyRingFlat;
+
+// A basis element and its expression in the generators (may be null).
+struct POLY
+{
+  gbvector *f;
+  gbvector *fsyz;
+};
+
+class ReducedGB : public GBComputation
+{
+ protected:
+  GBRing *R;
+  const PolynomialRing *originalR;
+  const PolyRingFlat *flatR;
+  const FreeModule *F;
+  const FreeModule *Fsyz;
+  gc_vector<POLY> polys;
+
+  ReducedGB(GBRing *R0, const PolynomialRing *originalR0, const FreeModule *F0,
+            const FreeModule *Fsyz0);
+
+ public:
+  // ReducedGB_ZZ over the integers, else ReducedGB_Field.  (Local orders
+  // are refused before a basis is computed.)
+  static ReducedGB *create(const PolynomialRing *originalR0, const FreeModule *F0,
+                           const FreeModule *Fsyz0, const GBWeight *wt0 = nullptr);
+
+  ~ReducedGB() override;
+
+  bool stop_conditions_ok() override { return true; }
+  int complete_thru_degree() const override { return 0; }
+  void start_computation() override {}
+
+  void remove_gb() override = 0;
+  const Ring *get_ring() const override;
+
+  const Matrix *get_gb() override;
+  const Matrix *get_mingens() override { return nullptr; }
+  const Matrix *get_change() override;
+  const Matrix *get_syzygies() override { return nullptr; }
+  const Matrix *get_initial(int nparts) override;
+  const Matrix *get_parallel_lead_terms(Xq_arrayint w) override;
+
+  const Matrix *matrix_remainder(const Matrix *m) override;
+  bool matrix_lift(const Matrix *m, const Matrix **result_remainder,
+                   const Matrix **result_quotient) override;
+  int contains(const Matrix *m) override;
+
+  // Per element: its index, a tab, the whole f, a newline.
+  void text_out(buffer &o) const override;
+
+  virtual void set_gb(gc_vector<POLY> &polys0) = 0;
+  // Fills the basis from polys0 (copied; the caller keeps its vectors).
+  virtual void minimalize(const gc_vector<POLY> &polys0, bool auto_reduced = true);
+  // Replaces f (and its change part) by its remainder; with use_denom the
+  // factor by which f was scaled is multiplied into denom.
+  virtual void remainder(POLY &f, bool use_denom, ring_elem &denom) = 0;
+  virtual void remainder(gbvector *&f, bool use_denom, ring_elem &denom) = 0;
+
+  int n_gb_elems() const { return static_cast<int>(polys.size()); }
+  const POLY &get_poly(int i) const { return polys[static_cast<size_t>(i)]; }
+};

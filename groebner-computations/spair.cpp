@@ -1,0 +1,187 @@
+#include "groebner-computations/spair.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/monoid.hpp"
+
+const int spair_heap_size[s_pair_heap::NHEAP] = {4,       16,      64,       256,
+                                                 1024,    4048,    16384,    65536,
+                                                 262144,  1048576, 16777216, 268435456};
+
+s_pair_heap::s_pair_heap(const Monoid *M0) : M(M0), top_of_heap(-1), nelems(0)
+{
+  for (int i = 0; i < NHEAP; i++)
+    {
+      heap[i] = nullptr;
+      n_in_heap[i] = 0;
+    }
+}
+
+int s_pair_heap::compare(const s_pair *a, const s_pair *b) const
+{
+  if (a->degree < b->degree) return -1;
+  if (a->degree > b->degree) return 1;
+  const int n = M->monomial_size();
+  for (int i = 0; i < n; i++)
+    {
+      int32_t x = a->lcm[i];
+      int32_t y = b->lcm[i];
+      if (x < y) return -1;
+      if (x > y) return 1;
+    }
+  if (a->first != nullptr && b->first != nullptr)
+    {
+      if (a->first->index < b->first->index) return -1;
+      if (a->first->index > b->first->index) return 1;
+    }
+  return 0;
+}
+
+s_pair *s_pair_heap::merge(s_pair *a, s_pair *b) const
+{
+  if (a == nullptr) return b;
+  if (b == nullptr) return a;
+  s_pair head;
+  s_pair *tail = &head;
+  while (true)
+    {
+      if (compare(a, b) == 1)
+        {
+          tail->next = b;
+          tail = b;
+          b = b->next;
+          if (b == nullptr)
+            {
+              tail->next = a;
+              break;
+            }
+        }
+      else
+        {
+          tail->next = a;
+          tail = a;
+          a = a->next;
+          if (a == nullptr)
+            {
+              tail->next = b;
+              break;
+            }
+        }
+    }
+  return head.next;
+}
+
+void s_pair_heap::sort_list(s_pair *&p) const
+{
+  if (p == nullptr || p->next == nullptr) return;
+  s_pair *odd = nullptr;
+  s_pair *even = nullptr;
+  bool at_odd = true;
+  while (p != nullptr)
+    {
+      s_pair *q = p;
+      p = p->next;
+      if (at_odd)
+        {
+          q->next = odd;
+          odd = q;
+        }
+      else
+        {
+          q->next = even;
+          even = q;
+        }
+      at_odd = !at_odd;
+    }
+  sort_list(odd);
+  sort_list(even);
+  p = merge(odd, even);
+}
+
+void s_pair_heap::too_many_pairs() const
+{
+  fprintf(stderr, "too many spairs: aborting\n");
+  fprintf(stderr, "n_in_heap[%d]=%d\n", NHEAP, n_in_heap[NHEAP - 1]);
+  abort();
+}
+
+void s_pair_heap::cascade(int from)
+{
+  int i = from;
+  while (n_in_heap[i] >= spair_heap_size[i])
+    {
+      if (i + 1 >= NHEAP) too_many_pairs();
+      i++;
+      heap[i] = merge(heap[i - 1], heap[i]);
+      n_in_heap[i] += n_in_heap[i - 1];
+      heap[i - 1] = nullptr;
+      n_in_heap[i - 1] = 0;
+    }
+  if (i > top_of_heap) top_of_heap = i;
+}
+
+void s_pair_heap::insert(s_pair *&p)
+{
+  heap[0] = merge(p, heap[0]);
+  n_in_heap[0]++;
+  p = nullptr;
+  cascade(0);
+  nelems++;
+}
+
+void s_pair_heap::insert(s_pair *p, int len)
+{
+  int i = 0;
+  if (len >= 4)
+    {
+      i = 1;
+      while (i < NHEAP && spair_heap_size[i] <= len) i++;
+      if (i >= NHEAP) too_many_pairs();
+    }
+  heap[i] = merge(p, heap[i]);
+  n_in_heap[i] += len;
+  cascade(i);
+  nelems += len;
+}
+
+s_pair *s_pair_heap::remove()
+{
+  if (nelems == 0) return nullptr;
+  int best = -1;
+  if (top_of_heap < 0)
+    best = 0;
+  else
+    for (int i = 0; i <= top_of_heap; i++)
+      {
+        if (heap[i] == nullptr) continue;
+        if (best < 0 || compare(heap[best], heap[i]) == 1) best = i;
+      }
+  if (best < 0 || heap[best] == nullptr) return nullptr;
+  s_pair *result = heap[best];
+  heap[best] = result->next;
+  result->next = nullptr;
+  n_in_heap[best]--;
+  nelems--;
+  if (top_of_heap >= 0 && heap[top_of_heap] == nullptr)
+    {
+      int j = top_of_heap - 1;
+      while (j >= 0 && heap[j] == nullptr) j--;
+      if (j >= 0) top_of_heap = j;
+    }
+  return result;
+}
+
+s_pair *s_pair_heap::grab_remaining_pairs()
+{
+  s_pair head;
+  head.next = nullptr;
+  s_pair *tail = &head;
+  for (int i = 0; i < NHEAP; i++)
+    {
+      if (heap[i] == nullptr) continue;
+      tail->next = heap[i];
+      while (tail->next != nullptr) tail = tail->next;
+    }
+  return head.next;
+}

@@ -1,0 +1,42 @@
+#include "platform/comp-gb.hpp"
+
+#include "groebner-computations/gb-default.hpp"
+#include "platform/buffer.hpp"
+#include "platform/error.hpp"
+
+GBComputation::~GBComputation() {}
+
+Computation *GBComputation::set_hilbert_function(const RingElement *)
+{
+  ERROR("Hilbert function use is not implemented for this GB algorithm");
+  return nullptr;
+}
+
+const Matrix *GBComputation::get_parallel_lead_terms(Xq_arrayint)
+{
+  ERROR("get_parallel_lead_terms not implemented for this GB algorithm");
+  return nullptr;
+}
+
+void GBComputation::text_out(buffer &o) const { o << "GB computation" << newline; }
+
+GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n_rows_to_keep,
+                                        Xq_arrayint gb_weights, bool use_max_degree,
+                                        int max_degree, int algorithm, int strategy,
+                                        int numThreads, int max_reduction_count)
+{
+  (void)numThreads;
+  clear_error();
+  GBComputation *result = nullptr;
+  switch (algorithm)
+    {
+      case 0:
+        result = gbA::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
+                             use_max_degree, max_degree, max_reduction_count);
+        break;
+      default:
+        ERROR("unknown or unavailable Groebner basis algorithm %d", algorithm);
+        return nullptr;
+    }
+  return result;
+}

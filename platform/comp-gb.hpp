@@ -1,0 +1,57 @@
+// Groebner-basis computations: the common interface of every algorithm and
+// the chooser that builds one from an input matrix.
+#pragma once
+
+#include "platform/comp.hpp"
+
+class Matrix;
+class Ring;
+class RingElement;
+
+class GBComputation : public Computation
+{
+ protected:
+  GBComputation() {}
+
+ public:
+  ~GBComputation() override;
+
+  GBComputation *cast_to_GBComputation() override { return this; }
+
+  // Releases the basis and everything built on it.
+  virtual void remove_gb() = 0;
+  virtual const Ring *get_ring() const = 0;
+
+  // h: the numerator of the Hilbert series the result must have.  Answers
+  // the computation, or null after an ERROR.  Default: refused.
+  virtual Computation *set_hilbert_function(const RingElement *h);
+
+  // Results are new matrices the caller owns; null after an ERROR.
+  virtual const Matrix *get_gb() = 0;
+  virtual const Matrix *get_mingens() = 0;
+  virtual const Matrix *get_change() = 0;
+  virtual const Matrix *get_syzygies() = 0;
+  virtual const Matrix *get_initial(int nparts) = 0;
+  // Default: refused.
+  virtual const Matrix *get_parallel_lead_terms(Xq_arrayint w);
+
+  virtual const Matrix *matrix_remainder(const Matrix *m) = 0;
+  // False (both outputs null after an ERROR, or a nonzero remainder).
+  virtual bool matrix_lift(const Matrix *m, const Matrix **result_remainder,
+                           const Matrix **result_quotient) = 0;
+  // -1 when every column of m lies in the submodule, else the first column
+  // that does not; -2 after an ERROR.
+  virtual int contains(const Matrix *m) = 0;
+
+  void text_out(buffer &o) const override;
+
+  // Algorithm 0: the default Buchberger computation (gbA).  The pending
+  // error is cleared first, so a stale message never fails a new
+  // computation.  max_reduction_count bounds the reduction steps of one
+  // pair before it is deferred (-2 or below: no bound).  Null after an
+  // ERROR.
+  static GBComputation *choose_gb(const Matrix *m, bool collect_syz, int n_rows_to_keep,
+                                  Xq_arrayint gb_weights, bool use_max_degree,
+                                  int max_degree, int algorithm, int strategy,
+                                  int numThreads, int max_reduction_count);
+};

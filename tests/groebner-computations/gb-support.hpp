@@ -1,0 +1,32 @@
+// Helpers of the Groebner-basis tests: standard systems, running a
+// computation to its end, and reading bases back as text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/comp-gb.hpp"
+#include "platform/matrix.hpp"
+#include "platform/polyring.hpp"
+#include "support/polys.hpp"
+
+namespace gbsupport {
+
+// The cyclic-n system in the variables a, b, c, ... (one row).
+std::string cyclic(int n);
+// The katsura-n system in the variables of the ring (n+1 of them).
+std::string katsura(const std::vector<std::string> &vars);
+
+// choose_gb with the callers' usual arguments (change rows given), stop
+// conditions cleared, then start_computation once.
+GBComputation *make_gb(const Matrix *m, int change_rows = -1, int algorithm = 0,
+                       bool collect_syz = false, int max_reduction_count = 10);
+GBComputation *run_gb(const Matrix *m, int change_rows = -1, bool collect_syz = false);
+
+// The lead terms of the columns of a one-row matrix, in column order (each
+// term's monomial text, the coefficient included unless it is 1).
+std::vector<std::string> lead_terms(const Matrix *m);
+// The entries of a one-row matrix as text.
+std::vector<std::string> columns(const Matrix *m);
+
+}  // namespace gbsupport
