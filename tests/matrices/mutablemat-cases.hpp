@@ -61,9 +61,9 @@ inline const std::vector<RingCase> &ring_cases()
       {"ZZp", make_ZZp, false},         {"ZZpFlint", make_ZZpFlint, false},
       {"ZZpFFPACK", make_ZZpFFPACK, false}, {"ZZ", make_ZZ, true},
       {"QQGMP", make_QQGMP, false},     {"QQFlint", make_QQFlint, false},
-      {"GFXq", make_GFXq, false, false, false},
-      {"GFFlintBig", make_GFFlintBig, false, false, false},
-      {"GFFlint", make_GFFlint, false, false, false},
+      {"GFXq", make_GFXq, false},
+      {"GFFlintBig", make_GFFlintBig, false},
+      {"GFFlint", make_GFFlint, false},
       {"Tower", make_Tower, false, true, false},
   };
   return cases;
