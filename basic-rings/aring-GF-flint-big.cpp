@@ -31,6 +31,36 @@ void flint_defining_polynomial(const PolynomialRing *S, nmod_poly_t result)
     }
 }
 
+unsigned long flint_residue(long n, unsigned long p)
+{
+  long m = n % static_cast<long>(p);
+  if (m < 0) m += static_cast<long>(p);
+  return static_cast<unsigned long>(m);
+}
+
+bool flint_rational_residue(mpq_srcptr q, unsigned long p, unsigned long &r)
+{
+  ulong d = mpz_fdiv_ui(mpq_denref(q), p);
+  if (d == 0) return false;
+  ulong num = mpz_fdiv_ui(mpq_numref(q), p);
+  r = n_mulmod2(num, n_invmod(d, p), p);
+  return true;
+}
+
+void flint_from_small_coefficients(fq_nmod_struct *r, const std::vector<long> &c, unsigned long p,
+                                   const fq_nmod_ctx_struct *ctx)
+{
+  nmod_poly_t t;
+  nmod_poly_init(t, p);
+  for (size_t i = 0; i < c.size(); i++)
+    {
+      unsigned long m = flint_residue(c[i], p);
+      if (m != 0) nmod_poly_set_coeff_ui(t, static_cast<slong>(i), static_cast<mp_limb_t>(m));
+    }
+  nmod_poly_rem(r, t, fq_nmod_ctx_modulus(ctx));
+  nmod_poly_clear(t);
+}
+
 ARingGFFlintBig::ARingGFFlintBig(const PolynomialRing *S, const ring_elem g)
     : mContext(nullptr),
       mOriginalRing(S),
@@ -97,9 +127,7 @@ void ARingGFFlintBig::to_ring_elem(ring_elem &result, const ElementType &a) cons
 
 void ARingGFFlintBig::set_from_long(ElementType &r, long n) const
 {
-  long m = n % static_cast<long>(mCharac);
-  if (m < 0) m += static_cast<long>(mCharac);
-  fq_nmod_set_ui(&r, static_cast<ulong>(m), mContext);
+  fq_nmod_set_ui(&r, flint_residue(n, mCharac), mContext);
 }
 
 void ARingGFFlintBig::set_from_mpz(ElementType &r, mpz_srcptr n) const
@@ -109,11 +137,9 @@ void ARingGFFlintBig::set_from_mpz(ElementType &r, mpz_srcptr n) const
 
 bool ARingGFFlintBig::set_from_mpq(ElementType &r, mpq_srcptr q) const
 {
-  ulong d = mpz_fdiv_ui(mpq_denref(q), mCharac);
-  if (d == 0) return false;
-  ulong num = mpz_fdiv_ui(mpq_numref(q), mCharac);
-  ulong dinv = n_invmod(d, mCharac);
-  fq_nmod_set_ui(&r, n_mulmod2(num, dinv, mCharac), mContext);
+  unsigned long m;
+  if (!flint_rational_residue(q, mCharac, m)) return false;
+  fq_nmod_set_ui(&r, m, mContext);
   return true;
 }
 
@@ -205,17 +231,7 @@ void ARingGFFlintBig::syzygy(const ElementType &a, const ElementType &b, Element
 void ARingGFFlintBig::fromSmallIntegerCoefficients(ElementType &r,
                                                    const std::vector<long> &c) const
 {
-  const long p = static_cast<long>(mCharac);
-  nmod_poly_t t;
-  nmod_poly_init(t, mCharac);
-  for (size_t i = 0; i < c.size(); i++)
-    {
-      long m = c[i] % p;
-      if (m < 0) m += p;
-      if (m != 0) nmod_poly_set_coeff_ui(t, static_cast<slong>(i), static_cast<mp_limb_t>(m));
-    }
-  nmod_poly_rem(&r, t, fq_nmod_ctx_modulus(mContext));
-  nmod_poly_clear(t);
+  flint_from_small_coefficients(&r, c, mCharac, mContext);
 }
 
 void ARingGFFlintBig::getSmallIntegerCoefficients(const ElementType &a,

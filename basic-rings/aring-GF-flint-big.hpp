@@ -157,4 +157,14 @@ class ARingGFFlintBig : public SimpleARing<ARingGFFlintBig>
 // The caller clears the polynomial.
 void flint_defining_polynomial(const PolynomialRing *S, nmod_poly_t result);
 
+// Shared by both FLINT forms (this one and basic-rings/aring-GF-flint.hpp).
+// n modulo the prime p, in [0, p).
+unsigned long flint_residue(long n, unsigned long p);
+// q modulo the prime p; false when p divides the denominator.
+bool flint_rational_residue(mpq_srcptr q, unsigned long p, unsigned long &r);
+// r := the class of sum c[i] a^i in ctx (characteristic p), the c[i] taken
+// modulo p; r is an initialised element of ctx.
+void flint_from_small_coefficients(fq_nmod_struct *r, const std::vector<long> &c, unsigned long p,
+                                   const fq_nmod_ctx_struct *ctx);
+
 }  // namespace Xq

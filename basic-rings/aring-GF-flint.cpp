@@ -119,9 +119,7 @@ void ARingGFFlint::text_out(buffer &o) const
 
 void ARingGFFlint::set_from_long(ElementType &r, long n) const
 {
-  long m = n % static_cast<long>(mCharac);
-  if (m < 0) m += static_cast<long>(mCharac);
-  fq_zech_set_ui(&r, static_cast<ulong>(m), mContext);
+  fq_zech_set_ui(&r, flint_residue(n, mCharac), mContext);
 }
 
 void ARingGFFlint::set_from_mpz(ElementType &r, mpz_srcptr n) const
@@ -131,10 +129,9 @@ void ARingGFFlint::set_from_mpz(ElementType &r, mpz_srcptr n) const
 
 bool ARingGFFlint::set_from_mpq(ElementType &r, mpq_srcptr q) const
 {
-  ulong d = mpz_fdiv_ui(mpq_denref(q), mCharac);
-  if (d == 0) return false;
-  ulong num = mpz_fdiv_ui(mpq_numref(q), mCharac);
-  fq_zech_set_ui(&r, n_mulmod2(num, n_invmod(d, mCharac), mCharac), mContext);
+  unsigned long m;
+  if (!flint_rational_residue(q, mCharac, m)) return false;
+  fq_zech_set_ui(&r, m, mContext);
   return true;
 }
 
@@ -204,21 +201,11 @@ void ARingGFFlint::random(ElementType &r) const
 
 void ARingGFFlint::fromSmallIntegerCoefficients(ElementType &r, const std::vector<long> &c) const
 {
-  const long p = static_cast<long>(mCharac);
-  nmod_poly_t t;
-  nmod_poly_init(t, mCharac);
-  for (size_t i = 0; i < c.size(); i++)
-    {
-      long m = c[i] % p;
-      if (m < 0) m += p;
-      if (m != 0) nmod_poly_set_coeff_ui(t, static_cast<slong>(i), static_cast<mp_limb_t>(m));
-    }
   fq_nmod_t f;
   fq_nmod_init2(f, mNmodContext);
-  nmod_poly_rem(f, t, fq_nmod_ctx_modulus(mNmodContext));
+  flint_from_small_coefficients(f, c, mCharac, mNmodContext);
   fq_zech_set_fq_nmod(&r, f, mContext);
   fq_nmod_clear(f, mNmodContext);
-  nmod_poly_clear(t);
 }
 
 void ARingGFFlint::getSmallIntegerCoefficients(const ElementType &a, std::vector<long> &c) const

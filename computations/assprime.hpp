@@ -4,29 +4,15 @@
 // stack, or made with new in collected memory).
 #pragma once
 
-#include "monomials/monideal.hpp"
+#include "monomials/monideal-minprimes.hpp"
 
-class AssociatedPrimes : public our_new_delete
+// The depth bound is nvars + 1 until the codimension is known.
+class AssociatedPrimes : public MonomialCoverSearch
 {
-  int nvars;
-  MonomialIdeal *radical_ideal;
-  MonomialIdeal *result;
-  int min_codim;  // the depth bound: nvars + 1, or the codimension
-  bool codim_known;
-  int max_count;
-  int found;
-  int **states;  // nvars + 2 arrays of nvars entries: 0 free, 1 chosen, -1 excluded
-
-  void ensure_states();
-  void ass_prime_generator(Nmi_node *p, int depth);
-
  public:
   explicit AssociatedPrimes(const MonomialIdeal *const &I);
   // With the codimension of I already known.
   AssociatedPrimes(const MonomialIdeal *const &I, int codim);
-  ~AssociatedPrimes();
-  AssociatedPrimes(const AssociatedPrimes &) = delete;
-  AssociatedPrimes &operator=(const AssociatedPrimes &) = delete;
 
   int codimension();
   // The maximal independent sets of largest size, at most count of them when

@@ -6,30 +6,27 @@
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
 
-MinimalPrimes::MinimalPrimes(const MonomialIdeal *const &I)
+MonomialCoverSearch::MonomialCoverSearch(const MonomialIdeal *I, int depth_bound0,
+                                         bool collecting0, bool complement0)
     : nvars(I->n_vars()),
       radical_ideal(I->radical()),
       result(new MonomialIdeal(I->get_ring())),
-      codim(0),
-      collecting(false),
+      depth_bound(depth_bound0),
+      collecting(collecting0),
       max_count(-1),
       found(0),
       states(nullptr),
-      depth_limit(0),
-      monoms(nullptr),
-      exps(nullptr),
-      buffer_exps(nullptr),
-      n_tentative(0)
+      complement(complement0)
 {
 }
 
-MinimalPrimes::~MinimalPrimes()
+MonomialCoverSearch::~MonomialCoverSearch()
 {
   delete radical_ideal;
   if (result != nullptr) delete result;
 }
 
-void MinimalPrimes::ensure_states()
+void MonomialCoverSearch::ensure_states()
 {
   if (states != nullptr) return;
   size_t width = static_cast<size_t>(nvars > 0 ? nvars : 1);
@@ -37,7 +34,7 @@ void MinimalPrimes::ensure_states()
   for (int i = 0; i < nvars + 2; i++) states[i] = newarray_atomic_clear<int>(width);
 }
 
-void MinimalPrimes::ass_prime_generator(Nmi_node *p, int depth)
+void MonomialCoverSearch::search(Nmi_node *p, int depth)
 {
   int *state = states[depth + 1];
   memcpy(state, states[depth], static_cast<size_t>(nvars) * sizeof(int));
@@ -56,13 +53,13 @@ void MinimalPrimes::ass_prime_generator(Nmi_node *p, int depth)
       bool any_free = false;
       for (int j = 1; j < m[0]; j += 2)
         if (state[m[j]] == 0) any_free = true;
-      if (!any_free || depth >= codim) return;
+      if (!any_free || depth >= depth_bound) return;
       for (int j = 1; j < m[0]; j += 2)
         {
           int v = m[j];
           if (state[v] != 0) continue;
           state[v] = 1;
-          ass_prime_generator(radical_ideal->next(p), depth + 1);
+          search(radical_ideal->next(p), depth + 1);
           state[v] = -1;
           if (max_count > 0 && found >= max_count) return;
         }
@@ -72,24 +69,42 @@ void MinimalPrimes::ass_prime_generator(Nmi_node *p, int depth)
   // Every generator is covered.
   if (!collecting)
     {
-      if (depth < codim) codim = depth;
+      if (depth < depth_bound) depth_bound = depth;
       return;
     }
-  for (int i = 0; i < nvars; i++) state[i] = (state[i] == 1 ? 1 : 0);
+  const int chosen = complement ? 0 : 1;
+  for (int i = 0; i < nvars; i++) state[i] = (state[i] == 1 ? chosen : 1 - chosen);
   int_bag *b = new int_bag(0);
   varpower::from_expvector(nvars, state, b->monom());
   result->insert(b);
   found++;
 }
 
+MonomialIdeal *MonomialCoverSearch::take_result()
+{
+  MonomialIdeal *r = result;
+  result = nullptr;
+  return r;
+}
+
+MinimalPrimes::MinimalPrimes(const MonomialIdeal *const &I)
+    : MonomialCoverSearch(I, 0, false, false),
+      depth_limit(0),
+      monoms(nullptr),
+      exps(nullptr),
+      buffer_exps(nullptr),
+      n_tentative(0)
+{
+}
+
 int MinimalPrimes::codimension()
 {
   ensure_states();
   max_count = -1;
-  codim = nvars + 1;
-  ass_prime_generator(radical_ideal->first_node(), 0);
+  depth_bound = nvars + 1;
+  search(radical_ideal->first_node(), 0);
   collecting = true;
-  return codim;
+  return depth_bound;
 }
 
 MonomialIdeal *MinimalPrimes::min_primes(int maxcodim, int count)
@@ -98,15 +113,13 @@ MonomialIdeal *MinimalPrimes::min_primes(int maxcodim, int count)
   max_count = count;
   found = 0;
   collecting = true;
-  while (codim < maxcodim)
+  while (depth_bound < maxcodim)
     {
       if (max_count > 0 && found >= max_count) break;
-      codim++;
-      ass_prime_generator(radical_ideal->first_node(), 0);
+      depth_bound++;
+      search(radical_ideal->first_node(), 0);
     }
-  MonomialIdeal *r = result;
-  result = nullptr;
-  return r;
+  return take_result();
 }
 
 // ---- the second method ---------------------------------------------------------

@@ -11,17 +11,41 @@
 
 #include "monomials/monideal.hpp"
 
-class MinimalPrimes : public our_new_delete
+// The depth-first search over covers of the radical, shared with
+// AssociatedPrimes (computations/assprime.hpp).  Each cover found within the
+// depth bound either lowers the bound (while not collecting) or is added to
+// the result, as the product of its variables or of the others.
+class MonomialCoverSearch : public our_new_delete
 {
+ protected:
   int nvars;
   MonomialIdeal *radical_ideal;
   MonomialIdeal *result;
-  int codim;  // best codimension so far, or the depth bound
+  int depth_bound;  // best codimension so far, or the depth bound
   bool collecting;
-  int max_count;  // > 0: stop after this many primes
+  int max_count;  // > 0: stop after this many covers
   int found;
   int **states;  // nvars + 2 arrays of nvars entries: 0 free, 1 chosen, -1 excluded
 
+  // complement: record the variables outside each cover instead.
+  MonomialCoverSearch(const MonomialIdeal *I, int depth_bound, bool collecting, bool complement);
+  ~MonomialCoverSearch();
+
+  void ensure_states();
+  void search(Nmi_node *p, int depth);
+  // The result so far, handed to the caller.
+  MonomialIdeal *take_result();
+
+ private:
+  bool complement;
+
+ public:
+  MonomialCoverSearch(const MonomialCoverSearch &) = delete;
+  MonomialCoverSearch &operator=(const MonomialCoverSearch &) = delete;
+};
+
+class MinimalPrimes : public MonomialCoverSearch
+{
   // The second method.
   int depth_limit;
   int *monoms;  // flattened generators, see alg1_min_primes
@@ -30,16 +54,11 @@ class MinimalPrimes : public our_new_delete
   gc_vector<int_bag *> tentative;  // the minimal ones among the covers found
   long n_tentative;                  // all covers found
 
-  void ensure_states();
-  void ass_prime_generator(Nmi_node *p, int depth);
   void alg1_grab_prime(const int *mon, int level);
   void alg1_record_prime();
 
  public:
   explicit MinimalPrimes(const MonomialIdeal *const &I);
-  ~MinimalPrimes();
-  MinimalPrimes(const MinimalPrimes &) = delete;
-  MinimalPrimes &operator=(const MinimalPrimes &) = delete;
 
   // The size of a smallest cover: 0 for the zero ideal, nvars + 1 for the
   // unit ideal.

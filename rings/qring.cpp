@@ -112,15 +112,10 @@ struct TermList
 
 }  // namespace
 
-QRingInfo_field_basic::QRingInfo_field_basic(const PolyRing *R0,
-                                             const std::vector<Nterm *> &quotients)
-    : QRingInfo_field(R0, quotients, true)
-{
-}
-
-// t := t - lc(t) m g for each reducer g (monic), until no lead term of t is
+// t := t - c m g for the reducer g of each lead term t, with c = lc(t), or
+// c = lc(t) / lc(g) with divide_by_lead, until no lead term of t is
 // divisible by a kept lead monomial.
-void QRingInfo_field_basic::normal_form(ring_elem &f) const
+void QRingInfo_field::reduce_lead_terms(ring_elem &f, bool divide_by_lead) const
 {
   if (n_quotients() == 0) return;
   const Monoid *M = R->getMonoid();
@@ -140,8 +135,15 @@ void QRingInfo_field_basic::normal_form(ring_elem &f) const
           continue;
         }
       const Nterm *g = quotient_ideal[static_cast<size_t>(i)];
+      if (divide_by_lead && K->is_zero(g->coeff))
+        {
+          // Leave the caller a list it owns: the part reduced so far, then t.
+          result.tail->next = t;
+          f = ring_elem(result.value());
+          throw exc::division_by_zero_error();
+        }
       M->divide(t->monom, g->monom, m.data());
-      ring_elem c = K->negate(t->coeff);
+      ring_elem c = K->negate(divide_by_lead ? K->divide(t->coeff, g->coeff) : t->coeff);
       if (R->is_skew_commutative_ring())
         {
           M->to_expvector(m.data(), mexp.data());
@@ -155,53 +157,22 @@ void QRingInfo_field_basic::normal_form(ring_elem &f) const
   f = ring_elem(result.value());
 }
 
+QRingInfo_field_basic::QRingInfo_field_basic(const PolyRing *R0,
+                                             const std::vector<Nterm *> &quotients)
+    : QRingInfo_field(R0, quotients, true)
+{
+}
+
+// The reducers are monic.
+void QRingInfo_field_basic::normal_form(ring_elem &f) const { reduce_lead_terms(f, false); }
+
 QRingInfo_field_QQ::QRingInfo_field_QQ(const PolyRing *R0,
                                        const std::vector<Nterm *> &quotients)
     : QRingInfo_field(R0, quotients, false)
 {
 }
 
-// t := t - (lc(t) / lc(g)) m g in the rationals.
-void QRingInfo_field_QQ::normal_form(ring_elem &f) const
-{
-  if (n_quotients() == 0) return;
-  const Monoid *M = R->getMonoid();
-  const size_t nv = static_cast<size_t>(R->n_vars()) + 1;
-  std::vector<int> exp(nv), mexp(nv), gexp(nv);
-  std::vector<int> m(static_cast<size_t>(M->monomial_size()) + 1);
-  TermList result;
-  Nterm *t = f.get_poly();
-  while (t != nullptr)
-    {
-      M->to_expvector(t->monom, exp.data());
-      int i = find_divisor(exp.data());
-      if (i < 0)
-        {
-          result.take_lead(t);
-          continue;
-        }
-      const Nterm *g = quotient_ideal[static_cast<size_t>(i)];
-      if (globalQQ->is_zero(g->coeff))
-        {
-          // Leave the caller a list it owns: the part reduced so far, then t.
-          result.tail->next = t;
-          f = ring_elem(result.value());
-          throw exc::division_by_zero_error();
-        }
-      M->divide(t->monom, g->monom, m.data());
-      ring_elem c = globalQQ->negate(globalQQ->divide(t->coeff, g->coeff));
-      if (R->is_skew_commutative_ring())
-        {
-          M->to_expvector(m.data(), mexp.data());
-          if (skew_sign_flips(mexp.data(), g, gexp.data())) c = globalQQ->negate(c);
-        }
-      ring_elem h = R->mult_by_term(ring_elem(const_cast<Nterm *>(g)), c, m.data());
-      ring_elem tt(t);
-      R->internal_add_to(tt, h);
-      t = tt.get_poly();
-    }
-  f = ring_elem(result.value());
-}
+void QRingInfo_field_QQ::normal_form(ring_elem &f) const { reduce_lead_terms(f, true); }
 
 // ---- the integer form -----------------------------------------------------------------
 

@@ -89,6 +89,10 @@ class QRingInfo_field : public QRingInfo
   // Sign correction of the skew-commutative rings: true when the product of
   // the monomial with exponents mexp by g's lead monomial changes sign.
   bool skew_sign_flips(const int *mexp, const Nterm *g, int *gexp) const;
+  // The normal form of f by lead-term cancellation, dividing by the
+  // reducer's lead coefficient when divide_by_lead (a zero one is division
+  // by zero; f is then left a list the caller owns).
+  void reduce_lead_terms(ring_elem &f, bool divide_by_lead) const;
 
  public:
   ~QRingInfo_field() override;

@@ -297,6 +297,57 @@ TEST(GaloisFieldsFlint, CoefficientsEvalAndGenerator)
   EXPECT_EQ(B->computeHashValue(from_text(B, "a+2")), 5u);
 }
 
+// Integers, rationals and small coefficients are read modulo p alike by
+// both FLINT forms.
+TEST(GaloisFieldsFlint, ResiduesOfIntegersRationalsAndCoefficients)
+{
+  for (int id : {9, 10})
+    {
+      const Ring *F = galois_field(id, 3, "a^2+a+2");
+      ASSERT_NE(F, nullptr) << id;
+      struct
+      {
+        long n, expected;
+      } longs[] = {{-1, 2}, {-7, 2}, {5, 2}, {-3, 0}};
+      for (const auto &c : longs)
+        EXPECT_TRUE(F->is_equal(F->from_long(c.n), F->from_long(c.expected))) << id << " " << c.n;
+      mpz_t z;
+      mpz_init_set_si(z, -4);
+      EXPECT_TRUE(F->is_equal(F->from_int(z), F->from_long(2))) << id;
+      mpz_clear(z);
+      struct
+      {
+        long num, den, expected;  // expected < 0: refused
+      } rationals[] = {{1, 2, 2}, {-1, 2, 1}, {4, -5, 1}, {1, 3, -1}, {2, 6, -1}};
+      mpq_t q;
+      mpq_init(q);
+      for (const auto &c : rationals)
+        {
+          mpz_set_si(mpq_numref(q), c.num);
+          mpz_set_si(mpq_denref(q), c.den);
+          ring_elem r;
+          bool ok = F->from_rational(q, r);
+          EXPECT_EQ(ok, c.expected >= 0) << id << " " << c.num << "/" << c.den;
+          if (ok && c.expected >= 0)
+            {
+              EXPECT_TRUE(F->is_equal(r, F->from_long(c.expected)))
+                  << id << " " << c.num << "/" << c.den;
+            }
+        }
+      mpq_clear(q);
+      EXPECT_TRUE(F->is_equal(from_text(F, "-a-4"), from_text(F, "2*a+2"))) << id;
+    }
+  const Ring *Z = galois_field(10, 3, "a^2+a+2");
+  ASSERT_NE(Z, nullptr);
+  auto &RZ = dynamic_cast<const Xq::ConcreteRing<Xq::ARingGFFlint> *>(Z)->ring();
+  Xq::ARingGFFlint::ElementType e;
+  RZ.init(e);
+  RZ.fromSmallIntegerCoefficients(e, {-1, 4, 3});  // 3 a^2 vanishes
+  std::vector<long> c;
+  RZ.getSmallIntegerCoefficients(e, c);
+  EXPECT_EQ(c, (std::vector<long>{2, 1}));  // a + 2
+}
+
 TEST(GaloisFieldsFlint, ZechRefusesNonPrimitiveDefiningPolynomials)
 {
   struct Case

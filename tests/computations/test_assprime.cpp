@@ -26,29 +26,20 @@ const PolyRing *ring(int n)
 // Complements of the smallest covers, as exponent vectors, sorted.
 std::vector<Exps> max_independent_sets(const std::vector<Exps> &g, int n, int &codim)
 {
-  std::vector<unsigned> covers;
+  std::vector<unsigned> smallest;
   codim = n + 1;
-  for (unsigned s = 0; s < (1u << n); s++)
+  for (unsigned s : covers(g, n))
     {
-      bool ok = true;
-      for (const Exps &m : g)
-        {
-          bool hit = false;
-          for (int v = 0; v < n; v++)
-            if (m[v] > 0 && (s >> v & 1)) hit = true;
-          ok = ok && hit;
-        }
-      if (!ok) continue;
       int k = __builtin_popcount(s);
       if (k < codim)
         {
           codim = k;
-          covers.clear();
+          smallest.clear();
         }
-      if (k == codim) covers.push_back(s);
+      if (k == codim) smallest.push_back(s);
     }
   std::vector<Exps> result;
-  for (unsigned s : covers)
+  for (unsigned s : smallest)
     {
       Exps e(static_cast<size_t>(n), 0);
       for (int v = 0; v < n; v++) e[v] = 1 - (s >> v & 1);
@@ -56,13 +47,6 @@ std::vector<Exps> max_independent_sets(const std::vector<Exps> &g, int n, int &c
     }
   std::sort(result.begin(), result.end());
   return result;
-}
-
-std::vector<Exps> sorted_gens(const MonomialIdeal *I)
-{
-  std::vector<Exps> g = gens(I);
-  std::sort(g.begin(), g.end());
-  return g;
 }
 
 }  // namespace

@@ -28,24 +28,14 @@ const PolyRing *ring(int n)
 // The minimal covers of the generators' supports, as exponent vectors.
 std::vector<Exps> minimal_covers(const std::vector<Exps> &g, int n, int maxsize)
 {
-  std::vector<unsigned> covers;
-  for (unsigned s = 0; s < (1u << n); s++)
-    {
-      bool ok = true;
-      for (const Exps &m : g)
-        {
-          bool hit = false;
-          for (int v = 0; v < n; v++)
-            if (m[v] > 0 && (s >> v & 1)) hit = true;
-          if (!hit) ok = false;
-        }
-      if (ok && __builtin_popcount(s) <= maxsize) covers.push_back(s);
-    }
+  std::vector<unsigned> small;
+  for (unsigned s : covers(g, n))
+    if (__builtin_popcount(s) <= maxsize) small.push_back(s);
   std::vector<Exps> result;
-  for (unsigned s : covers)
+  for (unsigned s : small)
     {
       bool minimal = true;
-      for (unsigned t : covers)
+      for (unsigned t : small)
         if (t != s && (t & s) == t) minimal = false;
       if (!minimal) continue;
       Exps e(static_cast<size_t>(n), 0);
@@ -54,13 +44,6 @@ std::vector<Exps> minimal_covers(const std::vector<Exps> &g, int n, int maxsize)
     }
   std::sort(result.begin(), result.end());
   return result;
-}
-
-std::vector<Exps> sorted_gens(const MonomialIdeal *I)
-{
-  std::vector<Exps> g = gens(I);
-  std::sort(g.begin(), g.end());
-  return g;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/monideals.hpp"
 
+#include <algorithm>
+
 #include "monomials/monideal.hpp"
 #include "platform/buffer.hpp"
 
@@ -62,6 +64,31 @@ std::vector<Exps> random_monomials(std::mt19937 &gen, int nvars, int ngens, int 
       int k = nsupp(gen);
       for (int j = 0; j < k; j++) e[var(gen)] = expo(gen);
       result.push_back(e);
+    }
+  return result;
+}
+
+std::vector<Exps> sorted_gens(const MonomialIdeal *I)
+{
+  std::vector<Exps> g = gens(I);
+  std::sort(g.begin(), g.end());
+  return g;
+}
+
+std::vector<unsigned> covers(const std::vector<Exps> &g, int n)
+{
+  std::vector<unsigned> result;
+  for (unsigned s = 0; s < (1u << n); s++)
+    {
+      bool ok = true;
+      for (const Exps &m : g)
+        {
+          bool hit = false;
+          for (int v = 0; v < n; v++)
+            if (m[v] > 0 && (s >> v & 1)) hit = true;
+          ok = ok && hit;
+        }
+      if (ok) result.push_back(s);
     }
   return result;
 }

@@ -27,6 +27,8 @@ int_bag *bag(int tag, const Exps &e);
 std::string str(const MonomialIdeal *I);
 // The generators' exponent vectors in iteration order.
 std::vector<Exps> gens(const MonomialIdeal *I);
+// The same, sorted.
+std::vector<Exps> sorted_gens(const MonomialIdeal *I);
 // Whether a generator of I divides the monomial e.
 bool contains(const MonomialIdeal *I, const Exps &e);
 // ngens random monomials in nvars variables with exponents 0..maxexp
@@ -35,5 +37,8 @@ std::vector<Exps> random_monomials(std::mt19937 &gen, int nvars, int ngens, int 
                                    int max_support = -1);
 // Every exponent vector of nvars entries with entries 0..bound.
 std::vector<Exps> box(int nvars, int bound);
+// Every set of the n variables (bit v: variable v) meeting the support of
+// each of the monomials g, by enumeration, in increasing order.
+std::vector<unsigned> covers(const std::vector<Exps> &g, int n);
 
 }  // namespace xqtest
