@@ -147,7 +147,7 @@ void dgbvec(const GBRing *G, gbvector *v)
 {
   buffer o;
 #ifdef XQ_DEBUG_GBRING
-  G->gbvector_text_out(o, nullptr, v, -1);
+  const_cast<GBRing *>(G)->gbvector_text_out(o, nullptr, v, -1);
 #else
   (void)G;
   (void)v;

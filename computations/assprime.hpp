@@ -1,11 +1,12 @@
 // Maximal independent sets of a monomial ideal: the complements of its
 // smallest covers (see monomials/monideal-minprimes.hpp), each handed out as
-// the product of its variables.  The object lives for one call.
+// the product of its variables.  The object lives for one call (on the
+// stack, or made with new in collected memory).
 #pragma once
 
 #include "monomials/monideal.hpp"
 
-class AssociatedPrimes
+class AssociatedPrimes : public our_new_delete
 {
   int nvars;
   MonomialIdeal *radical_ideal;

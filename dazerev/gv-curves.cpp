@@ -74,17 +74,14 @@ void CheckCompletenessThr(CurveSet &curves, const IntMat &frontier, IntMat &newC
                           int itemCount, std::mutex &resultLock, std::mutex &counterLock,
                           int minMemory)
 {
-  for (;;) {
-    const int e = takeWorkItem(counter, counterLock);
-    if (e >= itemCount) return;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int e) {
     for (const IntVec &g : generators) {
       IntVec r = add(frontier[e], g);
       if (curveDegree(r, grading) > D) continue;
       std::lock_guard<std::mutex> hold(resultLock);
       if (curves.insert(r).second) newCurves.push_back(std::move(r));
     }
-  }
+  });
 }
 
 void FillPastLightConeThr(CurveSet &curves, const IntMat &frontier, const CurveSet &lightCone,
@@ -93,17 +90,14 @@ void FillPastLightConeThr(CurveSet &curves, const IntMat &frontier, const CurveS
                           std::mutex &counterLock, int minMemory)
 {
   const std::int64_t bound = 2 * static_cast<std::int64_t>(D);
-  for (;;) {
-    const int e = takeWorkItem(counter, counterLock);
-    if (e >= itemCount) return;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int e) {
     for (const IntVec &g : generators) {
       IntVec r = add(frontier[e], g);
       if (curveDegree(r, grading) > bound || lightCone.count(r) == 0) continue;
       std::lock_guard<std::mutex> hold(resultLock);
       if (curves.insert(r).second) newCurves.push_back(std::move(r));
     }
-  }
+  });
 }
 
 void HalfPastLightConeThr(const CurveSet &curves, CurveSet &lightCone,

@@ -30,6 +30,20 @@ inline int takeWorkItem(int &counter, std::mutex &counterLock)
   return counter++;
 }
 
+// Runs body(t) for each work item t < itemCount that this thread takes,
+// checking the memory reserve before each one.
+template <typename Body>
+void forEachWorkItem(int itemCount, int &counter, std::mutex &counterLock, int minMemory,
+                     Body body)
+{
+  for (;;) {
+    const int t = takeWorkItem(counter, counterLock);
+    if (t >= itemCount) return;
+    checkAvailableMemory(minMemory);
+    body(t);
+  }
+}
+
 // Appends to output every sum list[e] + list[j] (j >= e) of degree <= D that
 // lies in the generator set; such members are not generators.
 void RemoveNonGensThr(const CurveSet &generators, const IntMat &list, IntMat &output,

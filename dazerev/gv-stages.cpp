@@ -39,6 +39,30 @@ inline void store(Polynomial &p, int k, mpreal value)
   p.keys.push_back(k);
 }
 
+// D_l = sum_p psiF[p] B[p][l] - sum_i psiD[i] A[l][i], for l < h11.
+std::vector<mpreal> logDerivatives(const std::vector<mpreal> &psiF,
+                                   const std::vector<mpreal> &psiD, const IntMat &A,
+                                   const IntMat &B, int h11)
+{
+  std::vector<mpreal> Dl(h11);
+  for (int l = 0; l < h11; ++l) {
+    mpreal s(0);
+    for (std::size_t p = 0; p < psiF.size(); ++p) s += psiF[p] * B[p][l];
+    for (std::size_t i = 0; i < psiD.size(); ++i) s -= psiD[i] * A[l][i];
+    Dl[l] = s;
+  }
+  return Dl;
+}
+
+// The coefficients at one key of the series of each pair.
+using PairTerms = std::vector<std::pair<const IntVec *, mpreal>>;
+
+void storePairTerms(PairMap &c2, std::mutex &c2Lock, int k, PairTerms &terms)
+{
+  std::lock_guard<std::mutex> hold(c2Lock);
+  for (auto &term : terms) store(c2.at(*term.first), k, std::move(term.second));
+}
+
 }  // namespace
 
 void computeC_0neg(Polynomial &c0, std::vector<Polynomial> &c1, PairMap &c2,
@@ -51,10 +75,7 @@ void computeC_0neg(Polynomial &c0, std::vector<Polynomial> &c1, PairMap &c2,
   WorkerPrecision precision(precisionBits);
   const int itemCount = static_cast<int>(items.size());
   const std::size_t parts = B.size();
-  for (;;) {
-    const int t = takeWorkItem(counter, counterLock);
-    if (t >= itemCount) break;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int t) {
     const int k = items[t];
     const IntVec &dk = d[k];
 
@@ -66,19 +87,13 @@ void computeC_0neg(Polynomial &c0, std::vector<Polynomial> &c1, PairMap &c2,
     for (std::size_t p = 0; p < parts; ++p) psiF[p] = mpdigamma(f[p][k] + 1, psi1);
     for (int i = 0; i < divisorCount; ++i) psiD[i] = mpdigamma(dk[i] + 1, psi1);
 
-    std::vector<mpreal> Dl(h11);
-    for (int l = 0; l < h11; ++l) {
-      mpreal s(0);
-      for (std::size_t p = 0; p < parts; ++p) s += psiF[p] * B[p][l];
-      for (int i = 0; i < divisorCount; ++i) s -= psiD[i] * A[l][i];
-      Dl[l] = s;
-    }
+    const std::vector<mpreal> Dl = logDerivatives(psiF, psiD, A, B, h11);
 
     std::vector<mpreal> triF(parts), triD(divisorCount);
     for (std::size_t p = 0; p < parts; ++p) triF[p] = mptrigamma(f[p][k] + 1, trigamma1);
     for (int i = 0; i < divisorCount; ++i) triD[i] = mptrigamma(dk[i] + 1, trigamma1);
 
-    std::vector<std::pair<const IntVec *, mpreal>> c2Terms;
+    PairTerms c2Terms;
     c2Terms.reserve(pairSet.size());
     for (const IntVec &pair : pairSet) {
       const int a = pair[0], b = pair[1];
@@ -97,11 +112,8 @@ void computeC_0neg(Polynomial &c0, std::vector<Polynomial> &c1, PairMap &c2,
       std::lock_guard<std::mutex> hold(c1Lock);
       for (int l = 0; l < h11; ++l) store(c1[l], k, fact * Dl[l]);
     }
-    {
-      std::lock_guard<std::mutex> hold(c2Lock);
-      for (auto &term : c2Terms) store(c2.at(*term.first), k, std::move(term.second));
-    }
-  }
+    storePairTerms(c2, c2Lock, k, c2Terms);
+  });
 }
 
 void computeC_1neg(std::vector<Polynomial> &c1, PairMap &c2, const IntMat &items,
@@ -113,10 +125,7 @@ void computeC_1neg(std::vector<Polynomial> &c1, PairMap &c2, const IntMat &items
   WorkerPrecision precision(precisionBits);
   const int itemCount = static_cast<int>(items.size());
   const std::size_t parts = B.size();
-  for (;;) {
-    const int t = takeWorkItem(counter, counterLock);
-    if (t >= itemCount) break;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int t) {
     const int k = items[t][0];
     const int j0 = items[t][1];
     const IntVec &dk = d[k];
@@ -134,18 +143,12 @@ void computeC_1neg(std::vector<Polynomial> &c1, PairMap &c2, const IntMat &items
     for (int i = 0; i < divisorCount; ++i)
       psiD[i] = (i == j0) ? mpdigamma(m, psi1) : mpdigamma(dk[i] + 1, psi1);
 
-    std::vector<mpreal> Dl(h11);
-    for (int l = 0; l < h11; ++l) {
-      mpreal s(0);
-      for (std::size_t p = 0; p < parts; ++p) s += psiF[p] * B[p][l];
-      for (int i = 0; i < divisorCount; ++i) s -= psiD[i] * A[l][i];
-      Dl[l] = s;
-    }
+    const std::vector<mpreal> Dl = logDerivatives(psiF, psiD, A, B, h11);
 
     std::vector<mpreal> c1Terms(h11);
     for (int l = 0; l < h11; ++l) c1Terms[l] = times(fact, mul64(sign, A[l][j0]));
 
-    std::vector<std::pair<const IntVec *, mpreal>> c2Terms;
+    PairTerms c2Terms;
     c2Terms.reserve(pairSet.size());
     for (const IntVec &pair : pairSet) {
       const int a = pair[0], b = pair[1];
@@ -158,11 +161,8 @@ void computeC_1neg(std::vector<Polynomial> &c1, PairMap &c2, const IntMat &items
       std::lock_guard<std::mutex> hold(c1Lock);
       for (int l = 0; l < h11; ++l) store(c1[l], k, std::move(c1Terms[l]));
     }
-    {
-      std::lock_guard<std::mutex> hold(c2Lock);
-      for (auto &term : c2Terms) store(c2.at(*term.first), k, std::move(term.second));
-    }
-  }
+    storePairTerms(c2, c2Lock, k, c2Terms);
+  });
 }
 
 void computeC_2neg(PairMap &c2, const IntMat &items, const IntMat &A, const IntMat &B,
@@ -174,10 +174,7 @@ void computeC_2neg(PairMap &c2, const IntMat &items, const IntMat &A, const IntM
   WorkerPrecision precision(precisionBits);
   const int itemCount = static_cast<int>(items.size());
   const std::size_t parts = B.size();
-  for (;;) {
-    const int t = takeWorkItem(counter, counterLock);
-    if (t >= itemCount) break;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int t) {
     const int k = items[t][0];
     const int j0 = items[t][1];
     const int j1 = items[t][2];
@@ -195,7 +192,7 @@ void computeC_2neg(PairMap &c2, const IntMat &items, const IntMat &A, const IntM
     for (int i = 0; i < divisorCount; ++i)
       if (i != j0 && i != j1) fact /= mpfactorial(dk[i]);
 
-    std::vector<std::pair<const IntVec *, mpreal>> c2Terms;
+    PairTerms c2Terms;
     c2Terms.reserve(pairSet.size());
     for (const IntVec &pair : pairSet) {
       const int a = pair[0], b = pair[1];
@@ -203,9 +200,8 @@ void computeC_2neg(PairMap &c2, const IntMat &items, const IntMat &A, const IntM
       c2Terms.emplace_back(&pair, times(fact, bracket));
     }
 
-    std::lock_guard<std::mutex> hold(c2Lock);
-    for (auto &term : c2Terms) store(c2.at(*term.first), k, std::move(term.second));
-  }
+    storePairTerms(c2, c2Lock, k, c2Terms);
+  });
 }
 
 void ComputeInvC0Thr(Polynomial &invC0, const Polynomial &c0, const IntMat &curves,
@@ -223,14 +219,11 @@ void ComputeAlphaThr(std::vector<Polynomial> &alpha, const Polynomial &invC0,
 {
   WorkerPrecision precision(precisionBits);
   const int itemCount = static_cast<int>(c1.size());
-  for (;;) {
-    const int l = takeWorkItem(counter, counterLock);
-    if (l >= itemCount) break;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int l) {
     Polynomial s = PolyProd(invC0, c1.at(l), curves, degrees, index);
     std::lock_guard<std::mutex> hold(resultLock);
     alpha.at(l) = std::move(s);
-  }
+  });
 }
 
 void ComputeBetaThr(PairMap &beta, const Polynomial &invC0, const PairMap &c2,
@@ -240,10 +233,7 @@ void ComputeBetaThr(PairMap &beta, const Polynomial &invC0, const PairMap &c2,
 {
   WorkerPrecision precision(precisionBits);
   const int itemCount = static_cast<int>(pairList.size());
-  for (;;) {
-    const int t = takeWorkItem(counter, counterLock);
-    if (t >= itemCount) break;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int t) {
     const IntVec &pair = pairList[t];
     Polynomial s = PolyProd(invC0, c2.at(pair), curves, degrees, index);
     if (!s.empty() && s.keys.front() == 0) {
@@ -252,7 +242,7 @@ void ComputeBetaThr(PairMap &beta, const Polynomial &invC0, const PairMap &c2,
     }
     std::lock_guard<std::mutex> hold(resultLock);
     beta[pair] = std::move(s);
-  }
+  });
 }
 
 void ComputeFThr(PairMap &F, const std::vector<Polynomial> &alpha, const PairMap &beta,
@@ -262,17 +252,14 @@ void ComputeFThr(PairMap &F, const std::vector<Polynomial> &alpha, const PairMap
 {
   WorkerPrecision precision(precisionBits);
   const int itemCount = static_cast<int>(pairList.size());
-  for (;;) {
-    const int t = takeWorkItem(counter, counterLock);
-    if (t >= itemCount) break;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int t) {
     const IntVec pair{pairList[t][0], pairList[t][1]};
     Polynomial s = PolyProd(alpha.at(pair[0]), alpha.at(pair[1]), curves, degrees, index);
     PolySubIP(s, beta.at(pair));
     PolyProdScalarIP(s, -1);
     std::lock_guard<std::mutex> hold(resultLock);
     F[pair] = std::move(s);
-  }
+  });
 }
 
 void ComputeInstThr(std::vector<Polynomial> &inst, const PairMap &F,
@@ -285,10 +272,7 @@ void ComputeInstThr(std::vector<Polynomial> &inst, const PairMap &F,
   (void)degrees;
   WorkerPrecision precision(precisionBits);
   const int n = curves.empty() ? 0 : static_cast<int>(curves.front().size());
-  for (;;) {
-    const int e = takeWorkItem(counter, counterLock);
-    if (e >= instantonCount) break;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(instantonCount, counter, counterLock, minMemory, [&](const int e) {
     for (int j = 0; j < n; ++j) {
       for (int i = j; i < n; ++i) {
         IntVec key{e, j, i};
@@ -304,7 +288,7 @@ void ComputeInstThr(std::vector<Polynomial> &inst, const PairMap &F,
         PolySumIP(inst.at(e), s);
       }
     }
-  }
+  });
 }
 
 void ComputeExpAlphaThr(std::vector<Polynomial> &expPos, std::vector<Polynomial> &expNeg,
@@ -315,16 +299,13 @@ void ComputeExpAlphaThr(std::vector<Polynomial> &expPos, std::vector<Polynomial>
 {
   WorkerPrecision precision(precisionBits);
   const int itemCount = static_cast<int>(alpha.size());
-  for (;;) {
-    const int l = takeWorkItem(counter, counterLock);
-    if (l >= itemCount) break;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int l) {
     Polynomial pos, neg;
     PolyExp(pos, neg, alpha[l], curves, degrees, index);
     std::lock_guard<std::mutex> hold(resultLock);
     expPos.at(l) = std::move(pos);
     expNeg.at(l) = std::move(neg);
-  }
+  });
 }
 
 Polynomial ComputeqN(const Polynomial &start, const IntVec &N,
@@ -362,10 +343,7 @@ void ComputeLi2qNThr(const std::vector<int> &found, SeriesMap &qN, SeriesMap &li
 {
   WorkerPrecision precision(precisionBits);
   const int itemCount = static_cast<int>(found.size());
-  for (;;) {
-    const int t = takeWorkItem(counter, counterLock);
-    if (t >= itemCount) break;
-    checkAvailableMemory(minMemory);
+  forEachWorkItem(itemCount, counter, counterLock, minMemory, [&](const int t) {
     const int c = found[t];
     const IntVec &beta = curves.at(c);
     IntVec N = beta;
@@ -401,7 +379,7 @@ void ComputeLi2qNThr(const std::vector<int> &found, SeriesMap &qN, SeriesMap &li
     std::lock_guard<std::mutex> hold(resultLock);
     qN[c] = std::move(q);
     li2[c] = std::move(l);
-  }
+  });
 }
 
 void addCurveAndGV(GVResult &result, const IntVec &curve, const mpreal &value)

@@ -5,9 +5,12 @@
 
 #include "engine.hpp"
 #include "interface/aring.hpp"
+#include "interface/mutable-matrix.hpp"
 #include "interface/xq-types.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
+#include "platform/random.hpp"
+#include "ring-elements/ring-element.hpp"
 
 static std::string text(Xq_string_const s) { return std::string(s->array, s->len); }
 
@@ -34,5 +37,34 @@ int main()
   std::printf("%s\n", o.str());
   if (rawARingZZp(0) == nullptr)
     std::printf("rawARingZZp(0): \"%s\"\n", text(IXq_last_error_message()).c_str());
+
+  // The road of one request: the rank of a random 1000 x 1000 matrix over
+  // ZZ/101, entry by entry through the boundary.
+  const int n = 1000;
+  MutableMatrix *M = IXq_MutableMatrix_make(R, n, n, true);
+  std::printf("IXq_MutableMatrix_make(ZZ/101, %d, %d, dense): %d x %d matrix\n", n, n,
+              IXq_MutableMatrix_n_rows(M), IXq_MutableMatrix_n_cols(M));
+  rawSetRandomSeed(101);
+  long set = 0;
+  for (int r = 0; r < n; r++)
+    for (int c = 0; c < n; c++)
+      {
+        const RingElement *a = RingElement::make_raw(R, R->from_long(rawRandomInt(101)));
+        set += IXq_MutableMatrix_set_entry(M, r, c, a) ? 1 : 0;
+      }
+  std::printf("IXq_MutableMatrix_set_entry: %ld entries set\n", set);
+  long rank = rawLinAlgRank(M);
+  if (rank >= 0)
+    std::printf("rawLinAlgRank: %ld\n", rank);
+  else
+    std::printf("rawLinAlgRank: -1, \"%s\"\n", text(IXq_last_error_message()).c_str());
+
+  // A failing call records its message; the host fetches it afterwards.
+  MutableMatrix *S = IXq_MutableMatrix_make(R, 2, 2, false);
+  std::printf("rawLinAlgRank of a sparse matrix: %ld\n", rawLinAlgRank(S));
+  std::printf("last error message: \"%s\"\n", text(IXq_last_error_message()).c_str());
+  if (IXq_MutableMatrix_make(R, -1, 3, true) == nullptr)
+    std::printf("IXq_MutableMatrix_make(ZZ/101, -1, 3, dense): \"%s\"\n",
+                text(IXq_last_error_message()).c_str());
   return 0;
 }

@@ -12,12 +12,16 @@
 #include <utility>
 
 #include "exceptions.hpp"
+#include "interface/aring-promote.hpp"
 #include "interface/aring.hpp"
 #include "interface/aring-mutablemat.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
+#include "platform/polyring.hpp"
 #include "platform/ringmap.hpp"
+#include "ring-elements/ring-element.hpp"
+#include "rings/qring.hpp"
 
 namespace Xq {
 
@@ -35,6 +39,37 @@ struct has_eval<RT,
                     std::declval<ring_elem &>()))>> : std::true_type
 {
 };
+
+// Whether R has get_precision() (the real, complex and interval rings).
+template <typename RT, typename = void>
+struct has_precision : std::false_type
+{
+};
+template <typename RT>
+struct has_precision<RT, std::void_t<decltype(std::declval<const RT &>().get_precision())>>
+    : std::true_type
+{
+};
+
+// Whether R has zeroize_tiny(r, epsilon, a) and increase_norm(norm, a).
+template <typename RT, typename = void>
+struct has_norms : std::false_type
+{
+};
+template <typename RT>
+struct has_norms<RT,
+                 std::void_t<decltype(std::declval<const RT &>().increase_norm(
+                     std::declval<mpfr_ptr>(),
+                     std::declval<const typename RT::ElementType &>()))>> : std::true_type
+{
+};
+
+template <typename RT>
+constexpr bool is_galois_field_id()
+{
+  return RT::ringID == ring_GFXq || RT::ringID == ring_GFFlintBig ||
+         RT::ringID == ring_GFFlintZech;
+}
 
 template <typename RT>
 constexpr bool is_prime_field_id()
@@ -90,18 +125,38 @@ bool ConcreteRing<RingType>::isGaloisField() const
 
 // ---- field structure --------------------------------------------------------
 
+// The Galois fields: the defining polynomial f of ZZ/p[a]/(f), as an
+// element of ZZ/p[a].
 template <typename RingType>
 const RingElement *ConcreteRing<RingType>::getMinimalPolynomial() const
 {
-  return nullptr;
+  if constexpr (detail::is_galois_field_id<RingType>())
+    {
+      const PolynomialRing *S = R->originalRing();
+      const QRingInfo *Q = S->get_quotient_info();
+      const PolyRing *A = S->getNumeratorRing();
+      ring_elem f = A->copy(ring_elem(const_cast<Nterm *>(Q->quotient_element(0))));
+      return RingElement::make_raw(A, f);
+    }
+  else
+    return nullptr;
 }
 
-// The generator is handed out as a RingElement, which the ring-element layer
-// builds; the prime field through FLINT offers it through ring().generator().
+// The generator of the multiplicative group: the Galois fields and ZZ/p
+// through FLINT; null elsewhere.
 template <typename RingType>
 const RingElement *ConcreteRing<RingType>::getGenerator() const
 {
-  return nullptr;
+  if constexpr (detail::is_galois_field_id<RingType>() || RingType::ringID == ring_ZZpFlint)
+    {
+      typename RingType::Element g(*R);
+      R->getGenerator(*g);
+      ring_elem result;
+      R->to_ring_elem(result, *g);
+      return RingElement::make_raw(this, result);
+    }
+  else
+    return nullptr;
 }
 
 template <typename RingType>
@@ -116,10 +171,21 @@ long ConcreteRing<RingType>::discreteLog(const ring_elem &a) const
     }
 }
 
+// A Galois-field element as a polynomial of the defining ring.
 template <typename RingType>
-const RingElement *ConcreteRing<RingType>::getRepresentation(const ring_elem &) const
+const RingElement *ConcreteRing<RingType>::getRepresentation(const ring_elem &a) const
 {
-  return nullptr;
+  if constexpr (detail::is_galois_field_id<RingType>())
+    {
+      ring_elem f;
+      R->lift_to_original_ring(f, view(a));
+      return RingElement::make_raw(R->originalRing(), f);
+    }
+  else
+    {
+      (void)a;
+      return nullptr;
+    }
 }
 
 template <typename RingType>
@@ -307,15 +373,23 @@ void ConcreteRing<RingType>::lower_content(ring_elem &c, ring_elem g) const
     Ring::lower_content(c, g);
 }
 
-// Promotion into a coefficient ring: from the engine's integers and from the
-// ring itself.  No pair of distinct coefficient rings of these instances
-// converts (the conversions between the real, complex and interval rings
-// are added with those rings).
+// Promotion into a coefficient ring: from the engine's integers, from the
+// ring itself, and otherwise by the pair of ring identifiers (only pairs
+// that end in a real, complex or interval ring convert).
 template <typename RingType>
 bool ConcreteRing<RingType>::promote(const Ring *S, const ring_elem f,
                                      ring_elem &result) const
 {
-  if (S != nullptr && S == globalZZ)
+  if (S == nullptr) return false;
+  // A Galois field promotes only from its defining ring.
+  if constexpr (detail::is_galois_field_id<RingType>())
+    {
+      typename RingType::Element a(*R);
+      bool ok = R->promote(S, f, *a);
+      R->to_ring_elem(result, *a);
+      return ok;
+    }
+  if (S == globalZZ)
     {
       result = from_int(RingZZ::get_mpz(f));
       return true;
@@ -325,17 +399,23 @@ bool ConcreteRing<RingType>::promote(const Ring *S, const ring_elem f,
       result = copy(f);
       return true;
     }
-  return false;
+  return RingPromoter::promote(S, this, f, result);
 }
 
 // Lifting: a residue modulo p (symmetric) and an integral rational go to the
-// engine's integers; every other instance lifts only to itself.
+// engine's integers; every other instance lifts to itself, never to the
+// engine's integers, and otherwise by the pair of ring identifiers (only
+// pairs that start in a real, complex or interval ring convert).
 template <typename RingType>
 bool ConcreteRing<RingType>::lift(const Ring *S, const ring_elem f, ring_elem &result) const
 {
+  if (S == nullptr) return false;
+  // A Galois field lifts only to its defining ring.
+  if constexpr (detail::is_galois_field_id<RingType>())
+    return R->lift(S, view(f), result);
   if constexpr (detail::is_prime_field_id<RingType>())
     {
-      if (S == nullptr || S != globalZZ) return false;
+      if (S != globalZZ) return false;
       long v = 0;
       R->coerceToLongInteger(v, view(f));
       result = S->from_long(v);
@@ -343,7 +423,7 @@ bool ConcreteRing<RingType>::lift(const Ring *S, const ring_elem f, ring_elem &r
     }
   else if constexpr (RingType::ringID == ring_QQ)
     {
-      if (S == nullptr || S != globalZZ) return false;
+      if (S != globalZZ) return false;
       mpq_srcptr q = f.get_ptr<const __mpq_struct>();
       if (mpz_cmp_ui(mpq_denref(q), 1) != 0) return false;
       result = S->from_int(mpq_numref(q));
@@ -356,7 +436,8 @@ bool ConcreteRing<RingType>::lift(const Ring *S, const ring_elem f, ring_elem &r
           result = f;
           return true;
         }
-      return false;
+      if (S == globalZZ) return false;
+      return RingPromoter::lift(S, this, result, f);
     }
 }
 
@@ -407,6 +488,7 @@ void ConcreteRing<RingType>::remove(ring_elem &) const
 template <typename RingType>
 ring_elem ConcreteRing<RingType>::negate(const ring_elem f) const
 {
+  if constexpr (RingType::ringID == ring_tower_ZZp) return R->negate_word(f);
   typename RingType::Element c(*R);
   R->negate(*c, view(f));
   ring_elem result;
@@ -417,6 +499,8 @@ ring_elem ConcreteRing<RingType>::negate(const ring_elem f) const
 template <typename RingType>
 ring_elem ConcreteRing<RingType>::add(const ring_elem f, const ring_elem g) const
 {
+  // Towers: a zero operand gives the other word itself.
+  if constexpr (RingType::ringID == ring_tower_ZZp) return R->add_words(f, g);
   typename RingType::Element c(*R);
   R->add(*c, view(f), view(g));
   ring_elem result;
@@ -427,6 +511,7 @@ ring_elem ConcreteRing<RingType>::add(const ring_elem f, const ring_elem g) cons
 template <typename RingType>
 ring_elem ConcreteRing<RingType>::subtract(const ring_elem f, const ring_elem g) const
 {
+  if constexpr (RingType::ringID == ring_tower_ZZp) return R->subtract_words(f, g);
   typename RingType::Element c(*R);
   R->subtract(*c, view(f), view(g));
   ring_elem result;
@@ -558,14 +643,42 @@ ring_elem ConcreteRing<RingType>::eval(const RingMap *map, const ring_elem f,
 }
 
 template <typename RingType>
-ring_elem ConcreteRing<RingType>::zeroize_tiny(mpfr_srcptr, const ring_elem f) const
+unsigned long ConcreteRing<RingType>::get_precision() const
 {
-  return f;
+  if constexpr (detail::has_precision<RingType>::value)
+    return R->get_precision();
+  else
+    return 0;
 }
 
 template <typename RingType>
-void ConcreteRing<RingType>::increase_maxnorm(mpfr_ptr, const ring_elem) const
+ring_elem ConcreteRing<RingType>::zeroize_tiny(mpfr_srcptr epsilon, const ring_elem f) const
 {
+  if constexpr (detail::has_norms<RingType>::value)
+    {
+      typename RingType::Element c(*R);
+      R->zeroize_tiny(*c, epsilon, view(f));
+      ring_elem result;
+      R->to_ring_elem(result, *c);
+      return result;
+    }
+  else
+    {
+      (void)epsilon;
+      return f;
+    }
+}
+
+template <typename RingType>
+void ConcreteRing<RingType>::increase_maxnorm(mpfr_ptr norm, const ring_elem f) const
+{
+  if constexpr (detail::has_norms<RingType>::value)
+    R->increase_norm(norm, view(f));
+  else
+    {
+      (void)norm;
+      (void)f;
+    }
 }
 
 }  // namespace Xq

@@ -20,14 +20,20 @@
 
 #include <memory>
 
+#include "basic-rings/aring-GF-flint-big.hpp"
+#include "basic-rings/aring-GF-flint.hpp"
 #include "basic-rings/aring-QQ-flint.hpp"
 #include "basic-rings/aring-QQ-gmp.hpp"
 #include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "basic-rings/aring-ZZp.hpp"
+#include "basic-rings/aring-tower.hpp"
+#include "basic-rings/aring-xq-GF.hpp"
 #include "basic-rings/aring.hpp"
 #include "platform/ring.hpp"
+
+typedef Xq_array_of<const RingElement> engine_RawRingElementArray_struct;
 
 namespace Xq {
 
@@ -116,7 +122,9 @@ class ConcreteRing : public Ring
                      bool p_parens = false) const override;
   ring_elem eval(const RingMap *map, const ring_elem f, int first_var) const override;
 
-  unsigned long get_precision() const override { return 0; }
+  // 0 for the exact rings; the precision in bits of the real, complex and
+  // interval rings.
+  unsigned long get_precision() const override;
   ring_elem zeroize_tiny(mpfr_srcptr epsilon, const ring_elem f) const override;
   void increase_maxnorm(mpfr_ptr norm, const ring_elem f) const override;
   void lower_content(ring_elem &c, ring_elem g) const override;
@@ -128,6 +136,10 @@ extern template class ConcreteRing<ARingZZpFFPACK>;
 extern template class ConcreteRing<ARingZZ>;
 extern template class ConcreteRing<ARingQQGMP>;
 extern template class ConcreteRing<ARingQQFlint>;
+extern template class ConcreteRing<ARingGFXq>;
+extern template class ConcreteRing<ARingGFFlintBig>;
+extern template class ConcreteRing<ARingGFFlint>;
+extern template class ConcreteRing<ARingTower>;
 
 // The engine's field of rational numbers.  Exactly one exists: globalQQ.
 class RingQQ : public ConcreteRing<ARingQQGMP>
@@ -161,12 +173,27 @@ Xq::RingQQ *initializeRationalRing();
 // A new boundary int array holding v's entries, each cut to 32 bits.
 Xq_arrayint stdvector_to_Xq_arrayint(const std::vector<size_t> &v);
 
+// The entries of a boundary array of strings, in order.
+std::vector<std::string> Xq_ArrayString_to_stdvector(Xq_ArrayString names);
+
 extern "C" {
 const Ring *rawARingZZp(unsigned long p);
 const Ring *rawARingZZpFlint(unsigned long p);
 const Ring *rawARingGaloisField(int p, int n);
 const Ring *rawARingZZFlint();
 const Ring *rawARingQQFlint();
+
+// Galois fields from a primitive element of a quotient ring ZZ/p[a]/(f):
+// by Zech tables, through FLINT polynomials, through FLINT Zech logarithms.
+const Ring *rawARingGaloisField1(const RingElement *prim);
+const Ring *rawARingGaloisFieldFlintBig(const RingElement *prim);
+const Ring *rawARingGaloisFieldFlintZech(const RingElement *prim);
+// Towers: over the floating-point prime field R with the given names; over
+// R's tower with its names followed by the new ones; R's tower with
+// extension polynomials (elements of R).
+const Ring *rawARingTower1(const Ring *R, Xq_ArrayString names);
+const Ring *rawARingTower2(const Ring *R, Xq_ArrayString new_names);
+const Ring *rawARingTower3(const Ring *R, engine_RawRingElementArray_struct *extensions);
 }
 // Exported under its C++ name.
 const Ring *rawARingQQ();

@@ -72,7 +72,10 @@ const MonomialIdeal *IXq_MonomialIdeal_make(const Matrix *m, int n)
                                         [&] { return interned(m->make_monideal(n, false)); });
 }
 
-unsigned int rawMonomialIdealHash(const MonomialIdeal *I) { return I->hash(); }
+unsigned int rawMonomialIdealHash(const MonomialIdeal *I)
+{
+  return guarded<unsigned int>(0, [&] { return I->hash(); });
+}
 
 const Matrix *IXq_MonomialIdeal_to_matrix(const MonomialIdeal *I)
 {
@@ -95,7 +98,10 @@ Xq_string IXq_MonomialIdeal_to_string(const MonomialIdeal *I)
   return o.to_string();
 }
 
-int IXq_MonomialIdeal_n_gens(const MonomialIdeal *I) { return I->size(); }
+int IXq_MonomialIdeal_n_gens(const MonomialIdeal *I)
+{
+  return guarded<int>(-1, [&] { return I->size(); });
+}
 
 int IXq_MonomialIdeal_is_equal(const MonomialIdeal *I, const MonomialIdeal *J)
 {
@@ -153,7 +159,10 @@ const MonomialIdeal *IXq_MonomialIdeal_borel(const MonomialIdeal *I)
   return guarded<const MonomialIdeal *>(nullptr, [&] { return interned(I->borel()); });
 }
 
-int IXq_MonomialIdeal_is_borel(const MonomialIdeal *I) { return I->is_borel() ? 1 : 0; }
+int IXq_MonomialIdeal_is_borel(const MonomialIdeal *I)
+{
+  return guarded<int>(0, [&] { return I->is_borel() ? 1 : 0; });
+}
 
 int IXq_MonomialIdeal_codim(const MonomialIdeal *I)
 {
@@ -188,7 +197,10 @@ const RingElement *IXq_MonomialIdeal_Hilbert(const MonomialIdeal *I)
   });
 }
 
-Xq_arrayint rawMonomialIdealLCM(const MonomialIdeal *I) { return I->lcm(); }
+Xq_arrayint rawMonomialIdealLCM(const MonomialIdeal *I)
+{
+  return guarded<Xq_arrayint>(nullptr, [&] { return I->lcm(); });
+}
 
 const MonomialIdeal *rawAlexanderDual(const MonomialIdeal *I, Xq_arrayint_const top, int strategy)
 {

@@ -1,11 +1,14 @@
 // The arithmetic, linear-algebra and evaluator slots of MutableMat<T>.
-// Until their implementations are written, each refuses with an engine
-// error that names the operation.
+// The arithmetic and linear algebra are implemented in
+// matrices/mutablemat-arith.hpp and matrices/mutablemat-linalg-slots.hpp;
+// the evaluator slots refuse until their implementations are written.
 #pragma once
 
 #include <string>
 
 #include "exceptions.hpp"
+#include "matrices/mutablemat-arith.hpp"
+#include "matrices/mutablemat-linalg-slots.hpp"
 #include "matrices/mutablemat.hpp"
 
 namespace mutablemat_detail {
@@ -17,134 +20,134 @@ namespace mutablemat_detail {
 }  // namespace mutablemat_detail
 
 template <typename T>
-MutableMatrix *MutableMat<T>::add(const MutableMatrix *) const
+MutableMatrix *MutableMat<T>::add(const MutableMatrix *B) const
 {
-  mutablemat_detail::not_implemented("add");
+  return linalg::Entrywise<T>::add(*this, B);
 }
 template <typename T>
-MutableMatrix *MutableMat<T>::subtract(const MutableMatrix *) const
+MutableMatrix *MutableMat<T>::subtract(const MutableMatrix *B) const
 {
-  mutablemat_detail::not_implemented("subtract");
+  return linalg::Entrywise<T>::subtract(*this, B);
 }
 template <typename T>
-MutableMatrix *MutableMat<T>::mult(const RingElement *) const
+MutableMatrix *MutableMat<T>::mult(const RingElement *f) const
 {
-  mutablemat_detail::not_implemented("mult");
+  return linalg::Entrywise<T>::mult(*this, f);
 }
 template <typename T>
 MutableMatrix *MutableMat<T>::negate() const
 {
-  mutablemat_detail::not_implemented("negate");
+  return linalg::Entrywise<T>::negate(*this);
 }
 template <typename T>
-Xq_arrayint MutableMat<T>::LU(MutableMatrix *, MutableMatrix *) const
+Xq_arrayint MutableMat<T>::LU(MutableMatrix *L, MutableMatrix *U) const
 {
-  mutablemat_detail::not_implemented("LU");
+  return linalg::MatSlots<T>::LU(*this, L, U);
 }
 template <typename T>
-Xq_arrayint MutableMat<T>::LUincremental(std::vector<size_t> &, const MutableMatrix *, int)
+Xq_arrayint MutableMat<T>::LUincremental(std::vector<size_t> &P, const MutableMatrix *v, int m)
 {
-  mutablemat_detail::not_implemented("LUincremental");
+  return linalg::MatSlots<T>::LUincremental(*this, P, v, m);
 }
 template <typename T>
-void MutableMat<T>::triangularSolve(MutableMatrix *, int, int)
+void MutableMat<T>::triangularSolve(MutableMatrix *x, int m, int strategy)
 {
-  mutablemat_detail::not_implemented("triangularSolve");
+  linalg::MatSlots<T>::triangularSolve(*this, x, m, strategy);
 }
 template <typename T>
-bool MutableMat<T>::eigenvalues(MutableMatrix *, bool) const
+bool MutableMat<T>::eigenvalues(MutableMatrix *eigenvals, bool) const
 {
-  mutablemat_detail::not_implemented("eigenvalues");
+  return linalg::Numerical<T>::eigenvalues(*this, eigenvals);
 }
 template <typename T>
-bool MutableMat<T>::eigenvectors(MutableMatrix *, MutableMatrix *, bool) const
+bool MutableMat<T>::eigenvectors(MutableMatrix *eigenvals, MutableMatrix *eigenvecs, bool) const
 {
-  mutablemat_detail::not_implemented("eigenvectors");
+  return linalg::Numerical<T>::eigenvectors(*this, eigenvals, eigenvecs);
 }
 template <typename T>
-bool MutableMat<T>::SVD(MutableMatrix *, MutableMatrix *, MutableMatrix *, bool) const
+bool MutableMat<T>::SVD(MutableMatrix *Sigma, MutableMatrix *U, MutableMatrix *Vt, bool) const
 {
-  mutablemat_detail::not_implemented("SVD");
+  return linalg::Numerical<T>::SVD(Sigma, U, Vt);
 }
 template <typename T>
-bool MutableMat<T>::least_squares(const MutableMatrix *, MutableMatrix *, bool) const
+bool MutableMat<T>::least_squares(const MutableMatrix *B, MutableMatrix *X, bool) const
 {
-  mutablemat_detail::not_implemented("leastSquares");
+  return linalg::Numerical<T>::least_squares(B, X);
 }
 template <typename T>
-bool MutableMat<T>::QR(MutableMatrix *, MutableMatrix *, bool) const
+bool MutableMat<T>::QR(MutableMatrix *Q, MutableMatrix *Rm, bool) const
 {
-  mutablemat_detail::not_implemented("QR");
+  return linalg::Numerical<T>::QR(*this, Q, Rm);
 }
 template <typename T>
 Xq_arrayint MutableMat<T>::LQUPFactorizationInPlace(bool)
 {
-  throw exc::engine_error("LU decomposition currently not implemented for this ring and matrix type");
+  return linalg::Numerical<T>::LQUPFactorizationInPlace();
 }
 template <typename T>
 size_t MutableMat<T>::rank() const
 {
-  mutablemat_detail::not_implemented("rank");
+  return linalg::MatSlots<T>::rank(*this);
 }
 template <typename T>
 const RingElement *MutableMat<T>::determinant() const
 {
-  mutablemat_detail::not_implemented("determinant");
+  return linalg::MatSlots<T>::determinant(*this);
 }
 template <typename T>
 MutableMatrix *MutableMat<T>::invert() const
 {
-  mutablemat_detail::not_implemented("invert");
+  return linalg::MatSlots<T>::invert(*this);
 }
 template <typename T>
 MutableMatrix *MutableMat<T>::rowReducedEchelonForm() const
 {
-  mutablemat_detail::not_implemented("rowReducedEchelonForm");
+  return linalg::MatSlots<T>::rowReducedEchelonForm(*this);
 }
 template <typename T>
-Xq_arrayint MutableMat<T>::rankProfile(bool) const
+Xq_arrayint MutableMat<T>::rankProfile(bool row_profile) const
 {
-  mutablemat_detail::not_implemented("rankProfile");
+  return linalg::MatSlots<T>::rankProfile(*this, row_profile);
 }
 template <typename T>
 MutableMatrix *MutableMat<T>::nullSpace() const
 {
-  mutablemat_detail::not_implemented("nullSpace");
+  return linalg::MatSlots<T>::nullSpace(*this);
 }
 template <typename T>
-MutableMatrix *MutableMat<T>::solveLinear(const MutableMatrix *) const
+MutableMatrix *MutableMat<T>::solveLinear(const MutableMatrix *B) const
 {
-  mutablemat_detail::not_implemented("solveLinear");
+  return linalg::MatSlots<T>::solveLinear(*this, B);
 }
 template <typename T>
-MutableMatrix *MutableMat<T>::solveInvertible(const MutableMatrix *) const
+MutableMatrix *MutableMat<T>::solveInvertible(const MutableMatrix *B) const
 {
-  mutablemat_detail::not_implemented("solveInvertible");
+  return linalg::MatSlots<T>::solveInvertible(*this, B);
 }
 template <typename T>
-void MutableMat<T>::addMultipleTo(const MutableMatrix *, const MutableMatrix *)
+void MutableMat<T>::addMultipleTo(const MutableMatrix *A, const MutableMatrix *B)
 {
-  mutablemat_detail::not_implemented("addMultipleTo");
+  linalg::MatSlots<T>::addMultipleTo(*this, A, B);
 }
 template <typename T>
-void MutableMat<T>::subtractMultipleTo(const MutableMatrix *, const MutableMatrix *)
+void MutableMat<T>::subtractMultipleTo(const MutableMatrix *A, const MutableMatrix *B)
 {
-  mutablemat_detail::not_implemented("subtractMultipleTo");
+  linalg::MatSlots<T>::subtractMultipleTo(*this, A, B);
 }
 template <typename T>
-MutableMatrix *MutableMat<T>::mult(const MutableMatrix *) const
+MutableMatrix *MutableMat<T>::mult(const MutableMatrix *B) const
 {
-  mutablemat_detail::not_implemented("mult matrices");
+  return linalg::MatSlots<T>::mult(*this, B);
 }
 template <typename T>
 bool MutableMat<T>::clean(mpfr_srcptr)
 {
-  mutablemat_detail::not_implemented("clean");
+  return linalg::Numerical<T>::clean();
 }
 template <typename T>
 mpfr_srcptr MutableMat<T>::norm() const
 {
-  mutablemat_detail::not_implemented("norm");
+  return linalg::Numerical<T>::norm(*this);
 }
 template <typename T>
 MutableEngineObject *MutableMat<T>::createSLEvaluator(XqSLProgram *, Xq_arrayint, Xq_arrayint) const

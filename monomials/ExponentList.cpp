@@ -32,6 +32,77 @@ inline int mult_exponents(int a, int b)
 // variable -1 from then on.
 inline int pair_var(const int *p, const int *end) { return p < end ? p[0] : -1; }
 
+// One merge walk over the pairs of the lists a and b, variables descending:
+// in_a(p) for a pair p of a whose variable is not in b, in_b(q) likewise for
+// b, in_both(p, q) for the pairs of a shared variable.  The walk ends when
+// both lists are exhausted, or with StopAtEndOfA as soon as a is.
+template <bool StopAtEndOfA, typename E, typename InA, typename InB, typename InBoth>
+inline void merge_pairs(const E *a, const E *b, InA in_a, InB in_b, InBoth in_both)
+{
+  const E *pa = a + 1, *ea = a + a[0];
+  const E *pb = b + 1, *eb = b + b[0];
+  while (pa < ea || (!StopAtEndOfA && pb < eb))
+    {
+      int va = pair_var(pa, ea), vb = pair_var(pb, eb);
+      if (va > vb)
+        {
+          in_a(pa);
+          pa += 2;
+        }
+      else if (va < vb)
+        {
+          in_b(pb);
+          pb += 2;
+        }
+      else
+        {
+          in_both(pa, pb);
+          pa += 2;
+          pb += 2;
+        }
+    }
+}
+
+template <typename E>
+inline void skip_pair(const E *)
+{
+}
+template <typename E>
+inline void skip_pairs(const E *, const E *)
+{
+}
+
+// Appends (variable, exponent) pairs to a list sized large enough beforehand;
+// finish() writes the length word and returns it.
+template <typename E>
+class PairWriter
+{
+ public:
+  template <typename Vector>
+  explicit PairWriter(Vector &r) : mStart(r.data()), mOut(r.data() + 1)
+  {
+  }
+  void put(E v, E e)
+  {
+    *mOut++ = v;
+    *mOut++ = e;
+  }
+  auto copier()
+  {
+    return [this](const E *p) { put(p[0], p[1]); };
+  }
+  E finish()
+  {
+    E len = static_cast<E>(mOut - mStart);
+    mStart[0] = len;
+    return len;
+  }
+
+ private:
+  E *mStart;
+  E *mOut;
+};
+
 }  // namespace
 
 template <typename E, bool Safe>
@@ -179,155 +250,54 @@ template <typename E, bool Safe>
 void ExponentList<E, Safe>::erase(const E *a, const E *b, Vector &r)
 {
   r.resize(static_cast<size_t>(a[0]));
-  E *out = r.data() + 1;
-  const E *pa = a + 1, *ea = a + a[0];
-  const E *pb = b + 1, *eb = b + b[0];
-  while (pa < ea)
-    {
-      int va = pa[0], vb = pair_var(pb, eb);
-      if (va > vb)
-        {
-          *out++ = pa[0];
-          *out++ = pa[1];
-          pa += 2;
-        }
-      else if (va < vb)
-        pb += 2;
-      else
-        {
-          pa += 2;
-          pb += 2;
-        }
-    }
-  r[0] = static_cast<E>(out - r.data());
+  PairWriter<E> out(r);
+  merge_pairs<true>(a, b, out.copier(), skip_pair<E>, skip_pairs<E>);
+  out.finish();
 }
 
 template <typename E, bool Safe>
 void ExponentList<E, Safe>::gcd(const E *a, const E *b, Vector &r)
 {
   r.resize(static_cast<size_t>(a[0] < b[0] ? a[0] : b[0]));
-  E *out = r.data() + 1;
-  const E *pa = a + 1, *ea = a + a[0];
-  const E *pb = b + 1, *eb = b + b[0];
-  while (pa < ea && pb < eb)
-    {
-      if (pa[0] > pb[0])
-        pa += 2;
-      else if (pa[0] < pb[0])
-        pb += 2;
-      else
-        {
-          *out++ = pa[0];
-          *out++ = pa[1] < pb[1] ? pa[1] : pb[1];
-          pa += 2;
-          pb += 2;
-        }
-    }
-  r[0] = static_cast<E>(out - r.data());
+  PairWriter<E> out(r);
+  merge_pairs<true>(a, b, skip_pair<E>, skip_pair<E>, [&out](const E *p, const E *q) {
+    out.put(p[0], p[1] < q[1] ? p[1] : q[1]);
+  });
+  out.finish();
 }
 
 template <typename E, bool Safe>
 void ExponentList<E, Safe>::quotient(const E *a, const E *b, Vector &r)
 {
   r.resize(static_cast<size_t>(a[0]));
-  E *out = r.data() + 1;
-  const E *pa = a + 1, *ea = a + a[0];
-  const E *pb = b + 1, *eb = b + b[0];
-  while (pa < ea)
-    {
-      int va = pa[0], vb = pair_var(pb, eb);
-      if (va > vb)
-        {
-          *out++ = pa[0];
-          *out++ = pa[1];
-          pa += 2;
-        }
-      else if (va < vb)
-        pb += 2;
-      else
-        {
-          if (pa[1] > pb[1])
-            {
-              *out++ = pa[0];
-              *out++ = pa[1] - pb[1];
-            }
-          pa += 2;
-          pb += 2;
-        }
-    }
-  r[0] = static_cast<E>(out - r.data());
+  PairWriter<E> out(r);
+  merge_pairs<true>(a, b, out.copier(), skip_pair<E>, [&out](const E *p, const E *q) {
+    if (p[1] > q[1]) out.put(p[0], p[1] - q[1]);
+  });
+  out.finish();
 }
 
 template <typename E, bool Safe>
 void ExponentList<E, Safe>::lcm(const E *a, const E *b, Vector &r)
 {
   r.resize(static_cast<size_t>(a[0] + b[0]));
-  E *out = r.data() + 1;
-  const E *pa = a + 1, *ea = a + a[0];
-  const E *pb = b + 1, *eb = b + b[0];
-  while (pa < ea || pb < eb)
-    {
-      int va = pair_var(pa, ea), vb = pair_var(pb, eb);
-      if (va > vb)
-        {
-          *out++ = pa[0];
-          *out++ = pa[1];
-          pa += 2;
-        }
-      else if (va < vb)
-        {
-          *out++ = pb[0];
-          *out++ = pb[1];
-          pb += 2;
-        }
-      else
-        {
-          *out++ = pa[0];
-          *out++ = pa[1] > pb[1] ? pa[1] : pb[1];
-          pa += 2;
-          pb += 2;
-        }
-    }
-  r[0] = static_cast<E>(out - r.data());
+  PairWriter<E> out(r);
+  merge_pairs<false>(a, b, out.copier(), out.copier(), [&out](const E *p, const E *q) {
+    out.put(p[0], p[1] > q[1] ? p[1] : q[1]);
+  });
+  out.finish();
 }
 
 template <typename E, bool Safe>
 void ExponentList<E, Safe>::mult(const E *a, const E *b, Vector &r)
 {
   r.resize(static_cast<size_t>(a[0] + b[0]));
-  E *out = r.data() + 1;
-  const E *pa = a + 1, *ea = a + a[0];
-  const E *pb = b + 1, *eb = b + b[0];
-  while (pa < ea || pb < eb)
-    {
-      int va = pair_var(pa, ea), vb = pair_var(pb, eb);
-      if (va > vb)
-        {
-          *out++ = pa[0];
-          *out++ = pa[1];
-          pa += 2;
-        }
-      else if (va < vb)
-        {
-          *out++ = pb[0];
-          *out++ = pb[1];
-          pb += 2;
-        }
-      else
-        {
-          E s = add_exponents<Safe>(pa[1], pb[1]);
-          if (s != 0)
-            {
-              *out++ = pa[0];
-              *out++ = s;
-            }
-          pa += 2;
-          pb += 2;
-        }
-    }
-  E len = static_cast<E>(out - r.data());
-  r[0] = len;
-  r.resize(static_cast<size_t>(len));
+  PairWriter<E> out(r);
+  merge_pairs<false>(a, b, out.copier(), out.copier(), [&out](const E *p, const E *q) {
+    E s = add_exponents<Safe>(p[1], q[1]);
+    if (s != 0) out.put(p[0], s);
+  });
+  r.resize(static_cast<size_t>(out.finish()));
 }
 
 template <typename E, bool Safe>
@@ -335,43 +305,15 @@ void ExponentList<E, Safe>::monsyz(const E *a, const E *b, Vector &r1, Vector &r
 {
   r1.resize(static_cast<size_t>(a[0]));
   r2.resize(static_cast<size_t>(b[0]));
-  E *out1 = r1.data() + 1;
-  E *out2 = r2.data() + 1;
-  const E *pa = a + 1, *ea = a + a[0];
-  const E *pb = b + 1, *eb = b + b[0];
-  while (pa < ea || pb < eb)
-    {
-      int va = pair_var(pa, ea), vb = pair_var(pb, eb);
-      if (va > vb)
-        {
-          *out1++ = pa[0];
-          *out1++ = pa[1];
-          pa += 2;
-        }
-      else if (va < vb)
-        {
-          *out2++ = pb[0];
-          *out2++ = pb[1];
-          pb += 2;
-        }
-      else
-        {
-          if (pa[1] > pb[1])
-            {
-              *out1++ = pa[0];
-              *out1++ = pa[1] - pb[1];
-            }
-          else if (pa[1] < pb[1])
-            {
-              *out2++ = pb[0];
-              *out2++ = pb[1] - pa[1];
-            }
-          pa += 2;
-          pb += 2;
-        }
-    }
-  r1[0] = static_cast<E>(out1 - r1.data());
-  r2[0] = static_cast<E>(out2 - r2.data());
+  PairWriter<E> out1(r1), out2(r2);
+  merge_pairs<false>(a, b, out1.copier(), out2.copier(), [&](const E *p, const E *q) {
+    if (p[1] > q[1])
+      out1.put(p[0], p[1] - q[1]);
+    else if (p[1] < q[1])
+      out2.put(q[0], q[1] - p[1]);
+  });
+  out1.finish();
+  out2.finish();
 }
 
 template <typename E, bool Safe>

@@ -18,7 +18,8 @@ MinimalPrimes::MinimalPrimes(const MonomialIdeal *const &I)
       depth_limit(0),
       monoms(nullptr),
       exps(nullptr),
-      buffer_exps(nullptr)
+      buffer_exps(nullptr),
+      n_tentative(0)
 {
 }
 
@@ -110,9 +111,30 @@ MonomialIdeal *MinimalPrimes::min_primes(int maxcodim, int count)
 
 // ---- the second method ---------------------------------------------------------
 
+// A cover found by the search.  Every cover of at most depth_limit
+// variables is found exactly once, so the minimal ones among them are the
+// minimal covers; a cover is minimal exactly when each of its variables is
+// the only chosen one of some generator.  Only those become bags: the others
+// would be dropped when the result is built.
 void MinimalPrimes::alg1_record_prime()
 {
-  for (int i = 0; i < nvars; i++) buffer_exps[i] = (exps[i + 1] > 0 ? 1 : 0);
+  n_tentative++;
+  for (int i = 0; i < nvars; i++) buffer_exps[i] = 0;  // 1: has a private generator
+  for (const int *mon = monoms; *mon != 0; mon += *mon)
+    {
+      int chosen = 0, which = 0;
+      for (const int *v = mon + 1; *v != 0 && chosen < 2; v++)
+        if (exps[*v] > 0)
+          {
+            chosen++;
+            which = *v;
+          }
+      if (chosen == 1) buffer_exps[which - 1] = 1;
+    }
+  for (int i = 0; i < nvars; i++)
+    if (exps[i + 1] > 0 && buffer_exps[i] == 0) return;
+  // Only chosen variables get marks, and all of them have one: the marks
+  // are the cover itself.
   int_bag *b = new int_bag(0);
   varpower::from_expvector(nvars, buffer_exps, b->monom());
   tentative.push_back(b);
@@ -172,15 +194,17 @@ MonomialIdeal *MinimalPrimes::alg1_min_primes(int maxcodim, int /* count */)
   exps = newarray_atomic_clear<int>(static_cast<size_t>(nvars + 1));
   buffer_exps = newarray_atomic_clear<int>(static_cast<size_t>(nvars > 0 ? nvars : 1));
   tentative.clear();
+  n_tentative = 0;
 
   alg1_grab_prime(monoms, -1);
 
-  size_t n_tentative = tentative.size();
-  MonomialIdeal *answer = new MonomialIdeal(radical_ideal->get_ring(), tentative);
+  // The kept covers are minimal and distinct: no divisor search is needed.
+  MonomialIdeal *answer = new MonomialIdeal(radical_ideal->get_ring());
+  for (int_bag *b : tentative) answer->insert_minimal(b);
   tentative.clear();
 
   buffer o;
-  o << "number of tentative minprimes is " << static_cast<unsigned long>(n_tentative)
+  o << "number of tentative minprimes is " << n_tentative
     << " actual number is " << answer->size() << newline;
   emit(o.str());
   return answer;

@@ -3,14 +3,15 @@
 // A set S of variables gives a prime over the ideal exactly when every
 // generator contains a variable of S (S covers the generators).  The covers
 // are searched depth first over the radical of the ideal; a prime is handed
-// out as the product of its variables.  The object lives for one call.
+// out as the product of its variables.  The object lives for one call (on
+// the stack, or made with new in collected memory).
 #pragma once
 
 #include <vector>
 
 #include "monomials/monideal.hpp"
 
-class MinimalPrimes
+class MinimalPrimes : public our_new_delete
 {
   int nvars;
   MonomialIdeal *radical_ideal;
@@ -26,7 +27,8 @@ class MinimalPrimes
   int *monoms;  // flattened generators, see alg1_min_primes
   int *exps;    // nvars + 1 entries, indexed by variable + 1
   int *buffer_exps;
-  std::vector<int_bag *> tentative;
+  gc_vector<int_bag *> tentative;  // the minimal ones among the covers found
+  long n_tentative;                  // all covers found
 
   void ensure_states();
   void ass_prime_generator(Nmi_node *p, int depth);
@@ -46,7 +48,9 @@ class MinimalPrimes
   // when count > 0.  The ideal is handed to the caller.
   MonomialIdeal *min_primes(int maxcodim, int count);
   // The minimal primes of codimension up to maxcodim by the second method
-  // (the second argument is not read); emits the line "number of tentative
-  // minprimes is N actual number is M".  A new ideal.
+  // (the second argument is not read): the search finds N covers (the
+  // tentative primes), of which the M minimal ones are the result; emits the
+  // line "number of tentative minprimes is N actual number is M".  A new
+  // ideal.
   MonomialIdeal *alg1_min_primes(int maxcodim, int count);
 };

@@ -72,20 +72,20 @@ void MonomialIdeal::init(const PolynomialRing *R, stash *s)
 
 MonomialIdeal::MonomialIdeal(const PolynomialRing *R, stash *s) { init(R, s); }
 
-MonomialIdeal::MonomialIdeal(const PolynomialRing *R, std::vector<int_bag *> &bags, stash *s)
+MonomialIdeal::MonomialIdeal(const PolynomialRing *R, gc_vector<int_bag *> &bags, stash *s)
 {
   init(R, s);
   build_minimal(bags, nullptr);
 }
 
-MonomialIdeal::MonomialIdeal(const PolynomialRing *R, std::vector<int_bag *> &bags,
-                             std::vector<int_bag *> &rejects, stash *s)
+MonomialIdeal::MonomialIdeal(const PolynomialRing *R, gc_vector<int_bag *> &bags,
+                             gc_vector<int_bag *> &rejects, stash *s)
 {
   init(R, s);
   build_minimal(bags, &rejects);
 }
 
-void MonomialIdeal::build_minimal(std::vector<int_bag *> &bags, std::vector<int_bag *> *rejects)
+void MonomialIdeal::build_minimal(gc_vector<int_bag *> &bags, gc_vector<int_bag *> *rejects)
 {
   // Sort by total degree, ties in input order: a monomial can only be
   // divided by one of smaller degree or by an equal one, which comes first.
@@ -391,7 +391,10 @@ bool MonomialIdeal::search(const int *m, int_bag *&found) const
   return search_expvector(exp.data(), found);
 }
 
-void MonomialIdeal::find_all_divisors(const int *exp, std::vector<int_bag *> &out) const
+namespace {
+
+template <typename Out>
+void all_divisors(Nmi_node *mi, const int *exp, Out &out)
 {
   out.clear();
   if (mi == nullptr) return;
@@ -410,6 +413,18 @@ void MonomialIdeal::find_all_divisors(const int *exp, std::vector<int_bag *> &ou
       else
         p = p->down();
     }
+}
+
+}  // namespace
+
+void MonomialIdeal::find_all_divisors(const int *exp, gc_vector<int_bag *> &out) const
+{
+  all_divisors(mi, exp, out);
+}
+
+void MonomialIdeal::find_all_divisors(const int *exp, std::vector<int_bag *> &out) const
+{
+  all_divisors(mi, exp, out);
 }
 
 Nmi_node *MonomialIdeal::next(Nmi_node *p) const
@@ -674,7 +689,7 @@ MonomialIdeal *unit_ideal(const PolynomialRing *R)
 
 MonomialIdeal *MonomialIdeal::operator+(const MonomialIdeal &J) const
 {
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   for (int_bag *b : *this) bags.push_back(int_bag::make_ptr(b->basis_ptr(), b->vp()));
   for (int_bag *b : J) bags.push_back(int_bag::make_ptr(b->basis_ptr(), b->vp()));
   return new MonomialIdeal(mRing, bags);
@@ -682,7 +697,7 @@ MonomialIdeal *MonomialIdeal::operator+(const MonomialIdeal &J) const
 
 MonomialIdeal *MonomialIdeal::operator*(const MonomialIdeal &J) const
 {
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   for (int_bag *a : *this)
     for (int_bag *b : J)
       {
@@ -708,7 +723,7 @@ MonomialIdeal *MonomialIdeal::operator-(const MonomialIdeal &J) const
 
 MonomialIdeal *MonomialIdeal::intersect(const int *m) const
 {
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   for (int_bag *a : *this)
     {
       int_bag *c = new int_bag;
@@ -721,7 +736,7 @@ MonomialIdeal *MonomialIdeal::intersect(const int *m) const
 
 MonomialIdeal *MonomialIdeal::intersect(const MonomialIdeal &J) const
 {
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   for (int_bag *a : *this)
     {
       int_bag *found;
@@ -743,7 +758,7 @@ MonomialIdeal *MonomialIdeal::intersect(const MonomialIdeal &J) const
 
 MonomialIdeal *MonomialIdeal::quotient(const int *m) const
 {
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   for (int_bag *a : *this)
     {
       int_bag *c = new int_bag;
@@ -770,7 +785,7 @@ MonomialIdeal *MonomialIdeal::quotient(const MonomialIdeal &J) const
 
 MonomialIdeal *MonomialIdeal::erase(const int *m) const
 {
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   for (int_bag *a : *this)
     {
       int_bag *c = new int_bag;
@@ -797,7 +812,7 @@ MonomialIdeal *MonomialIdeal::sat(const MonomialIdeal &J) const
 
 MonomialIdeal *MonomialIdeal::radical() const
 {
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   for (int_bag *a : *this)
     {
       int_bag *c = new int_bag;
@@ -812,7 +827,7 @@ namespace {
 
 // Every monomial reachable from e by moving exponent from a variable to the
 // next lower one, in cascade from index i down.
-void borel_moves(int n, int *e, int i, std::vector<int_bag *> &bags)
+void borel_moves(int n, int *e, int i, gc_vector<int_bag *> &bags)
 {
   if (i == 0)
     {
@@ -837,7 +852,7 @@ void borel_moves(int n, int *e, int i, std::vector<int_bag *> &bags)
 MonomialIdeal *MonomialIdeal::borel() const
 {
   if (mNumVars <= 0) return copy();
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   ExpBuffer e(mNumVars);
   for (int_bag *a : *this)
     {

@@ -29,7 +29,9 @@
 // Memory: nodes come from the ideal's node stash (a stash "mi_node" of its
 // own unless one is given); bags and monomials live in collected memory.
 // Releasing a bag or node gives the block back to the collector; nothing is
-// freed eagerly, so a pointer to a released monomial never dangles.
+// freed eagerly, so a pointer to a released monomial never dangles.  Lists of
+// bags are gc_vectors: a bag whose only pointer sits in memory of the
+// standard allocator would be reclaimed.
 //
 // Operations never change their operands; each returns a new ideal with its
 // own node stash over the first operand's ring.  Out-of-range variable
@@ -119,7 +121,7 @@ class MonomialIdeal : public EngineObject
   stash *mi_stash;
 
   void init(const PolynomialRing *R, stash *s);
-  void build_minimal(std::vector<int_bag *> &bags, std::vector<int_bag *> *rejects);
+  void build_minimal(gc_vector<int_bag *> &bags, gc_vector<int_bag *> *rejects);
 
   Nmi_node *new_header(int v, Nmi_node *up);
   void link_left_of(Nmi_node *n, Nmi_node *q);  // inserts n just left of q
@@ -142,11 +144,11 @@ class MonomialIdeal : public EngineObject
   // one divides is rejected (so of equal monomials the earliest stays).
   // Takes every bag; rejected bags are released.  The vector is left as it
   // was (its pointers now belong to the ideal).
-  MonomialIdeal(const PolynomialRing *R, std::vector<int_bag *> &bags, stash *mi_stash = nullptr);
+  MonomialIdeal(const PolynomialRing *R, gc_vector<int_bag *> &bags, stash *mi_stash = nullptr);
   // The same, but each rejected bag is appended to rejects and stays the
   // caller's.
-  MonomialIdeal(const PolynomialRing *R, std::vector<int_bag *> &bags,
-                std::vector<int_bag *> &rejects, stash *mi_stash = nullptr);
+  MonomialIdeal(const PolynomialRing *R, gc_vector<int_bag *> &bags,
+                gc_vector<int_bag *> &rejects, stash *mi_stash = nullptr);
   ~MonomialIdeal() override;
 
   // Releases every node and bag (and the stash when owned); the ideal is
@@ -189,6 +191,8 @@ class MonomialIdeal : public EngineObject
   // The same for a dense exponent vector of n_vars() entries.
   bool search_expvector(const int *exp, int_bag *&found) const;
   // Clears out, then appends every generator dividing exp, in tree order.
+  void find_all_divisors(const int *exp, gc_vector<int_bag *> &out) const;
+  // The same into a plain vector (the bags stay reachable through the tree).
   void find_all_divisors(const int *exp, std::vector<int_bag *> &out) const;
 
   // The leaf after / before p in iteration order, or null; next(root) is the

@@ -219,30 +219,31 @@ int MonomialOrderings::numberOfInvertibleVariables(const MonomialOrdering *mo)
   return n;
 }
 
-bool MonomialOrderings::isLex(const MonomialOrdering *mo)
+namespace {
+// Whether mo has, besides position parts, exactly one part, of a type that
+// is_type accepts.
+bool is_single_block(const MonomialOrdering *mo, bool (*is_type)(int))
 {
   int found = 0;
   for (int i = 0; i < mo->len; i++)
     {
       const MonomialOrderingPart *p = mo->array[i];
       if (isPositionPart(p)) continue;
-      if (!is_lex_type(p->type)) return false;
+      if (!is_type(p->type)) return false;
       found++;
     }
   return found == 1;
 }
+}  // namespace
+
+bool MonomialOrderings::isLex(const MonomialOrdering *mo)
+{
+  return is_single_block(mo, is_lex_type);
+}
 
 bool MonomialOrderings::isGRevLex(const MonomialOrdering *mo)
 {
-  int found = 0;
-  for (int i = 0; i < mo->len; i++)
-    {
-      const MonomialOrderingPart *p = mo->array[i];
-      if (isPositionPart(p)) continue;
-      if (!is_grevlex_type(p->type)) return false;
-      found++;
-    }
-  return found == 1;
+  return is_single_block(mo, is_grevlex_type);
 }
 
 std::vector<int> MonomialOrderings::firstWeightVector(const MonomialOrdering *mo)

@@ -292,8 +292,8 @@ void add_quotient_monomials(const PolynomialRing *P, MonList &L)
 {
   if (P->n_quotients() <= 0) return;
 #ifdef XQ_HAVE_QRING_INFO
-  const MonomialIdeal *Q =
-      P->get_quotient_info() != nullptr ? P->get_quotient_info()->get_quotient_monomials() : nullptr;
+  QRingInfo *info = const_cast<QRingInfo *>(P->get_quotient_info());
+  const MonomialIdeal *Q = info != nullptr ? info->get_quotient_monomials() : nullptr;
   if (Q != nullptr)
     {
       std::vector<int> e(static_cast<size_t>(L.n > 0 ? L.n : 1));

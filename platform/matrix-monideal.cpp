@@ -34,7 +34,7 @@ MonomialIdeal *Matrix::make_monideal(int n, bool use_only_monomials_with_unit_co
   if (P == nullptr) throw exc::engine_error("expected a polynomial ring");
   const Monoid *M = P->getMonoid();
   const Ring *K = P->getCoefficients();
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   for (int c = 0; c < n_cols(); c++)
     {
       vec v = elem(c);

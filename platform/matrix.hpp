@@ -71,6 +71,13 @@ class Matrix : public EngineObject
   Matrix *operator*(const Matrix &m) const;
   Matrix *scalar_mult(const ring_elem a, bool opposite_mult) const;
 
+  // Over the real and complex rings: a copy with every entry of magnitude
+  // below epsilon set to zero (the ring's zeroize_tiny).
+  Matrix *clean(mpfr_srcptr epsilon) const;
+  // The largest magnitude of an entry, as a collected MPFR number of p's
+  // precision; only p = infinity is offered.  Null after a message.
+  mpfr_srcptr norm(mpfr_srcptr p) const;
+
   // One line per row: entries separated by blanks, each padded to the
   // width of its column.
   void text_out(buffer &o) const;

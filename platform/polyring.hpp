@@ -28,6 +28,7 @@
 
 class GBRing;
 class QRingInfo;
+class PolyRingQuotient;
 struct gbvector;
 struct engine_RawArrayPair_struct;
 typedef engine_RawArrayPair_struct *engine_RawArrayPairOrNull;
@@ -182,6 +183,10 @@ class PolyRingFlat : public PolynomialRing
   virtual vec translate_gbvector_to_vec(const FreeModule *F, const gbvector *v) const = 0;
   virtual vec translate_gbvector_to_vec_denom(const FreeModule *F, const gbvector *v,
                                               const ring_elem denom) const = 0;
+
+  // The ring as a quotient ring (rings/polyquotient.hpp); null otherwise.
+  virtual const PolyRingQuotient *cast_to_PolyRingQuotient() const { return nullptr; }
+  virtual PolyRingQuotient *cast_to_PolyRingQuotient() { return nullptr; }
 };
 
 class PolyRing : public PolyRingFlat

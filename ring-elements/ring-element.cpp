@@ -59,6 +59,45 @@ mpq_ptr collected_rational(mpq_srcptr q)
   return result;
 }
 
+// Both operands of a binary operation lie in one ring; otherwise a message
+// naming the operation.
+bool same_ring(const Ring *R, const Ring *S, const char *operation)
+{
+  if (R == S) return true;
+  ERROR("%s requires both elements to have the same base ring", operation);
+  return false;
+}
+
+// False, after the message, where b is zero.
+bool nonzero_divisor(const Ring *R, const ring_elem &b)
+{
+  if (!R->is_zero(b)) return true;
+  ERROR("ring division: attempt to divide by zero");
+  return false;
+}
+
+// The element h of R, or null where the computation left an error.
+RingElement *result_or_null(const Ring *R, ring_elem h)
+{
+  if (error()) return nullptr;
+  return RingElement::make_raw(R, h);
+}
+
+// compute(), with an engine error turned into the pending message and null.
+template <typename Compute>
+RingElement *reporting_errors(Compute compute)
+{
+  try
+    {
+      return compute();
+    }
+  catch (const exc::engine_error &e)
+    {
+      ERROR("%s", e.what());
+      return nullptr;
+    }
+}
+
 }  // namespace
 
 RingElement *RingElement::make_raw(const Ring *R, ring_elem f) { return new RingElement(R, f); }
@@ -73,156 +112,60 @@ void RingElement::text_out(buffer &o) const { R->elem_text_out(o, val, true, fal
 
 RingElement *RingElement::operator+(const RingElement &b) const
 {
-  if (R != b.R)
-    {
-      ERROR("ring addition requires both elements to have the same base ring");
-      return nullptr;
-    }
-  try
-    {
-      ring_elem h = R->add(val, b.val);
-      if (error()) return nullptr;
-      return new RingElement(R, h);
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-      return nullptr;
-    }
+  if (!same_ring(R, b.R, "ring addition")) return nullptr;
+  return reporting_errors([&] { return result_or_null(R, R->add(val, b.val)); });
 }
 
 RingElement *RingElement::operator-(const RingElement &b) const
 {
-  if (R != b.R)
-    {
-      ERROR("ring subtraction requires both elements to have the same base ring");
-      return nullptr;
-    }
-  try
-    {
-      ring_elem h = R->subtract(val, b.val);
-      if (error()) return nullptr;
-      return new RingElement(R, h);
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-      return nullptr;
-    }
+  if (!same_ring(R, b.R, "ring subtraction")) return nullptr;
+  return reporting_errors([&] { return result_or_null(R, R->subtract(val, b.val)); });
 }
 
 RingElement *RingElement::operator*(const RingElement &b) const
 {
-  if (R != b.R)
-    {
-      ERROR("ring multiplication requires both elements to have the same base ring");
-      return nullptr;
-    }
-  try
-    {
-      ring_elem h = R->mult(val, b.val);
-      if (error()) return nullptr;
-      return new RingElement(R, h);
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-      return nullptr;
-    }
+  if (!same_ring(R, b.R, "ring multiplication")) return nullptr;
+  return reporting_errors([&] { return result_or_null(R, R->mult(val, b.val)); });
 }
 
 // A product by 0, or of zero, is the ring's own zero: the word 0 is not zero
 // in every ring (in ZZ/p by tables it is the code of 1).
 RingElement *RingElement::operator*(int n) const
 {
-  try
-    {
-      if (n == 0 || R->is_zero(val)) return new RingElement(R, R->from_long(0));
-      ring_elem c = R->from_long(n);
-      ring_elem h = R->mult(c, val);
-      if (error()) return nullptr;
-      return new RingElement(R, h);
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-      return nullptr;
-    }
+  return reporting_errors([&]() -> RingElement * {
+    if (n == 0 || R->is_zero(val)) return make_raw(R, R->from_long(0));
+    ring_elem c = R->from_long(n);
+    return result_or_null(R, R->mult(c, val));
+  });
 }
 
 RingElement *RingElement::operator/(const RingElement &b) const
 {
-  if (R != b.R)
-    {
-      ERROR("ring division requires both elements to have the same base ring");
-      return nullptr;
-    }
-  try
-    {
-      if (R->is_zero(b.val))
-        {
-          ERROR("ring division: attempt to divide by zero");
-          return nullptr;
-        }
-      ring_elem h = R->divide(val, b.val);
-      if (error()) return nullptr;
-      return new RingElement(R, h);
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-      return nullptr;
-    }
+  if (!same_ring(R, b.R, "ring division")) return nullptr;
+  return reporting_errors([&]() -> RingElement * {
+    if (!nonzero_divisor(R, b.val)) return nullptr;
+    return result_or_null(R, R->divide(val, b.val));
+  });
 }
 
 RingElement *RingElement::operator-() const { return new RingElement(R, R->negate(val)); }
 
 RingElement *RingElement::power(int n) const
 {
-  try
-    {
-      ring_elem h = R->power(val, n);
-      if (error()) return nullptr;
-      return new RingElement(R, h);
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-      return nullptr;
-    }
+  return reporting_errors([&] { return result_or_null(R, R->power(val, n)); });
 }
 
 RingElement *RingElement::power(mpz_srcptr n) const
 {
-  try
-    {
-      ring_elem h = R->power(val, n);
-      if (error()) return nullptr;
-      return new RingElement(R, h);
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-      return nullptr;
-    }
+  return reporting_errors([&] { return result_or_null(R, R->power(val, n)); });
 }
 
 RingElement *RingElement::invert() const
 {
-  try
-    {
-      if (R->is_zero(val))
-        {
-          ERROR("ring division: attempt to divide by zero");
-          return nullptr;
-        }
-      return new RingElement(R, R->invert(val));
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-      return nullptr;
-    }
+  return reporting_errors([&]() -> RingElement * {
+    if (!nonzero_divisor(R, val)) return nullptr;
+    return make_raw(R, R->invert(val));
+  });
 }
 
 // ---- polynomial structure --------------------------------------------------

@@ -14,6 +14,74 @@
 #include "platform/ringmap.hpp"
 #include "rings/ringelem.hpp"
 
+namespace {
+// A new vector over R of the terms (comp, coeff(t)) for the terms t of v in
+// their order; with DropZeros the coefficients zero in R are left out.
+template <bool DropZeros, typename Coeff>
+vec map_terms(const Ring *R, const vecterm *v, Coeff coeff)
+{
+  vecterm head;
+  vec tail = &head;
+  for (; v != nullptr; v = v->next)
+    {
+      ring_elem a = coeff(v);
+      if (DropZeros && R->is_zero(a)) continue;
+      vec u = R->new_vec();
+      u->comp = v->comp;
+      u->coeff = a;
+      tail->next = u;
+      tail = u;
+    }
+  tail->next = nullptr;
+  return head.next;
+}
+
+// Replaces each coefficient c of v by f(c), dropping the terms that become
+// zero in R.
+template <typename F>
+void map_terms_in_place(const Ring *R, vec &v, F f)
+{
+  vecterm head;
+  head.next = v;
+  vec p = &head;
+  while (p->next != nullptr)
+    {
+      vec t = p->next;
+      t->coeff = f(t->coeff);
+      if (R->is_zero(t->coeff))
+        {
+          p->next = t->next;
+          R->remove_vec_node(t);
+        }
+      else
+        p = t;
+    }
+  v = head.next;
+}
+
+// The same for the term of component i alone, where v has one.
+template <typename F>
+void map_row_in_place(const Ring *R, vec &v, int i, F f)
+{
+  vecterm head;
+  head.next = v;
+  for (vec p = &head; p->next != nullptr; p = p->next)
+    {
+      vec t = p->next;
+      if (t->comp < i) break;
+      if (t->comp > i) continue;
+      t->coeff = f(t->coeff);
+      if (R->is_zero(t->coeff))
+        {
+          p->next = t->next;
+          R->remove_vec_node(t);
+        }
+      break;
+    }
+  v = head.next;
+}
+}  // namespace
+
 // ---- construction and access ----------------------------------------------------
 
 vec Ring::new_vec() const
@@ -65,18 +133,7 @@ vec Ring::e_sub_i(int r) const { return make_vec(r, from_long(1)); }
 
 vec Ring::copy_vec(const vecterm *v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (; v != nullptr; v = v->next)
-    {
-      vec u = new_vec();
-      u->comp = v->comp;
-      u->coeff = v->coeff;
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<false>(this, v, [&](const vecterm *t) { return t->coeff; });
 }
 
 bool Ring::get_entry(const vecterm *v, int r, ring_elem &result) const
@@ -176,37 +233,13 @@ void Ring::vec_text_out(buffer &o, const vecterm *v, bool, bool p_plus, bool p_p
 
 vec Ring::negate_vec(vec v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (; v != nullptr; v = v->next)
-    {
-      vec u = new_vec();
-      u->comp = v->comp;
-      u->coeff = negate(v->coeff);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<false>(this, v, [&](const vecterm *t) { return negate(t->coeff); });
 }
 
 vec Ring::mult_vec(const ring_elem f, const vec w) const
 {
   if (is_zero(f)) return nullptr;
-  vecterm head;
-  vec tail = &head;
-  for (vec v = w; v != nullptr; v = v->next)
-    {
-      ring_elem a = mult(f, v->coeff);
-      if (is_zero(a)) continue;
-      vec u = new_vec();
-      u->comp = v->comp;
-      u->coeff = a;
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, w, [&](const vecterm *t) { return mult(f, t->coeff); });
 }
 
 vec Ring::mult_vec(int n, vec v) const { return mult_vec(from_long(n), v); }
@@ -214,20 +247,7 @@ vec Ring::mult_vec(int n, vec v) const { return mult_vec(from_long(n), v); }
 vec Ring::rightmult_vec(const vec w, const ring_elem f) const
 {
   if (is_zero(f)) return nullptr;
-  vecterm head;
-  vec tail = &head;
-  for (vec v = w; v != nullptr; v = v->next)
-    {
-      ring_elem a = mult(v->coeff, f);
-      if (is_zero(a)) continue;
-      vec u = new_vec();
-      u->comp = v->comp;
-      u->coeff = a;
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, w, [&](const vecterm *t) { return mult(t->coeff, f); });
 }
 
 vec Ring::add_vec(vec v, vec w) const
@@ -370,34 +390,14 @@ vec Ring::sub_vector(const vecterm *v, Xq_arrayint_const r) const
 vec Ring::vec_eval(const RingMap *map, const FreeModule *, const vec v) const
 {
   const Ring *T = map->get_ring();
-  vecterm head;
-  vec tail = &head;
-  for (vec t = v; t != nullptr; t = t->next)
-    {
-      ring_elem a = eval(map, t->coeff, 0);
-      if (T->is_zero(a)) continue;
-      vec u = T->make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(T, v, [&](const vecterm *t) { return eval(map, t->coeff, 0); });
 }
 
 vec Ring::vec_zeroize_tiny(mpfr_srcptr epsilon, const vec v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = v; t != nullptr; t = t->next)
-    {
-      ring_elem a = zeroize_tiny(epsilon, t->coeff);
-      if (is_zero(a)) continue;
-      vec u = make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, v, [&](const vecterm *t) {
+    return zeroize_tiny(epsilon, t->coeff);
+  });
 }
 
 void Ring::vec_increase_maxnorm(mpfr_ptr norm, const vec v) const
@@ -430,52 +430,23 @@ vec Ring::vec_diff(vec v, int rankFw, vec w, int use_coeff) const
 
 vec Ring::vec_divide_by_var(int n, int d, const vec v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = v; t != nullptr; t = t->next)
-    {
-      ring_elem a = divide_by_var(n, d, t->coeff);
-      if (is_zero(a)) continue;
-      vec u = make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, v, [&](const vecterm *t) { return divide_by_var(n, d, t->coeff); });
 }
 
 vec Ring::vec_divide_by_expvector(const int *exp, const vec v) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = v; t != nullptr; t = t->next)
-    {
-      ring_elem a = divide_by_expvector(exp, t->coeff);
-      if (is_zero(a)) continue;
-      vec u = make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, v, [&](const vecterm *t) {
+    return divide_by_expvector(exp, t->coeff);
+  });
 }
 
 vec Ring::vec_homogenize(const FreeModule *F, const vec f, int v, int deg,
                          const std::vector<int> &wts) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = f; t != nullptr; t = t->next)
-    {
-      int p = F->primary_degree(t->comp);
-      ring_elem a = homogenize(t->coeff, v, deg - p, wts);
-      if (is_zero(a)) continue;
-      vec u = make_vec(t->comp, a);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<true>(this, f, [&](const vecterm *t) {
+    int p = F->primary_degree(t->comp);
+    return homogenize(t->coeff, v, deg - p, wts);
+  });
 }
 
 vec Ring::vec_homogenize(const FreeModule *F, const vec f, int v,
@@ -515,18 +486,9 @@ ring_elem Ring::vec_content(vec f) const
 
 vec Ring::vec_divide_by_given_content(vec f, ring_elem c) const
 {
-  vecterm head;
-  vec tail = &head;
-  for (vec t = f; t != nullptr; t = t->next)
-    {
-      vec u = new_vec();
-      u->comp = t->comp;
-      u->coeff = divide_by_given_content(t->coeff, c);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return map_terms<false>(this, f, [&](const vecterm *t) {
+    return divide_by_given_content(t->coeff, c);
+  });
 }
 
 vec Ring::vec_divide_by_content(vec f) const
@@ -552,42 +514,16 @@ void Ring::mult_vec_to(vec &v, const ring_elem r, bool opposite_mult) const
       v = nullptr;
       return;
     }
-  vecterm head;
-  head.next = v;
-  vec p = &head;
-  while (p->next != nullptr)
-    {
-      vec t = p->next;
-      t->coeff = opposite_mult ? mult(t->coeff, r) : mult(r, t->coeff);
-      if (is_zero(t->coeff))
-        {
-          p->next = t->next;
-          remove_vec_node(t);
-        }
-      else
-        p = t;
-    }
-  v = head.next;
+  map_terms_in_place(this, v, [&](ring_elem c) {
+    return opposite_mult ? mult(c, r) : mult(r, c);
+  });
 }
 
 void Ring::mult_row(vec &v, const ring_elem r, int i, bool opposite_mult) const
 {
-  vecterm head;
-  head.next = v;
-  for (vec p = &head; p->next != nullptr; p = p->next)
-    {
-      vec t = p->next;
-      if (t->comp < i) break;
-      if (t->comp > i) continue;
-      t->coeff = opposite_mult ? mult(t->coeff, r) : mult(r, t->coeff);
-      if (is_zero(t->coeff))
-        {
-          p->next = t->next;
-          remove_vec_node(t);
-        }
-      break;
-    }
-  v = head.next;
+  map_row_in_place(this, v, i, [&](ring_elem c) {
+    return opposite_mult ? mult(c, r) : mult(r, c);
+  });
 }
 
 void Ring::divide_vec_to(vec &v, const ring_elem a) const
@@ -598,42 +534,12 @@ void Ring::divide_vec_to(vec &v, const ring_elem a) const
       v = nullptr;
       return;
     }
-  vecterm head;
-  head.next = v;
-  vec p = &head;
-  while (p->next != nullptr)
-    {
-      vec t = p->next;
-      t->coeff = divide(t->coeff, a);
-      if (is_zero(t->coeff))
-        {
-          p->next = t->next;
-          remove_vec_node(t);
-        }
-      else
-        p = t;
-    }
-  v = head.next;
+  map_terms_in_place(this, v, [&](ring_elem c) { return divide(c, a); });
 }
 
 void Ring::divide_row(vec &v, int r, const ring_elem a) const
 {
-  vecterm head;
-  head.next = v;
-  for (vec p = &head; p->next != nullptr; p = p->next)
-    {
-      vec t = p->next;
-      if (t->comp < r) break;
-      if (t->comp > r) continue;
-      t->coeff = divide(t->coeff, a);
-      if (is_zero(t->coeff))
-        {
-          p->next = t->next;
-          remove_vec_node(t);
-        }
-      break;
-    }
-  v = head.next;
+  map_row_in_place(this, v, r, [&](ring_elem c) { return divide(c, a); });
 }
 
 void Ring::negate_vec_to(vec &v) const

@@ -86,6 +86,12 @@ TEST_P(CrossCheck, DenseAndSparseAgree)
       int op = static_cast<int>(pick(19));
       bool rd = true, rs = true;
       std::string what;
+      // The same operation on both matrices; its name for the messages.
+      auto run = [&](const char *name, auto operation) {
+        rd = operation(D);
+        rs = operation(S);
+        what = name;
+      };
       switch (op)
         {
           case 0:
@@ -93,102 +99,80 @@ TEST_P(CrossCheck, DenseAndSparseAgree)
           case 2:
             {
               ring_elem v = scalar();
-              rd = D->set_entry(i, a, v);
-              rs = S->set_entry(i, a, v);
-              what = "set_entry";
+              run("set_entry", [&](MutableMatrix *M) { return M->set_entry(i, a, v); });
               break;
             }
           case 3:
-            rd = D->interchange_rows(i, j);
-            rs = S->interchange_rows(i, j);
-            what = "interchange_rows";
+            run("interchange_rows", [&](MutableMatrix *M) { return M->interchange_rows(i, j); });
             break;
           case 4:
-            rd = D->interchange_columns(a, b);
-            rs = S->interchange_columns(a, b);
-            what = "interchange_columns";
+            run("interchange_columns", [&](MutableMatrix *M) {
+              return M->interchange_columns(a, b);
+            });
             break;
           case 5:
             {
               ring_elem v = scalar();
-              rd = D->scale_row(i, v);
-              rs = S->scale_row(i, v);
-              what = "scale_row";
+              run("scale_row", [&](MutableMatrix *M) { return M->scale_row(i, v); });
               break;
             }
           case 6:
             {
               ring_elem v = scalar();
-              rd = D->scale_column(a, v);
-              rs = S->scale_column(a, v);
-              what = "scale_column";
+              run("scale_column", [&](MutableMatrix *M) { return M->scale_column(a, v); });
               break;
             }
           case 7:
             {
               ring_elem v = unit();
-              rd = D->divide_row(i, v);
-              rs = S->divide_row(i, v);
-              what = "divide_row";
+              run("divide_row", [&](MutableMatrix *M) { return M->divide_row(i, v); });
               break;
             }
           case 8:
             {
               ring_elem v = unit();
-              rd = D->divide_column(a, v);
-              rs = S->divide_column(a, v);
-              what = "divide_column";
+              run("divide_column", [&](MutableMatrix *M) { return M->divide_column(a, v); });
               break;
             }
           case 9:
           case 10:
             {
               ring_elem v = scalar();
-              rd = D->row_op(i, v, j);
-              rs = S->row_op(i, v, j);
-              what = "row_op";
+              run("row_op", [&](MutableMatrix *M) { return M->row_op(i, v, j); });
               break;
             }
           case 11:
             {
               ring_elem v = scalar();
-              rd = D->column_op(a, v, b);
-              rs = S->column_op(a, v, b);
-              what = "column_op";
+              run("column_op", [&](MutableMatrix *M) { return M->column_op(a, v, b); });
               break;
             }
           case 12:
             {
               ring_elem x1 = scalar(), x2 = scalar(), y1 = scalar(), y2 = scalar();
-              rd = D->row2by2(i, j, x1, x2, y1, y2);
-              rs = S->row2by2(i, j, x1, x2, y1, y2);
-              what = "row2by2";
+              run("row2by2", [&](MutableMatrix *M) { return M->row2by2(i, j, x1, x2, y1, y2); });
               break;
             }
           case 13:
             {
               ring_elem x1 = scalar(), x2 = scalar(), y1 = scalar(), y2 = scalar();
-              rd = D->column2by2(a, b, x1, x2, y1, y2);
-              rs = S->column2by2(a, b, x1, x2, y1, y2);
-              what = "column2by2";
+              run("column2by2", [&](MutableMatrix *M) {
+                return M->column2by2(a, b, x1, x2, y1, y2);
+              });
               break;
             }
           case 14:
             {
               size_t start = pick(m + 1);
               Xq_arrayint p = random_perm(pick(m - start + 1));
-              rd = D->row_permute(start, p);
-              rs = S->row_permute(start, p);
-              what = "row_permute";
+              run("row_permute", [&](MutableMatrix *M) { return M->row_permute(start, p); });
               break;
             }
           case 15:
             {
               size_t start = pick(n + 1);
               Xq_arrayint p = random_perm(pick(n - start + 1));
-              rd = D->column_permute(start, p);
-              rs = S->column_permute(start, p);
-              what = "column_permute";
+              run("column_permute", [&](MutableMatrix *M) { return M->column_permute(start, p); });
               break;
             }
           case 16:

@@ -62,7 +62,7 @@ bool iteration_before(const Exps &a, const Exps &b)
 TEST(MonomialIdeal, ZeroIdeal)
 {
   const PolyRing *R = ring(3);
-  std::vector<int_bag *> none;
+  gc_vector<int_bag *> none;
   MonomialIdeal *I = new MonomialIdeal(R, none);
   EXPECT_EQ(I->size(), 0);
   EXPECT_EQ(I->root(), nullptr);
@@ -78,9 +78,9 @@ TEST(MonomialIdeal, EarliestOfEqualGeneratorsIsKept)
 {
   const PolyRing *R = ring(2);
   // [ab, a, a] with tags 0, 1, 2.
-  std::vector<int_bag *> bags = {bag(0, {1, 1}), bag(1, {1, 0}), bag(2, {1, 0})};
+  gc_vector<int_bag *> bags = {bag(0, {1, 1}), bag(1, {1, 0}), bag(2, {1, 0})};
   int_bag *ab = bags[0], *second_a = bags[2];
-  std::vector<int_bag *> rejects;
+  gc_vector<int_bag *> rejects;
   MonomialIdeal *I = new MonomialIdeal(R, bags, rejects);
   ASSERT_EQ(I->size(), 1);
   EXPECT_EQ((*I->begin())->basis_elem(), 1);
@@ -91,7 +91,7 @@ TEST(MonomialIdeal, EarliestOfEqualGeneratorsIsKept)
   EXPECT_EQ(rejects[1], ab);
 
   // Any input order keeps the earliest a.
-  std::vector<int_bag *> bags2 = {bag(7, {1, 0}), bag(8, {1, 1}), bag(9, {1, 0})};
+  gc_vector<int_bag *> bags2 = {bag(7, {1, 0}), bag(8, {1, 1}), bag(9, {1, 0})};
   MonomialIdeal *J = new MonomialIdeal(R, bags2);
   ASSERT_EQ(J->size(), 1);
   EXPECT_EQ((*J->begin())->basis_elem(), 7);
@@ -177,12 +177,15 @@ TEST(MonomialIdeal, FindAllDivisorsReplacesTheOutput)
 {
   const PolyRing *R = ring(3);
   MonomialIdeal *I = monideal(R, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
-  std::vector<int_bag *> out = {nullptr, nullptr, nullptr};
+  gc_vector<int_bag *> out = {nullptr, nullptr, nullptr};
   int e[] = {1, 1, 0};
   I->find_all_divisors(e, out);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0]->basis_elem(), 0);
   EXPECT_EQ(out[1]->basis_elem(), 1);
+  std::vector<int_bag *> plain(5, nullptr);
+  I->find_all_divisors(e, plain);
+  EXPECT_EQ(plain, std::vector<int_bag *>(out.begin(), out.end()));
 }
 
 TEST(MonomialIdeal, HashUsesTheFirstFiveGenerators)
@@ -343,7 +346,7 @@ TEST(MonomialIdeal, RandomIdealsAgainstBruteForce)
               varpower::to_expvector(n, found->vp(), f.data());
               EXPECT_TRUE(divides(f, m));
             }
-          std::vector<int_bag *> all;
+          gc_vector<int_bag *> all;
           I->find_all_divisors(m.data(), all);
           EXPECT_EQ(all.size(), divisors.size());
         }

@@ -300,3 +300,20 @@ TEST(MonomialIdealOps, TagsFollowTheFirstOperand)
   for (int_bag *b : *I->borel()) tags.push_back(b->basis_elem());
   for (int t : tags) EXPECT_EQ(t, 0);
 }
+
+TEST(MonomialIdealOps, DualOfTheUnitIdeal)
+{
+  for (int n : {0, 1, 3})
+    {
+      const PolyRing *R = ring(n);
+      MonomialIdeal *unit = monideal(R, {Exps(static_cast<size_t>(n), 0)});
+      ASSERT_TRUE(unit->is_one());
+      Xq_arrayint top = arrayint(std::vector<int>(static_cast<size_t>(n), 1));
+      MonomialIdeal *D = unit->alexander_dual(top);
+      MonomialIdeal *F = FrobbyAlexanderDual(unit, top);
+      ASSERT_NE(F, nullptr);
+      EXPECT_TRUE(D->is_zero()) << n;
+      EXPECT_TRUE(F->is_equal(*D)) << n << ": " << str(F);
+      for (int_bag *b : *F) EXPECT_LT(varpower::topvar(b->vp()), n > 0 ? n : 1);
+    }
+}

@@ -31,13 +31,15 @@ ring_elem make_pair(ring_elem a, ring_elem b)
 }
 const Pair *pair_of(ring_elem f) { return f.get_ptr<const Pair>(); }
 
-class StandInFractions : public standin::StandInRing<FractionField>
+// A fraction field or local ring over BaseRing whose elements are pairs.
+template <typename Kind, typename BaseRing>
+class StandInPairs : public standin::StandInRing<Kind>
 {
-  const Ring *base;
+  const BaseRing *base;
 
  public:
-  explicit StandInFractions(const Ring *B) : base(B) {}
-  const Ring *get_ring() const override { return base; }
+  explicit StandInPairs(const BaseRing *B) : base(B) {}
+  const BaseRing *get_ring() const override { return base; }
   ring_elem numerator(ring_elem f) const override { return pair_of(f)->num; }
   ring_elem denominator(ring_elem f) const override { return pair_of(f)->den; }
   ring_elem fraction(ring_elem top, ring_elem bottom) const override
@@ -45,21 +47,8 @@ class StandInFractions : public standin::StandInRing<FractionField>
     return make_pair(top, bottom);
   }
 };
-
-class StandInLocal : public standin::StandInRing<LocalRing>
-{
-  const PolyRing *base;
-
- public:
-  explicit StandInLocal(const PolyRing *B) : base(B) {}
-  const PolyRing *get_ring() const override { return base; }
-  ring_elem numerator(ring_elem f) const override { return pair_of(f)->num; }
-  ring_elem denominator(ring_elem f) const override { return pair_of(f)->den; }
-  ring_elem fraction(ring_elem top, ring_elem bottom) const override
-  {
-    return make_pair(top, bottom);
-  }
-};
+using StandInFractions = StandInPairs<FractionField, Ring>;
+using StandInLocal = StandInPairs<LocalRing, PolyRing>;
 
 class Fractions : public ::testing::Test
 {

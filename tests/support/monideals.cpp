@@ -14,7 +14,7 @@ int_bag *bag(int tag, const Exps &e)
 
 MonomialIdeal *monideal(const PolynomialRing *R, const std::vector<Exps> &gens)
 {
-  std::vector<int_bag *> bags;
+  gc_vector<int_bag *> bags;
   for (size_t i = 0; i < gens.size(); i++) bags.push_back(bag(static_cast<int>(i), gens[i]));
   return new MonomialIdeal(R, bags);
 }

@@ -1,0 +1,157 @@
+// The road of one request through the boundary, for n = 1000 over ZZ/101:
+// IXq_MutableMatrix_make, 10^6 entries through IXq_MutableMatrix_set_entry
+// (each a new RingElement, as the host hands them in), rawLinAlgRank;
+// beside the same work done directly on FLINT's nmod_mat (entry stores and
+// nmod_mat_rank).  The fill and the rank are also measured on their own.
+#include <benchmark/benchmark.h>
+#include <flint/nmod_mat.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine.hpp"
+#include "interface/aring.hpp"
+#include "interface/mutable-matrix.hpp"
+#include "matrices/mutable-matrix.hpp"
+#include "platform/ring.hpp"
+#include "ring-elements/ring-element.hpp"
+
+namespace {
+
+constexpr int kSize = 1000;
+constexpr long kPrime = 101;
+
+// The entries, row by row, by a fixed seed.
+const std::vector<long> &values()
+{
+  static const std::vector<long> v = [] {
+    std::mt19937 gen(2024);
+    std::uniform_int_distribution<long> d(0, kPrime - 1);
+    std::vector<long> out(static_cast<size_t>(kSize) * kSize);
+    for (long &x : out) x = d(gen);
+    return out;
+  }();
+  return v;
+}
+
+const Ring *ring()
+{
+  static const Ring *R = [] {
+    IXq_initialize();
+    return rawARingZZp(kPrime);
+  }();
+  return R;
+}
+
+MutableMatrix *boundary_fill(const Ring *R)
+{
+  MutableMatrix *M = IXq_MutableMatrix_make(R, kSize, kSize, true);
+  const std::vector<long> &v = values();
+  size_t k = 0;
+  for (int r = 0; r < kSize; r++)
+    for (int c = 0; c < kSize; c++)
+      IXq_MutableMatrix_set_entry(M, r, c, RingElement::make_raw(R, R->from_long(v[k++])));
+  return M;
+}
+
+void direct_fill(nmod_mat_t A)
+{
+  const std::vector<long> &v = values();
+  size_t k = 0;
+  for (slong r = 0; r < kSize; r++)
+    for (slong c = 0; c < kSize; c++) nmod_mat_entry(A, r, c) = static_cast<mp_limb_t>(v[k++]);
+}
+
+// Stops a run whose rank failed, with the engine's message.
+void skip(benchmark::State &state)
+{
+  static std::string msg;
+  Xq_string s = IXq_last_error_message();
+  msg.assign(s->array, static_cast<size_t>(s->len));
+  state.SkipWithError(msg.c_str());
+}
+
+void BM_BoundaryRoad(benchmark::State &state)
+{
+  const Ring *R = ring();
+  for (auto _ : state)
+    {
+      MutableMatrix *M = boundary_fill(R);
+      long rank = rawLinAlgRank(M);
+      if (rank < 0)
+        {
+          skip(state);
+          break;
+        }
+      benchmark::DoNotOptimize(rank);
+    }
+}
+
+void BM_DirectRoad(benchmark::State &state)
+{
+  for (auto _ : state)
+    {
+      nmod_mat_t A;
+      nmod_mat_init(A, kSize, kSize, kPrime);
+      direct_fill(A);
+      slong rank = nmod_mat_rank(A);
+      benchmark::DoNotOptimize(rank);
+      nmod_mat_clear(A);
+    }
+}
+
+void BM_BoundaryFill(benchmark::State &state)
+{
+  const Ring *R = ring();
+  for (auto _ : state) benchmark::DoNotOptimize(boundary_fill(R));
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+void BM_DirectFill(benchmark::State &state)
+{
+  for (auto _ : state)
+    {
+      nmod_mat_t A;
+      nmod_mat_init(A, kSize, kSize, kPrime);
+      direct_fill(A);
+      benchmark::DoNotOptimize(nmod_mat_entry(A, 0, 0));
+      nmod_mat_clear(A);
+    }
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+void BM_BoundaryRank(benchmark::State &state)
+{
+  MutableMatrix *M = boundary_fill(ring());
+  for (auto _ : state)
+    {
+      long rank = rawLinAlgRank(M);
+      if (rank < 0)
+        {
+          skip(state);
+          break;
+        }
+      benchmark::DoNotOptimize(rank);
+    }
+}
+
+void BM_DirectRank(benchmark::State &state)
+{
+  nmod_mat_t A;
+  nmod_mat_init(A, kSize, kSize, kPrime);
+  direct_fill(A);
+  for (auto _ : state) benchmark::DoNotOptimize(nmod_mat_rank(A));
+  nmod_mat_clear(A);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BoundaryRoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectRoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundaryFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundaryRank)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectRank)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

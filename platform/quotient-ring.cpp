@@ -1,0 +1,128 @@
+#include "platform/quotient-ring.hpp"
+
+#include "exceptions.hpp"
+#include "interface/aring.hpp"
+#include "platform/ZZ.hpp"
+#include "platform/error.hpp"
+#include "platform/matrix.hpp"
+#include "rings/polyquotient.hpp"
+#include "rings/qring.hpp"
+
+const PolyRingQuotient *QuotientRingFactory::create(const PolynomialRing *R,
+                                                    const std::vector<ring_elem> &gb)
+{
+  if (R == nullptr)
+    {
+      ERROR("quotient ring: expected a polynomial ring");
+      return nullptr;
+    }
+  const PolyRing *A = R->getNumeratorRing();
+  if (A == nullptr || R->getDenominatorRing() != nullptr)
+    {
+      ERROR("quotient ring: expected a polynomial ring");
+      return nullptr;
+    }
+  const Ring *K = A->getCoefficients();
+  enum { over_ZZ, over_QQ, over_field } kind;
+  if (K == globalZZ)
+    kind = over_ZZ;
+  else if (K == globalQQ)
+    kind = over_QQ;
+  else if (K->is_field())
+    kind = over_field;
+  else
+    {
+      ERROR("quotient ring: expected coefficients in a field or in ZZ");
+      return nullptr;
+    }
+
+  try
+    {
+      // R's own ideal first, then the new elements reduced modulo it.
+      std::vector<Nterm *> basis;
+      const QRingInfo *old = R->get_quotient_info();
+      const PolyRingQuotient *RQ =
+          R->cast_to_PolyRingFlat() ? R->cast_to_PolyRingFlat()->cast_to_PolyRingQuotient()
+                                    : nullptr;
+      if (old != nullptr)
+        for (int i = 0; i < old->n_quotients(); i++)
+          basis.push_back(const_cast<Nterm *>(old->quotient_element(i)));
+      bool graded = R->is_graded();
+      for (ring_elem g : gb)
+        {
+          ring_elem f = A->copy(g);
+          if (RQ != nullptr) RQ->normal_form(f);
+          Nterm *t = f.get_poly();
+          if (t == nullptr) continue;
+          if (graded && !A->is_homogeneous(f)) graded = false;
+          ring_elem c;
+          switch (kind)
+            {
+              case over_ZZ:
+                if (mpz_sgn(RingZZ::get_mpz(t->coeff)) < 0) f = A->negate(f);
+                break;
+              case over_QQ:
+              case over_field:
+                c = K->invert(t->coeff);
+                if (!K->is_equal(c, K->one())) f = A->mult_by_coeff(f, c);
+                break;
+            }
+          basis.push_back(f.get_poly());
+        }
+
+      QRingInfo *info = nullptr;
+      switch (kind)
+        {
+          case over_ZZ:
+            info = new QRingInfo_ZZ(A, basis);
+            break;
+          case over_QQ:
+            info = new QRingInfo_field_QQ(A, basis);
+            break;
+          case over_field:
+            info = new QRingInfo_field_basic(A, basis);
+            break;
+        }
+
+      PolyRingQuotient *Q = new PolyRingQuotient;
+      Q->initialize_ring(A->characteristic(), A->get_degree_ring(),
+                         const_cast<Xq_arrayint>(A->get_heft_vector()));
+      Q->K_ = K;
+      Q->M_ = A->getMonoid();
+      Q->mNumVars = A->n_vars();
+      Q->mCoefficientType = A->coefficient_type();
+      Q->mIsGraded = graded;
+      Q->mIsWeyl = A->is_weyl_algebra();
+      Q->mIsSolvable = A->is_solvable_algebra();
+      Q->mSkew = A->getSkewInfo();
+      Q->mIsSkew = A->is_skew_commutative_ring();
+      Q->mNumeratorRing = A;
+      Q->mAmbientRing = A;
+      Q->mGBRing = A->get_gb_ring();
+      Q->mQuotientInfo = info;
+      Q->mNumQuotients = info->n_quotients();
+      // Over a field the normal form is linear: sums of normal forms are
+      // normal.  Over ZZ they are not (5 + 5 modulo 6).
+      Q->mNormalSums = (kind == over_ZZ);
+      Q->zeroV = A->from_long(0);
+      Q->oneV = Q->from_long(1);
+      Q->minus_oneV = Q->from_long(-1);
+      return Q;
+  } catch (const exc::engine_error &e)
+    {
+      ERROR("%s", e.what());
+      return nullptr;
+  }
+}
+
+const PolyRingQuotient *QuotientRingFactory::create(const PolynomialRing *R, const Matrix *gb)
+{
+  if (gb == nullptr || R == nullptr || gb->get_ring() != R)
+    {
+      ERROR("quotient ring: expected a matrix over the ring");
+      return nullptr;
+    }
+  std::vector<ring_elem> elems;
+  for (int c = 0; c < gb->n_cols(); c++) elems.push_back(gb->elem(0, c));
+  return create(R, elems);
+}
