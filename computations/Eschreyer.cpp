@@ -107,7 +107,7 @@ void GBKernelComputation::new_pairs(int i)
   varpower::Vector e;
   M->to_varpower(m, e);
 
-  std::vector<int_bag *> elems;
+  gc_vector<int_bag *> elems;
   if (vector_ring->is_skew_commutative())
     for (int k = 0; k < vector_ring->n_skew_commutative_vars(); k++)
       {
