@@ -8,6 +8,8 @@
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
 #include "support/polys.hpp"
+#include "rings/polyquotient.hpp"
+#include "support/qrings.hpp"
 
 namespace {
 
@@ -67,5 +69,23 @@ TEST(Eschreyer, Refusals)
   const PolyRing *R = gbtest::ring("Zmod/101", {"x", "y"});
   // A zero column.
   syzygies(xqtest::matrix(R, "x, 0, y"), StatusFailed);
+  EXPECT_TRUE(error());
+}
+
+TEST(Eschreyer, QuotientRings)
+{
+  const PolyRing *A = gbtest::ring("Zmod/101", {"x", "y"});
+  const PolyRingQuotient *S = xqtest::quotient_ring(A, {"x^2"});
+  const Matrix *m = xqtest::matrix(S, "x");
+  const Matrix *z = syzygies(m);
+  ASSERT_EQ(z->n_cols(), 1);
+  EXPECT_EQ(xqtest::str(S, z->elem(0, 0)), "x");
+  EXPECT_TRUE(((*m) * (*z))->is_zero());
+  // A quotient element coprime to the lead monomial gives nothing.
+  const PolyRingQuotient *T = xqtest::quotient_ring(A, {"x^2"});
+  EXPECT_EQ(syzygies(xqtest::matrix(T, "y"))->n_cols(), 0);
+  // Over the integers: refused.
+  const PolyRingQuotient *Z = xqtest::quotient_ring(gbtest::ring("ZZ", {"x"}), {"2*x"});
+  syzygies(xqtest::matrix(Z, "x"), StatusFailed);
   EXPECT_TRUE(error());
 }

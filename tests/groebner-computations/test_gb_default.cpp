@@ -13,6 +13,8 @@
 #include "platform/error.hpp"
 #include "platform/host.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "rings/polyquotient.hpp"
+#include "support/qrings.hpp"
 
 using gbsupport::columns;
 using gbsupport::cyclic;
@@ -508,4 +510,34 @@ TEST(GbWeight, ComponentDegrees)
   EXPECT_EQ(W.gbvector_term_weight(v), 2 + 5);
   GBWeight Wgiven(F, int_array({1, 1}));
   EXPECT_EQ(Wgiven.gbvector_term_weight(v), 2);
+}
+
+// ---- quotient rings -----------------------------------------------------------------------------
+
+TEST(GbDefault, QuotientRingOverFields)
+{
+  for (const char *K : {"QQ", "Zmod/101", "ZZ/101"})
+    {
+      const PolyRing *A = gbtest::ring(K, {"x", "y"});
+      const PolyRingQuotient *S = xqtest::quotient_ring(A, {"x^2"});
+      GBComputation *G = run_gb(xqtest::matrix(S, "x*y-y^2"));
+      ASSERT_NE(G, nullptr) << K;
+      ASSERT_EQ(G->status(), StatusDone) << K;
+      gbA *B = dynamic_cast<gbA *>(G);
+      EXPECT_EQ(B->n_quotient_elements(), 1);
+      EXPECT_EQ(B->element(0)->minlevel, gbA::ELEM_IN_RING);
+      // The quotient element never reaches the reduced basis.
+      EXPECT_EQ(columns(G->get_gb()), (std::vector<std::string>{"xy-y2", "y3"})) << K;
+      EXPECT_EQ(G->contains(xqtest::matrix(S, "y^3, x*y^2")), -1) << K;
+      expect_product(xqtest::matrix(S, "x*y-y^2"), G->get_change(), G->get_gb());
+    }
+}
+
+TEST(GbDefault, QuotientRingOverTheIntegers)
+{
+  const PolyRing *A = gbtest::ring("ZZ", {"x", "y"});
+  const PolyRingQuotient *S = xqtest::quotient_ring(A, {"2*x"});
+  GBComputation *G = run_gb(xqtest::matrix(S, "3*x"));
+  ASSERT_EQ(G->status(), StatusDone);
+  EXPECT_EQ(columns(G->get_gb()), (std::vector<std::string>{"x"}));
 }
