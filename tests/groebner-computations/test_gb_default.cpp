@@ -14,6 +14,8 @@
 #include "platform/host.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
+#include "rings/skewpoly.hpp"
+#include "rings/weylalg.hpp"
 #include "support/qrings.hpp"
 
 using gbsupport::columns;
@@ -540,4 +542,59 @@ TEST(GbDefault, QuotientRingOverTheIntegers)
   GBComputation *G = run_gb(xqtest::matrix(S, "3*x"));
   ASSERT_EQ(G->status(), StatusDone);
   EXPECT_EQ(columns(G->get_gb()), (std::vector<std::string>{"x"}));
+}
+
+// ---- skew-commutative rings and Weyl algebras ----------------------------------------------------
+
+TEST(GbDefault, ExteriorAlgebra)
+{
+  for (const char *K : {"QQ", "Zmod/101"})
+    {
+      const PolyRing *P = gbtest::ring(K, {"x", "y", "z"});
+      Xq_arrayint a = Xq_makearrayint(3);
+      for (int i = 0; i < 3; i++) a->array[i] = i;
+      const SkewPolynomialRing *E = SkewPolynomialRing::create(P->getCoefficients(), P->getMonoid(), a);
+      ASSERT_NE(E, nullptr);
+      GBComputation *G = run_gb(xqtest::matrix(E, "x+y"));
+      ASSERT_EQ(G->status(), StatusDone) << K;
+      // x (x+y) = xy and y (x+y) = -xy lie in the ideal; x+y is a basis.
+      EXPECT_EQ(columns(G->get_gb()), (std::vector<std::string>{"x+y"})) << K;
+      EXPECT_EQ(G->contains(xqtest::matrix(E, "x*y, x*y*z")), -1) << K;
+      EXPECT_EQ(G->contains(xqtest::matrix(E, "z")), 0) << K;
+    }
+}
+
+TEST(GbDefault, WeylAlgebra)
+{
+  const PolyRing *P = gbtest::ring("QQ", {"x", "dx"});
+  Xq_arrayint derivs = Xq_makearrayint(1);
+  Xq_arrayint comms = Xq_makearrayint(1);
+  derivs->array[0] = 1;
+  comms->array[0] = 0;
+  const WeylAlgebra *W = WeylAlgebra::create(P->getCoefficients(), P->getMonoid(), derivs, comms, -1);
+  ASSERT_NE(W, nullptr);
+  // dx x - x dx = 1: the left ideal of x and dx is the whole algebra.
+  GBComputation *G = run_gb(xqtest::matrix(W, "x, dx"));
+  ASSERT_EQ(G->status(), StatusDone);
+  EXPECT_EQ(columns(G->get_gb()), (std::vector<std::string>{"1"}));
+  GBComputation *H = run_gb(xqtest::matrix(W, "dx"));
+  EXPECT_EQ(columns(H->get_gb()), (std::vector<std::string>{"dx"}));
+}
+
+// Submodules over the prime-field reduction and the generic one agree, in
+// either position of the component in the order.
+TEST(GbDefault, ModulesOnBothPaths)
+{
+  for (const char *order : {"grevlex", "grevlex,Position=>Up", "lex,Position=>Down", "Position=>Up,grevlex"})
+    {
+      const PolyRing *R1 = gbtest::ring("Zmod/101", {"x", "y", "z"}, order);
+      const PolyRing *R2 = gbtest::ring("ZZ/101", {"x", "y", "z"}, order);
+      const char *rows = "x^2+y*z, x*y, y^2-z, 0; z, x+y, x*z, y^3+x";
+      GBComputation *G1 = run_gb(xqtest::matrix(R1, rows));
+      GBComputation *G2 = run_gb(xqtest::matrix(R2, rows));
+      ASSERT_EQ(G1->status(), StatusDone);
+      ASSERT_EQ(G2->status(), StatusDone);
+      EXPECT_EQ(xqtest::str(G1->get_gb()), xqtest::str(G2->get_gb())) << order;
+      expect_product(xqtest::matrix(R1, rows), G1->get_change(), G1->get_gb());
+    }
 }
