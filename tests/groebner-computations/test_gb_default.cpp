@@ -598,3 +598,31 @@ TEST(GbDefault, ModulesOnBothPaths)
       expect_product(xqtest::matrix(R1, rows), G1->get_change(), G1->get_gb());
     }
 }
+
+// Every trace level prints without changing the result.
+TEST(GbDefault, TraceLevelsLeaveTheResult)
+{
+  for (const char *K : {"Zmod/32003", "QQ", "ZZ"})
+    {
+      const PolyRing *R = gbtest::ring(K, vars(4));
+      const Matrix *m = xqtest::matrix(R, cyclic(4));
+      std::string reference = xqtest::str(run_gb(m)->get_gb());
+      for (int level : {1, 3, 4, 5, 10, 15, 16, 1024 + 5})
+        {
+          std::string out;
+          emit_capture_begin(&out);
+          testing::internal::CaptureStdout();
+          Xq_gbTrace = level;
+          GBComputation *G = make_gb(m, -1, 0, false, 2);
+          G->start_computation();
+          std::string gb = xqtest::str(G->get_gb());
+          buffer o;
+          G->text_out(o);
+          Xq_gbTrace = 0;
+          testing::internal::GetCapturedStdout();
+          emit_capture_end();
+          EXPECT_EQ(gb, reference) << K << " level " << level;
+          EXPECT_FALSE(out.empty()) << K << " level " << level;
+        }
+    }
+}
