@@ -1,5 +1,6 @@
 // gbA: construction and results; element and pair records; the pair set
-// and the pair criteria; reduction and insertion; the driver.
+// and the pair criteria; reduction and insertion; the driver; and the
+// reduction over classic prime fields.
 #include "groebner-computations/gb-default.hpp"
 
 #include <alloca.h>
@@ -12,10 +13,10 @@
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "groebner-computations/gbweight.hpp"
 #include "groebner-computations/qring-access.hpp"
+#include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
-#include "interrupted.hpp"
 #include "platform/error.hpp"
 #include "platform/hilb.hpp"
 #include "platform/matrix.hpp"
@@ -24,8 +25,8 @@
 #include "rings/ZZp.hpp"
 #include "ring-elements/ring-element.hpp"
 
-// Packed polynomials and the heap-division engine of the prime-field
-// reduction (see the section at the end of this file).
+// Packed polynomials and the summing engine of the prime-field reduction
+// (its use is in the last section of this file).
 
 struct gbA::PackedPoly
 {
@@ -65,8 +66,6 @@ class gbA::ZZpEngine
   std::vector<int32_t> pool;   // W words per distinct monomial
   std::vector<uint64_t> acc;   // per monomial
   std::vector<uint64_t> phash; // per monomial
-  std::vector<PackedPoly *> temps;
-  size_t ntemps = 0;
 
   const int32_t *mon(uint32_t i) const { return pool.data() + static_cast<size_t>(i) * W; }
 
@@ -160,10 +159,6 @@ class gbA::ZZpEngine
     for (int i = sbc; i < ns; i++) order_.push_back(i);
     rehash(1 << 12);
   }
-  ~ZZpEngine()
-  {
-    for (PackedPoly *t : temps) delete t;
-  }
 
   int width() const { return W; }
 
@@ -196,21 +191,10 @@ class gbA::ZZpEngine
     acc.clear();
     phash.clear();
     heap.clear();
-    ntemps = 0;
     if (++gen == 0) rehash(table.size());
   }
 
-  // A scratch packed polynomial owned by the engine until clear().
-  PackedPoly *temp()
-  {
-    if (ntemps == temps.size()) temps.push_back(new PackedPoly);
-    PackedPoly *t = temps[ntemps++];
-    t->n = 0;
-    t->mon.clear();
-    t->coef.clear();
-    t->hash.clear();
-    return t;
-  }
+
 
   // Loads g into an empty engine.  g's monomials are distinct and in heap
   // order (decreasing, or the order suspend writes) except perhaps the last
@@ -632,8 +616,6 @@ void gbA::gbelem_text_out(buffer &o, int i, int nterms) const
       o << "removed";
       return;
     }
-  int len = R->gbvector_n_terms(g->g.f);
-  (void)len;
   o << ((g->minlevel & ELEM_MINGB) ? "GB elem: " : "reducer: ");
   o << "g" << i << " = ";
   R->gbvector_text_out(o, F, g->g.f, nterms);
@@ -1760,9 +1742,8 @@ bool gbA::reduceit(spair *p)
 namespace {
 // The "ERROR: degree of polynomial is too high" diagnostic of high trace
 // levels.
-void check_degree(const GBRing *R, const GBWeight *W, const gbvector *f, int this_degree)
+void check_degree(const GBWeight *W, const gbvector *f, int this_degree)
 {
-  (void)R;
   int f_wt;
   int f_deg = W->gbvector_weight(f, f_wt);
   if (f_deg > this_degree)
@@ -1812,7 +1793,7 @@ bool gbA::reduce_kk(spair *p)
           if (Xq_gbTrace > 4)
             {
               gbvector *cur = fb.current_value();
-              check_degree(R, weightInfo_, cur, this_degree);
+              check_degree(weightInfo_, cur, this_degree);
               R->gbvector_remove(cur);
             }
           R->gbvector_get_lead_exponents(F, lead, exp);
@@ -1896,7 +1877,7 @@ bool gbA::reduce_ZZ(spair *p)
               spair_set_defer(p);
               return false;
             }
-          if (Xq_gbTrace > 4) check_degree(R, weightInfo_, f, this_degree);
+          if (Xq_gbTrace > 4) check_degree(weightInfo_, f, this_degree);
           R->gbvector_get_lead_exponents(F, f, exp);
           int x = f->comp;
           int gap;
@@ -3015,7 +2996,7 @@ bool gbA::reduce_kk_fast(spair *p)
       if (Xq_gbTrace > 4)
         {
           gbvector *cur = engine_value(E, t, c);
-          check_degree(R, weightInfo_, cur, this_degree);
+          check_degree(weightInfo_, cur, this_degree);
           R->gbvector_remove(cur);
         }
       R->get_monoid()->to_expvector(t, exp);

@@ -5,8 +5,9 @@
 // over quotient rings and over Weyl algebras and skew-commutative rings
 // (the GBRing supplies their arithmetic).  Pairs are thinned by the
 // criteria of Gebauer and Moeller (over the integers by weak generators,
-// with gcd pairs added); S-polynomials are reduced in geobuckets by
-// reducers chosen so that the sugar degree is not raised.  It runs degree by
+// with gcd pairs added); S-polynomials are reduced in geobuckets (over the
+// classic prime fields by a summing engine on packed copies) by reducers
+// chosen so that the sugar degree is not raised.  It runs degree by
 // degree as a resumable state machine: every call of start_computation
 // continues where the last one stopped (stop condition, degree bound or the
 // host's interrupt flag).  A Hilbert function, when given, removes the
