@@ -16,6 +16,8 @@
 
 #include <cstddef>
 
+#include "basic-rings/aring-GF-flint-big.hpp"
+#include "basic-rings/aring-GF-flint.hpp"
 #include "basic-rings/aring-QQ-flint.hpp"
 #include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
@@ -82,7 +84,7 @@ struct FlintMatTraits<Xq::ARingZZpFlint>
 };
 
 // The FLINT Galois fields keep fq_nmod_mat and fq_zech_mat matrices made
-// with the ring's FLINT context, which the ring gives as flint_context().
+// with the ring's FLINT context, which the ring gives as flintContext().
 // A ring binds them by deriving its FlintMatTraits specialisation:
 //   template <> struct FlintMatTraits<Xq::ARingGFFlintBig>
 //       : FqNmodMatTraits<Xq::ARingGFFlintBig> {};
@@ -92,13 +94,13 @@ struct FqNmodMatTraits
   using MatType = fq_nmod_mat_struct;
   static void init(MatType *M, size_t r, size_t c, const RT &R)
   {
-    fq_nmod_mat_init(M, static_cast<slong>(r), static_cast<slong>(c), R.flint_context());
+    fq_nmod_mat_init(M, static_cast<slong>(r), static_cast<slong>(c), R.flintContext());
   }
   static void init_set(MatType *M, const MatType *S, const RT &R)
   {
-    fq_nmod_mat_init_set(M, S, R.flint_context());
+    fq_nmod_mat_init_set(M, S, R.flintContext());
   }
-  static void clear(MatType *M, const RT &R) { fq_nmod_mat_clear(M, R.flint_context()); }
+  static void clear(MatType *M, const RT &R) { fq_nmod_mat_clear(M, R.flintContext()); }
   static fq_nmod_struct *entry(MatType *M, size_t r, size_t c) { return M->rows[r] + c; }
   static size_t rows(const MatType *M) { return static_cast<size_t>(M->r); }
   static size_t cols(const MatType *M) { return static_cast<size_t>(M->c); }
@@ -110,14 +112,24 @@ struct FqZechMatTraits
   using MatType = fq_zech_mat_struct;
   static void init(MatType *M, size_t r, size_t c, const RT &R)
   {
-    fq_zech_mat_init(M, static_cast<slong>(r), static_cast<slong>(c), R.flint_context());
+    fq_zech_mat_init(M, static_cast<slong>(r), static_cast<slong>(c), R.flintContext());
   }
   static void init_set(MatType *M, const MatType *S, const RT &R)
   {
-    fq_zech_mat_init_set(M, S, R.flint_context());
+    fq_zech_mat_init_set(M, S, R.flintContext());
   }
-  static void clear(MatType *M, const RT &R) { fq_zech_mat_clear(M, R.flint_context()); }
+  static void clear(MatType *M, const RT &R) { fq_zech_mat_clear(M, R.flintContext()); }
   static fq_zech_struct *entry(MatType *M, size_t r, size_t c) { return M->rows[r] + c; }
   static size_t rows(const MatType *M) { return static_cast<size_t>(M->r); }
   static size_t cols(const MatType *M) { return static_cast<size_t>(M->c); }
+};
+
+template <>
+struct FlintMatTraits<Xq::ARingGFFlintBig> : FqNmodMatTraits<Xq::ARingGFFlintBig>
+{
+};
+
+template <>
+struct FlintMatTraits<Xq::ARingGFFlint> : FqZechMatTraits<Xq::ARingGFFlint>
+{
 };

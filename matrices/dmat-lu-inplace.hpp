@@ -15,15 +15,19 @@
 // size is compared, so the factorisation is the same in every ring.
 //
 // Backends: ZZ/p by tables and in floating point eliminate on residues in
-// doubles (matrices/modp-dense.hpp); the rationals by the element-by-element
-// left-looking elimination below; the integers through the rationals, so
-// that the factorisation is exact and the determinant always right.
+// doubles (matrices/modp-dense.hpp); the two FLINT Galois fields by FLINT's
+// LU (whose packed layout and permutation are the same), the pivot columns
+// then read off by the staircase walk; the rationals, the Galois field by
+// tables and the rest by the element-by-element left-looking elimination
+// below; the integers through the rationals, so that the factorisation is
+// exact and the determinant always right.
 #pragma once
 
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_mat.h>
+#include <flint/perm.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -36,7 +40,10 @@
 #include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp.hpp"
+#include "interface/xq-mem.hpp"
 #include "matrices/dmat.hpp"
+#include "matrices/fq-mat-ops.hpp"
+#include "matrices/lu-util.hpp"
 #include "matrices/modp-dense.hpp"
 
 namespace lu_detail {
@@ -128,6 +135,18 @@ class DMatLUinPlace
         modp::Field F(mLUMatrix.ring().characteristic());
         modp::lu_in_place(F, mLUMatrix.rowMajorArray(), mLUMatrix.numRows(), mLUMatrix.numColumns(),
                           mRowPermutation, mPermutationIsEven, mPivotColumns);
+      }
+    else if constexpr (is_flint_galois_field<RT>::value)
+      {
+        size_t m = mLUMatrix.numRows();
+        if (m == 0 || mLUMatrix.numColumns() == 0) return;
+        slong *P = static_cast<slong *>(getmem_atomic(m * sizeof(slong)));
+        for (size_t i = 0; i < m; i++) P[i] = static_cast<slong>(i);
+        FqMatOps<RT>::lu(P, mLUMatrix.flintMatrix(), mLUMatrix.ring());
+        for (size_t i = 0; i < m; i++) mRowPermutation[i] = static_cast<size_t>(P[i]);
+        mPermutationIsEven = _perm_parity(P, static_cast<slong>(m)) == 0;
+        freemem(P);
+        LUUtil<RT>::computePivotColumns(mLUMatrix, mPivotColumns);
       }
     else
       lu_detail::eliminate(mLUMatrix.ring(), mLUMatrix, mRowPermutation, mPermutationIsEven,

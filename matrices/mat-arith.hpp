@@ -8,6 +8,7 @@
 #include <flint/fmpz.h>
 
 #include "basic-rings/aring-ZZ-flint.hpp"
+#include "basic-rings/aring-tower.hpp"
 #include "basic-rings/aring.hpp"
 #include "ring-elem.hpp"
 
@@ -44,6 +45,39 @@ struct MatArith<Xq::ARingZZ>
   }
   static void add_to(const Xq::ARingZZ &, fmpz &a, const fmpz &b) { fmpz_add(&a, &a, &b); }
   static void swap(const Xq::ARingZZ &, fmpz &a, fmpz &b) { fmpz_swap(&a, &b); }
+};
+
+// Over a tower an entry owns its nodes.  Sums go through the in-place
+// addition, which copies what it takes from b, so no two entries ever share
+// a node; an exchange moves the two pointers and nothing else.  (The word
+// sum of the adapter hands back an operand itself when the other is zero:
+// matrix code never uses it.)
+template <>
+struct MatArith<Xq::ARingTower>
+{
+  using ElementType = Xq::ARingPolynomial;
+  static void divide(const Xq::ARingTower &R, ElementType &c, const ElementType &a,
+                     const ElementType &b)
+  {
+    R.divide(c, a, b);
+  }
+  static void add_to(const Xq::ARingTower &R, ElementType &a, const ElementType &b)
+  {
+    if (&a == &b)
+      {
+        ElementType t = R.copy(R.top_level(), b);
+        R.add_in_place(R.top_level(), a, t);
+        R.clear(t);
+        return;
+      }
+    R.add_in_place(R.top_level(), a, b);
+  }
+  static void swap(const Xq::ARingTower &, ElementType &a, ElementType &b)
+  {
+    ElementType t = a;
+    a = b;
+    b = t;
+  }
 };
 
 // A ring_elem argument read as an element of R.  The value is an owned,

@@ -65,7 +65,7 @@ struct Entrywise
               if (subtract)
                 R.subtract(M.entry(i, j), M.entry(i, j), N.entry(i, j));
               else
-                R.add(M.entry(i, j), M.entry(i, j), N.entry(i, j));
+                MatArith<RT>::add_to(R, M.entry(i, j), N.entry(i, j));
             }
       }
     else

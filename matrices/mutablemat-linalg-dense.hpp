@@ -2,7 +2,10 @@
 // ring: FLINT's matrix routines for ZZ, QQ and ZZ/p through FLINT (the GMP
 // rationals through FLINT rational copies), fflas-ffpack for ZZ/p in
 // floating point, and the in-place LU (DMatLUinPlace, DMatLinAlg) for ZZ/p
-// by tables and every ring without a library of its own.
+// by tables, the Galois field by tables and the two FLINT Galois fields
+// (whose factorisation, echelon form and products are FLINT's).  Towers have
+// no product or quotient of elements: DenseLinAlg<ARingTower> is not exact,
+// and every operation that would need them refuses, naming itself.
 //
 // DenseLinAlg<R> offers, on dense containers whose operands have been
 // checked by the caller (matrices/mutablemat-linalg-slots.hpp):
@@ -24,17 +27,21 @@
 #include <type_traits>
 #include <vector>
 
+#include "basic-rings/aring-GF-flint-big.hpp"
+#include "basic-rings/aring-GF-flint.hpp"
 #include "basic-rings/aring-QQ-flint.hpp"
 #include "basic-rings/aring-QQ-gmp.hpp"
 #include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "basic-rings/aring-ZZp.hpp"
+#include "basic-rings/aring-tower.hpp"
 #include "interface/aring.hpp"
 #include "interface/xq-mem.hpp"
 #include "matrices/dmat-linalg.hpp"
 #include "matrices/dmat-lu-inplace.hpp"
 #include "matrices/flint-mat-util.hpp"
+#include "matrices/fq-mat-ops.hpp"
 #include "matrices/linalg-common.hpp"
 #include "matrices/lu-util.hpp"
 #include "matrices/mat-linalg-ops.hpp"
@@ -86,6 +93,9 @@ struct LUBackend
 {
   using MM = DenseMat<RT>;
   using Mat = DMat<RT>;
+
+  // Every operation computes (see DenseLinAlg<Xq::ARingTower>).
+  static constexpr bool exact = true;
 
   static size_t rank(const MM &A)
   {
@@ -173,11 +183,96 @@ struct LUBackend
   {
     MatrixOps::subtractMultipleTo(C, A, B);
   }
+
+  static Xq_arrayint LUincremental(std::vector<size_t> &P, Mat &LU, const Mat &v, int m)
+  {
+    return MatrixOps::LUincremental(P, LU, v, m);
+  }
+  static void triangularSolve(Mat &Lv, Mat &x, int m, int strategy)
+  {
+    MatrixOps::triangularSolve(Lv, x, m, strategy);
+  }
 };
 
 template <typename RT>
 struct DenseLinAlg : LUBackend<RT>
 {
+};
+
+// ---- the FLINT Galois fields: FLINT's LU inside DMatLUinPlace, FLINT's
+// echelon form and products; solving and null space on the LU.  A square
+// matrix is inverted, and a square system solved, by FLINT's own routines
+// (the answer is unique, and they avoid a FLINT element per operation); a
+// wide matrix gets the right inverse of the solver on the LU.
+template <typename RT>
+struct FqBackend : LUBackend<RT>
+{
+  using MM = DenseMat<RT>;
+  using Mat = DMat<RT>;
+  using Ops = FqMatOps<RT>;
+
+  static MutableMatrix *invert(const MM &A)
+  {
+    if (A.n_rows() != A.n_cols()) return LUBackend<RT>::invert(A);
+    ResultHolder<MM> X(A.makeZeroMatrix(A.n_rows(), A.n_cols()));
+    Mat C(A.getMat());
+    if (!Ops::inv(X->getMat().flintMatrix(), C.flintMatrix(), A.coeffRing())) return nullptr;
+    return X.release();
+  }
+
+  // A is square (tested by the slot).
+  static MutableMatrix *solveInvertible(const MM &A, const MM &B)
+  {
+    if (B.n_cols() == 0 || A.n_rows() == 0) return LUBackend<RT>::solveInvertible(A, B);
+    ResultHolder<MM> X(A.makeZeroMatrix(A.n_cols(), B.n_cols()));
+    if (!Ops::solve(X->getMat().flintMatrix(), A.getMat().flintMatrix(), B.getMat().flintMatrix(),
+                    A.coeffRing()))
+      return nullptr;
+    return X.release();
+  }
+
+  static MutableMatrix *rowReducedEchelonForm(const MM &A)
+  {
+    ResultHolder<MM> X(A.makeZeroMatrix(A.n_rows(), A.n_cols()));
+    Mat C(A.getMat());
+    Ops::rref(C.flintMatrix(), A.coeffRing());
+    X->getMat().swap(C);
+    return X.release();
+  }
+
+  static void product(const Mat &A, const Mat &B, Mat &C)
+  {
+    Ops::mul(C.flintMatrix(), A.flintMatrix(), B.flintMatrix(), C.ring());
+  }
+  static void addMultipleTo(Mat &C, const Mat &A, const Mat &B)
+  {
+    Mat T(C.ring(), A.numRows(), B.numColumns());
+    product(A, B, T);
+    Ops::add(C.flintMatrix(), C.flintMatrix(), T.flintMatrix(), C.ring());
+  }
+  static void subtractMultipleTo(Mat &C, const Mat &A, const Mat &B)
+  {
+    Mat T(C.ring(), A.numRows(), B.numColumns());
+    product(A, B, T);
+    Ops::sub(C.flintMatrix(), C.flintMatrix(), T.flintMatrix(), C.ring());
+  }
+};
+
+template <>
+struct DenseLinAlg<Xq::ARingGFFlintBig> : FqBackend<Xq::ARingGFFlintBig>
+{
+};
+template <>
+struct DenseLinAlg<Xq::ARingGFFlint> : FqBackend<Xq::ARingGFFlint>
+{
+};
+
+// ---- towers: no product or quotient of two elements, so none of the
+// operations here computes; the slots test their operands and refuse.
+template <>
+struct DenseLinAlg<Xq::ARingTower>
+{
+  static constexpr bool exact = false;
 };
 
 // ---- ZZ/p in floating point: fflas-ffpack ------------------------------------------

@@ -102,20 +102,68 @@ struct MatSlots<DMat<RT, Flint>>
   using MM = MutableMat<Mat>;
   using Backend = DenseLinAlg<RT>;
 
-  static size_t rank(const MM &A) { return Backend::rank(A); }
-  static const RingElement *determinant(const MM &A) { return Backend::determinant(A); }
-  static MutableMatrix *invert(const MM &A) { return Backend::invert(A); }
-  static MutableMatrix *rowReducedEchelonForm(const MM &A) { return Backend::rowReducedEchelonForm(A); }
-  static Xq_arrayint rankProfile(const MM &A, bool row) { return Backend::rankProfile(A, row); }
-  static MutableMatrix *nullSpace(const MM &A) { return Backend::nullSpace(A); }
+  // A backend that is not exact (towers) refuses each operation, after the
+  // operand tests of the operation.
+  static constexpr bool exact = Backend::exact;
+
+  static size_t rank(const MM &A)
+  {
+    if constexpr (exact)
+      return Backend::rank(A);
+    else
+      refuse("rank");
+  }
+  static const RingElement *determinant(const MM &A)
+  {
+    if constexpr (exact)
+      return Backend::determinant(A);
+    else
+      refuse("determinant");
+  }
+  static MutableMatrix *invert(const MM &A)
+  {
+    if constexpr (exact)
+      return Backend::invert(A);
+    else
+      refuse("invert");
+  }
+  static MutableMatrix *rowReducedEchelonForm(const MM &A)
+  {
+    if constexpr (exact)
+      return Backend::rowReducedEchelonForm(A);
+    else
+      refuse("rowReducedEchelonForm");
+  }
+  static Xq_arrayint rankProfile(const MM &A, bool row)
+  {
+    if constexpr (exact)
+      return Backend::rankProfile(A, row);
+    else
+      refuse("rankProfile");
+  }
+  static MutableMatrix *nullSpace(const MM &A)
+  {
+    if constexpr (exact)
+      return Backend::nullSpace(A);
+    else
+      refuse("nullSpace");
+  }
 
   static MutableMatrix *solveLinear(const MM &A, const MutableMatrix *B)
   {
-    return Backend::solveLinear(A, solve_operands(A, B, false));
+    const MM &Bm = solve_operands(A, B, false);
+    if constexpr (exact)
+      return Backend::solveLinear(A, Bm);
+    else
+      refuse("solveLinear");
   }
   static MutableMatrix *solveInvertible(const MM &A, const MutableMatrix *B)
   {
-    return Backend::solveInvertible(A, solve_operands(A, B, true));
+    const MM &Bm = solve_operands(A, B, true);
+    if constexpr (exact)
+      return Backend::solveInvertible(A, Bm);
+    else
+      refuse("solveInvertible");
   }
 
   static Xq_arrayint LU(const MM &A, MutableMatrix *Lm, MutableMatrix *Um)
@@ -123,14 +171,16 @@ struct MatSlots<DMat<RT, Flint>>
     MM *L = same_kind(A, Lm);
     MM *U = same_kind(A, Um);
     if (!same_coefficients(A, L) || !same_coefficients(A, U)) fail(kRingType);
+    if constexpr (!exact) refuse("LU");
     if (L == U) fail("expected two different matrices for the factors L and U");
-    return Backend::LU(A, L->getMat(), U->getMat());
+    if constexpr (exact) return Backend::LU(A, L->getMat(), U->getMat());
   }
 
   static Xq_arrayint LUincremental(MM &LU, std::vector<size_t> &P, const MutableMatrix *vm, int m)
   {
     const MM *v = same_kind(LU, vm);
     if (!same_coefficients(LU, v)) fail(kRingType);
+    if constexpr (!exact) refuse("LUincremental");
     size_t n = LU.n_rows();
     if (m < 0 || static_cast<size_t>(m) >= LU.n_cols() || static_cast<size_t>(m) > n)
       fail("LUincremental: the column index is out of range");
@@ -138,25 +188,28 @@ struct MatSlots<DMat<RT, Flint>>
       fail("LUincremental: the permutation or the new column does not fit the matrix");
     for (size_t i = 0; i < n; i++)
       if (P[i] >= v->n_rows()) fail("LUincremental: the permutation or the new column does not fit the matrix");
-    return MatrixOps::LUincremental(P, LU.getMat(), v->getMat(), m);
+    if constexpr (exact) return Backend::LUincremental(P, LU.getMat(), v->getMat(), m);
   }
 
   static void triangularSolve(MM &Lv, MutableMatrix *xm, int m, int strategy)
   {
     MM *x = same_kind(Lv, xm);
     if (!same_coefficients(Lv, x)) fail(kRingType);
+    if constexpr (!exact) refuse("triangularSolve");
     if (m <= 0 || strategy < 0 || strategy > 3) return;
     size_t mm = static_cast<size_t>(m);
     if (mm >= Lv.n_cols() || mm > Lv.n_rows() || mm > x->n_rows() || x->n_cols() == 0 || x == &Lv)
       fail("triangularSolve: the matrices do not fit the triangle size");
-    MatrixOps::triangularSolve(Lv.getMat(), x->getMat(), m, strategy);
+    if constexpr (exact) Backend::triangularSolve(Lv.getMat(), x->getMat(), m, strategy);
   }
 
   static void addMultipleTo(MM &C, const MutableMatrix *Am, const MutableMatrix *Bm)
   {
     const MM *A, *B;
     accumulate_operands(C, Am, Bm, A, B);
-    if (A == &C || B == &C)
+    if constexpr (!exact)
+      refuse("addMultipleTo");
+    else if (A == &C || B == &C)
       accumulate_through_copy(C, *A, *B, false);
     else
       Backend::addMultipleTo(C.getMat(), A->getMat(), B->getMat());
@@ -166,7 +219,9 @@ struct MatSlots<DMat<RT, Flint>>
   {
     const MM *A, *B;
     accumulate_operands(C, Am, Bm, A, B);
-    if (A == &C || B == &C)
+    if constexpr (!exact)
+      refuse("subtractMultipleTo");
+    else if (A == &C || B == &C)
       accumulate_through_copy(C, *A, *B, true);
     else
       Backend::subtractMultipleTo(C.getMat(), A->getMat(), B->getMat());
@@ -176,9 +231,14 @@ struct MatSlots<DMat<RT, Flint>>
   {
     const MM *B = product_operand(A, Bm);
     if (B == nullptr) return nullptr;
-    ResultHolder<MM> C(A.makeZeroMatrix(A.n_rows(), B->n_cols()));
-    Backend::product(A.getMat(), B->getMat(), C->getMat());
-    return C.release();
+    if constexpr (!exact)
+      refuse("mult matrices");
+    else
+      {
+        ResultHolder<MM> C(A.makeZeroMatrix(A.n_rows(), B->n_cols()));
+        Backend::product(A.getMat(), B->getMat(), C->getMat());
+        return C.release();
+      }
   }
 
  private:

@@ -1,8 +1,11 @@
 #include "platform/quotient-ring.hpp"
 
 #include "exceptions.hpp"
+#include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
+#include "matrices/matrix-con.hpp"
 #include "platform/ZZ.hpp"
+#include "platform/comp-gb.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
 #include "rings/polyquotient.hpp"
@@ -125,4 +128,48 @@ const PolyRingQuotient *QuotientRingFactory::create(const PolynomialRing *R, con
   std::vector<ring_elem> elems;
   for (int c = 0; c < gb->n_cols(); c++) elems.push_back(gb->elem(0, c));
   return create(R, elems);
+}
+
+const PolyRingQuotient *QuotientRingFactory::create_from_generators(
+    const PolynomialRing *R, const std::vector<ring_elem> &gens)
+{
+  if (R == nullptr)
+    {
+      ERROR("quotient ring: expected a polynomial ring");
+      return nullptr;
+    }
+  MatrixConstructor mat(R->make_FreeModule(1), static_cast<int>(gens.size()));
+  for (size_t i = 0; i < gens.size(); i++) mat.set_entry(0, static_cast<int>(i), gens[i]);
+  return create_from_generators(R, mat.to_matrix());
+}
+
+const PolyRingQuotient *QuotientRingFactory::create_from_generators(const PolynomialRing *R,
+                                                                    const Matrix *gens)
+{
+  if (gens == nullptr || R == nullptr || gens->get_ring() != R || gens->n_rows() != 1)
+    {
+      ERROR("quotient ring: expected a one-row matrix over the ring");
+      return nullptr;
+    }
+  try
+    {
+      Xq_arrayint w = Xq_makearrayint(R->n_vars());
+      for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
+      GBComputation *G = GBComputation::choose_gb(gens, false, -1, w, false, -1, 0, 0, 0, 10);
+      if (G == nullptr) return nullptr;
+      G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+      G->start_computation();
+      if (G->status() != StatusDone)
+        {
+          if (!error()) ERROR("quotient ring: the Groebner basis computation did not finish");
+          return nullptr;
+        }
+      const Matrix *gb = G->get_gb();
+      if (gb == nullptr) return nullptr;
+      return create(R, gb);
+  } catch (const exc::engine_error &e)
+    {
+      ERROR("%s", e.what());
+      return nullptr;
+  }
 }

@@ -1,7 +1,9 @@
 // Making quotient rings R/I (rings/polyquotient.hpp).
 //
-// The caller gives a Groebner basis of I (in R's monomial order) until the
-// engine computes Groebner bases itself.  The factory brings the basis into
+// create takes a Groebner basis of I (in R's monomial order);
+// create_from_generators takes any generators of I and computes that basis
+// first (with the default Groebner basis computation, modulo R's ideal when
+// R is itself a quotient ring).  The factory brings the basis into
 // the form the normal forms need and picks the QRingInfo variant:
 //   coefficients globalZZ          QRingInfo_ZZ, lead coefficients made positive
 //   coefficients globalQQ          QRingInfo_field_QQ, basis made monic
@@ -29,4 +31,10 @@ class QuotientRingFactory
                                         const std::vector<ring_elem> &gb);
   // gb: the entries of a one-row matrix over R, in column order.
   static const PolyRingQuotient *create(const PolynomialRing *R, const Matrix *gb);
+  // gens: any elements of R generating I.
+  static const PolyRingQuotient *create_from_generators(const PolynomialRing *R,
+                                                        const std::vector<ring_elem> &gens);
+  // gens: the entries of a one-row matrix over R.
+  static const PolyRingQuotient *create_from_generators(const PolynomialRing *R,
+                                                        const Matrix *gens);
 };

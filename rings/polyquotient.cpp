@@ -3,46 +3,16 @@
 #include <string>
 
 #include "exceptions.hpp"
+#include "free-modules/freemod.hpp"
 #include "interface/xq-types.hpp"
+#include "matrices/matrix-con.hpp"
 #include "platform/buffer.hpp"
+#include "platform/comp-gb.hpp"
 #include "platform/error.hpp"
+#include "platform/gcd.hpp"
+#include "platform/matrix.hpp"
+#include "ring-elements/ring-element.hpp"
 #include "rings/qring.hpp"
-
-namespace {
-
-// The operations that need a Groebner basis of an ideal of the quotient
-// ring report this until such a computation exists.
-[[noreturn]] void needs_groebner_basis(const char *operation)
-{
-  throw exc::engine_error(std::string("quotient ring: ") + operation +
-                          " needs a Groebner basis computation, which is not available");
-}
-
-// d = gcd(f, h) in a polynomial ring in one variable over a field, with
-// u f = d modulo h; d is made monic (and u with it).  f, h are not changed.
-ring_elem extended_gcd_univariate(const PolyRing *A, ring_elem f, ring_elem h, ring_elem &u)
-{
-  ring_elem r0 = A->copy(h), r1 = A->copy(f);
-  ring_elem s0 = A->from_long(0), s1 = A->from_long(1);
-  while (!A->is_zero(r1))
-    {
-      ring_elem q;
-      ring_elem rem = A->remainderAndQuotient(r0, r1, q);
-      r0 = r1;
-      r1 = rem;
-      ring_elem s = A->subtract(s0, A->mult(q, s1));
-      s0 = s1;
-      s1 = s;
-    }
-  u = s0;
-  if (A->is_zero(r0)) return r0;
-  const Ring *K = A->getCoefficients();
-  ring_elem c = K->invert(A->lead_flat_coeff(r0));
-  u = A->mult_by_coeff(u, c);
-  return A->mult_by_coeff(r0, c);
-}
-
-}  // namespace
 
 void PolyRingQuotient::normal_form(ring_elem &f) const { mQuotientInfo->normal_form(f); }
 
@@ -203,75 +173,153 @@ ring_elem PolyRingQuotient::mult(const ring_elem f, const ring_elem g) const
   return nf(ambient()->mult(f, g));
 }
 
+// ---- operations through a Groebner basis computation ----------------------------------
+
+namespace {
+
+// All-ones weights, one per variable.
+Xq_arrayint unit_weights(int nvars)
+{
+  Xq_arrayint w = Xq_makearrayint(nvars);
+  for (int i = 0; i < nvars; i++) w->array[i] = 1;
+  return w;
+}
+
+void run_to_completion(GBComputation *G, int syzygy_limit)
+{
+  if (G == nullptr)
+    throw exc::engine_error("quotient ring: the Groebner basis computation could not be made");
+  G->set_stop_conditions(false, nullptr, -1, syzygy_limit, -1, -1, -1, false, nullptr);
+  G->start_computation();
+}
+
+}  // namespace
+
+const Matrix *PolyRingQuotient::one_by_one(const ring_elem f) const
+{
+  MatrixConstructor mat(make_FreeModule(1), 1);
+  mat.set_entry(0, 0, f);
+  return mat.to_matrix();
+}
+
+GBComputation *PolyRingQuotient::make_gb(const ring_elem g) const
+{
+  GBComputation *G = GBComputation::choose_gb(one_by_one(g), false, -1, unit_weights(n_vars()),
+                                              false, -1, 0, 0, 0, 10);
+  run_to_completion(G, -1);
+  return G;
+}
+
+ring_elem PolyRingQuotient::ann(const ring_elem a, const ring_elem b) const
+{
+  GBComputation *G = make_gb(b);
+  const Matrix *Rm = nullptr, *Q = nullptr;
+  G->matrix_lift(one_by_one(a), &Rm, &Q);
+  if (Q == nullptr || Rm == nullptr || Q->n_cols() == 0 || !Rm->is_zero())
+    {
+      set_non_unit(b);
+      return from_long(0);
+    }
+  ring_elem x = Q->elem(0, 0);
+  ring_elem t = mult(x, b);
+  if (is_equal(t, a)) return x;
+  ring_elem e = divide(a, t);
+  if (is_equal(mult(t, e), a)) return mult(e, x);
+  set_non_unit(b);
+  return from_long(0);
+}
+
 // In one variable over a field with one quotient element h: the cofactor
-// of f in the extended gcd of f and h, when that gcd is a unit; zero
-// otherwise.  Everywhere else the inverse is the solution x of x f = 1,
-// which needs a Groebner basis.
+// of f in the extended gcd of f and h, when that gcd is a unit.  Otherwise,
+// for a term order, the solution x of x f = 1; zero when there is none.
 ring_elem PolyRingQuotient::invert(const ring_elem f) const
 {
-  const PolyRing *A = ambient();
   const Ring *K = getCoefficients();
   if (n_vars() == 1 && mQuotientInfo->n_quotients() == 1 && K->is_field() &&
       !K->is_fraction_field())
     {
-      if (K->get_precision() != 0) return from_long(0);  // no exact gcd over RR, CC
-      if (is_zero(f)) return from_long(0);
+      const PolynomialRing *A = getAmbientRing();
+      if (!factoryGoodRing(A)) return from_long(0);
       ring_elem h(const_cast<Nterm *>(mQuotientInfo->quotient_element(0)));
-      ring_elem u;
-      ring_elem d = extended_gcd_univariate(A, f, h, u);
-      if (!A->is_zero(d) && A->is_unit(d)) return u;
+      const RingElement *u = nullptr, *v = nullptr;
+      const RingElement *d = rawExtendedGCDRingElement(RingElement::make_raw(A, f),
+                                                       RingElement::make_raw(A, h), &u, &v);
+      if (d != nullptr && A->is_unit(d->get_value())) return u->get_value();
+      set_non_unit(f);
       return from_long(0);
     }
-  if (getMonoid()->getNonTermOrderVariables().empty()) needs_groebner_basis("invert");
+  if (getMonoid()->getNonTermOrderVariables().empty()) return ann(from_long(1), f);
   return from_long(0);
 }
 
 // R's exact quotient when R divides; otherwise a solution x of x g = f in
-// the quotient ring, which needs a Groebner basis.
+// the quotient ring (zero when there is none).
 ring_elem PolyRingQuotient::divide(const ring_elem f, const ring_elem g) const
 {
   if (is_zero(g)) throw exc::division_by_zero_error();
   ring_elem q;
   ring_elem r = ambient()->remainderAndQuotient(f, g, q);
   if (ambient()->is_zero(r)) return q;
-  needs_groebner_basis("divide");
+  return ann(f, g);
 }
 
-ring_elem PolyRingQuotient::remainder(const ring_elem, const ring_elem) const
+bool PolyRingQuotient::division_refused() const
 {
-  if (getCoefficients()->get_precision() > 0)
-    {
-      ERROR("polynomial division not yet implemented for RR or CC coefficients");
-      return from_long(0);
-    }
-  needs_groebner_basis("remainder");
+  if (getCoefficients()->get_precision() == 0) return false;
+  ERROR("polynomial division not yet implemented for RR or CC coefficients");
+  return true;
 }
 
-ring_elem PolyRingQuotient::quotient(const ring_elem, const ring_elem) const
+ring_elem PolyRingQuotient::remainder(const ring_elem f, const ring_elem g) const
 {
-  if (getCoefficients()->get_precision() > 0)
-    {
-      ERROR("polynomial division not yet implemented for RR or CC coefficients");
-      return from_long(0);
-    }
-  needs_groebner_basis("quotient");
+  if (division_refused()) return from_long(0);
+  GBComputation *G = make_gb(g);
+  const Matrix *Rm = G->matrix_remainder(one_by_one(f));
+  if (Rm == nullptr) throw exc::engine_error(take_error_message());
+  return Rm->elem(0, 0);
 }
 
-ring_elem PolyRingQuotient::remainderAndQuotient(const ring_elem, const ring_elem,
+ring_elem PolyRingQuotient::quotient(const ring_elem f, const ring_elem g) const
+{
+  ring_elem q;
+  remainderAndQuotient(f, g, q);
+  return q;
+}
+
+ring_elem PolyRingQuotient::remainderAndQuotient(const ring_elem f, const ring_elem g,
                                                  ring_elem &quot) const
 {
-  if (getCoefficients()->get_precision() > 0)
+  if (division_refused())
     {
-      ERROR("polynomial division not yet implemented for RR or CC coefficients");
       quot = from_long(0);
       return from_long(0);
     }
-  needs_groebner_basis("remainderAndQuotient");
+  GBComputation *G = make_gb(g);
+  const Matrix *Rm = nullptr, *Q = nullptr;
+  G->matrix_lift(one_by_one(f), &Rm, &Q);
+  if (Rm == nullptr || Q == nullptr) throw exc::engine_error(take_error_message());
+  quot = Q->n_cols() > 0 && Q->n_rows() > 0 ? Q->elem(0, 0) : from_long(0);
+  return Rm->elem(0, 0);
 }
 
-void PolyRingQuotient::syzygy(const ring_elem, const ring_elem, ring_elem &, ring_elem &) const
+// x a + y b = 0: the first syzygy of (a, b), made preferred by x's lead
+// coefficient.
+void PolyRingQuotient::syzygy(const ring_elem a, const ring_elem b, ring_elem &x,
+                              ring_elem &y) const
 {
-  needs_groebner_basis("syzygy");
+  MatrixConstructor mat(make_FreeModule(1), 2);
+  mat.set_entry(0, 0, a);
+  mat.set_entry(0, 1, b);
+  GBComputation *G = GBComputation::choose_gb(mat.to_matrix(), true, -1,
+                                              unit_weights(n_vars()), false, -1, 0, 0, 0, 10);
+  run_to_completion(G, 1);
+  const Matrix *S = G->get_syzygies();
+  if (S == nullptr) throw exc::engine_error(take_error_message());
+  x = S->n_cols() > 0 ? S->elem(0, 0) : from_long(0);
+  y = S->n_cols() > 0 ? S->elem(1, 0) : from_long(0);
+  ring_elem c = ambient()->preferred_associate(x);
+  x = mult(c, x);
+  y = mult(c, y);
 }
 
 ring_elem PolyRingQuotient::random() const

@@ -8,15 +8,18 @@
 // form is linear, so sums of normal forms are normal; over ZZ they are not).
 //
 // Division with remainder, inverses outside the one-variable case and
-// syzygies need a Groebner basis computation of an ideal of this ring; they
-// throw exc::engine_error naming the operation until such a computation is
-// available.  In one variable over a field with one quotient element h, the
-// inverse of f comes from the extended gcd of f and h.
+// syzygies go through a Groebner basis computation of an ideal of this ring
+// (make_gb).  In one variable over a field with one quotient element h, the
+// inverse of f comes from the extended gcd of f and h.  An inverse or a
+// quotient that does not exist is zero, and the divisor is recorded with
+// set_non_unit.
 //
 // Quotient rings are made by the factory of platform/quotient-ring.hpp.
 #pragma once
 
 #include "platform/polyring.hpp"
+
+class GBComputation;
 
 class PolyRingQuotient : public PolyRingFlat
 {
@@ -27,6 +30,10 @@ class PolyRingQuotient : public PolyRingFlat
 
   const PolyRing *ambient() const { return mNumeratorRing; }
   ring_elem nf(ring_elem f) const;
+  // The 1 x 1 matrix (f) over this ring.
+  const Matrix *one_by_one(const ring_elem f) const;
+  // ERROR and true for real and complex coefficients.
+  bool division_refused() const;
 
  public:
   ~PolyRingQuotient() override {}
@@ -38,6 +45,11 @@ class PolyRingQuotient : public PolyRingFlat
   // Replaces f (an element of the ambient ring that the caller owns) by its
   // normal form.
   void normal_form(ring_elem &f) const;
+
+  // A complete Groebner basis computation of the ideal (g) of this ring.
+  GBComputation *make_gb(const ring_elem g) const;
+  // An x with x b = a, or zero (b recorded as a non-unit) when none is found.
+  ring_elem ann(const ring_elem a, const ring_elem b) const;
 
   // ---- ring interface ---------------------------------------------------------------
   void text_out(buffer &o) const override;

@@ -13,24 +13,28 @@
 
 namespace mattest {
 
+// The kinds over the rings of the linear algebra: every ring but the
+// towers, which refuse it all (test_linalg_galois.cpp).
 inline std::vector<Kind> dense_kinds()
 {
   std::vector<Kind> k;
-  for (size_t i = 0; i < ring_cases().size(); i++) k.emplace_back(i, true);
+  for (size_t i = 0; i < ring_cases().size(); i++)
+    if (ring_cases()[i].with_linalg) k.emplace_back(i, true);
   return k;
 }
 inline std::vector<Kind> sparse_kinds()
 {
   std::vector<Kind> k;
-  for (size_t i = 0; i < ring_cases().size(); i++) k.emplace_back(i, false);
+  for (size_t i = 0; i < ring_cases().size(); i++)
+    if (ring_cases()[i].with_linalg) k.emplace_back(i, false);
   return k;
 }
-// The dense kinds over a field (every ring but ZZ).
+// The dense kinds over a field (every such ring but ZZ).
 inline std::vector<Kind> dense_field_kinds()
 {
   std::vector<Kind> k;
   for (size_t i = 0; i < ring_cases().size(); i++)
-    if (!ring_cases()[i].is_ZZ) k.emplace_back(i, true);
+    if (ring_cases()[i].with_linalg && !ring_cases()[i].is_ZZ) k.emplace_back(i, true);
   return k;
 }
 
@@ -104,11 +108,18 @@ class LinAlgTest : public MatrixTest
   }
   long small(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(gen); }
   // A random m x n matrix of small entries, roughly half of them zero.
+  // Over a Galois field some entries also have a term in the generator.
   MutableMatrix *random_matrix(size_t m, size_t n)
   {
     std::vector<long> v(m * n);
     for (auto &x : v) x = small(0, 1) == 0 ? 0 : small(-4, 4);
-    return matrix_over(R, dense, m, n, v);
+    MutableMatrix *M = matrix_over(R, dense, m, n, v);
+    int id = R->ringID();
+    if (id == Xq::ring_GFXq || id == Xq::ring_GFFlintBig || id == Xq::ring_GFFlintZech)
+      for (size_t i = 0; i < m; i++)
+        for (size_t j = 0; j < n; j++)
+          if (small(0, 2) == 0) M->set_entry(i, j, R->add(at(M, i, j), R->mult(e(small(1, 4)), R->var(0))));
+    return M;
   }
   // A random m x n matrix of rank at most r (a product m x r times r x n).
   MutableMatrix *random_of_rank(size_t m, size_t n, size_t r)

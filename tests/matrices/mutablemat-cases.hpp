@@ -18,6 +18,7 @@
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/ring.hpp"
+#include "tests/support/qrings.hpp"
 
 namespace mattest {
 
@@ -26,6 +27,8 @@ struct RingCase
   const char *name;
   const Ring *(*make)();
   bool is_ZZ;  // division is exact division, nothing is raised
+  bool is_tower = false;  // sums and differences only: no products or quotients
+  bool with_linalg = true;  // run by the linear-algebra tests
 };
 
 inline const Ring *make_ZZp() { return rawARingZZp(101); }
@@ -37,6 +40,20 @@ inline const Ring *make_QQGMP()
   return Xq::ConcreteRing<Xq::ARingQQGMP>::create(std::unique_ptr<Xq::ARingQQGMP>(new Xq::ARingQQGMP));
 }
 inline const Ring *make_QQFlint() { return rawARingQQFlint(); }
+// GF(101^2), a primitive
+inline const Ring *make_GFXq() { return xqtest::galois_field(8, 101, "a^2+4a+2"); }
+inline const Ring *make_GFFlintBig() { return xqtest::galois_field(9, 101, "a^2+4a+2"); }
+inline const Ring *make_GFFlint() { return xqtest::galois_field(10, 101, "a^2+4a+2"); }
+// ZZ/101[a, b] as a tower
+inline const Ring *make_Tower()
+{
+  auto *names = static_cast<Xq_ArrayString>(
+      getmem(sizeof(Xq_ArrayString_struct) + 2 * sizeof(Xq_string)));
+  names->len = 2;
+  names->array[0] = Xq_tostring("a");
+  names->array[1] = Xq_tostring("b");
+  return rawARingTower1(rawARingGaloisField(101, 1), names);
+}
 
 inline const std::vector<RingCase> &ring_cases()
 {
@@ -44,6 +61,10 @@ inline const std::vector<RingCase> &ring_cases()
       {"ZZp", make_ZZp, false},         {"ZZpFlint", make_ZZpFlint, false},
       {"ZZpFFPACK", make_ZZpFFPACK, false}, {"ZZ", make_ZZ, true},
       {"QQGMP", make_QQGMP, false},     {"QQFlint", make_QQFlint, false},
+      {"GFXq", make_GFXq, false},
+      {"GFFlintBig", make_GFFlintBig, false},
+      {"GFFlint", make_GFFlint, false},
+      {"Tower", make_Tower, false, true, false},
   };
   return cases;
 }
@@ -57,6 +78,7 @@ inline std::string kind_name(const testing::TestParamInfo<Kind> &info)
          (std::get<1>(info.param) ? "_dense" : "_sparse");
 }
 
+// Every ring, both storage kinds (20 kinds).
 inline std::vector<Kind> all_kinds()
 {
   std::vector<Kind> k;
@@ -65,6 +87,15 @@ inline std::vector<Kind> all_kinds()
       k.emplace_back(i, true);
       k.emplace_back(i, false);
     }
+  return k;
+}
+
+// The kinds over rings with products and quotients (all but towers).
+inline std::vector<Kind> kinds_with_products()
+{
+  std::vector<Kind> k;
+  for (const Kind &x : all_kinds())
+    if (!ring_cases()[std::get<0>(x)].is_tower) k.push_back(x);
   return k;
 }
 
@@ -92,6 +123,7 @@ class MatrixTest : public testing::TestWithParam<Kind>
     ASSERT_NE(R, nullptr);
     dense = std::get<1>(GetParam());
     is_ZZ = rc.is_ZZ;
+    is_tower = rc.is_tower;
   }
 
   MutableMatrix *make(size_t nrows, size_t ncols) const
@@ -165,6 +197,7 @@ class MatrixTest : public testing::TestWithParam<Kind>
   const Ring *R = nullptr;
   bool dense = true;
   bool is_ZZ = false;
+  bool is_tower = false;
 };
 
 }  // namespace mattest

@@ -1,6 +1,6 @@
 // The dense FLINT layout over Galois fields, on small stand-in rings that
 // offer what the matrix storage uses of a FLINT field ring: its context
-// (flint_context()) and the element operations.
+// (flintContext()) and the element operations.
 #include <gtest/gtest.h>
 #include <flint/fmpz.h>
 #include <flint/fq_nmod.h>
@@ -24,7 +24,7 @@ class TestFqNmodRing
     fmpz_clear(p);
   }
   ~TestFqNmodRing() { fq_nmod_ctx_clear(mCtx); }
-  const fq_nmod_ctx_struct *flint_context() const { return mCtx; }
+  const fq_nmod_ctx_struct *flintContext() const { return mCtx; }
   void init(ElementType &a) const { fq_nmod_init2(&a, mCtx); }
   void clear(ElementType &a) const { fq_nmod_clear(&a, mCtx); }
   void set_zero(ElementType &a) const { fq_nmod_zero(&a, mCtx); }
@@ -54,7 +54,7 @@ class TestFqZechRing
     fmpz_clear(p);
   }
   ~TestFqZechRing() { fq_zech_ctx_clear(mCtx); }
-  const fq_zech_ctx_struct *flint_context() const { return mCtx; }
+  const fq_zech_ctx_struct *flintContext() const { return mCtx; }
   void init(ElementType &a) const { fq_zech_init2(&a, mCtx); }
   void clear(ElementType &a) const { fq_zech_clear(&a, mCtx); }
   void set_zero(ElementType &a) const { fq_zech_zero(&a, mCtx); }

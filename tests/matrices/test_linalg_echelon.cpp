@@ -11,7 +11,8 @@ class Echelon : public LinAlgTest
   bool has_rref() const
   {
     int id = R->ringID();
-    return id == Xq::ring_QQ || id == Xq::ring_QQFlint || id == Xq::ring_ZZpFlint;
+    return id == Xq::ring_QQ || id == Xq::ring_QQFlint || id == Xq::ring_ZZpFlint ||
+           id == Xq::ring_GFFlintBig || id == Xq::ring_GFFlintZech;
   }
   std::vector<int> profile(MutableMatrix *A, bool row) { return array_values(A->rankProfile(row)); }
 };

@@ -166,27 +166,31 @@ TEST_P(Solve, InversesAndKernels)
 
 INSTANTIATE_TEST_SUITE_P(Dense, Solve, testing::ValuesIn(dense_kinds()), kind_name);
 
-// The kernel basis of the in-place LU: -1 at its free column.
+// The kernel basis of the in-place LU: -1 at its free column; the right
+// inverse of a wide matrix.  ZZ/p by tables and the three Galois fields.
 TEST(Solve, KernelBasisOfTheInPlaceLU)
 {
   IXq_initialize();
-  const Ring *K = rawARingZZp(101);
-  MutableMatrix *N = matrix_over(K, true, {{1, 2, 3}})->nullSpace();
-  MutableMatrix *expected = matrix_over(K, true, {{2, 3}, {-1, 0}, {0, -1}});
-  EXPECT_TRUE(N->is_equal(expected));
-  N = MutableMatrix::zero_matrix(K, 2, 3, true)->nullSpace();
-  EXPECT_TRUE(N->is_equal(matrix_over(K, true, {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}})));
-  N = MutableMatrix::zero_matrix(K, 0, 2, true)->nullSpace();
-  EXPECT_TRUE(N->is_equal(matrix_over(K, true, {{-1, 0}, {0, -1}})));
-  // a free column between pivots
-  N = matrix_over(K, true, {{1, 1, 0, 2}, {0, 0, 1, 3}})->nullSpace();
-  EXPECT_TRUE(N->is_equal(matrix_over(K, true, {{1, 2}, {-1, 0}, {0, 3}, {0, -1}})));
+  for (const Ring *K : {rawARingZZp(101), make_GFXq(), make_GFFlintBig(), make_GFFlint()})
+    {
+      SCOPED_TRACE(K->ringID());
+      MutableMatrix *N = matrix_over(K, true, {{1, 2, 3}})->nullSpace();
+      MutableMatrix *expected = matrix_over(K, true, {{2, 3}, {-1, 0}, {0, -1}});
+      EXPECT_TRUE(N->is_equal(expected));
+      N = MutableMatrix::zero_matrix(K, 2, 3, true)->nullSpace();
+      EXPECT_TRUE(N->is_equal(matrix_over(K, true, {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}})));
+      N = MutableMatrix::zero_matrix(K, 0, 2, true)->nullSpace();
+      EXPECT_TRUE(N->is_equal(matrix_over(K, true, {{-1, 0}, {0, -1}})));
+      // a free column between pivots
+      N = matrix_over(K, true, {{1, 1, 0, 2}, {0, 0, 1, 3}})->nullSpace();
+      EXPECT_TRUE(N->is_equal(matrix_over(K, true, {{1, 2}, {-1, 0}, {0, 3}, {0, -1}})));
 
-  // right inverse of a wide matrix, none of a tall one
-  MutableMatrix *I = matrix_over(K, true, {{1, 0, 5}, {0, 1, 7}})->invert();
-  ASSERT_NE(I, nullptr);
-  EXPECT_TRUE(I->is_equal(matrix_over(K, true, {{1, 0}, {0, 1}, {0, 0}})));
-  EXPECT_EQ(matrix_over(K, true, {{1, 0}, {0, 1}, {0, 0}})->invert(), nullptr);
+      // right inverse of a wide matrix, none of a tall one
+      MutableMatrix *I = matrix_over(K, true, {{1, 0, 5}, {0, 1, 7}})->invert();
+      ASSERT_NE(I, nullptr);
+      EXPECT_TRUE(I->is_equal(matrix_over(K, true, {{1, 0}, {0, 1}, {0, 0}})));
+      EXPECT_EQ(matrix_over(K, true, {{1, 0}, {0, 1}, {0, 0}})->invert(), nullptr);
+    }
   // the library backends take square matrices only
   for (const Ring *L : {rawARingZZpFlint(101), rawARingGaloisField(101, 1), rawARingZZFlint(),
                         rawARingQQFlint(), make_QQGMP()})

@@ -25,7 +25,9 @@ class Arith : public LinAlgTest
   {
     return no_stored_zero<Xq::ARingZZp>(M) && no_stored_zero<Xq::ARingZZpFlint>(M) &&
            no_stored_zero<Xq::ARingZZpFFPACK>(M) && no_stored_zero<Xq::ARingZZ>(M) &&
-           no_stored_zero<Xq::ARingQQGMP>(M) && no_stored_zero<Xq::ARingQQFlint>(M);
+           no_stored_zero<Xq::ARingQQGMP>(M) && no_stored_zero<Xq::ARingQQFlint>(M) &&
+           no_stored_zero<Xq::ARingGFXq>(M) && no_stored_zero<Xq::ARingGFFlintBig>(M) &&
+           no_stored_zero<Xq::ARingGFFlint>(M) && no_stored_zero<Xq::ARingTower>(M);
   }
 };
 
@@ -39,9 +41,12 @@ TEST_P(Arith, SumsDifferencesNegationScalars)
   expect_entries(S, {{0, 5, 0}, {3, 8, 1}});
   expect_entries(A->subtract(B), {{2, -5, -4}, {3, 0, -1}});
   expect_entries(A->negate(), {{-1, 0, 2}, {-3, -4, 0}});
-  expect_entries(A->mult(scalar(3)), {{3, 0, -6}, {9, 12, 0}});
-  expect_entries(A->mult(scalar(0)), {{0, 0, 0}, {0, 0, 0}});
-  EXPECT_TRUE(A->mult(scalar(1))->is_equal(A));
+  if (!is_tower)
+    {
+      expect_entries(A->mult(scalar(3)), {{3, 0, -6}, {9, 12, 0}});
+      expect_entries(A->mult(scalar(0)), {{0, 0, 0}, {0, 0, 0}});
+      EXPECT_TRUE(A->mult(scalar(1))->is_equal(A));
+    }
   expect_entries(A->add(A), {{2, 0, -4}, {6, 8, 0}});
   MutableMatrix *Z = A->subtract(A);
   EXPECT_TRUE(Z->is_zero());
@@ -50,12 +55,16 @@ TEST_P(Arith, SumsDifferencesNegationScalars)
   EXPECT_NE(N2->hash(), A->hash());
   expect_entries(A, {{1, 0, -2}, {3, 4, 0}});
   expect_entries(B, {{-1, 5, 2}, {0, 4, 1}});
-  for (MutableMatrix *M : {S, Z, N2, A->mult(scalar(0))}) EXPECT_TRUE(sparse_ok(M));
+  for (MutableMatrix *M : {S, Z, N2}) EXPECT_TRUE(sparse_ok(M));
+  if (!is_tower)
+    {
+      EXPECT_TRUE(sparse_ok(A->mult(scalar(0))));
+    }
   // empty shapes
   for (auto [m, n] : {std::pair{0, 3}, std::pair{2, 0}})
     {
       MutableMatrix *E = make(m, n);
-      for (MutableMatrix *X : {E->add(E), E->subtract(E), E->negate(), E->mult(scalar(2))})
+      for (MutableMatrix *X : {E->add(E), E->subtract(E), E->negate(), is_tower ? E : E->mult(scalar(2))})
         {
           ASSERT_NE(X, nullptr);
           EXPECT_EQ(X->n_rows(), static_cast<size_t>(m));

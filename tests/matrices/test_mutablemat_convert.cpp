@@ -28,7 +28,7 @@ TEST_P(Convert, ToMatrixKeepsEntriesAndShape)
   EXPECT_TRUE(R->is_equal(m->elem(0, 2), e(2)));
   // later changes to the mutable matrix leave the Matrix alone
   A->set_entry(1, 2, e(7));
-  A->scale_row(0, e(0));
+  A->set_entry(0, 0, e(0));
   EXPECT_TRUE(R->is_equal(m->elem(1, 2), e(-3)));
   EXPECT_TRUE(R->is_equal(m->elem(0, 0), e(1)));
 

@@ -39,7 +39,9 @@ bool sparse_well_formed(const MutableMatrix *M)
   bool seen = false;
   bool ok = check_sparse<Xq::ARingZZp>(M, seen) && check_sparse<Xq::ARingZZpFlint>(M, seen) &&
             check_sparse<Xq::ARingZZpFFPACK>(M, seen) && check_sparse<Xq::ARingZZ>(M, seen) &&
-            check_sparse<Xq::ARingQQGMP>(M, seen) && check_sparse<Xq::ARingQQFlint>(M, seen);
+            check_sparse<Xq::ARingQQGMP>(M, seen) && check_sparse<Xq::ARingQQFlint>(M, seen) &&
+            check_sparse<Xq::ARingGFXq>(M, seen) && check_sparse<Xq::ARingGFFlintBig>(M, seen) &&
+            check_sparse<Xq::ARingGFFlint>(M, seen);
   return ok && seen;
 }
 
@@ -240,11 +242,13 @@ TEST_P(CrossCheck, DenseAndSparseAgree)
   EXPECT_TRUE(same_entries(D->clone(), S->clone()));
 }
 
-// One case per ring (the sparse kind of the parameter; both kinds run).
+// One case per ring but towers (the sparse kind of the parameter; both
+// kinds run).
 static std::vector<Kind> one_per_ring()
 {
   std::vector<Kind> k;
-  for (size_t i = 0; i < ring_cases().size(); i++) k.emplace_back(i, false);
+  for (const Kind &x : kinds_with_products())
+    if (!std::get<1>(x)) k.push_back(x);
   return k;
 }
 INSTANTIATE_TEST_SUITE_P(AllRings, CrossCheck, testing::ValuesIn(one_per_ring()), kind_name);

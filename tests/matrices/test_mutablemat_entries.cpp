@@ -63,7 +63,7 @@ TEST_P(Entries, ValuesRoundTripAndAreOwnedByTheCaller)
   MutableMatrix *M = make(3, 2);
   EXPECT_TRUE(M->set_entry(1, 0, e(7)));
   EXPECT_TRUE(M->set_entry(2, 1, e(-4)));
-  ring_elem x = is_ZZ ? e(-123) : q(3, 5);
+  ring_elem x = is_ZZ || is_tower ? e(-123) : q(3, 5);
   EXPECT_TRUE(M->set_entry(0, 1, x));
   ring_elem a;
   EXPECT_TRUE(M->get_entry(1, 0, a));
@@ -172,6 +172,7 @@ TEST_P(Entries, Transpose)
 
 TEST_P(Entries, DotProduct)
 {
+  if (is_tower) GTEST_SKIP() << "towers have no products";
   MutableMatrix *A = matrix({{1, 2}, {0, 3}, {4, 0}, {5, -1}});
   ring_elem s;
   EXPECT_TRUE(A->dot_product(0, 1, s));
@@ -267,6 +268,45 @@ TEST(EntryForms, DenseFlintStorageIsTheFlintMatrix)
   ASSERT_NE(D, nullptr);
   EXPECT_EQ(nmod_mat_entry(D->flintMatrix(), 1, 0), 100u);
   EXPECT_EQ(D->flintMatrix()->mod.n, 101u);
+}
+
+// The FLINT Galois fields keep dense entries in FLINT's matrices of their
+// own context; the table field and towers use the generic layout.
+TEST(EntryForms, GaloisFieldLayouts)
+{
+  IXq_initialize();
+  static_assert(DMat<Xq::ARingGFFlintBig>::isFlint && DMat<Xq::ARingGFFlint>::isFlint);
+  static_assert(!DMat<Xq::ARingGFXq>::isFlint && !DMat<Xq::ARingTower>::isFlint);
+  const Ring *B = make_GFFlintBig();
+  const Ring *Z = make_GFFlint();
+  ASSERT_NE(B, nullptr);
+  ASSERT_NE(Z, nullptr);
+  ring_elem ab = B->var(0), az = Z->var(0);
+  MutableMatrix *MB = MutableMatrix::zero_matrix(B, 2, 3, true);
+  MutableMatrix *MZ = MutableMatrix::zero_matrix(Z, 2, 3, true);
+  MB->set_entry(1, 2, ab);
+  MZ->set_entry(1, 2, az);
+  auto *DB = MB->coerce<DMat<Xq::ARingGFFlintBig>>();
+  auto *DZ = MZ->coerce<DMat<Xq::ARingGFFlint>>();
+  ASSERT_NE(DB, nullptr);
+  ASSERT_NE(DZ, nullptr);
+  const auto &FB = DB->ring();
+  const auto &FZ = DZ->ring();
+  EXPECT_EQ(DB->flintMatrix()->r, 2);
+  EXPECT_EQ(DB->flintMatrix()->c, 3);
+  EXPECT_TRUE(fq_nmod_is_zero(fq_nmod_mat_entry(DB->flintMatrix(), 0, 0), FB.flintContext()));
+  EXPECT_EQ(&DB->entry(1, 2), fq_nmod_mat_entry(DB->flintMatrix(), 1, 2));
+  EXPECT_TRUE(FB.is_equal(DB->entry(1, 2), FB.view_ring_elem(ab)));
+  EXPECT_EQ(&DZ->entry(1, 2), fq_zech_mat_entry(DZ->flintMatrix(), 1, 2));
+  EXPECT_EQ(fq_zech_mat_entry(DZ->flintMatrix(), 1, 2)->value, 1u);  // the logarithm of a
+  EXPECT_TRUE(fq_zech_is_zero(fq_zech_mat_entry(DZ->flintMatrix(), 0, 1), FZ.flintContext()));
+  // copies are FLINT matrices of the same context
+  MutableMatrix *CB = MB->clone();
+  EXPECT_TRUE(CB->is_equal(MB));
+  ring_elem x;
+  EXPECT_TRUE(CB->get_entry(1, 2, x));
+  EXPECT_TRUE(B->is_equal(x, ab));
+  EXPECT_TRUE(MZ->clone()->is_equal(MZ));
 }
 
 TEST(EntryForms, BigIntegersAreCopiedInAndOut)

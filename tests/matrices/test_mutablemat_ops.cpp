@@ -101,6 +101,7 @@ TEST_P(Ops, SparseRowInterchangeMovesNodes)
 
 TEST_P(Ops, Scaling)
 {
+  if (is_tower) GTEST_SKIP() << "towers have no products";
   MutableMatrix *A = matrix({{1, 2}, {3, 4}});
   EXPECT_TRUE(A->scale_row(0, e(3)));
   expect_entries(A, {{3, 6}, {3, 4}});
@@ -115,6 +116,7 @@ TEST_P(Ops, Scaling)
 
 TEST_P(Ops, Division)
 {
+  if (is_tower) GTEST_SKIP() << "towers have no products";
   MutableMatrix *A = matrix({{6, 9, 4}, {2, 0, 8}});
   EXPECT_TRUE(A->divide_row(0, e(3)));
   if (is_ZZ)
@@ -130,6 +132,7 @@ TEST_P(Ops, Division)
 
 TEST_P(Ops, DivisionByZero)
 {
+  if (is_tower) GTEST_SKIP() << "towers have no products";
   MutableMatrix *A = matrix({{6, 9, 4}, {0, 0, 0}});
   MutableMatrix *copy = A->clone();
   if (is_ZZ)
@@ -170,6 +173,7 @@ TEST_P(Ops, DivisionByZero)
 
 TEST_P(Ops, RowAndColumnOperations)
 {
+  if (is_tower) GTEST_SKIP() << "towers have no products";
   MutableMatrix *A = matrix({{1, 2, 0}, {3, 0, 5}, {0, 1, 1}});
   EXPECT_TRUE(A->row_op(0, e(2), 1));
   expect_entries(A, {{7, 2, 10}, {3, 0, 5}, {0, 1, 1}});
@@ -193,6 +197,7 @@ TEST_P(Ops, RowAndColumnOperations)
 
 TEST_P(Ops, TwoByTwoTransforms)
 {
+  if (is_tower) GTEST_SKIP() << "towers have no products";
   MutableMatrix *A = matrix({{1, 2, 0}, {0, 3, 4}});
   MutableMatrix *orig = A->clone();
   EXPECT_TRUE(A->row2by2(0, 1, e(1), e(0), e(0), e(1)));
@@ -236,6 +241,7 @@ TEST_P(Ops, ReductionByPivots)
       expect_entries(A, {{1, 0}, {0, 1}});
       return;
     }
+  if (is_tower) GTEST_SKIP() << "towers have no products";
   MutableMatrix *I = matrix({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
   I->reduce_by_pivots();
   expect_entries(I, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});

@@ -1,12 +1,13 @@
 // Numerators, denominators and fractions of ring elements: the rationals,
-// fraction fields and local rings (the latter two through stand-ins that
-// keep a fraction as a pair of elements of their base ring).
+// fraction fields (through a stand-in that keeps a fraction as a pair of
+// elements of its base ring) and local rings.
 #include <gtest/gtest.h>
 
 #include "engine.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "platform/ZZ.hpp"
+#include "platform/comp-gb.hpp"
 #include "platform/error.hpp"
 #include "platform/frac.hpp"
 #include "platform/polyring.hpp"
@@ -31,15 +32,13 @@ ring_elem make_pair(ring_elem a, ring_elem b)
 }
 const Pair *pair_of(ring_elem f) { return f.get_ptr<const Pair>(); }
 
-// A fraction field or local ring over BaseRing whose elements are pairs.
-template <typename Kind, typename BaseRing>
-class StandInPairs : public standin::StandInRing<Kind>
+class StandInFractions : public standin::StandInRing<FractionField>
 {
-  const BaseRing *base;
+  const Ring *base;
 
  public:
-  explicit StandInPairs(const BaseRing *B) : base(B) {}
-  const BaseRing *get_ring() const override { return base; }
+  explicit StandInFractions(const Ring *B) : base(B) {}
+  const Ring *get_ring() const override { return base; }
   ring_elem numerator(ring_elem f) const override { return pair_of(f)->num; }
   ring_elem denominator(ring_elem f) const override { return pair_of(f)->den; }
   ring_elem fraction(ring_elem top, ring_elem bottom) const override
@@ -47,8 +46,18 @@ class StandInPairs : public standin::StandInRing<Kind>
     return make_pair(top, bottom);
   }
 };
-using StandInFractions = StandInPairs<FractionField, Ring>;
-using StandInLocal = StandInPairs<LocalRing, PolyRing>;
+
+// The local ring of R at the ideal of the given generators.
+LocalRing *localize(const PolyRing *R, const char *gens)
+{
+  Xq_arrayint w = Xq_makearrayint(R->n_vars());
+  for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
+  GBComputation *G =
+      GBComputation::choose_gb(xqtest::matrix(R, gens), false, -1, w, false, -1, 0, 0, 0, 10);
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  return LocalRing::create(R, G);
+}
 
 class Fractions : public ::testing::Test
 {
@@ -113,7 +122,7 @@ TEST_F(Fractions, FractionField)
 TEST_F(Fractions, LocalRing)
 {
   const PolyRing *R = xqtest::make_poly_ring("QQ", {"x", "y"});
-  StandInLocal *L = new StandInLocal(R);
+  LocalRing *L = localize(R, "x, y");
   RingElement *f = xqtest::elem(R, "x + 1"), *g = xqtest::elem(R, "y - 1");
   RingElement *q = f->fraction(L, g);
   ASSERT_NE(q, nullptr);

@@ -2,7 +2,6 @@
 // operations of PolyRingQuotient.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "exceptions.hpp"
@@ -201,40 +200,6 @@ TEST(QuotientRing, InverseInOneVariable)
   EXPECT_TRUE(T->is_zero(T->invert(T->var(0))));
   EXPECT_FALSE(T->is_unit(T->var(0)));
   EXPECT_EQ(str(T, T->invert(qelem(T, "x+1"))), "-x+1");
-}
-
-TEST(QuotientRing, OperationsThatNeedAGroebnerBasis)
-{
-  const PolyRingQuotient *S = quotient_ring("ZZ/101", {"x", "y"}, {"x^2"});
-  ring_elem x = S->var(0);
-  // R's exact division answers where it can.
-  EXPECT_EQ(str(S, S->divide(qelem(S, "x*y+x"), x)), "y+1");
-  struct Op
-  {
-    const char *name;
-    std::function<void()> run;
-  } ops[] = {
-      {"invert", [&] { S->invert(x); }},
-      {"divide", [&] { S->divide(S->from_long(1), x); }},
-      {"remainder", [&] { S->remainder(x, S->var(1)); }},
-      {"syzygy",
-       [&] {
-         ring_elem a, b;
-         S->syzygy(x, S->var(1), a, b);
-       }},
-  };
-  for (const Op &op : ops)
-    {
-      try
-        {
-          op.run();
-          ADD_FAILURE() << op.name << " did not throw";
-      } catch (const exc::engine_error &e)
-        {
-          EXPECT_NE(std::string(e.what()).find(op.name), std::string::npos) << e.what();
-      }
-    }
-  EXPECT_THROW(S->divide(x, S->from_long(0)), exc::division_by_zero_error);
 }
 
 TEST(QuotientRing, QuotientOfAQuotientKeepsTheIdeal)
