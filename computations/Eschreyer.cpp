@@ -21,6 +21,7 @@
 GBMatrix::GBMatrix(const Matrix *m) : F(m->rows())
 {
   const PolyRingFlat *P = F->get_ring()->cast_to_PolyRingFlat();
+  if (P == nullptr) return;  // not a polynomial ring: no Groebner form
   for (int i = 0; i < m->cols()->rank(); i++)
     {
       ring_elem denom;
@@ -31,6 +32,11 @@ GBMatrix::GBMatrix(const Matrix *m) : F(m->rows())
 Matrix *GBMatrix::to_matrix() const
 {
   const PolyRingFlat *P = F->get_ring()->cast_to_PolyRingFlat();
+  if (P == nullptr)
+    {
+      ERROR("expected a polynomial ring");
+      return nullptr;
+    }
   MatrixConstructor result(F, FreeModule::make_schreyer(this), nullptr);
   for (int i = 0; i < n_cols(); i++)
     result.set_column(i, P->translate_gbvector_to_vec(F, column_list[static_cast<size_t>(i)]));
@@ -41,18 +47,24 @@ Matrix *GBMatrix::to_matrix() const
 
 GBKernelComputation::GBKernelComputation(const GBMatrix *m)
     : poly_ring(m->F->get_ring()->cast_to_PolynomialRing()),
-      vector_ring(poly_ring->get_gb_ring()),
-      M(poly_ring->getMonoid()),
+      vector_ring(nullptr),
+      M(nullptr),
       F_order(m->F->get_schreyer_order()),
       G_order(nullptr),
       F(m->F),
-      G(FreeModule::make_schreyer(m)),
-      exp_size(4 * static_cast<size_t>(vector_ring->n_vars())),
-      monom_size(4 * static_cast<size_t>(M->monomial_size())),
+      G(nullptr),
+      exp_size(0),
+      monom_size(0),
       has_zero_column(false),
       incomplete(false)
 {
+  if (poly_ring == nullptr || poly_ring->get_gb_ring() == nullptr) return;  // calc refuses
+  vector_ring = poly_ring->get_gb_ring();
+  M = poly_ring->getMonoid();
+  G = FreeModule::make_schreyer(m);
   G_order = G->get_schreyer_order();
+  exp_size = 4 * static_cast<size_t>(vector_ring->n_vars());
+  monom_size = 4 * static_cast<size_t>(M->monomial_size());
   strip_gb(m);
 }
 
@@ -371,6 +383,11 @@ void GBKernelComputation::geo_reduce(gbvector *&v, gbvector *&vsyz)
 
 int GBKernelComputation::calc()
 {
+  if (vector_ring == nullptr || G == nullptr)
+    {
+      ERROR("expected a polynomial ring");
+      return set_status(StatusFailed);
+    }
   if (has_zero_column)
     {
       ERROR("syzygies by Schreyer's method: the Groebner basis has a zero column");
@@ -411,7 +428,7 @@ int GBKernelComputation::calc()
 
 GBMatrix *GBKernelComputation::get_syzygies()
 {
-  GBMatrix *result = new GBMatrix(G);
+  GBMatrix *result = new GBMatrix(G != nullptr ? G : F);
   for (gbvector *&s : syz_list)
     {
       result->append(s);

@@ -84,6 +84,13 @@ TEST(Eschreyer, QuotientRings)
   // A quotient element coprime to the lead monomial gives nothing.
   const PolyRingQuotient *T = xqtest::quotient_ring(A, {"x^2"});
   EXPECT_EQ(syzygies(xqtest::matrix(T, "y"))->n_cols(), 0);
+  // Over a ring that is no polynomial ring: refused.
+  clear_error();
+  GBKernelComputation *K =
+      new GBKernelComputation(new GBMatrix(xqtest::matrix(xqtest::coefficient_ring("QQ"), "1")));
+  EXPECT_EQ(K->calc(), StatusFailed);
+  EXPECT_STREQ(error_message(), "expected a polynomial ring");
+  clear_error();
   // Over the integers: refused.
   const PolyRingQuotient *Z = xqtest::quotient_ring(gbtest::ring("ZZ", {"x"}), {"2*x"});
   syzygies(xqtest::matrix(Z, "x"), StatusFailed);
