@@ -301,7 +301,9 @@ class gbA::ZZpEngine
                     }
                 if (same)
                   {
-                    acc[sl.idx] += prod;
+                    uint64_t a = acc[sl.idx] + prod;
+                    if (a >= (uint64_t{1} << 63)) a %= p;
+                    acc[sl.idx] = a;
                     break;
                   }
               }
@@ -453,23 +455,22 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
   zzp_exp_ = nullptr;
   zzp_log_ = nullptr;
   zzp_p_ = 0;
-  const Z_mod *Kp = R->get_coefficients()->cast_to_Z_mod();
-  if (Kp != nullptr && R->get_ZZp() != nullptr && !R->is_skew_commutative() &&
-      !R->is_weyl_algebra() && !R->is_solvable_algebra() && F->get_schreyer_order() == nullptr &&
-      !is_local_gb)
+  zzp_ring_ = R->get_coefficients();
+  const Z_mod *Kp = zzp_ring_->cast_to_Z_mod();
+  long charac = zzp_ring_->characteristic();
+  if ((Kp != nullptr || zzp_ring_->isFinitePrimeField()) && charac >= 2 &&
+      charac < (1L << 31) && !R->is_skew_commutative() && !R->is_weyl_algebra() &&
+      !R->is_solvable_algebra() && F->get_schreyer_order() == nullptr && !is_local_gb)
     {
       fast_zzp_ = true;
-      engines_.push_back(new ZZpEngine(R->get_monoid(), static_cast<uint32_t>(Kp->characteristic())));
+      zzp_p_ = static_cast<uint32_t>(charac);
+      engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
       hasher_ = engines_[0];
-      zzp_exp_ = Kp->exp_table();
-      zzp_log_ = Kp->log_table();
-      zzp_p_ = static_cast<uint32_t>(Kp->characteristic());
-      zzp_inverse_.assign(zzp_p_, 0);
-      zzp_inverse_[1] = 1;
-      for (uint32_t a = 2; a < zzp_p_; a++)
-        zzp_inverse_[a] = static_cast<uint32_t>(
-            (zzp_p_ - (static_cast<uint64_t>(zzp_p_ / a) * zzp_inverse_[zzp_p_ % a]) % zzp_p_) %
-            zzp_p_);
+      if (Kp != nullptr)
+        {
+          zzp_exp_ = Kp->exp_table();
+          zzp_log_ = Kp->log_table();
+        }
     }
 
   if (over_ZZ_)
@@ -2561,6 +2562,38 @@ Computation *gbA::set_hilbert_function(const RingElement *hf)
 // current product, handing out the terms of the sum in decreasing order;
 // equal monomials are summed in 64 bits and reduced once.
 
+uint32_t gbA::residue_of(ring_elem c) const
+{
+  if (zzp_exp_ != nullptr) return static_cast<uint32_t>(zzp_exp_[c.get_word() & 0xffffffffu]);
+  long v = zzp_ring_->coerceToLongInteger(c).second % static_cast<long>(zzp_p_);
+  if (v < 0) v += zzp_p_;
+  return static_cast<uint32_t>(v);
+}
+
+ring_elem gbA::elem_of(uint32_t r) const
+{
+  if (zzp_log_ != nullptr) return ring_elem::from_word(static_cast<uint32_t>(zzp_log_[r]));
+  return zzp_ring_->from_long(static_cast<long>(r));
+}
+
+uint64_t gbA::inverse(uint32_t a) const
+{
+  int64_t t = 0, newt = 1;
+  int64_t r = zzp_p_, newr = a;
+  while (newr != 0)
+    {
+      int64_t q = r / newr;
+      int64_t x = t - q * newt;
+      t = newt;
+      newt = x;
+      x = r - q * newr;
+      r = newr;
+      newr = x;
+    }
+  if (t < 0) t += zzp_p_;
+  return static_cast<uint64_t>(t);
+}
+
 gbA::ZZpEngine *gbA::acquire_engine()
 {
   if (engines_in_use_ == static_cast<int>(engines_.size()))
@@ -2609,7 +2642,7 @@ gbA::PackedPoly *gbA::pack(const gbvector *f) const
     {
       P->mon.insert(P->mon.end(), t->monom, t->monom + ns);
       P->mon.push_back(up ? t->comp : -t->comp);
-      P->coef.push_back(static_cast<uint32_t>(zzp_exp_[t->coeff.get_word() & 0xffffffffu]));
+      P->coef.push_back(residue_of(t->coeff));
       P->hash.push_back(hasher_->hash_of(P->mon.data() + static_cast<size_t>(P->n) * W));
       P->n++;
     }
@@ -2651,7 +2684,7 @@ gbvector *gbA::unpack_terms(const std::vector<int32_t> &mons, const std::vector<
     {
       const int32_t *m = mons.data() + k * W;
       int comp = up ? m[ns] : -m[ns];
-      ring_elem c = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[coefs[k]]));
+      ring_elem c = elem_of(coefs[k]);
       tail->next = R->gbvector_raw_term(c, m, comp);
       tail = tail->next;
     }
@@ -2739,12 +2772,12 @@ void gbA::engine_reduce_by(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *t, u
   int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   R->get_monoid()->divide(t, g->mon.data(), m);
   m[ns] = t[ns] - g->mon[static_cast<size_t>(ns)];
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * zzp_inverse_[g->coef[0]]) % zzp_p_;
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * inverse(g->coef[0])) % zzp_p_;
   E->add_stream(g, v, m, 1);
   const gbvector *gsyz = gb[static_cast<size_t>(w)]->g.fsyz;
   if (gsyz != nullptr)
     {
-      ring_elem vv = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[v]));
+      ring_elem vv = elem_of(static_cast<uint32_t>(v));
       hsyz.add(R->mult_by_term(Fsyz, gsyz, vv, m, 0));
     }
 }
@@ -2792,7 +2825,7 @@ bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz)
   R->get_monoid()->from_expvector(eb, xb);
   xa[ns] = 0;
   xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * zzp_inverse_[b->coef[0]]) % zzp_p_;
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
   E->add_stream(a, 1, xa, 1);
   E->add_stream(b, v, xb, 1);
   const gbvector *asyz = gb[static_cast<size_t>(i)]->g.fsyz;
@@ -2800,7 +2833,7 @@ bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz)
   if (asyz != nullptr) hsyz.add(R->mult_by_term(Fsyz, asyz, R->one(), xa, 0));
   if (bsyz != nullptr)
     {
-      ring_elem vv = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[v]));
+      ring_elem vv = elem_of(static_cast<uint32_t>(v));
       hsyz.add(R->mult_by_term(Fsyz, bsyz, vv, xb, 0));
     }
   return true;
@@ -2832,7 +2865,7 @@ void gbA::lead_spoly_fast(spair *p)
   M->from_expvector(eb, xb);
   xa[ns] = 0;
   xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * zzp_inverse_[b->coef[0]]) % zzp_p_;
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
   auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
     const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
     M->mult(x, t, r);

@@ -207,7 +207,7 @@ class gbA : public GBComputation
   std::vector<int> cand_;
   gc_vector<MonomialTableZZ::mon_term *> divisorsZZ_;
 
-  // Reduction over a classic prime field (Z_mod) in a commutative ring
+  // Reduction over a prime field (Z_mod or a prime-field adapter) in a commutative ring
   // without Schreyer order: element copies in packed arrays of residues and
   // monomials, reduced by heap division without allocating terms.  The
   // reducers chosen, the counts and the results are those of the list
@@ -224,10 +224,13 @@ class gbA : public GBComputation
   ZZpEngine *hasher_;                 // the monomial hash every engine shares
   int engines_in_use_;
   bool tail_done_;  // the pair's polynomial is already tail reduced
-  std::vector<uint32_t> zzp_inverse_;
-  const int *zzp_exp_;
-  const int *zzp_log_;
+  const Ring *zzp_ring_;  // the prime field
+  const int *zzp_exp_;    // Z_mod: code -> residue, else null
+  const int *zzp_log_;    // Z_mod: residue -> code, else null
   uint32_t zzp_p_;
+  uint32_t residue_of(ring_elem c) const;
+  ring_elem elem_of(uint32_t r) const;
+  uint64_t inverse(uint32_t a) const;
 
   ZZpEngine *acquire_engine();
   void release_engine();

@@ -74,7 +74,7 @@ TEST(GbDefault, CyclicSystemsOverPrimeFields)
                         Case{"Zmod/32003", 6, 45}, Case{"Zmod/101", 5, 20}})
     {
       const PolyRing *R = gbtest::ring(c.coefficients, vars(c.n));
-      GBComputation *G = run_gb(xqtest::matrix(R, cyclic(c.n)));
+      GBComputation *G = run_gb(xqtest::matrix(R, cyclic(c.n)), 0);
       ASSERT_NE(G, nullptr);
       EXPECT_EQ(G->status(), StatusDone);
       const Matrix *gb = G->get_gb();
@@ -86,15 +86,22 @@ TEST(GbDefault, CyclicSystemsOverPrimeFields)
     }
 }
 
-// The prime-field reduction (Z_mod) and the generic one (the ZZ/p adapter)
-// give the same reduced bases.
+// The prime-field reduction over the classic prime field, over the prime
+// field adapters, and the generic reduction over GF(4) (the ideal is defined
+// over GF(2), so its reduced basis is the same) agree.
 TEST(GbDefault, PrimeFieldPathsAgree)
 {
   const PolyRing *R1 = gbtest::ring("Zmod/32003", vars(5));
-  const PolyRing *R2 = gbtest::ring("ZZ/32003", vars(5));
   std::vector<std::string> b1 = columns(run_gb(xqtest::matrix(R1, cyclic(5)))->get_gb());
-  std::vector<std::string> b2 = columns(run_gb(xqtest::matrix(R2, cyclic(5)))->get_gb());
-  EXPECT_EQ(b1, b2);
+  for (const char *K : {"ZZ/32003", "ZZ/32003:flint"})
+    {
+      const PolyRing *R2 = gbtest::ring(K, vars(5));
+      EXPECT_EQ(columns(run_gb(xqtest::matrix(R2, cyclic(5)))->get_gb()), b1) << K;
+    }
+  const PolyRing *P2 = gbtest::ring("Zmod/2", vars(5));
+  const PolyRing *P4 = xqtest::make_poly_ring(xqtest::galois_field(8, 2, "a^2+a+1"), vars(5));
+  EXPECT_EQ(columns(run_gb(xqtest::matrix(P4, cyclic(5)))->get_gb()),
+            columns(run_gb(xqtest::matrix(P2, cyclic(5)))->get_gb()));
 }
 
 TEST(GbDefault, Cyclic4OverQQWithChangeOfBasis)
@@ -582,20 +589,23 @@ TEST(GbDefault, WeylAlgebra)
 }
 
 // Submodules over the prime-field reduction and the generic one agree, in
-// either position of the component in the order.
+// either position of the component in the order (ZZ/2 against GF(4): the
+// module is defined over ZZ/2, so its reduced basis is the same).
 TEST(GbDefault, ModulesOnBothPaths)
 {
+  const Ring *GF4 = xqtest::galois_field(8, 2, "a^2+a+1");
   for (const char *order : {"grevlex", "grevlex,Position=>Up", "lex,Position=>Down", "Position=>Up,grevlex"})
     {
-      const PolyRing *R1 = gbtest::ring("Zmod/101", {"x", "y", "z"}, order);
-      const PolyRing *R2 = gbtest::ring("ZZ/101", {"x", "y", "z"}, order);
-      const char *rows = "x^2+y*z, x*y, y^2-z, 0; z, x+y, x*z, y^3+x";
+      const PolyRing *R1 = gbtest::ring("Zmod/2", {"x", "y", "z"}, order);
+      const PolyRing *R2 = xqtest::make_poly_ring(GF4, {"x", "y", "z"}, order);
+      const char *rows = "x^2+y*z, x*y, y^2+z, 0; z, x+y, x*z, y^3+x";
       GBComputation *G1 = run_gb(xqtest::matrix(R1, rows));
       GBComputation *G2 = run_gb(xqtest::matrix(R2, rows));
       ASSERT_EQ(G1->status(), StatusDone);
       ASSERT_EQ(G2->status(), StatusDone);
       EXPECT_EQ(xqtest::str(G1->get_gb()), xqtest::str(G2->get_gb())) << order;
       expect_product(xqtest::matrix(R1, rows), G1->get_change(), G1->get_gb());
+      expect_product(xqtest::matrix(R2, rows), G2->get_change(), G2->get_gb());
     }
 }
 
