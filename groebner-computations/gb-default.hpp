@@ -90,6 +90,7 @@ class gbA : public GBComputation
     // The prime-field reduction keeps a deferred pair's polynomial packed
     // here instead of in f (f is then null).
     PackedPoly *fast_f;
+    PackedPoly *fast_fsyz;
 
     int i() const { return x.pair.i; }
     int j() const { return x.pair.j; }
@@ -215,6 +216,7 @@ class gbA : public GBComputation
   class ZZpEngine;
   bool fast_zzp_;
   std::vector<PackedPoly *> packed_;  // per element, built on first use
+  std::vector<PackedPoly *> packed_syz_;  // the same for the change parts
   std::vector<PackedPoly *> retired_;  // replaced copies, kept while a reduction runs
   std::unordered_set<PackedPoly *> pair_packed_;  // the fast_f of pairs
   mutable std::vector<PackedPoly *> spare_packed_;  // buffers for reuse
@@ -235,6 +237,9 @@ class gbA : public GBComputation
   ZZpEngine *acquire_engine();
   void release_engine();
   const PackedPoly *packed(int i);
+  const PackedPoly *packed_syz(int i);
+  void syz_add(ZZpEngine *Es, int w, uint64_t v, const int32_t *m, int start);
+  void engine_load(ZZpEngine *E, gbvector *&f, PackedPoly *&fast);
   void invalidate_packed(int i);
   PackedPoly *pack(const gbvector *f) const;
   gbvector *unpack_terms(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
@@ -242,13 +247,12 @@ class gbA : public GBComputation
   gbvector *engine_value(ZZpEngine *E, const int32_t *t, uint32_t c) const;
   gbvector *engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const;
   gbvector *fast_f_value(const spair *p) const;
-  void engine_reduce_by(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *t, uint32_t c,
-                        int w);
-  bool start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz);
+  void engine_reduce_by(ZZpEngine *E, ZZpEngine *Es, const int32_t *t, uint32_t c, int w);
+  bool start_s_pair_fast(spair *p, ZZpEngine *E, ZZpEngine *Es);
   void lead_spoly_fast(spair *p);
   bool reduce_kk_fast(spair *p);
   void remainder_fast(POLY &f, int degf);
-  void tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *first, uint32_t c0,
+  void tail_reduce_fast(ZZpEngine *E, ZZpEngine *Es, const int32_t *first, uint32_t c0,
                         int degf, POLY &result);
 
   gbA() {}
