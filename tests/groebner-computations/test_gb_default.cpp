@@ -115,12 +115,17 @@ TEST(GbDefault, Cyclic4OverQQWithChangeOfBasis)
   expect_product(m, G->get_change(), gb);
 }
 
+// Long change parts (cyclic-6) make the sums grow far beyond their first
+// size.
 TEST(GbDefault, ChangeOfBasisOverThePrimeField)
 {
-  const PolyRing *R = gbtest::ring("Zmod/32003", vars(5));
-  const Matrix *m = xqtest::matrix(R, cyclic(5));
-  GBComputation *G = run_gb(m);
-  expect_product(m, G->get_change(), G->get_gb());
+  for (int n : {5, 6})
+    {
+      const PolyRing *R = gbtest::ring("Zmod/32003", vars(n));
+      const Matrix *m = xqtest::matrix(R, cyclic(n));
+      GBComputation *G = run_gb(m);
+      expect_product(m, G->get_change(), G->get_gb());
+    }
 }
 
 TEST(GbDefault, OverTheIntegers)
