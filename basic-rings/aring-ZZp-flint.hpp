@@ -85,7 +85,12 @@ class ARingZZpFlint : public SimpleARing<ARingZZpFlint>
 
   // ---- predicates
   bool is_zero(const ElementType &a) const { return a == 0; }
-  bool is_unit(const ElementType &a) const { return a != 0; }
+  // Modulo a composite p exactly the residues prime to p are units.
+  bool is_unit(const ElementType &a) const
+  {
+    if (a == 0) return false;
+    return mIsPrime || n_gcd(a, mCharac) == 1;
+  }
   bool is_equal(const ElementType &a, const ElementType &b) const { return a == b; }
   // Descending: 1 when a < b, -1 when a > b.
   int compare_elems(const ElementType &a, const ElementType &b) const

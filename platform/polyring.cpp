@@ -957,8 +957,17 @@ void PolyRing::increase_maxnorm(mpfr_ptr norm, const ring_elem f) const
 
 // ---- content ---------------------------------------------------------------------------------------
 
+// The content lies in the coefficient ring.  When that ring is itself a
+// polynomial (or quotient) ring, whose own content lies one level further
+// down, no gcd of its elements is defined here: a nonzero polynomial then
+// has content 1.
 void PolyRing::lower_content(ring_elem &c, ring_elem g) const
 {
+  if (K_->cast_to_PolynomialRing() != nullptr)
+    {
+      if (g.get_poly() != nullptr && K_->is_zero(c)) c = K_->from_long(1);
+      return;
+    }
   for (const Nterm *t = g.get_poly(); t != nullptr; t = t->next) K_->lower_content(c, t->coeff);
 }
 
@@ -978,11 +987,14 @@ ring_elem PolyRing::content(ring_elem f, ring_elem g) const
 
 ring_elem PolyRing::divide_by_given_content(ring_elem f, ring_elem c) const
 {
+  // Over a polynomial coefficient ring c is an element of it (see lower_content).
+  bool polyK = K_->cast_to_PolynomialRing() != nullptr;
+  if (polyK && (K_->is_zero(c) || K_->is_equal(c, K_->from_long(1)))) return f;
   Nterm head;
   Nterm *tail = &head;
   for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
     {
-      ring_elem a = K_->divide_by_given_content(t->coeff, c);
+      ring_elem a = polyK ? K_->divide(t->coeff, c) : K_->divide_by_given_content(t->coeff, c);
       if (K_->is_zero(a)) continue;
       Nterm *u = copy_term(t);
       u->coeff = a;

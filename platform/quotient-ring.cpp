@@ -8,8 +8,28 @@
 #include "platform/comp-gb.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
+#include "platform/monoid.hpp"
 #include "rings/polyquotient.hpp"
 #include "rings/qring.hpp"
+
+namespace {
+// The normal forms (and the Groebner basis computations before them) reduce
+// by plain division, which ends only when every descending chain of
+// monomials does: a variable that the order makes smaller than 1 (RevLex
+// blocks, negative weights) lets a reduction go on forever (x*y - 1 with
+// lead term 1).  Invertible (Laurent) variables are left to the order.
+bool has_global_order(const PolynomialRing *R)
+{
+  const Monoid *M = R->getMonoid();
+  for (int v : M->getNonTermOrderVariables())
+    if (!M->is_laurent_variable(v))
+      {
+        ERROR("quotient ring: expected a global monomial order (no variable less than 1)");
+        return false;
+      }
+  return true;
+}
+}  // namespace
 
 const PolyRingQuotient *QuotientRingFactory::create(const PolynomialRing *R,
                                                     const std::vector<ring_elem> &gb)
@@ -38,6 +58,7 @@ const PolyRingQuotient *QuotientRingFactory::create(const PolynomialRing *R,
       ERROR("quotient ring: expected coefficients in a field or in ZZ");
       return nullptr;
     }
+  if (!has_global_order(A)) return nullptr;
 
   try
     {
@@ -151,6 +172,7 @@ const PolyRingQuotient *QuotientRingFactory::create_from_generators(const Polyno
       ERROR("quotient ring: expected a one-row matrix over the ring");
       return nullptr;
     }
+  if (!has_global_order(R)) return nullptr;
   try
     {
       Xq_arrayint w = Xq_makearrayint(R->n_vars());

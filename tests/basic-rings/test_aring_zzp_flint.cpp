@@ -5,6 +5,7 @@
 
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "exceptions.hpp"
+#include "interface/aring.hpp"
 #include "platform/buffer.hpp"
 
 using Xq::ARingZZpFlint;
@@ -189,4 +190,20 @@ TEST(ARingZZpFlint, CompositeModulus)
     }
   EXPECT_THROW(ARingZZpFlint(0), exc::engine_error);
   EXPECT_THROW(ARingZZpFlint(1), exc::engine_error);
+}
+
+TEST(ARingZZpFlint, UnitsModuloCompositeModulus)
+{
+  // Units modulo 6 are the residues prime to 6; the engine ring answers the same.
+  ARingZZpFlint R(6);
+  const Ring *S = rawARingZZpFlint(6);
+  ASSERT_NE(S, nullptr);
+  const bool unit[6] = {false, true, false, false, false, true};
+  for (mp_limb_t a = 0; a < 6; a++)
+    {
+      EXPECT_EQ(R.is_unit(a), unit[a]) << a;
+      EXPECT_EQ(S->is_unit(S->from_long(static_cast<long>(a))), unit[a]) << a;
+    }
+  ARingZZpFlint P(7);
+  for (mp_limb_t a = 0; a < 7; a++) EXPECT_EQ(P.is_unit(a), a != 0) << a;
 }

@@ -22,7 +22,9 @@
 #include "platform/polyring.hpp"
 #include "platform/engine-monomial.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "rings/polyquotient.hpp"
 #include "support/polys.hpp"
+#include "support/qrings.hpp"
 
 using xqtest::make_poly_ring;
 using xqtest::poly;
@@ -692,4 +694,34 @@ TEST(PolyRing, ListFormTermsAndTopCoefficients)
   R->vec_text_out(o, top);
   EXPECT_EQ(o.to_std_string(), "y+1<1>+3<0>");
   EXPECT_EQ(R->vec_locate_lead_term(nullptr, v), 1);
+}
+
+TEST(PolyRing, ContentOverPolynomialCoefficients)
+{
+  // Over a polynomial or quotient coefficient ring no gcd of coefficients is
+  // taken: a nonzero element has content 1 and is its own primitive part.
+  IXq_initialize();
+  const PolyRing *A = make_poly_ring("QQ", {"a"}, "grevlex");
+  const PolyRingQuotient *Q = xqtest::quotient_ring("QQ", {"a"}, {"a^2+1"});
+  for (const Ring *K : {static_cast<const Ring *>(A), static_cast<const Ring *>(Q)})
+    {
+      const PolyRing *R = make_poly_ring(K, {"x", "y"}, "grevlex");
+      ring_elem a2;  // 2a
+      ASSERT_TRUE(R->promote(K, K->mult(K->from_long(2), K->var(0)), a2));
+      ring_elem f = R->add(R->mult(a2, R->var(0)), R->mult(R->from_long(4), R->var(1)));
+      ring_elem c = R->content(f);
+      EXPECT_TRUE(K->is_equal(c, K->from_long(1)));
+      EXPECT_TRUE(K->is_zero(R->content(R->from_long(0))));
+      EXPECT_TRUE(K->is_equal(R->content(f, R->var(0)), K->from_long(1)));
+      EXPECT_TRUE(R->is_equal(R->divide_by_content(f), f));
+      ring_elem half = R->divide_by_given_content(f, K->from_long(2));
+      EXPECT_TRUE(R->is_equal(R->mult(half, R->from_long(2)), f));
+      RingElement *e = RingElement::make_raw(R, f);
+      RingElement *ce = e->content();
+      EXPECT_EQ(ce->get_ring(), K);
+      EXPECT_TRUE(K->is_equal(ce->get_value(), K->from_long(1)));
+      RingElement *rest = nullptr;
+      e->split_off_content(rest);
+      EXPECT_TRUE(R->is_equal(rest->get_value(), f));
+    }
 }

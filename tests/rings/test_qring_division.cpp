@@ -77,9 +77,10 @@ TEST_F(QuotientDivision, ZeroDivisorsAndUnits)
   EXPECT_EQ(str(T, T->invert(T->var(0))), "y");
   EXPECT_TRUE(T->is_unit(T->var(1)));
   EXPECT_FALSE(T->is_unit(qelem(T, "x+1")));
-  // With a variable below 1 in the order there is no Groebner route.
+  // With a variable below 1 in the order (here an invertible one) there is
+  // no Groebner route.
   const PolyRingQuotient *W =
-      quotient_ring("QQ", {"x", "y"}, {"y^2"}, "weights{-1,0},grevlex");
+      quotient_ring("QQ", {"x", "y"}, {"x^2"}, "grevlex(1),grouprevlex(1)");
   ASSERT_FALSE(W->getMonoid()->getNonTermOrderVariables().empty());
   EXPECT_TRUE(W->is_zero(W->invert(W->var(0))));
 
@@ -169,4 +170,30 @@ TEST_F(QuotientDivision, FactoryComputesTheBasisOfGenerators)
   EXPECT_EQ(QuotientRingFactory::create_from_generators(R, static_cast<const Matrix *>(nullptr)),
             nullptr);
   EXPECT_EQ(take_error_message(), "quotient ring: expected a one-row matrix over the ring");
+}
+
+// Normal forms reduce by plain division, which need not end when the order
+// makes a variable smaller than 1: such quotient rings are refused (by both
+// factory routes, before any reduction or Groebner basis computation).
+TEST_F(QuotientDivision, NonGlobalOrdersAreRefused)
+{
+  for (const char *ordering : {"weights{-1,0},grevlex", "revlex", "lex(1),revlex(1)"})
+    {
+      const PolyRing *R = xqtest::make_poly_ring("QQ", {"x", "y"}, ordering);
+      ASSERT_FALSE(R->getMonoid()->getNonTermOrderVariables().empty()) << ordering;
+      ring_elem f = xqtest::poly(R, "x*y - 1");
+      EXPECT_EQ(QuotientRingFactory::create(R, {f}), nullptr) << ordering;
+      EXPECT_EQ(take_error_message(),
+                "quotient ring: expected a global monomial order (no variable less than 1)");
+      EXPECT_EQ(QuotientRingFactory::create_from_generators(R, {f}), nullptr) << ordering;
+      EXPECT_EQ(take_error_message(),
+                "quotient ring: expected a global monomial order (no variable less than 1)");
+    }
+
+  // Nonnegative weights and invertible variables keep their quotient rings.
+  const PolyRingQuotient *S =
+      quotient_ring("QQ", {"x", "y"}, {"x*y-1"}, "weights{1,0},grevlex");
+  EXPECT_EQ(str(S, qelem(S, "x^2*y + y")), "x+y");
+  const PolyRingQuotient *L = quotient_ring("QQ", {"x", "y"}, {"x^2-1"}, "grouplex");
+  EXPECT_EQ(str(L, qelem(L, "x^3 + y")), "x+y");
 }

@@ -1,0 +1,7 @@
+#include "bibasis/monomDL.hpp"
+
+namespace BIBasis {
+
+FastAllocator MonomDL::Allocator(sizeof(MonomDL));
+
+}  // namespace BIBasis

@@ -1,0 +1,7 @@
+#include "bibasis/monomLex.hpp"
+
+namespace BIBasis {
+
+FastAllocator MonomLex::Allocator(sizeof(MonomLex));
+
+}  // namespace BIBasis
