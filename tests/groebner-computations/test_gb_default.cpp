@@ -641,3 +641,40 @@ TEST(GbDefault, TraceLevelsLeaveTheResult)
         }
     }
 }
+
+TEST(GbDefault, ElementRecords)
+{
+  // A one-term element has gap 0 whatever its degree; quotient elements are
+  // reducers, never "GB elem".
+  const PolyRing *A = gbtest::ring("QQ", {"x", "y"}, "lex");
+  const PolyRingQuotient *S = xqtest::quotient_ring(A, {"x-y^3"});
+  gbA *G = dynamic_cast<gbA *>(run_gb(xqtest::matrix(S, "y^4+y")));
+  ASSERT_EQ(G->status(), StatusDone);
+  // lead x of weight 1, sugar degree 3
+  EXPECT_EQ(G->element(0)->deg, 3);
+  EXPECT_EQ(G->element(0)->gap, 2);
+  buffer o;
+  G->gbelem_text_out(o, 0);
+  EXPECT_EQ(o.to_std_string().substr(0, 9), "reducer: ");
+  for (int i = 1; i < G->n_elements(); i++)
+    if (G->element(i) != nullptr && G->element(i)->g.f->next == nullptr)
+      {
+        EXPECT_EQ(G->element(i)->gap, 0);
+      }
+}
+
+TEST(GbDefault, GcdPairsOverTheIntegers)
+{
+  const PolyRing *R = gbtest::ring("ZZ", {"x", "y"});
+  std::string out;
+  emit_capture_begin(&out);
+  Xq_gbTrace = 4;
+  GBComputation *G = run_gb(xqtest::matrix(R, "4*x, 6*y"));
+  Xq_gbTrace = 0;
+  emit_capture_end();
+  ASSERT_EQ(G->status(), StatusDone);
+  EXPECT_NE(out.find("  creating spairgcd(g0,g1)"), std::string::npos) << out;
+  std::vector<std::string> leads = lead_terms(G->get_gb());
+  EXPECT_EQ(std::set<std::string>(leads.begin(), leads.end()),
+            (std::set<std::string>{"4x", "6y", "2xy"}));
+}
