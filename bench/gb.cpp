@@ -1,6 +1,7 @@
 // Groebner bases through the default computation (choose_gb, algorithm 0):
 // cyclic-6, cyclic-7, katsura-7 and katsura-8 over ZZ/32003 in grevlex, and
-// cyclic-5 over QQ.  Counters: the basis size, the collected heap after the
+// cyclic-5 over QQ, without the change of basis; cyclic-6 and katsura-7
+// with it.  Counters: the basis size, the collected heap after the
 // computation and the process's peak resident size (run one benchmark per
 // process, with --benchmark_filter, for a peak of its own).
 #include <benchmark/benchmark.h>
@@ -100,7 +101,8 @@ long peak_rss_kb()
   return kb;
 }
 
-void run(benchmark::State &state, const PolyRing *R, const std::vector<ring_elem> &fs)
+void run(benchmark::State &state, const PolyRing *R, const std::vector<ring_elem> &fs,
+         int change_rows = 0)
 {
   const Matrix *m = row(R, fs);
   Xq_arrayint w = Xq_makearrayint(R->n_vars());
@@ -108,7 +110,7 @@ void run(benchmark::State &state, const PolyRing *R, const std::vector<ring_elem
   int n = 0;
   for (auto _ : state)
     {
-      GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
+      GBComputation *G = GBComputation::choose_gb(m, false, change_rows, w, false, -1, 0, 0, 0, 10);
       G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
       G->start_computation();
       const Matrix *gb = G->get_gb();
@@ -147,6 +149,17 @@ void BM_katsura8_zp(benchmark::State &state)
   const PolyRing *R = zp_ring(9);
   run(state, R, katsura(R, 8));
 }
+// The same with the change of basis kept (the callers' usual request).
+void BM_cyclic6_zp_change(benchmark::State &state)
+{
+  const PolyRing *R = zp_ring(6);
+  run(state, R, cyclic(R, 6), -1);
+}
+void BM_katsura7_zp_change(benchmark::State &state)
+{
+  const PolyRing *R = zp_ring(8);
+  run(state, R, katsura(R, 7), -1);
+}
 void BM_cyclic5_qq(benchmark::State &state)
 {
   IXq_initialize();
@@ -161,5 +174,7 @@ BENCHMARK(BM_cyclic7_zp)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_katsura7_zp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_katsura8_zp)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_cyclic5_qq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cyclic6_zp_change)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_katsura7_zp_change)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // gbA: construction and results; element and pair records; the pair set
-// and the pair criteria; reduction and insertion; the driver.
+// and the pair criteria; reduction and insertion; the driver; and the
+// reduction over classic prime fields.
 #include "groebner-computations/gb-default.hpp"
 
 #include <alloca.h>
@@ -12,10 +13,10 @@
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "groebner-computations/gbweight.hpp"
 #include "groebner-computations/qring-access.hpp"
+#include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
-#include "interrupted.hpp"
 #include "platform/error.hpp"
 #include "platform/hilb.hpp"
 #include "platform/matrix.hpp"
@@ -24,8 +25,8 @@
 #include "rings/ZZp.hpp"
 #include "ring-elements/ring-element.hpp"
 
-// Packed polynomials and the heap-division engine of the prime-field
-// reduction (see the section at the end of this file).
+// Packed polynomials and the summing engine of the prime-field reduction
+// (its use is in the last section of this file).
 
 struct gbA::PackedPoly
 {
@@ -65,8 +66,6 @@ class gbA::ZZpEngine
   std::vector<int32_t> pool;   // W words per distinct monomial
   std::vector<uint64_t> acc;   // per monomial
   std::vector<uint64_t> phash; // per monomial
-  std::vector<PackedPoly *> temps;
-  size_t ntemps = 0;
 
   const int32_t *mon(uint32_t i) const { return pool.data() + static_cast<size_t>(i) * W; }
 
@@ -122,6 +121,7 @@ class gbA::ZZpEngine
   }
   std::vector<HeapEntry> heap;  // the monomials still to come, a max-heap
 
+  // nslots: a power of 2.
   void rehash(size_t nslots)
   {
     table.assign(nslots, Slot{0, 0, 0});
@@ -160,10 +160,6 @@ class gbA::ZZpEngine
     for (int i = sbc; i < ns; i++) order_.push_back(i);
     rehash(1 << 12);
   }
-  ~ZZpEngine()
-  {
-    for (PackedPoly *t : temps) delete t;
-  }
 
   int width() const { return W; }
 
@@ -196,21 +192,10 @@ class gbA::ZZpEngine
     acc.clear();
     phash.clear();
     heap.clear();
-    ntemps = 0;
     if (++gen == 0) rehash(table.size());
   }
 
-  // A scratch packed polynomial owned by the engine until clear().
-  PackedPoly *temp()
-  {
-    if (ntemps == temps.size()) temps.push_back(new PackedPoly);
-    PackedPoly *t = temps[ntemps++];
-    t->n = 0;
-    t->mon.clear();
-    t->coef.clear();
-    t->hash.clear();
-    return t;
-  }
+
 
   // Loads g into an empty engine.  g's monomials are distinct and in heap
   // order (decreasing, or the order suspend writes) except perhaps the last
@@ -277,9 +262,13 @@ class gbA::ZZpEngine
   void add_stream(const PackedPoly *g, uint64_t c, const int32_t *m, int start)
   {
     if (start >= g->n || c == 0) return;
-    if (2 * (pool.size() / W + static_cast<size_t>(g->n)) > table.size())
-      rehash(2 * table.size() > 4 * (pool.size() / W + g->n) ? 2 * table.size()
-                                                               : 4 * (pool.size() / W + g->n));
+    const size_t need = pool.size() / W + static_cast<size_t>(g->n);
+    if (2 * need > table.size())
+      {
+        size_t sz = table.size();
+        while (sz < 4 * need) sz *= 2;
+        rehash(sz);
+      }
     uint64_t hm = hash_of(m);
     for (int k = start; k < g->n; k++)
       {
@@ -317,7 +306,9 @@ class gbA::ZZpEngine
                     }
                 if (same)
                   {
-                    acc[sl.idx] += prod;
+                    uint64_t a = acc[sl.idx] + prod;
+                    if (a >= (uint64_t{1} << 63)) a %= p;
+                    acc[sl.idx] = a;
                     break;
                   }
               }
@@ -469,23 +460,23 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
   zzp_exp_ = nullptr;
   zzp_log_ = nullptr;
   zzp_p_ = 0;
-  const Z_mod *Kp = R->get_coefficients()->cast_to_Z_mod();
-  if (Kp != nullptr && R->get_ZZp() != nullptr && !R->is_skew_commutative() &&
-      !R->is_weyl_algebra() && !R->is_solvable_algebra() && F->get_schreyer_order() == nullptr &&
-      !is_local_gb)
+  zzp_ring_ = R->get_coefficients();
+  const Z_mod *Kp = zzp_ring_->cast_to_Z_mod();
+  long charac = zzp_ring_->characteristic();
+  if ((Kp != nullptr || zzp_ring_->isFinitePrimeField()) && charac >= 2 &&
+      charac < (1L << 31) && !R->is_skew_commutative() && !R->is_weyl_algebra() &&
+      !R->is_solvable_algebra() && F->get_schreyer_order() == nullptr &&
+      Fsyz->get_schreyer_order() == nullptr && !is_local_gb)
     {
       fast_zzp_ = true;
-      engines_.push_back(new ZZpEngine(R->get_monoid(), static_cast<uint32_t>(Kp->characteristic())));
+      zzp_p_ = static_cast<uint32_t>(charac);
+      engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
       hasher_ = engines_[0];
-      zzp_exp_ = Kp->exp_table();
-      zzp_log_ = Kp->log_table();
-      zzp_p_ = static_cast<uint32_t>(Kp->characteristic());
-      zzp_inverse_.assign(zzp_p_, 0);
-      zzp_inverse_[1] = 1;
-      for (uint32_t a = 2; a < zzp_p_; a++)
-        zzp_inverse_[a] = static_cast<uint32_t>(
-            (zzp_p_ - (static_cast<uint64_t>(zzp_p_ / a) * zzp_inverse_[zzp_p_ % a]) % zzp_p_) %
-            zzp_p_);
+      if (Kp != nullptr)
+        {
+          zzp_exp_ = Kp->exp_table();
+          zzp_log_ = Kp->log_table();
+        }
     }
 
   if (over_ZZ_)
@@ -549,6 +540,12 @@ void gbA::remove_gb()
       q = nullptr;
     }
   packed_.clear();
+  for (PackedPoly *&q : packed_syz_)
+    {
+      delete q;
+      q = nullptr;
+    }
+  packed_syz_.clear();
   for (PackedPoly *q : retired_) delete q;
   retired_.clear();
   for (PackedPoly *q : pair_packed_) delete q;
@@ -632,8 +629,6 @@ void gbA::gbelem_text_out(buffer &o, int i, int nterms) const
       o << "removed";
       return;
     }
-  int len = R->gbvector_n_terms(g->g.f);
-  (void)len;
   o << ((g->minlevel & ELEM_MINGB) ? "GB elem: " : "reducer: ");
   o << "g" << i << " = ";
   R->gbvector_text_out(o, F, g->g.f, nterms);
@@ -831,6 +826,7 @@ gbA::spair *gbA::spair_node()
   result->next = nullptr;
   result->lead_of_spoly = nullptr;
   result->fast_f = nullptr;
+  result->fast_fsyz = nullptr;
   return result;
 }
 
@@ -916,12 +912,13 @@ void gbA::spair_delete(spair *&p)
       R->gbvector_remove(p->x.poly.f);
       R->gbvector_remove(p->x.poly.fsyz);
     }
-  if (p->fast_f != nullptr)
-    {
-      pair_packed_.erase(p->fast_f);
-      recycle_packed(p->fast_f);
-      p->fast_f = nullptr;
-    }
+  for (PackedPoly **q : {&p->fast_f, &p->fast_fsyz})
+    if (*q != nullptr)
+      {
+        pair_packed_.erase(*q);
+        recycle_packed(*q);
+        *q = nullptr;
+      }
   R->gbvector_remove(p->lead_of_spoly);
   lcm_stash->delete_elem(p->lcm);
   spair_stash->delete_elem(p);
@@ -1760,9 +1757,8 @@ bool gbA::reduceit(spair *p)
 namespace {
 // The "ERROR: degree of polynomial is too high" diagnostic of high trace
 // levels.
-void check_degree(const GBRing *R, const GBWeight *W, const gbvector *f, int this_degree)
+void check_degree(const GBWeight *W, const gbvector *f, int this_degree)
 {
-  (void)R;
   int f_wt;
   int f_deg = W->gbvector_weight(f, f_wt);
   if (f_deg > this_degree)
@@ -1812,7 +1808,7 @@ bool gbA::reduce_kk(spair *p)
           if (Xq_gbTrace > 4)
             {
               gbvector *cur = fb.current_value();
-              check_degree(R, weightInfo_, cur, this_degree);
+              check_degree(weightInfo_, cur, this_degree);
               R->gbvector_remove(cur);
             }
           R->gbvector_get_lead_exponents(F, lead, exp);
@@ -1896,7 +1892,7 @@ bool gbA::reduce_ZZ(spair *p)
               spair_set_defer(p);
               return false;
             }
-          if (Xq_gbTrace > 4) check_degree(R, weightInfo_, f, this_degree);
+          if (Xq_gbTrace > 4) check_degree(weightInfo_, f, this_degree);
           R->gbvector_get_lead_exponents(F, f, exp);
           int x = f->comp;
           int gap;
@@ -2580,6 +2576,38 @@ Computation *gbA::set_hilbert_function(const RingElement *hf)
 // current product, handing out the terms of the sum in decreasing order;
 // equal monomials are summed in 64 bits and reduced once.
 
+uint32_t gbA::residue_of(ring_elem c) const
+{
+  if (zzp_exp_ != nullptr) return static_cast<uint32_t>(zzp_exp_[c.get_word() & 0xffffffffu]);
+  long v = zzp_ring_->coerceToLongInteger(c).second % static_cast<long>(zzp_p_);
+  if (v < 0) v += zzp_p_;
+  return static_cast<uint32_t>(v);
+}
+
+ring_elem gbA::elem_of(uint32_t r) const
+{
+  if (zzp_log_ != nullptr) return ring_elem::from_word(static_cast<uint32_t>(zzp_log_[r]));
+  return zzp_ring_->from_long(static_cast<long>(r));
+}
+
+uint64_t gbA::inverse(uint32_t a) const
+{
+  int64_t t = 0, newt = 1;
+  int64_t r = zzp_p_, newr = a;
+  while (newr != 0)
+    {
+      int64_t q = r / newr;
+      int64_t x = t - q * newt;
+      t = newt;
+      newt = x;
+      x = r - q * newr;
+      r = newr;
+      newr = x;
+    }
+  if (t < 0) t += zzp_p_;
+  return static_cast<uint64_t>(t);
+}
+
 gbA::ZZpEngine *gbA::acquire_engine()
 {
   if (engines_in_use_ == static_cast<int>(engines_.size()))
@@ -2628,7 +2656,7 @@ gbA::PackedPoly *gbA::pack(const gbvector *f) const
     {
       P->mon.insert(P->mon.end(), t->monom, t->monom + ns);
       P->mon.push_back(up ? t->comp : -t->comp);
-      P->coef.push_back(static_cast<uint32_t>(zzp_exp_[t->coeff.get_word() & 0xffffffffu]));
+      P->coef.push_back(residue_of(t->coeff));
       P->hash.push_back(hasher_->hash_of(P->mon.data() + static_cast<size_t>(P->n) * W));
       P->n++;
     }
@@ -2643,9 +2671,25 @@ const gbA::PackedPoly *gbA::packed(int i)
   return packed_[k];
 }
 
+const gbA::PackedPoly *gbA::packed_syz(int i)
+{
+  size_t k = static_cast<size_t>(i);
+  if (packed_syz_.size() <= k) packed_syz_.resize(gb.size(), nullptr);
+  if (packed_syz_[k] == nullptr) packed_syz_[k] = pack(gb[k]->g.fsyz);
+  return packed_syz_[k];
+}
+
 void gbA::invalidate_packed(int i)
 {
   size_t k = static_cast<size_t>(i);
+  if (k < packed_syz_.size() && packed_syz_[k] != nullptr)
+    {
+      if (engines_in_use_ > 0)
+        retired_.push_back(packed_syz_[k]);
+      else
+        recycle_packed(packed_syz_[k]);
+      packed_syz_[k] = nullptr;
+    }
   if (k < packed_.size() && packed_[k] != nullptr)
     {
       // A reduction in progress may still read the old copy.
@@ -2670,7 +2714,7 @@ gbvector *gbA::unpack_terms(const std::vector<int32_t> &mons, const std::vector<
     {
       const int32_t *m = mons.data() + k * W;
       int comp = up ? m[ns] : -m[ns];
-      ring_elem c = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[coefs[k]]));
+      ring_elem c = elem_of(coefs[k]);
       tail->next = R->gbvector_raw_term(c, m, comp);
       tail = tail->next;
     }
@@ -2747,10 +2791,40 @@ gbvector *gbA::fast_f_value(const spair *p) const
   return engine_value(&E, nullptr, 0);
 }
 
+// Adds v * m * (change part of element w) into Es (m's component word is
+// not used: the change part keeps its own components).
+void gbA::syz_add(ZZpEngine *Es, int w, uint64_t v, const int32_t *m, int start)
+{
+  if (gb[static_cast<size_t>(w)]->g.fsyz == nullptr) return;
+  const int ns = R->get_monoid()->monomial_size();
+  int32_t *ms = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(ns + 1)));
+  std::copy(m, m + ns, ms);
+  ms[ns] = 0;
+  Es->add_stream(packed_syz(w), v, ms, start);
+}
+
+// Loads a vector into an empty engine: its packed form when it has one
+// (which is then given back), else the gbvector (consumed).
+void gbA::engine_load(ZZpEngine *E, gbvector *&f, PackedPoly *&fast)
+{
+  PackedPoly *pf = fast;
+  if (pf != nullptr)
+    {
+      pair_packed_.erase(pf);
+      fast = nullptr;
+    }
+  else
+    pf = pack(f);
+  E->load(pf);
+  recycle_packed(pf);
+  R->gbvector_remove(f);
+  f = nullptr;
+}
+
 // Cancels the term (t, c) of the engine's sum by element w: adds the stream
 // -c/lc(w) * (t / lead(w)) * w[1..], and the same multiple of w's change
-// part into hsyz.
-void gbA::engine_reduce_by(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *t, uint32_t c, int w)
+// part into Es.
+void gbA::engine_reduce_by(ZZpEngine *E, ZZpEngine *Es, const int32_t *t, uint32_t c, int w)
 {
   const PackedPoly *g = packed(w);
   const int ns = R->get_monoid()->monomial_size();
@@ -2758,39 +2832,22 @@ void gbA::engine_reduce_by(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *t, u
   int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   R->get_monoid()->divide(t, g->mon.data(), m);
   m[ns] = t[ns] - g->mon[static_cast<size_t>(ns)];
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * zzp_inverse_[g->coef[0]]) % zzp_p_;
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * inverse(g->coef[0])) % zzp_p_;
   E->add_stream(g, v, m, 1);
-  const gbvector *gsyz = gb[static_cast<size_t>(w)]->g.fsyz;
-  if (gsyz != nullptr)
-    {
-      ring_elem vv = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[v]));
-      hsyz.add(R->mult_by_term(Fsyz, gsyz, vv, m, 0));
-    }
+  syz_add(Es, w, v, m, 0);
 }
 
 // Sets up the S-polynomial of p (or its polynomial, for generators and
-// computed pairs) in E and its change part in hsyz.  False when the pair
-// is of a kind the fast reduction does not take.
-bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz)
+// computed pairs) in E and its change part in Es.  False when the pair is
+// of a kind the fast reduction does not take.
+bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, ZZpEngine *Es)
 {
   const int ns = R->get_monoid()->monomial_size();
   const int W = ns + 1;
   if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM)
     {
-      PackedPoly *pf = p->fast_f;
-      if (pf != nullptr)
-        {
-          pair_packed_.erase(pf);
-          p->fast_f = nullptr;
-        }
-      else
-        pf = pack(p->f());
-      E->load(pf);
-      recycle_packed(pf);
-      R->gbvector_remove(p->f());
-      p->f() = nullptr;
-      hsyz.add(p->fsyz());
-      p->fsyz() = nullptr;
+      engine_load(E, p->f(), p->fast_f);
+      engine_load(Es, p->fsyz(), p->fast_fsyz);
       return true;
     }
   if (p->type != SPAIR_SPAIR && p->type != SPAIR_RING) return false;
@@ -2811,17 +2868,11 @@ bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz)
   R->get_monoid()->from_expvector(eb, xb);
   xa[ns] = 0;
   xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * zzp_inverse_[b->coef[0]]) % zzp_p_;
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
   E->add_stream(a, 1, xa, 1);
   E->add_stream(b, v, xb, 1);
-  const gbvector *asyz = gb[static_cast<size_t>(i)]->g.fsyz;
-  const gbvector *bsyz = gb[static_cast<size_t>(j)]->g.fsyz;
-  if (asyz != nullptr) hsyz.add(R->mult_by_term(Fsyz, asyz, R->one(), xa, 0));
-  if (bsyz != nullptr)
-    {
-      ring_elem vv = ring_elem::from_word(static_cast<uint32_t>(zzp_log_[v]));
-      hsyz.add(R->mult_by_term(Fsyz, bsyz, vv, xb, 0));
-    }
+  syz_add(Es, i, 1, xa, 0);
+  syz_add(Es, j, v, xb, 0);
   return true;
 }
 
@@ -2851,7 +2902,7 @@ void gbA::lead_spoly_fast(spair *p)
   M->from_expvector(eb, xb);
   xa[ns] = 0;
   xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * zzp_inverse_[b->coef[0]]) % zzp_p_;
+  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
   auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
     const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
     M->mult(x, t, r);
@@ -2896,7 +2947,7 @@ void gbA::lead_spoly_fast(spair *p)
     }
 }
 
-void gbA::tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *first, uint32_t c0,
+void gbA::tail_reduce_fast(ZZpEngine *E, ZZpEngine *Es, const int32_t *first, uint32_t c0,
                            int degf, POLY &result)
 {
   const int W = E->width();
@@ -2925,7 +2976,7 @@ void gbA::tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *firs
           outc.push_back(c);
           continue;
         }
-      engine_reduce_by(E, hsyz, t, c, w);
+      engine_reduce_by(E, Es, t, c, w);
       count++;
       if (Xq_gbTrace > 9)
         {
@@ -2940,7 +2991,7 @@ void gbA::tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *firs
         }
     }
   result.f = unpack_terms(outm, outc, 0);
-  result.fsyz = hsyz.value();
+  result.fsyz = engine_drain(Es, nullptr, 0);
   R->gbvector_remove_content(result.f, result.fsyz);
   trace_tail_count(count);
 }
@@ -2948,15 +2999,12 @@ void gbA::tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *firs
 void gbA::remainder_fast(POLY &f, int degf)
 {
   ZZpEngine *E = acquire_engine();
-  gbvectorHeap hsyz(R, Fsyz);
-  PackedPoly *pf = pack(f.f);
-  E->load(pf);
-  recycle_packed(pf);
-  R->gbvector_remove(f.f);
-  hsyz.add(f.fsyz);
-  f.f = nullptr;
-  f.fsyz = nullptr;
-  tail_reduce_fast(E, hsyz, nullptr, 0, degf, f);
+  ZZpEngine *Es = acquire_engine();
+  PackedPoly *none = nullptr;
+  engine_load(E, f.f, none);
+  engine_load(Es, f.fsyz, none);
+  tail_reduce_fast(E, Es, nullptr, 0, degf, f);
+  release_engine();
   release_engine();
 }
 
@@ -2975,9 +3023,9 @@ bool gbA::reduce_kk_fast(spair *p)
   p->lead_of_spoly = nullptr;
 
   ZZpEngine *E = acquire_engine();
-  gbvectorHeap hsyz(R, Fsyz);
+  ZZpEngine *Es = acquire_engine();
   const bool was_pair = (p->type != SPAIR_GEN && p->type != SPAIR_ELEM);
-  start_s_pair_fast(p, E, hsyz);
+  start_s_pair_fast(p, E, Es);
   p->type = (p->type == SPAIR_GEN ? SPAIR_GEN : SPAIR_ELEM);
 
   const int W = E->width();
@@ -3007,7 +3055,11 @@ bool gbA::reduce_kk_fast(spair *p)
           p->fast_f = new_packed();
           E->suspend(t, c, p->fast_f);
           pair_packed_.insert(p->fast_f);
-          p->fsyz() = hsyz.value();
+          p->fsyz() = nullptr;
+          p->fast_fsyz = new_packed();
+          Es->suspend(nullptr, 0, p->fast_fsyz);
+          pair_packed_.insert(p->fast_fsyz);
+          release_engine();
           release_engine();
           spair_set_defer(p);
           return false;
@@ -3015,7 +3067,7 @@ bool gbA::reduce_kk_fast(spair *p)
       if (Xq_gbTrace > 4)
         {
           gbvector *cur = engine_value(E, t, c);
-          check_degree(R, weightInfo_, cur, this_degree);
+          check_degree(weightInfo_, cur, this_degree);
           R->gbvector_remove(cur);
         }
       R->get_monoid()->to_expvector(t, exp);
@@ -3027,10 +3079,10 @@ bool gbA::reduce_kk_fast(spair *p)
         {
           POLY h;
           h.f = engine_value(E, t, c);
-          h.fsyz = hsyz.current_value();
+          h.fsyz = engine_value(Es, nullptr, 0);
           insert_gb(h, (p->type == SPAIR_GEN ? ELEM_POSSIBLE_MINGEN : 0));
         }
-      engine_reduce_by(E, hsyz, t, c, w);
+      engine_reduce_by(E, Es, t, c, w);
       stats_nreductions++;
       have = E->next_term(t, c);
       if (Xq_gbTrace == 15)
@@ -3054,7 +3106,8 @@ bool gbA::reduce_kk_fast(spair *p)
               emit_line(o.str());
             }
           p->f() = engine_drain(E, t, c);
-          p->fsyz() = hsyz.value();
+          p->fsyz() = engine_drain(Es, nullptr, 0);
+          release_engine();
           release_engine();
           spair_set_insert(p);
           return false;
@@ -3069,14 +3122,15 @@ bool gbA::reduce_kk_fast(spair *p)
   if (have)
     {
       // The lead term has no reducer: go on with the tail, as insertion would.
-      tail_reduce_fast(E, hsyz, t, c, this_degree, p->x.poly);
+      tail_reduce_fast(E, Es, t, c, this_degree, p->x.poly);
       tail_done_ = true;
     }
   else
     {
       p->f() = nullptr;
-      p->fsyz() = hsyz.value();
+      p->fsyz() = engine_drain(Es, nullptr, 0);
     }
+  release_engine();
   release_engine();
   return true;
 }

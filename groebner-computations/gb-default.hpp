@@ -5,8 +5,9 @@
 // over quotient rings and over Weyl algebras and skew-commutative rings
 // (the GBRing supplies their arithmetic).  Pairs are thinned by the
 // criteria of Gebauer and Moeller (over the integers by weak generators,
-// with gcd pairs added); S-polynomials are reduced in geobuckets by
-// reducers chosen so that the sugar degree is not raised.  It runs degree by
+// with gcd pairs added); S-polynomials are reduced in geobuckets (over the
+// classic prime fields by a summing engine on packed copies) by reducers
+// chosen so that the sugar degree is not raised.  It runs degree by
 // degree as a resumable state machine: every call of start_computation
 // continues where the last one stopped (stop condition, degree bound or the
 // host's interrupt flag).  A Hilbert function, when given, removes the
@@ -89,6 +90,7 @@ class gbA : public GBComputation
     // The prime-field reduction keeps a deferred pair's polynomial packed
     // here instead of in f (f is then null).
     PackedPoly *fast_f;
+    PackedPoly *fast_fsyz;
 
     int i() const { return x.pair.i; }
     int j() const { return x.pair.j; }
@@ -206,7 +208,7 @@ class gbA : public GBComputation
   std::vector<int> cand_;
   gc_vector<MonomialTableZZ::mon_term *> divisorsZZ_;
 
-  // Reduction over a classic prime field (Z_mod) in a commutative ring
+  // Reduction over a prime field (Z_mod or a prime-field adapter) in a commutative ring
   // without Schreyer order: element copies in packed arrays of residues and
   // monomials, reduced by heap division without allocating terms.  The
   // reducers chosen, the counts and the results are those of the list
@@ -214,6 +216,7 @@ class gbA : public GBComputation
   class ZZpEngine;
   bool fast_zzp_;
   std::vector<PackedPoly *> packed_;  // per element, built on first use
+  std::vector<PackedPoly *> packed_syz_;  // the same for the change parts
   std::vector<PackedPoly *> retired_;  // replaced copies, kept while a reduction runs
   std::unordered_set<PackedPoly *> pair_packed_;  // the fast_f of pairs
   mutable std::vector<PackedPoly *> spare_packed_;  // buffers for reuse
@@ -223,14 +226,20 @@ class gbA : public GBComputation
   ZZpEngine *hasher_;                 // the monomial hash every engine shares
   int engines_in_use_;
   bool tail_done_;  // the pair's polynomial is already tail reduced
-  std::vector<uint32_t> zzp_inverse_;
-  const int *zzp_exp_;
-  const int *zzp_log_;
+  const Ring *zzp_ring_;  // the prime field
+  const int *zzp_exp_;    // Z_mod: code -> residue, else null
+  const int *zzp_log_;    // Z_mod: residue -> code, else null
   uint32_t zzp_p_;
+  uint32_t residue_of(ring_elem c) const;
+  ring_elem elem_of(uint32_t r) const;
+  uint64_t inverse(uint32_t a) const;
 
   ZZpEngine *acquire_engine();
   void release_engine();
   const PackedPoly *packed(int i);
+  const PackedPoly *packed_syz(int i);
+  void syz_add(ZZpEngine *Es, int w, uint64_t v, const int32_t *m, int start);
+  void engine_load(ZZpEngine *E, gbvector *&f, PackedPoly *&fast);
   void invalidate_packed(int i);
   PackedPoly *pack(const gbvector *f) const;
   gbvector *unpack_terms(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
@@ -238,13 +247,12 @@ class gbA : public GBComputation
   gbvector *engine_value(ZZpEngine *E, const int32_t *t, uint32_t c) const;
   gbvector *engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const;
   gbvector *fast_f_value(const spair *p) const;
-  void engine_reduce_by(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *t, uint32_t c,
-                        int w);
-  bool start_s_pair_fast(spair *p, ZZpEngine *E, gbvectorHeap &hsyz);
+  void engine_reduce_by(ZZpEngine *E, ZZpEngine *Es, const int32_t *t, uint32_t c, int w);
+  bool start_s_pair_fast(spair *p, ZZpEngine *E, ZZpEngine *Es);
   void lead_spoly_fast(spair *p);
   bool reduce_kk_fast(spair *p);
   void remainder_fast(POLY &f, int degf);
-  void tail_reduce_fast(ZZpEngine *E, gbvectorHeap &hsyz, const int32_t *first, uint32_t c0,
+  void tail_reduce_fast(ZZpEngine *E, ZZpEngine *Es, const int32_t *first, uint32_t c0,
                         int degf, POLY &result);
 
   gbA() {}

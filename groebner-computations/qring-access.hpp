@@ -8,10 +8,7 @@
 #include "platform/polyring.hpp"
 #include "ring-elem.hpp"
 
-#if __has_include("rings/qring.hpp")
 #include "rings/qring.hpp"
-#define XQ_HAVE_QRINGINFO 1
-#endif
 
 class FreeModule;
 class MonomialIdeal;
@@ -25,7 +22,6 @@ inline int n_quotients(const PolynomialRing *R)
   return R->get_quotient_info() == nullptr ? 0 : R->n_quotients();
 }
 
-#ifdef XQ_HAVE_QRINGINFO
 inline const gbvector *quotient_gbvector(const PolynomialRing *R, int i)
 {
   return R->get_quotient_info()->quotient_gbvector(i);
@@ -57,16 +53,5 @@ inline void normal_form(const PolynomialRing *R, const FreeModule *F, gbvector *
   const QRingInfo *q = R->get_quotient_info();
   if (q != nullptr && v != nullptr) q->gbvector_normal_form(F, v, use_denom, denom);
 }
-#else
-inline const gbvector *quotient_gbvector(const PolynomialRing *, int) { return nullptr; }
-inline const MonomialIdeal *quotient_monomials(const PolynomialRing *) { return nullptr; }
-inline MonomialTable *quotient_table(const PolynomialRing *) { return nullptr; }
-inline MonomialTableZZ *quotient_tableZZ(const PolynomialRing *) { return nullptr; }
-inline void normal_form(const PolynomialRing *, const FreeModule *, gbvector *&) {}
-inline void normal_form(const PolynomialRing *, const FreeModule *, gbvector *&, bool,
-                        ring_elem &)
-{
-}
-#endif
 
 }  // namespace qring_access

@@ -61,8 +61,9 @@ GBComputation *make_gb(const Matrix *m, int change_rows, int algorithm, bool col
                        int max_reduction_count)
 {
   const PolynomialRing *R = m->get_ring()->cast_to_PolynomialRing();
-  Xq_arrayint w = Xq_makearrayint(R->n_vars());
-  for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
+  int n = R == nullptr ? 0 : R->n_vars();
+  Xq_arrayint w = Xq_makearrayint(n);
+  for (int i = 0; i < n; i++) w->array[i] = 1;
   GBComputation *G = GBComputation::choose_gb(m, collect_syz, change_rows, w, false, -1,
                                               algorithm, 0, 0, max_reduction_count);
   if (G != nullptr) G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
