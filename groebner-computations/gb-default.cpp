@@ -2056,14 +2056,23 @@ void gbA::remainder_non_ZZ(POLY &f, int degf, bool use_denom, ring_elem &denom)
   trace_tail_count(count);
 }
 
-void gbA::remainder_ZZ(POLY &f, int degf, bool, ring_elem &)
+// Reduces the terms of f over ZZ by the monomial divisors in the basis, keeping the lead term
+// as it is when keep_lead; the result has a positive first coefficient.
+void gbA::reduce_terms_ZZ(POLY &f, int degf, bool keep_lead)
 {
   int count = 0;
   exponents_t exp = GBA_EXPONENTS(R);
+  gbvector *lead = keep_lead ? f.f : nullptr;
   gbvector head;
   head.next = nullptr;
   gbvector *tail = &head;
   gbvector *h = f.f;
+  if (lead != nullptr)
+    {
+      h = lead->next;
+      lead->next = nullptr;
+    }
+  const char *step = keep_lead ? "red" : "rem";
   while (h != nullptr)
     {
       R->gbvector_get_lead_exponents(F, h, exp);
@@ -2079,7 +2088,7 @@ void gbA::remainder_ZZ(POLY &f, int degf, bool, ring_elem &)
           if (Xq_gbTrace == 15)
             {
               buffer o;
-              o << "    tail rem by g" << w << ", yielding ";
+              o << "    tail " << step << " by g" << w << ", yielding ";
               R->gbvector_text_out(o, F, h, 3);
               emit_line(o.str());
             }
@@ -2092,7 +2101,10 @@ void gbA::remainder_ZZ(POLY &f, int degf, bool, ring_elem &)
           tail->next = nullptr;
         }
     }
-  f.f = head.next;
+  if (lead != nullptr)
+    lead->next = head.next;
+  else
+    f.f = head.next;
   if (f.f != nullptr && mpz_sgn(RingZZ::get_mpz(f.f->coeff)) < 0)
     {
       ring_elem minus_one = globalZZ->from_long(-1);
@@ -2102,54 +2114,11 @@ void gbA::remainder_ZZ(POLY &f, int degf, bool, ring_elem &)
   trace_tail_count(count);
 }
 
+void gbA::remainder_ZZ(POLY &f, int degf, bool, ring_elem &) { reduce_terms_ZZ(f, degf, false); }
+
 void gbA::tail_remainder_ZZ(POLY &f, int degf)
 {
-  if (f.f == nullptr) return;
-  int count = 0;
-  exponents_t exp = GBA_EXPONENTS(R);
-  gbvector *lead = f.f;
-  gbvector head;
-  head.next = nullptr;
-  gbvector *tail = &head;
-  gbvector *h = lead->next;
-  lead->next = nullptr;
-  while (h != nullptr)
-    {
-      R->gbvector_get_lead_exponents(F, h, exp);
-      int x = h->comp;
-      int gap = 0;
-      int w = find_good_monomial_divisor_ZZ(RingZZ::get_mpz(h->coeff), exp, x, degf, gap);
-      bool gone = false;
-      if (w >= 0 && gap <= 0)
-        {
-          gbelem *g = gb[static_cast<size_t>(w)];
-          gone = R->gbvector_reduce_lead_term_ZZ(F, Fsyz, h, f.fsyz, g->g.f, g->g.fsyz);
-          count++;
-          if (Xq_gbTrace == 15)
-            {
-              buffer o;
-              o << "    tail red by g" << w << ", yielding ";
-              R->gbvector_text_out(o, F, h, 3);
-              emit_line(o.str());
-            }
-        }
-      if (!gone && h != nullptr)
-        {
-          tail->next = h;
-          tail = h;
-          h = h->next;
-          tail->next = nullptr;
-        }
-    }
-  lead->next = head.next;
-  f.f = lead;
-  if (mpz_sgn(RingZZ::get_mpz(f.f->coeff)) < 0)
-    {
-      ring_elem minus_one = globalZZ->from_long(-1);
-      R->gbvector_mult_by_coeff_to(f.f, minus_one);
-      R->gbvector_mult_by_coeff_to(f.fsyz, minus_one);
-    }
-  trace_tail_count(count);
+  if (f.f != nullptr) reduce_terms_ZZ(f, degf, true);
 }
 
 // ---- insertion ------------------------------------------------------------------------------

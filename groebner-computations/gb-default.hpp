@@ -374,6 +374,7 @@ class gbA : public GBComputation
   void remainder_non_ZZ(POLY &f, int degf, bool use_denom, ring_elem &denom);
   void remainder_ZZ(POLY &f, int degf, bool use_denom, ring_elem &denom);
   void tail_remainder_ZZ(POLY &f, int degf);
+  void reduce_terms_ZZ(POLY &f, int degf, bool keep_lead);
   void insert_gb(POLY f, int minlevel);
   void replace_gb_element_ZZ(MonomialTableZZ::mon_term *t);
   void auto_reduce_by(int id);

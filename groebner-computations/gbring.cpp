@@ -236,12 +236,14 @@ int GBRing::gbvector_compare(const FreeModule *F, const gbvector *s, const gbvec
   return mOrder->compare_with_component(s->monom, s->comp, t->monom, t->comp);
 }
 
-// One merge of two sorted lists reusing their terms; equal terms are added
-// (the term of g given back) and dropped when the sum is zero.  Answers the
-// number of terms given back.
-long GBRing::generic_merge(const FreeModule *F, gbvector *&f, gbvector *&g) const
+namespace {
+// One merge of two sorted lists reusing their terms: cmp orders two terms, add_into(a, b)
+// adds the coefficient of b to that of a and answers whether the sum is nonzero, remove gives
+// a term back.  Equal terms are added (the term of g given back) and dropped when the sum is
+// zero.  Answers the number of terms given back.
+template <typename Cmp, typename AddInto, typename Remove>
+inline long merge_terms(gbvector *&f, gbvector *&g, Cmp cmp, AddInto add_into, Remove remove)
 {
-  const SchreyerOrder *S = schreyer_of(F);
   long dropped = 0;
   gbvector head;
   gbvector *tail = &head;
@@ -249,16 +251,14 @@ long GBRing::generic_merge(const FreeModule *F, gbvector *&f, gbvector *&g) cons
   gbvector *b = g;
   while (a != nullptr && b != nullptr)
     {
-      int cmp = S != nullptr
-                    ? S->schreyer_compare_encoded(a->monom, a->comp - 1, b->monom, b->comp - 1)
-                    : mOrder->compare_with_component(a->monom, a->comp, b->monom, b->comp);
-      if (cmp > 0)
+      int c = cmp(a, b);
+      if (c > 0)
         {
           tail->next = a;
           tail = a;
           a = a->next;
         }
-      else if (cmp < 0)
+      else if (c < 0)
         {
           tail->next = b;
           tail = b;
@@ -268,12 +268,12 @@ long GBRing::generic_merge(const FreeModule *F, gbvector *&f, gbvector *&g) cons
         {
           gbvector *an = a->next;
           gbvector *bn = b->next;
-          K->add_to(a->coeff, b->coeff);
-          gbvector_remove_term(b);
+          bool nonzero = add_into(a, b);
+          remove(b);
           dropped++;
-          if (K->is_zero(a->coeff))
+          if (!nonzero)
             {
-              gbvector_remove_term(a);
+              remove(a);
               dropped++;
             }
           else
@@ -290,6 +290,24 @@ long GBRing::generic_merge(const FreeModule *F, gbvector *&f, gbvector *&g) cons
   g = nullptr;
   return dropped;
 }
+}  // namespace
+
+long GBRing::generic_merge(const FreeModule *F, gbvector *&f, gbvector *&g) const
+{
+  const SchreyerOrder *S = schreyer_of(F);
+  return merge_terms(
+      f, g,
+      [&](const gbvector *a, const gbvector *b) {
+        return S != nullptr
+                   ? S->schreyer_compare_encoded(a->monom, a->comp - 1, b->monom, b->comp - 1)
+                   : mOrder->compare_with_component(a->monom, a->comp, b->monom, b->comp);
+      },
+      [&](gbvector *a, gbvector *b) {
+        K->add_to(a->coeff, b->coeff);
+        return !K->is_zero(a->coeff);
+      },
+      [&](gbvector *t) { gbvector_remove_term(t); });
+}
 
 // The same walk over Z_mod codes: code c stands for g^c, the code p-1 for
 // zero; sums go through the exponent and logarithm tables.
@@ -297,62 +315,28 @@ long GBRing::zzp_merge(const FreeModule *F, gbvector *&f, gbvector *&g) const
 {
   const CoefficientRingZZp *Z = zzp;
   const SchreyerOrder *S = schreyer_of(F);
-  long dropped = 0;
-  gbvector head;
-  gbvector *tail = &head;
-  gbvector *a = f;
-  gbvector *b = g;
-  while (a != nullptr && b != nullptr)
-    {
-      int cmp = S != nullptr
-                    ? S->schreyer_compare_encoded(a->monom, a->comp - 1, b->monom, b->comp - 1)
-                    : mOrder->compare_with_component(a->monom, a->comp, b->monom, b->comp);
-      if (cmp > 0)
-        {
-          tail->next = a;
-          tail = a;
-          a = a->next;
-        }
-      else if (cmp < 0)
-        {
-          tail->next = b;
-          tail = b;
-          b = b->next;
-        }
-      else
-        {
-          gbvector *an = a->next;
-          gbvector *bn = b->next;
-          int x, y, s;
-          Z->from_ring_elem(x, a->coeff);
-          Z->from_ring_elem(y, b->coeff);
-          if (Z->is_zero(x))
-            s = y;
-          else if (Z->is_zero(y))
-            s = x;
-          else
-            Z->add(s, x, y);
-          gbvector_remove_term(b);
-          dropped++;
-          if (Z->is_zero(s))
-            {
-              gbvector_remove_term(a);
-              dropped++;
-            }
-          else
-            {
-              Z->to_ring_elem(a->coeff, s);
-              tail->next = a;
-              tail = a;
-            }
-          a = an;
-          b = bn;
-        }
-    }
-  tail->next = (a != nullptr ? a : b);
-  f = head.next;
-  g = nullptr;
-  return dropped;
+  return merge_terms(
+      f, g,
+      [&](const gbvector *a, const gbvector *b) {
+        return S != nullptr
+                   ? S->schreyer_compare_encoded(a->monom, a->comp - 1, b->monom, b->comp - 1)
+                   : mOrder->compare_with_component(a->monom, a->comp, b->monom, b->comp);
+      },
+      [&](gbvector *a, const gbvector *b) {
+        int x, y, s;
+        Z->from_ring_elem(x, a->coeff);
+        Z->from_ring_elem(y, b->coeff);
+        if (Z->is_zero(x))
+          s = y;
+        else if (Z->is_zero(y))
+          s = x;
+        else
+          Z->add(s, x, y);
+        if (Z->is_zero(s)) return false;
+        Z->to_ring_elem(a->coeff, s);
+        return true;
+      },
+      [&](gbvector *t) { gbvector_remove_term(t); });
 }
 
 void GBRing::gbvector_add_to(const FreeModule *F, gbvector *&f, gbvector *&g) const

@@ -309,60 +309,53 @@ ring_elem PolyRing::from_int(mpz_srcptr n) const
   return constant_term(this, K_, M_, K_->from_int(n));
 }
 
-bool PolyRing::from_rational(mpq_srcptr q, ring_elem &result) const
+// The value converted in the coefficient ring, as a constant polynomial; false where the
+// coefficient ring has no such value.
+template <typename Convert>
+static bool constant_from(const PolyRing *R, const Ring *K, const Monoid *M, ring_elem &result,
+                          Convert convert)
 {
   ring_elem c;
-  if (!K_->from_rational(q, c)) return false;
-  result = constant_term(this, K_, M_, c);
+  if (!convert(c)) return false;
+  result = constant_term(R, K, M, c);
   return true;
+}
+
+bool PolyRing::from_rational(mpq_srcptr q, ring_elem &result) const
+{
+  return constant_from(this, K_, M_, result, [&](ring_elem &c) { return K_->from_rational(q, c); });
 }
 
 bool PolyRing::from_BigReal(mpfr_srcptr a, ring_elem &result) const
 {
-  ring_elem c;
-  if (!K_->from_BigReal(a, c)) return false;
-  result = constant_term(this, K_, M_, c);
-  return true;
+  return constant_from(this, K_, M_, result, [&](ring_elem &c) { return K_->from_BigReal(a, c); });
 }
 
 bool PolyRing::from_Interval(mpfi_srcptr a, ring_elem &result) const
 {
-  ring_elem c;
-  if (!K_->from_Interval(a, c)) return false;
-  result = constant_term(this, K_, M_, c);
-  return true;
+  return constant_from(this, K_, M_, result, [&](ring_elem &c) { return K_->from_Interval(a, c); });
 }
 
 bool PolyRing::from_BigComplex(gmp_CC z, ring_elem &result) const
 {
-  ring_elem c;
-  if (!K_->from_BigComplex(z, c)) return false;
-  result = constant_term(this, K_, M_, c);
-  return true;
+  return constant_from(this, K_, M_, result, [&](ring_elem &c) { return K_->from_BigComplex(z, c); });
 }
 
 bool PolyRing::from_ComplexInterval(gmp_CCi z, ring_elem &result) const
 {
-  ring_elem c;
-  if (!K_->from_ComplexInterval(z, c)) return false;
-  result = constant_term(this, K_, M_, c);
-  return true;
+  return constant_from(this, K_, M_, result,
+                       [&](ring_elem &c) { return K_->from_ComplexInterval(z, c); });
 }
 
 bool PolyRing::from_double(double a, ring_elem &result) const
 {
-  ring_elem c;
-  if (!K_->from_double(a, c)) return false;
-  result = constant_term(this, K_, M_, c);
-  return true;
+  return constant_from(this, K_, M_, result, [&](ring_elem &c) { return K_->from_double(a, c); });
 }
 
 bool PolyRing::from_complex_double(double re, double im, ring_elem &result) const
 {
-  ring_elem c;
-  if (!K_->from_complex_double(re, im, c)) return false;
-  result = constant_term(this, K_, M_, c);
-  return true;
+  return constant_from(this, K_, M_, result,
+                       [&](ring_elem &c) { return K_->from_complex_double(re, im, c); });
 }
 
 ring_elem PolyRing::var(int v) const
