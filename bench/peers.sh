@@ -130,6 +130,24 @@ for f in bench/data/gb-*.txt; do
   run_case "${name#gb-} std" "$f"
 done
 
+# Products and exact quotients (in-process times: bench_polyring for the
+# engine, Singular's rtimer for Singular; memory is not compared).
+bp="$build/bench/bench_polyring"
+if [ -x "$bp" ] && { [ -z "${PEERS_ONLY:-}" ] || [[ products =~ $PEERS_ONLY ]]; }; then
+  "$bp" --benchmark_filter='BM_Engine/kind:[01]/' --benchmark_format=csv 2>/dev/null |
+    awk -F, '/^"BM_Engine/ { gsub(/"/, "", $8); print $8, $3 }' >"$work/engine_products"
+  Singular -q --no-rc bench/data/products.sing 2>/dev/null |
+    awk '/^(dense|sparse) (zp|qq) / { print $1, $2, $3, $4 }' >"$work/peer_products"
+  # engine lines: "<kind> <ZZ/32003|QQ> <mul|div> ms"
+  awk 'NR == FNR { key = $1 " " ($2 == "QQ" ? "qq" : "zp") " " $3; e[key] = $4; next }
+       { for (op = 0; op < 2; op++) {
+           key = $1 " " $2 " " (op ? "div" : "mul"); pt = (op ? $4 : $3) / 1000
+           if (!(key in e)) continue
+           et = e[key] / 1000
+           printf "%-22s engine %7.3f s  Singular %7.3f s  (in process)                     time %5.2fx\n",
+             key, et, pt, (pt > 0 ? et / pt : 0) } }' "$work/engine_products" "$work/peer_products"
+fi
+
 for ext in bench/peers.d/*.sh; do
   [ -x "$ext" ] || continue
   "$ext" "$build"
