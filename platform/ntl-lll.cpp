@@ -66,27 +66,42 @@ bool ntl_LLL(MutableMatrix *M, MutableMatrix *U, long a, long b, int strategy)
             if (M->get_entry(static_cast<size_t>(r), static_cast<size_t>(c), e))
               B[c][r] = ntl_ZZ_from_mpz(e.get_ptr<__mpz_struct>());
           }
+      // The transform is only tracked when it is asked for.
       NTL::mat_ZZ T;
+      const bool track = U != nullptr;
       const double delta = static_cast<double>(a) / static_cast<double>(b);
+      NTL::ZZ det2;
       switch (strategy)
         {
           case 2:
-            {
-              NTL::ZZ det2;
+            if (track)
               NTL::LLL(det2, B, T, a, b);
-              break;
-            }
+            else
+              NTL::LLL(det2, B, a, b);
+            break;
           case 3:
-            NTL::LLL_FP(B, T, delta);
+            if (track)
+              NTL::LLL_FP(B, T, delta);
+            else
+              NTL::LLL_FP(B, delta);
             break;
           case 5:
-            NTL::LLL_QP(B, T, delta);
+            if (track)
+              NTL::LLL_QP(B, T, delta);
+            else
+              NTL::LLL_QP(B, delta);
             break;
           case 6:
-            NTL::LLL_XD(B, T, delta);
+            if (track)
+              NTL::LLL_XD(B, T, delta);
+            else
+              NTL::LLL_XD(B, delta);
             break;
           default:
-            NTL::LLL_RR(B, T, delta);
+            if (track)
+              NTL::LLL_RR(B, T, delta);
+            else
+              NTL::LLL_RR(B, delta);
             break;
         }
       mpz_t z;
