@@ -6,7 +6,9 @@
 
 #include "engine.hpp"
 #include "interface/aring.hpp"
+#include "interface/mutable-matrix.hpp"
 #include "interface/xq-types.hpp"
+#include "matrices/mutable-matrix.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
 #include "platform/polyring.hpp"
@@ -230,6 +232,16 @@ TEST_F(MatrixUtilities, PfaffiansOfSmallMatrices)
   // a01..a23 = 1..6: 1*6 - 2*5 + 3*4 = 8, and the determinant is 64.
   const Matrix *w = xqtest::matrix(Z, "0, 1, 2, 3; -1, 0, 4, 5; -2, -4, 0, 6; -3, -5, -6, 0");
   EXPECT_EQ(xqtest::str(Z, w->pfaffian()), "8");
+  {
+    const Ring *ZF = rawARingZZFlint();
+    MutableMatrix *W = IXq_MutableMatrix_make(ZF, 4, 4, true);
+    const long a[4][4] = {{0, 1, 2, 3}, {-1, 0, 4, 5}, {-2, -4, 0, 6}, {-3, -5, -6, 0}};
+    for (int i = 0; i < 4; i++)
+      for (int j = 0; j < 4; j++) W->set_entry(i, j, ZF->from_long(a[i][j]));
+    const RingElement *det = rawLinAlgDeterminant(W);
+    ASSERT_NE(det, nullptr);
+    EXPECT_EQ(xqtest::str(det), "64");  // the square of the Pfaffian
+  }
   EXPECT_EQ(str(w->pfaffians(2)), "1, 2, 4, 3, 5, 6");  // {0,1},{0,2},{1,2},{0,3},{1,3},{2,3}
   EXPECT_EQ(xqtest::str(Z, xqtest::matrix(Z, "0, 1, 2; -1, 0, 3; -2, -3, 0")->pfaffian()), "0");
   EXPECT_EQ(xqtest::str(Z, xqtest::zero_matrix(Z, 0, 0)->pfaffian()), "1");
