@@ -117,6 +117,8 @@ TEST_F(MatrixUtilities, KBasisRefusals)
                 "basis: computation requires a heft form non-negative on the degrees of the "
                 "variables"},
            Case{"x^2, y^2", {}, {}, {1}, {0, 2}, "basis: expected variable indices between 0 and 1"},
+           // Weights are 32-bit: an overflow is an error, not a wrapped bound.
+           Case{"x^2, y^2", {}, {8}, {1 << 30}, {0, 1}, "weight overflow"},
        })
     {
       SCOPED_TRACE(c.message);
