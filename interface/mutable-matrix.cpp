@@ -873,7 +873,9 @@ bool rawLLL(MutableMatrix *M, MutableMatrix *U, mpq_srcptr threshold, int strate
   return guarded(false, [&]() -> bool {
     if (strategy == 0) return LLLoperations::LLL(M, U, threshold);
     if (strategy == 4) return fp_LLL(M, U, 4);
-    if (threshold == nullptr)
+    // Parts beyond 64 bits would be truncated into another threshold.
+    if (threshold == nullptr || !mpz_fits_slong_p(mpq_numref(threshold)) ||
+        !mpz_fits_slong_p(mpq_denref(threshold)))
       {
         ERROR("LLL: expected a threshold in (1/4, 1]");
         return false;

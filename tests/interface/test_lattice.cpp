@@ -76,6 +76,9 @@ TEST_F(Lattice, RefusalsChangeNothing)
         Case{2, mpq_class(5, 4), true, "LLL: expected a threshold in (1/4, 1]"},
         Case{0, mpq_class(mpz_class("36893488147419103232"), mpz_class("36893488147419103233")),
              true, "LLL: expected a threshold in (1/4, 1]"},
+        // Truncated to 64 bits this would read 3/4.
+        Case{2, mpq_class(mpz_class("36893488147419103235"), mpz_class("36893488147419103236")),
+             true, "LLL: expected a threshold in (1/4, 1]"},
         Case{0, mpq_class(3, 4), false,
              "LLL: expected the transform to be a square matrix over ZZ of size 3"}})
     {
