@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "exceptions.hpp"
+#include "f4/memblock.hpp"
 #include "platform/buffer.hpp"
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
 
-#if __has_include("f4/memblock.hpp")
-#include "f4/memblock.hpp"
-#define XQ_HAVE_MEMORY_BLOCK 1
-#endif
 
 uint64_t FreeMonoidLogger::mCompares = 0;
 
@@ -186,7 +183,6 @@ int *FreeMonoid::writeProduct(int *dest, const Word *words, int nwords) const
   return dest;
 }
 
-#ifdef XQ_HAVE_MEMORY_BLOCK
 int *FreeMonoid::wordProductAsMonom(const Word &u, const Word &v, MemoryBlock &block) const
 {
   Word ws[2] = {u, v};
@@ -228,7 +224,6 @@ Word FreeMonoid::wordProductAsWord(const Word &u, const Word &v, const Word &w,
   p = std::copy(w.begin(), w.end(), p);
   return Word(range.first, p);
 }
-#endif
 
 // ---- varpower forms ----------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "NCAlgebras/FreeMonoid.hpp"
+#include "exceptions.hpp"
+#include "f4/memblock.hpp"
 #include "platform/buffer.hpp"
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
@@ -218,4 +220,34 @@ TEST_F(FreeMonoidTest, SizesThatDoNotFit)
             "free algebra: expected 0 degrees, got 1");
   const FreeMonoid *M = new FreeMonoid({"x", "y"}, D0, {}, {}, {});
   EXPECT_EQ(M->heftDegrees(), (std::vector<int>{0, 0}));
+}
+
+TEST_F(FreeMonoidTest, ProductsInAMemoryBlock)
+{
+  MemoryBlock block;
+  std::vector<int> u = {a}, v = {b, b}, w = {a, b};
+  Monom p(weighted->wordProductAsMonom(word(u), word(v), block));
+  EXPECT_TRUE(weighted->isEqual(p, rec(weighted, {a, b, b})));
+  Monom q(weighted->wordProductAsMonom(word(u), word(v), word(w), block));
+  EXPECT_TRUE(weighted->isEqual(q, rec(weighted, {a, b, b, a, b})));
+  // the middle record's letters, not its weights, go between the words
+  Monom r(weighted->wordProductAsMonom(word(w), rec(weighted, {b}), word(u), block));
+  EXPECT_TRUE(weighted->isEqual(r, rec(weighted, {a, b, b, a})));
+  Monom e(weighted->wordProductAsMonom(word({}), word({}), block));
+  EXPECT_TRUE(weighted->is_one(e));
+  Word x = weighted->wordProductAsWord(word(v), word(u), block);
+  EXPECT_EQ(std::vector<int>(x.begin(), x.end()), (std::vector<int>{b, b, a}));
+  Word y = weighted->wordProductAsWord(word(u), word({}), word(w), block);
+  EXPECT_EQ(std::vector<int>(y.begin(), y.end()), (std::vector<int>{a, a, b}));
+  // earlier records are untouched by later ones
+  EXPECT_TRUE(weighted->isEqual(p, rec(weighted, {a, b, b})));
+}
+
+TEST_F(FreeMonoidTest, WeightOverflowIsAnError)
+{
+  const FreeMonoid *M = make({2000000000, 1});
+  Monom m = rec(M, {a});
+  MonomialVector v;
+  EXPECT_THROW(M->mult(m, m, v), exc::engine_error);
+  EXPECT_THROW(rec(M, {a, a}), exc::engine_error);
 }
