@@ -13,10 +13,11 @@
 
 const Poly *XqFreeAlgebraOrQuotient::poly(ring_elem f)
 {
-  // A null word (as left by code that zero-fills elements) is zero.
-  static const Poly *zero = new Poly;
+  // A null word (as left by code that zero-fills elements) is zero; the
+  // empty polynomial owns no storage.
+  static const Poly zero;
   const Poly *p = f.get_ptr<const Poly>();
-  return p == nullptr ? zero : p;
+  return p == nullptr ? &zero : p;
 }
 
 Poly *XqFreeAlgebraOrQuotient::fromModuleMonom(const ModuleMonom &mm) const

@@ -1,5 +1,7 @@
 #include "XqFreeAlgebraQuotient.hpp"
 
+#include <gc.h>
+
 #include "NCAlgebras/FreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
 #include "platform/buffer.hpp"
@@ -65,6 +67,7 @@ ring_elem XqFreeAlgebraQuotient::from_coefficient(const ring_elem c) const
 {
   Poly *f = new Poly;
   mFreeAlgebraQuotient->from_coefficient(*f, c);
+  GC_reachable_here(this);  // the reduction belongs to this ring
   return elem(f);
 }
 
@@ -90,6 +93,7 @@ ring_elem XqFreeAlgebraQuotient::var(int v) const
 {
   Poly *f = new Poly;
   if (v >= 0 && v < n_vars()) mFreeAlgebraQuotient->var(*f, v);
+  GC_reachable_here(this);  // the reduction belongs to this ring
   return elem(f);
 }
 
@@ -105,6 +109,7 @@ bool XqFreeAlgebraQuotient::promote(const Ring *S, const ring_elem f, ring_elem 
       Poly *g = new Poly;
       freeAlgebra().copy(*g, *poly(f));
       mFreeAlgebraQuotient->normalizeInPlace(*g);
+      GC_reachable_here(this);
       result = elem(g);
       return true;
     }
@@ -177,6 +182,7 @@ ring_elem XqFreeAlgebraQuotient::mult(const ring_elem f, const ring_elem g) cons
 {
   Poly *r = new Poly;
   mFreeAlgebraQuotient->mult(*r, *poly(f), *poly(g));
+  GC_reachable_here(this);  // the reduction belongs to this ring
   return elem(r);
 }
 
@@ -184,6 +190,7 @@ ring_elem XqFreeAlgebraQuotient::power(const ring_elem f, mpz_srcptr n) const
 {
   Poly *r = new Poly;
   mFreeAlgebraQuotient->power(*r, *poly(f), n);
+  GC_reachable_here(this);  // the reduction belongs to this ring
   return elem(r);
 }
 
@@ -191,6 +198,7 @@ ring_elem XqFreeAlgebraQuotient::power(const ring_elem f, int n) const
 {
   Poly *r = new Poly;
   mFreeAlgebraQuotient->power(*r, *poly(f), n);
+  GC_reachable_here(this);  // the reduction belongs to this ring
   return elem(r);
 }
 
@@ -249,6 +257,7 @@ void XqFreeAlgebraQuotient::makeTerm(Poly &p, const ring_elem c, const int *m) c
 {
   mXqFreeAlgebra->makeTerm(p, c, m);
   mFreeAlgebraQuotient->normalizeInPlace(p);
+  GC_reachable_here(this);  // the reduction belongs to this ring
 }
 
 ring_elem XqFreeAlgebraQuotient::makeTerm(const ring_elem c, const int *m) const
