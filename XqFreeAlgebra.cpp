@@ -281,6 +281,12 @@ bool XqFreeAlgebra::multi_degree(const ring_elem f, int *d) const
 
 void XqFreeAlgebra::makeTerm(Poly &p, const ring_elem c, const int *m) const
 {
+  // m comes from the host: its letters must be variables of this algebra
+  if (m[0] < 1 || m[0] % 2 == 0) throw exc::engine_error("free algebra: malformed monomial");
+  for (int j = 1; j + 1 < m[0]; j += 2)
+    if (m[j] < 0 || m[j] >= n_vars())
+      throw exc::engine_error("free algebra: variable " + std::to_string(m[j]) +
+                              " out of range");
   if (coefficientRing()->is_zero(c)) return;
   p.getCoeffInserter().push_back(c);
   mFreeAlgebra->monoid().fromMonomial(m, p.getMonomInserter());

@@ -99,22 +99,24 @@ void FreeAlgebra::copy(Poly &result, const Poly &f) const
 
 void FreeAlgebra::copy(Poly &result, const_iterator first, const_iterator last) const
 {
-  result.clear();
+  Poly terms;  // the range may lie in result
   for (auto i = first; i != last; ++i)
     {
-      result.getCoeffInserter().push_back(i.coeff());
-      mMonoid->copy(i.monom(), result.getMonomInserter());
+      terms.getCoeffInserter().push_back(i.coeff());
+      mMonoid->copy(i.monom(), terms.getMonomInserter());
     }
+  result.swap(terms);
 }
 
 // ---- sums ----------------------------------------------------------------------
 
 void FreeAlgebra::negate(Poly &result, const Poly &f) const
 {
-  result.clear();
+  Poly minus;  // result may be f
   for (auto i = f.cbegin(); i != f.cend(); ++i)
-    result.getCoeffInserter().push_back(mCoefficientRing->negate(i.coeff()));
-  result.getMonomInserter() = f.monomials();
+    minus.getCoeffInserter().push_back(mCoefficientRing->negate(i.coeff()));
+  minus.getMonomInserter() = f.monomials();
+  result.swap(minus);
 }
 
 void FreeAlgebra::add(Poly &result, const_iterator f1, const_iterator f2, const_iterator g1,
@@ -498,11 +500,14 @@ Word FreeAlgebra::lead_word_suffix(const Poly &f, int p) const
 
 void FreeAlgebra::lead_term_as_poly(Poly &result, const Poly &f) const
 {
-  result.clear();
-  if (f.isZero()) return;
-  auto i = f.cbegin();
-  result.getCoeffInserter().push_back(i.coeff());
-  mMonoid->copy(i.monom(), result.getMonomInserter());
+  Poly lead;  // result may be f
+  if (!f.isZero())
+    {
+      auto i = f.cbegin();
+      lead.getCoeffInserter().push_back(i.coeff());
+      mMonoid->copy(i.monom(), lead.getMonomInserter());
+    }
+  result.swap(lead);
 }
 
 // ---- queries ---------------------------------------------------------------------------

@@ -190,6 +190,11 @@ TEST_F(XqFreeAlgebraTest, ListFormThroughTheBoundary)
 
   EXPECT_EQ(IXq_RingElement_list_form(rawARingZZp(5), f), nullptr);
   EXPECT_EQ(take_error_message(), "expected coefficient ring");
+
+  // a monomial naming a variable the algebra does not have
+  const int bad[] = {5, 0, 1, 2, 1};
+  EXPECT_EQ(IXq_RingElement_term(A, lf->coeffs->array[0], EngineMonomial::make(bad)), nullptr);
+  EXPECT_EQ(take_error_message(), "free algebra: variable 2 out of range");
 }
 
 TEST_F(XqFreeAlgebraTest, CollectionBetweenMakingAndUsing)
