@@ -10,6 +10,9 @@
 #include "NCAlgebras/FreeAlgebraQuotient.hpp"
 #include "XqFreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
+#include "interface/ringelement.hpp"
+#include "platform/engine-monomial.hpp"
+#include "ring-elements/ring-element.hpp"
 #include "interface/aring.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
@@ -113,4 +116,21 @@ TEST_F(QuotientTest, ConstantsUnitsAndFailures)
   clear_error();
   EXPECT_EQ(XqFreeAlgebraQuotient::create(A, xqtest::matrix(K, "1"), 3), nullptr);
   EXPECT_EQ(take_error_message(), "expected a matrix over the free algebra");
+}
+
+TEST_F(QuotientTest, ListFormAndTermsThroughTheBoundary)
+{
+  const XqFreeAlgebraQuotient *Q = quotient("x*y - y*x");
+  clear_error();
+  RingElement *f = RingElement::make_raw(Q, xqtest::poly(Q, "2*x*y + 1"));
+  engine_RawArrayPairOrNull lf = IXq_RingElement_list_form(K, f);
+  ASSERT_NE(lf, nullptr);
+  ASSERT_EQ(lf->monoms->len, 2);
+  const int *m = lf->monoms->array[0]->ints();
+  EXPECT_EQ(std::vector<int>(m, m + 5), (std::vector<int>{5, 0, 1, 1, 1}));  // y x
+  // a term made through the boundary is reduced: x y becomes y x
+  const int xy[] = {5, 1, 1, 0, 1};
+  const RingElement *t = IXq_RingElement_term(Q, lf->coeffs->array[0], EngineMonomial::make(xy));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(str(Q, t->get_value()), "2yx");
 }
