@@ -3,6 +3,9 @@
 // from the ambient algebra.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,4 +136,69 @@ TEST_F(QuotientTest, ListFormAndTermsThroughTheBoundary)
   const RingElement *t = IXq_RingElement_term(Q, lf->coeffs->array[0], EngineMonomial::make(xy));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(str(Q, t->get_value()), "2yx");
+}
+
+TEST_F(QuotientTest, CommutatorQuotientMultipliesLikePolynomials)
+{
+  // ZZ/101{x,y,z} modulo the commutators: normal forms are the words with
+  // letters in decreasing index order, products those of ZZ/101[x,y,z]
+  const XqFreeAlgebra *B = xqtest::make_free_algebra("ZZ/101", {"x", "y", "z"});
+  const Ring *L = B->coefficientRing();
+  const XqFreeAlgebraQuotient *Q = XqFreeAlgebraQuotient::create(
+      B, xqtest::matrix(B, "x*y - y*x, x*z - z*x, y*z - z*y"), 20);
+  ASSERT_NE(Q, nullptr);
+  typedef std::map<std::vector<int>, long> Commutative;
+  auto exponents = [&](ring_elem f) {
+    Commutative r;
+    const Poly *p = XqFreeAlgebraOrQuotient::poly(f);
+    for (auto i = p->cbegin(); i != p->cend(); ++i)
+      {
+        Word w;
+        B->freeAlgebra().monoid().wordFromMonom(w, i.monom());
+        for (int j = 1; j < w.size(); j++) EXPECT_GE(w[j - 1], w[j]);  // a normal word
+        std::vector<int> e(3, 0);
+        for (int v : w) e[static_cast<size_t>(v)]++;
+        buffer o;
+        L->elem_text_out(o, i.coeff(), true, false, false);
+        r[e] = (std::stol(o.to_std_string()) % 101 + 101) % 101;
+      }
+    return r;
+  };
+  std::mt19937 gen(5);
+  for (int round = 0; round < 20; round++)
+    {
+      ring_elem f[2];
+      Commutative c[2];
+      for (int k = 0; k < 2; k++)
+        {
+          f[k] = Q->from_long(0);
+          for (int t = 0; t < 4; t++)
+            {
+              std::vector<int> e = {static_cast<int>(gen() % 3), static_cast<int>(gen() % 3),
+                                    static_cast<int>(gen() % 3)};
+              long a = 1 + static_cast<long>(gen() % 100);
+              // the word x^a y^b z^c, written in an arbitrary letter order
+              std::vector<int> letters;
+              for (int v = 0; v < 3; v++) letters.insert(letters.end(), e[v], v);
+              std::shuffle(letters.begin(), letters.end(), gen);
+              Poly *term = new Poly;
+              Q->freeAlgebraQuotient().from_word(*term, L->from_long(a), letters);
+              f[k] = Q->add(f[k], XqFreeAlgebraOrQuotient::elem(term));
+              c[k][e] = (c[k][e] + a) % 101;
+            }
+          for (auto i = c[k].begin(); i != c[k].end();) i = i->second == 0 ? c[k].erase(i) : ++i;
+          EXPECT_EQ(exponents(f[k]), c[k]);
+        }
+      Commutative prod;
+      for (auto &s : c[0])
+        for (auto &t : c[1])
+          {
+            std::vector<int> e = {s.first[0] + t.first[0], s.first[1] + t.first[1],
+                                  s.first[2] + t.first[2]};
+            prod[e] = (prod[e] + s.second * t.second) % 101;
+          }
+      for (auto i = prod.begin(); i != prod.end();) i = i->second == 0 ? prod.erase(i) : ++i;
+      EXPECT_EQ(exponents(Q->mult(f[0], f[1])), prod);
+      EXPECT_TRUE(Q->is_equal(Q->mult(f[0], f[1]), Q->mult(f[1], f[0])));
+    }
 }
