@@ -1,7 +1,7 @@
 // gb_variants: a Groebner basis of a standard system by a chosen algorithm,
 // or the same system in Singular's language.
 //
-//   gb_variants [--algorithm N] [--max-reductions K] [--singular] CASE
+//   gb_variants [--algorithm N] [--strategy S] [--max-reductions K] [--singular] CASE
 //
 // CASE (coefficients ZZ/32003 unless ":qq" is appended):
 //   cyclic-N        cyclic-N in a_0..a_{N-1}, grevlex
@@ -15,7 +15,8 @@
 //
 // Output: "# basis size: N", for milnor cases "# vdim: V" (the number of
 // standard monomials), then "# time: T s" (the computation alone).  With
-// --max-reductions: the reduction steps of one pair before algorithm 0
+// --strategy: the strategy bits (1: geobucket reduction in algorithms 1
+// and 2).  --max-reductions: the reduction steps of one pair before algorithm 0
 // defers it (default 10; -2: no bound).  With --singular: a Singular script computing std of the same system (dp, or
 // ds for milnor cases) and printing the same lines (no time).
 #include <chrono>
@@ -203,19 +204,23 @@ long standard_monomials(const std::vector<std::vector<int>> &leads, int n)
     }
   for (int b : bound)
     if (b < 0) return -1;
+  // The first n - 1 exponents are walked; for the last variable the
+  // monomials below the smallest lead exponent that completes a divisor
+  // are counted at once.
   std::vector<int> e(static_cast<size_t>(n), 0);
   long count = 0;
   std::function<void(int)> walk = [&](int v) {
-    if (v == n)
+    if (v == n - 1)
       {
+        int top = bound[static_cast<size_t>(n - 1)];
         for (const std::vector<int> &l : leads)
           {
             bool divides = true;
-            for (int k = 0; k < n && divides; k++)
+            for (int k = 0; k < n - 1 && divides; k++)
               divides = l[static_cast<size_t>(k)] <= e[static_cast<size_t>(k)];
-            if (divides) return;
+            if (divides && l[static_cast<size_t>(n - 1)] < top) top = l[static_cast<size_t>(n - 1)];
           }
-        count++;
+        count += top;
         return;
       }
     for (int x = 0; x < bound[static_cast<size_t>(v)]; x++)
@@ -231,7 +236,8 @@ long standard_monomials(const std::vector<std::vector<int>> &leads, int n)
 
 int usage()
 {
-  std::fprintf(stderr, "usage: gb_variants [--algorithm N] [--max-reductions K] [--singular] CASE\n");
+  std::fprintf(stderr, "usage: gb_variants [--algorithm N] [--strategy S] [--max-reductions K] "
+               "[--singular] CASE\n");
   return 2;
 }
 
@@ -241,6 +247,7 @@ int main(int argc, char **argv)
 {
   int algorithm = 0;
   int max_reductions = 10;
+  int strategy = 0;
   bool singular = false;
   std::string name;
   for (int i = 1; i < argc; i++)
@@ -248,6 +255,8 @@ int main(int argc, char **argv)
       std::string a = argv[i];
       if (a == "--algorithm" && i + 1 < argc)
         algorithm = std::atoi(argv[++i]);
+      else if (a == "--strategy" && i + 1 < argc)
+        strategy = std::atoi(argv[++i]);
       else if (a == "--max-reductions" && i + 1 < argc)
         max_reductions = std::atoi(argv[++i]);
       else if (a == "--singular")
@@ -306,7 +315,8 @@ int main(int argc, char **argv)
   for (int i = 0; i < nv; i++) w->array[i] = 1;
 
   auto t0 = std::chrono::steady_clock::now();
-  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, algorithm, 0, 0, max_reductions);
+  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, algorithm, strategy, 0,
+                                                  max_reductions);
   if (G == nullptr)
     {
       std::fprintf(stderr, "gb_variants: %s\n", error_message());
