@@ -573,9 +573,12 @@ int GBinhom_comp::s_pair_step(s_pair *p)
       gb_insert(f, fsyz, type == SPAIR_GEN);
       if (Xq_gbTrace > 7)
         {
+          // The new element is the one whose index was handed out last.
+          const gb_elem *q = all_head->next;
+          while (q != nullptr && q->index != next_index - 1) q = q->next;
           buffer o;
           o << "  gb " << (next_index - 1) << " = ";
-          gb_ring->gbvector_text_out(o, target, f);
+          gb_ring->gbvector_text_out(o, target, q == nullptr ? nullptr : q->f);
           o << newline;
           emit(o.str());
         }

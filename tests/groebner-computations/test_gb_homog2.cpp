@@ -394,4 +394,17 @@ TEST(GbSugarless, CriteriaAndTraceStatistics)
   EXPECT_NE(out.find("Number of gcd=1 pairs       = 3\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Number of pairs computed    = 6\n"), std::string::npos) << out;
   EXPECT_NE(out.find("r"), std::string::npos);
+
+  // The pair texts of the highest trace levels.
+  std::string pairs;
+  Xq_gbTrace = 8;
+  emit_capture_begin(&pairs);
+  run(xqtest::matrix(R, "x^2-1, y^2-1, z^2-1"), 2);
+  emit_capture_end();
+  Xq_gbTrace = 0;
+  EXPECT_NE(pairs.find("removed pair[1 0]\n"), std::string::npos) << pairs;
+  EXPECT_NE(pairs.find("insert (1 0 z2 y2 y2z2 marked) \n"), std::string::npos) << pairs;
+  EXPECT_NE(pairs.find("--- computing pair (1 0 z2 y2 y2z2 marked)  ----\n"), std::string::npos)
+      << pairs;
+  EXPECT_NE(pairs.find("  gb 0 = z2<1>-1<1>\n"), std::string::npos) << pairs;
 }
