@@ -11,6 +11,9 @@
 #include "platform/emit.hpp"
 #include "platform/error.hpp"
 #include "platform/host.hpp"
+#include "rings/skewpoly.hpp"
+#include "rings/polyquotient.hpp"
+#include "support/qrings.hpp"
 
 using gbsupport::columns;
 using gbsupport::cyclic;
@@ -407,4 +410,42 @@ TEST(GbSugarless, CriteriaAndTraceStatistics)
   EXPECT_NE(pairs.find("--- computing pair (1 0 z2 y2 y2z2 marked)  ----\n"), std::string::npos)
       << pairs;
   EXPECT_NE(pairs.find("  gb 0 = z2<1>-1<1>\n"), std::string::npos) << pairs;
+}
+
+// ---- ring pairs and modules, both variants ----------------------------------------------------
+
+TEST(GbVariants, QuotientRingsExteriorAlgebrasAndModules)
+{
+  for (int algorithm : {1, 2})
+    {
+      const PolyRing *A = gbtest::ring("ZZ/101", {"x", "y"});
+      const PolyRingQuotient *S = xqtest::quotient_ring(A, {"x^2"});
+      GBComputation *G = run(xqtest::matrix(S, "x*y-y^2"), algorithm);
+      ASSERT_NE(G, nullptr) << algorithm;
+      EXPECT_EQ(G->status(), StatusDone);
+      // x (xy - y^2) = -x y^2 = -y^3 in the quotient: a ring pair.
+      std::vector<std::string> basis = columns(G->get_gb());
+      std::sort(basis.begin(), basis.end());
+      EXPECT_EQ(basis, (std::vector<std::string>{"xy-y2", "y3"})) << algorithm;
+      EXPECT_EQ(G->contains(xqtest::matrix(S, "y^3, x*y^2")), -1) << algorithm;
+
+      const PolyRing *P = gbtest::ring("ZZ/101", {"x", "y", "z"});
+      Xq_arrayint a = Xq_makearrayint(3);
+      for (int i = 0; i < 3; i++) a->array[i] = i;
+      const SkewPolynomialRing *E =
+          SkewPolynomialRing::create(P->getCoefficients(), P->getMonoid(), a);
+      GBComputation *H = run(xqtest::matrix(E, "x+y"), algorithm);
+      EXPECT_EQ(H->status(), StatusDone);
+      EXPECT_EQ(H->contains(xqtest::matrix(E, "x*y, x*y*z")), -1) << algorithm;
+      EXPECT_EQ(H->contains(xqtest::matrix(E, "z")), 0) << algorithm;
+
+      // A submodule of a rank-two module (no gcd criterion there).
+      const PolyRing *R = gbtest::ring("QQ", {"x", "y"});
+      const Matrix *m = xqtest::matrix(R, "x, y; y, 0");
+      GBComputation *M = run(m, algorithm);
+      EXPECT_EQ(M->status(), StatusDone);
+      EXPECT_EQ(M->contains(m), -1);
+      EXPECT_EQ(M->contains(xqtest::matrix(R, "0; y^2")), -1) << algorithm;
+      EXPECT_EQ(M->contains(xqtest::matrix(R, "0; y")), 0) << algorithm;
+    }
 }
