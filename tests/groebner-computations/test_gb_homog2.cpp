@@ -350,6 +350,11 @@ TEST(GbSugarless, ChangeOfBasisAndQueries)
   EXPECT_EQ(G->contains(m), -1);
   EXPECT_EQ(G->contains(xqtest::matrix(R, "x^2-y, x")), 1);
   EXPECT_EQ(columns(G->get_gb()), columns(run(m, 0)->get_gb()));
+  // The reduced basis compares row counts before it reduces.
+  clear_error();
+  EXPECT_EQ(G->contains(xqtest::matrix(R, "x; y")), -2);
+  EXPECT_STREQ(error_message(), "expected matrices to have same number of rows");
+  clear_error();
 }
 
 TEST(GbSugarless, MinimalListAndMingens)
