@@ -281,6 +281,30 @@ typename SLP<Field>::HornerTerm *SLP<Field>::extract_divisible_by_x(HornerTerm *
 }
 
 template <class Field>
+typename SLP<Field>::HornerTerm *SLP<Field>::monomials_to_conventional_expvectors(
+    const PolyRing *R, const Nterm *terms)
+{
+  // Exponents through the monoid: any monomial order's encoding works.
+  const Monoid *M = R->getMonoid();
+  int n = R->n_vars();
+  std::vector<int> e(static_cast<size_t>(std::max(n, 1)));
+  HornerTerm *result = nullptr, **last = &result;
+  for (const Nterm *t = terms; t != nullptr; t = t->next)
+    {
+      auto *h = static_cast<HornerTerm *>(getmem(sizeof(HornerTerm)));
+      h->exps = static_cast<int *>(getmem_atomic(sizeof(int) * e.size()));
+      M->to_expvector(t->monom, e.data());
+      for (int k = 0; k < n; k++) h->exps[k] = e[static_cast<size_t>(n - 1 - k)];
+      const auto *c = t->coeff.get_ptr<const cc_doubles_struct>();
+      h->coeff = complex{c->re, c->im};
+      h->next = nullptr;
+      *last = h;
+      last = &h->next;
+    }
+  return result;
+}
+
+template <class Field>
 int SLP<Field>::newNode(std::vector<int> &nodes)
 {
   node_starts.push_back(static_cast<int>(nodes.size()));
@@ -349,22 +373,7 @@ SLP<Field> *SLP<Field>::make(const PolyRing *R, ring_elem f)
   P->num_nodes = 0;
   P->out_rows = P->out_cols = 1;
 
-  // The terms with their exponents read from the monoid, variable n-1 first.
-  const Monoid *M = R->getMonoid();
-  std::vector<int> e(static_cast<size_t>(std::max(n, 1)));
-  HornerTerm *terms = nullptr, **last = &terms;
-  for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
-    {
-      auto *h = static_cast<HornerTerm *>(getmem(sizeof(HornerTerm)));
-      h->exps = static_cast<int *>(getmem_atomic(sizeof(int) * e.size()));
-      M->to_expvector(t->monom, e.data());
-      for (int k = 0; k < n; k++) h->exps[k] = e[static_cast<size_t>(n - 1 - k)];
-      const auto *c = t->coeff.get_ptr<const cc_doubles_struct>();
-      h->coeff = complex{c->re, c->im};
-      h->next = nullptr;
-      *last = h;
-      last = &h->next;
-    }
+  HornerTerm *terms = monomials_to_conventional_expvectors(R, f.get_poly());
 
   std::vector<int> nodes;
   std::vector<complex> constants;

@@ -29,6 +29,7 @@ class buffer;
 class Matrix;
 class PolyRing;
 class Ring;
+struct Nterm;
 namespace Xq {
 class ARingCC;
 template <typename R>
@@ -126,6 +127,9 @@ class SLP : public MutableEngineObject
   // or -1 for no terms.
   int poly_to_horner_slp(int n, std::vector<int> &nodes, std::vector<complex> &constants,
                          HornerTerm *&terms);
+  // A copy of a term list with each monomial as exponents, variable n-1
+  // first (the order the Horner construction splits in).
+  static HornerTerm *monomials_to_conventional_expvectors(const PolyRing *R, const Nterm *terms);
   // Splits off the terms with entry k nonzero, each decreased by one there.
   static HornerTerm *extract_divisible_by_x(HornerTerm *&terms, int k);
   // Appends the derivative of node by input v; its node number, -1 for

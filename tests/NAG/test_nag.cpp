@@ -131,7 +131,11 @@ TEST_F(NAGTest, HornerProgramOfAProduct)
 
 TEST_F(NAGTest, HornerProgramsAgreeWithTheRing)
 {
-  const PolyRing *R = ring({"x", "y", "z"});
+  // Exponents are read through the monoid, so every monomial order serves.
+  for (const char *order : {"grevlex", "lex", "weights{1,2,3},grevlex"})
+  {
+  SCOPED_TRACE(order);
+  const PolyRing *R = xqtest::make_poly_ring(CC, {"x", "y", "z"}, order);
   struct Case
   {
     const char *f;
@@ -168,6 +172,7 @@ TEST_F(NAGTest, HornerProgramsAgreeWithTheRing)
             (std::vector<int>{0, 3, 1, 1, 2, 0, 0, 3}));
   EXPECT_EQ(to_vector(Program::make(R, xqtest::poly(R, "7"))->programArray()),
             (std::vector<int>{1, 3, 1, 1, 2, 1, 4096, 0, 4}));
+  }
 }
 
 TEST_F(NAGTest, JacobiansAndConcatenation)
@@ -650,6 +655,32 @@ TEST(NAGExports, NineBoundaryFunctions)
         "rawGetSolutionStatusPT", "rawGetSolutionStepsPT", "rawGetSolutionLastTvaluePT",
         "rawGetSolutionRcondPT", "rawRefinePT"})
     EXPECT_TRUE(syms.count(name)) << name;
+}
+
+TEST(NAGServices, LapackWrappers)
+{
+  clear_error();
+  // Row-major [[2, 1], [1, 3]] x = (3, 5): x = (4/5, 7/5).
+  complex A[4] = {{2, 0}, {1, 0}, {1, 0}, {3, 0}}, b[2] = {{3, 0}, {5, 0}}, x[2];
+  ASSERT_TRUE(solve_via_lapack(2, A, 1, b, x));
+  EXPECT_NEAR(x[0].re, 0.8, 1e-14);
+  EXPECT_NEAR(x[1].re, 1.4, 1e-14);
+  EXPECT_EQ(A[1].re, 1);  // left as it was
+  complex S[4] = {{1, 0}, {2, 0}, {2, 0}, {4, 0}};
+  EXPECT_FALSE(solve_via_lapack(2, S, 1, b, x));
+  EXPECT_EQ(take_error_message(), "according to zgesv, matrix is singular");
+  complex D[4] = {{4, 0}, {0, 0}, {0, 0}, {0, 2}};  // diag(4, 2i)
+  double cond = 0, norm = 0;
+  ASSERT_TRUE(cond_number_via_svd(2, D, cond));
+  EXPECT_NEAR(cond, 2, 1e-14);
+  complex D2[4] = {{4, 0}, {0, 0}, {0, 0}, {0, 2}};
+  ASSERT_TRUE(norm_of_inverse_via_svd(2, D2, norm));
+  EXPECT_NEAR(norm, 0.5, 1e-14);
+  EXPECT_FALSE(cond_number_via_svd(0, D, cond));
+  EXPECT_EQ(take_error_message(), "expected a matrix with positive dimensions");
+  complex Z[1] = {{0, 0}};
+  EXPECT_FALSE(norm_of_inverse_via_svd(1, Z, norm));
+  EXPECT_EQ(take_error_message(), "invertible matrix expected");
 }
 
 TEST(NAGServices, DebugPrintStopsAfterFiveCalls)
