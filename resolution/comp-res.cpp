@@ -11,10 +11,7 @@
 #include "platform/res-f4.hpp"
 #include "platform/res-nc.hpp"
 #include "resolution/betti.hpp"
-#if __has_include("resolutions/res-a0.hpp")
 #include "resolutions/res-a0.hpp"
-#define HAVE_RES2 1
-#endif
 #include "resolutions/res-a1.hpp"
 
 ResolutionComputation::~ResolutionComputation() {}
@@ -123,12 +120,7 @@ ResolutionComputation *ResolutionComputation::choose_res(const Matrix *m, bool r
           if (algorithm == 0)
             {
               if (Xq_gbTrace > 0) emit_line("resolution Strategy=>0");
-#ifdef HAVE_RES2
               C = new res2_comp(m, level_bound, useMaxSlantedDegree, maxSlantedDegree, strategy);
-#else
-              (void)useMaxSlantedDegree; (void)maxSlantedDegree;
-              return nullptr;
-#endif
             }
           else
             {

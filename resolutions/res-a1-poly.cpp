@@ -308,7 +308,7 @@ vec res_poly::to_vector(const resterm *f, const FreeModule *F) const
     {
       M->divide(t->monomial, t->component->monomial, m);
       ring_elem a = RF->make_flat_term(t->coefficient, m);
-      sum.add(RF_ring->make_vec(t->component->compare_number >= 0 ? t->component->column_index : 0, a));
+      sum.add(RF_ring->make_vec(t->component->column_index, a));
     }
   M->remove(m);
   return sum.value();
