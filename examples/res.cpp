@@ -15,7 +15,8 @@
 //
 // Row d, column l: the number of generators of degree d + l at level l.
 // With --stats two comment lines follow: "# basis size: N" and
-// "# time: T s" (the resolution alone).  With --expect FILE the output is
+// "# time: T s" (the basis and the resolution, as a peer system computing
+// a resolution from the ideal would).  With --expect FILE the output is
 // also compared with the text of FILE; the exit status is then 1 on a
 // difference.
 #include <chrono>
@@ -91,6 +92,7 @@ int run(const Options &opt)
       return 1;
     }
 
+  auto start = std::chrono::steady_clock::now();
   Xq_arrayint w = Xq_makearrayint(P.R->n_vars());
   for (int i = 0; i < P.R->n_vars(); i++) w->array[i] = 1;
   GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
@@ -110,7 +112,6 @@ int run(const Options &opt)
   const Matrix *gb = G->get_gb();
 
   int length = opt.length >= 0 ? opt.length : P.R->n_vars();
-  auto start = std::chrono::steady_clock::now();
   ResolutionComputation *C = ResolutionComputation::choose_res(
       gb, true, length, false, 0, opt.algorithm, opt.strategy, 0, false);
   if (C == nullptr)
