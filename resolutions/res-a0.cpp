@@ -1,5 +1,7 @@
 #include "resolutions/res-a0.hpp"
 
+#include <gc.h>
+
 #include <cstring>
 
 #include "engine.hpp"
@@ -1555,7 +1557,7 @@ Xq_arrayint res2_comp::betti_nmonoms() const
   return betti_count(levels, low_degree, betti_top(), poly, kMonoms);
 }
 
-Xq_arrayint res2_comp::get_betti(int type) const
+Xq_arrayint res2_comp::get_betti_of(int type) const
 {
   switch (type)
     {
@@ -1652,4 +1654,25 @@ void res2_comp::stats() const
   buffer o;
   text_out(o);
   emit(o.str());
+}
+
+const Matrix *res2_comp::get_matrix(int level)
+{
+  const Matrix *result = make_minimal(level);
+  GC_reachable_here(this);
+  return result;
+}
+
+const FreeModule *res2_comp::get_free(int level)
+{
+  const FreeModule *result = minimal_free_of(level);
+  GC_reachable_here(this);
+  return result;
+}
+
+Xq_arrayint res2_comp::get_betti(int type) const
+{
+  Xq_arrayint result = get_betti_of(type);
+  GC_reachable_here(this);
+  return result;
 }

@@ -198,9 +198,12 @@ class res2_comp : public ResolutionComputation
   int complete_thru_degree() const override;
   void start_computation() override;
 
-  const Matrix *get_matrix(int level) override { return make_minimal(level); }
-  const FreeModule *get_free(int level) override { return minimal_free_of(level); }
+  // The getters keep the computation reachable until they return: the
+  // collector may finalise it once the caller's last reference is gone.
+  const Matrix *get_matrix(int level) override;
+  const FreeModule *get_free(int level) override;
   Xq_arrayint get_betti(int type) const override;
+  Xq_arrayint get_betti_of(int type) const;
   using ResolutionComputation::get_matrix;
 
   FreeModule *free_of(int level) const;

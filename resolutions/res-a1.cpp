@@ -1,5 +1,7 @@
 #include "resolutions/res-a1.hpp"
 
+#include <gc.h>
+
 #include <cstring>
 
 #include "free-modules/freemod.hpp"
@@ -1066,7 +1068,7 @@ int res_comp::n_monoms(int lev, int d) const
   return n;
 }
 
-Xq_arrayint res_comp::get_betti(int type) const
+Xq_arrayint res_comp::get_betti_of(int type) const
 {
   if (type == 4)
     {
@@ -1307,4 +1309,25 @@ void res_comp::stats() const
   buffer o;
   text_out(o);
   emit(o.str());
+}
+
+const Matrix *res_comp::get_matrix(int level)
+{
+  const Matrix *result = make_minimal(level);
+  GC_reachable_here(this);
+  return result;
+}
+
+const FreeModule *res_comp::get_free(int level)
+{
+  const FreeModule *result = minimal_free_of(level);
+  GC_reachable_here(this);
+  return result;
+}
+
+Xq_arrayint res_comp::get_betti(int type) const
+{
+  Xq_arrayint result = get_betti_of(type);
+  GC_reachable_here(this);
+  return result;
 }

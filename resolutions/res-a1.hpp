@@ -167,9 +167,12 @@ class res_comp : public ResolutionComputation
   int complete_thru_degree() const override { return degree - 1; }
   void start_computation() override;
 
-  const Matrix *get_matrix(int level) override { return make_minimal(level); }
-  const FreeModule *get_free(int level) override { return minimal_free_of(level); }
+  // The getters keep the computation reachable until they return: the
+  // collector may finalise it once the caller's last reference is gone.
+  const Matrix *get_matrix(int level) override;
+  const FreeModule *get_free(int level) override;
   Xq_arrayint get_betti(int type) const override;
+  Xq_arrayint get_betti_of(int type) const;
   using ResolutionComputation::get_matrix;
 
   Xq_arrayint betti_skeleton() const { return get_betti(1); }
