@@ -742,7 +742,7 @@ void trace_steps(int steps)
 
 }  // namespace
 
-res2_pair *res2_comp::reduce(res2term *&f, res2term *&fsyz, res2term *&pivot, res2_pair *)
+res2_pair *res2_comp::reduce(res2term *&f, res2term *&fsyz, res2term *&pivot, res2_pair *p)
 {
   Scratch exp(ring->n_vars() + 1);
   Scratch m(monoid->monomial_size() + 1);
@@ -788,10 +788,14 @@ res2_pair *res2_comp::reduce(res2term *&f, res2term *&fsyz, res2term *&pivot, re
         }
       else
         {
-          res2term *t = f;
-          f = f->next;
-          t->next = nullptr;
-          poly->remove(t);
+          // The image lies in the submodule that the level below generates,
+          // so its lead term has a divisor unless the input columns are no
+          // Groebner basis; dropping the term would give a wrong complex.
+          if (p->level == 2)
+            fail("the input columns are not a Groebner basis", p, false);
+          else
+            fail("no divisor for a lead term", p);
+          break;
         }
     }
   trace_steps(count);
@@ -962,11 +966,11 @@ void res2_comp::do_auto_reductions(res2_pair *p, auto_reduce_node *au)
   emit(o.str());
 }
 
-void res2_comp::fail(const char *what, const res2_pair *p)
+void res2_comp::fail(const char *what, const res2_pair *p, bool internal)
 {
   buffer o;
   o << "resolution: " << what << " (pair " << p->serial << " of level " << p->level << ")";
-  INTERNAL_ERROR("%s", o.str());
+  if (internal) INTERNAL_ERROR("%s", o.str());
   ERROR("%s", o.str());
   failed = true;
 }
@@ -993,6 +997,11 @@ bool res2_comp::handle_pair(res2_pair *p)
     q = reduce(f, p->syz, p->pivot_term, p);
   else
     q = reduce2(f, p->syz, p->pivot_term, p);
+  if (failed)
+    {
+      poly->remove(f);
+      return false;
+    }
   if (auto_reduce_level == 2) do_auto_reductions(p, pending);
   if (f != nullptr)
     {
@@ -1128,7 +1137,14 @@ bool res2_comp::handle_pair_by_level(res2_pair *p)
     {
       f = s_pair(p->syz);
       if (level_mode == 1)
-        reduce(f, p->syz, p->pivot_term, p);
+        {
+          reduce(f, p->syz, p->pivot_term, p);
+          if (failed)
+            {
+              poly->remove(f);
+              return false;
+            }
+        }
       else if (heap_reduction)
         reduce_heap_by_level(f, p->syz);
       else

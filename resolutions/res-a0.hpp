@@ -170,8 +170,9 @@ class res2_comp : public ResolutionComputation
   void do_auto_reductions(res2_pair *p, auto_reduce_node *au);
   bool handle_pair(res2_pair *p);
   bool handle_pair_by_level(res2_pair *p);
-  // Records the failure of a pair's reduction (status 2 follows).
-  void fail(const char *what, const res2_pair *p);
+  // Records the failure of a pair's reduction (status 2 follows); an
+  // internal failure is also reported as an inconsistency.
+  void fail(const char *what, const res2_pair *p, bool internal = true);
 
   // ---- driver --------------------------------------------------------------
   int do_all_pairs(int level, int degree);

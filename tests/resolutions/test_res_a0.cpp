@@ -212,3 +212,23 @@ TEST(ResA0, LevelLimitAndRaise)
   EXPECT_EQ(betti_text(C->get_betti(0)), kTwistedCubicText);
   EXPECT_EQ(nonzero_products(C, 4), 0);
 }
+
+// Algorithm 0 builds its frame on the lead terms of the columns: columns
+// that are no Groebner basis stop the computation with status 2 instead of
+// giving a complex whose differentials do not compose to zero.
+TEST(ResA0, InputMustBeAGroebnerBasis)
+{
+  const PolyRing *R = ring({"x", "y"});
+  ResolutionComputation *C = ResolutionComputation::choose_res(
+      xqtest::matrix(R, "x^2, x*y + y^2"), true, 3, false, 0, 0, 0, 0, false);
+  ASSERT_NE(C, nullptr);
+  C->start_computation();
+  EXPECT_EQ(C->status(), StatusFailed);
+  EXPECT_EQ(std::string(error_message()).find("resolution: the input columns are not a Groebner basis"), 0u)
+      << error_message();
+  // Its basis x^2, xy + y^2, y^3 resolves.
+  C = resolve(xqtest::matrix(R, "x^2, x*y + y^2, y^3"), 0);
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(values(C->get_betti(0)), (std::vector<int>{0, 2, 2, 1, 0, 0, 0, 2, 0, 0, 0, 1}));
+  EXPECT_EQ(nonzero_products(C, 3), 0);
+}
