@@ -791,10 +791,7 @@ res2_pair *res2_comp::reduce(res2term *&f, res2term *&fsyz, res2term *&pivot, re
           // The image lies in the submodule that the level below generates,
           // so its lead term has a divisor unless the input columns are no
           // Groebner basis; dropping the term would give a wrong complex.
-          if (p->level == 2)
-            fail("the input columns are not a Groebner basis", p, false);
-          else
-            fail("no divisor for a lead term", p);
+          fail_no_divisor(p);
           break;
         }
     }
@@ -975,6 +972,14 @@ void res2_comp::fail(const char *what, const res2_pair *p, bool internal)
   failed = true;
 }
 
+void res2_comp::fail_no_divisor(const res2_pair *p)
+{
+  if (p->level == 2)
+    fail("the input columns are not a Groebner basis", p, false);
+  else
+    fail("no divisor for a lead term", p);
+}
+
 bool res2_comp::handle_pair(res2_pair *p)
 {
   n_left--;
@@ -1041,7 +1046,7 @@ bool res2_comp::handle_pair(res2_pair *p)
 
 // ---- level-by-level and slanted-degree modes ---------------------------------
 
-void res2_comp::reduce_by_level(res2term *&f, res2term *&fsyz)
+void res2_comp::reduce_by_level(res2term *&f, res2term *&fsyz, const res2_pair *p)
 {
   Scratch exp(ring->n_vars() + 1);
   Scratch m(monoid->monomial_size() + 1);
@@ -1076,6 +1081,13 @@ void res2_comp::reduce_by_level(res2term *&f, res2term *&fsyz)
         }
       else
         {
+          // Terms on components that head no pair of the level are stripped
+          // from the reducers and vanish here; any other term must reduce.
+          if (r->mi->size() > 0)
+            {
+              fail_no_divisor(p);
+              break;
+            }
           res2term *t = f;
           f = f->next;
           t->next = nullptr;
@@ -1085,7 +1097,7 @@ void res2_comp::reduce_by_level(res2term *&f, res2term *&fsyz)
   trace_steps(count);
 }
 
-void res2_comp::reduce_heap_by_level(res2term *&f, res2term *&fsyz)
+void res2_comp::reduce_heap_by_level(res2term *&f, res2term *&fsyz, const res2_pair *p)
 {
   Scratch exp(ring->n_vars() + 1);
   Scratch m(monoid->monomial_size() + 1);
@@ -1123,6 +1135,12 @@ void res2_comp::reduce_heap_by_level(res2term *&f, res2term *&fsyz)
           n_steps++;
           count++;
         }
+      else if (r->mi->size() > 0)
+        {
+          poly->remove(t);
+          fail_no_divisor(p);
+          break;
+        }
       poly->remove(t);
     }
   trace_steps(count);
@@ -1146,9 +1164,14 @@ bool res2_comp::handle_pair_by_level(res2_pair *p)
             }
         }
       else if (heap_reduction)
-        reduce_heap_by_level(f, p->syz);
+        reduce_heap_by_level(f, p->syz, p);
       else
-        reduce_by_level(f, p->syz);
+        reduce_by_level(f, p->syz, p);
+      if (failed)
+        {
+          poly->remove(f);
+          return false;
+        }
     }
   if (f != nullptr)
     {

@@ -219,13 +219,17 @@ TEST(ResA0, LevelLimitAndRaise)
 TEST(ResA0, InputMustBeAGroebnerBasis)
 {
   const PolyRing *R = ring({"x", "y"});
-  ResolutionComputation *C = ResolutionComputation::choose_res(
-      xqtest::matrix(R, "x^2, x*y + y^2"), true, 3, false, 0, 0, 0, 0, false);
-  ASSERT_NE(C, nullptr);
-  C->start_computation();
-  EXPECT_EQ(C->status(), StatusFailed);
-  EXPECT_EQ(std::string(error_message()).find("resolution: the input columns are not a Groebner basis"), 0u)
-      << error_message();
+  for (int strategy : {0, 1 << 13, 1 << 18, (1 << 18) | (1 << 16)})
+    {
+      ResolutionComputation *C = ResolutionComputation::choose_res(
+          xqtest::matrix(R, "x^2, x*y + y^2"), true, 3, false, 0, 0, strategy, 0, false);
+      ASSERT_NE(C, nullptr);
+      C->start_computation();
+      EXPECT_EQ(C->status(), StatusFailed) << strategy;
+      EXPECT_EQ(std::string(error_message()).find("resolution: the input columns are not a Groebner basis"), 0u)
+          << error_message();
+    }
+  ResolutionComputation *C;
   // Its basis x^2, xy + y^2, y^3 resolves.
   C = resolve(xqtest::matrix(R, "x^2, x*y + y^2, y^3"), 0);
   ASSERT_NE(C, nullptr);
