@@ -30,7 +30,8 @@ class F4GB::MatrixBuilder
   F4GB &E;
   const MonomialInfo *M;
   int nslots;
-  MonomialHashTable<MonomialInfo> H;
+  MonomialsUncounted columnMonomials;
+  MonomialHashTable<MonomialsUncounted> H;
   memt::Arena monomials;  // column monomials: nslots words + the column number
   MemoryBlock comps;      // column indices of the rows
   std::unordered_set<uint64_t> seen;  // (lead column, element) of basis rows
@@ -59,7 +60,6 @@ class F4GB::PrimeReducer
   uint64_t lazy_bound;  // cancellations a dense row takes before it is normalised
 
   const uint32_t *coeffs_of(const row_elem &r) const;
-  void reduce_by_pivots(std::vector<uint64_t> &dense, const row_elem &r, NewRow &out) const;
 
  public:
   PrimeReducer(const F4GB &E0, const coefficient_matrix &m, const std::vector<int> &piv);

@@ -7,7 +7,7 @@
 #include "platform/f4gb-internal.hpp"
 
 F4GB::MatrixBuilder::MatrixBuilder(F4GB &E0)
-    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), H(E0.mM, 16)
+    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), columnMonomials(E0.mM), H(&columnMonomials, 16)
 {
 }
 

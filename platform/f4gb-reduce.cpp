@@ -66,6 +66,96 @@ bool parallel_rows(tbb::task_arena &arena, size_t n, const Body &body)
 
 // ---- residue path ----------------------------------------------------------------
 
+namespace {
+
+// Barrett reduction modulo p < 2^32 of any 64-bit value.
+struct ModP
+{
+  uint64_t p;
+  uint64_t m;  // floor(2^64 / p)
+  explicit ModP(uint64_t p0) : p(p0), m(p0 > 1 ? ~uint64_t{0} / p0 : 0) {}
+  uint64_t operator()(uint64_t a) const
+  {
+    uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(a) * m) >> 64);
+    uint64_t r = a - q * p;
+    return r >= p ? r - p : r;
+  }
+};
+
+// A sparse row as the kernels read it.
+struct SparseView
+{
+  const int *cols;
+  const uint32_t *coeffs;
+  int len;
+};
+
+// Cancels, from the left, every column in [start, last] of the dense row d
+// that pivot(c) gives a monic row for; last grows with the pivots' reach.
+// Entries left are reduced below p.  lazy_bound cancellations may pile up
+// in one entry before the row is normalised.
+template <typename Pivot>
+void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy_bound,
+               const Pivot &pivot)
+{
+  const uint64_t p = mod.p;
+  uint64_t ops = 0;
+  for (int c = start; c <= last; c++)
+    {
+      if (d[c] == 0) continue;
+      uint64_t v = mod(d[c]);
+      if (v == 0)
+        {
+          d[c] = 0;
+          continue;
+        }
+      SparseView pr;
+      if (!pivot(c, pr))
+        {
+          d[c] = v;
+          continue;
+        }
+      uint64_t a = p - v;
+      const int *pc = pr.cols;
+      const uint32_t *pv = pr.coeffs;
+      for (int t = 1; t < pr.len; t++) d[pc[t]] += a * pv[t];
+      d[c] = 0;
+      if (pc[pr.len - 1] > last) last = pc[pr.len - 1];
+      if (++ops == lazy_bound)
+        {
+          for (int k = c + 1; k <= last; k++)
+            if (d[k] >= p) d[k] = mod(d[k]);
+          ops = 0;
+        }
+    }
+}
+
+// Moves the nonzero entries of d[first..last] into out, zeroing d.
+void gather(uint64_t *d, int first, int last, const ModP &mod, std::vector<int> &cols,
+            std::vector<uint32_t> &res)
+{
+  cols.clear();
+  res.clear();
+  for (int c = first; c <= last; c++)
+    {
+      if (d[c] == 0) continue;
+      uint64_t v = mod(d[c]);
+      d[c] = 0;
+      if (v == 0) continue;
+      cols.push_back(c);
+      res.push_back(static_cast<uint32_t>(v));
+    }
+}
+
+void make_monic(std::vector<uint32_t> &res, const ModP &mod)
+{
+  uint64_t inv = inverse_mod(res[0], mod.p);
+  if (inv == 1) return;
+  for (uint32_t &x : res) x = static_cast<uint32_t>(mod(x * inv));
+}
+
+}  // namespace
+
 F4GB::PrimeReducer::PrimeReducer(const F4GB &E0, const coefficient_matrix &m,
                                  const std::vector<int> &piv)
     : E(E0), mat(m), pivot_of(piv), p(E0.mP)
@@ -81,75 +171,40 @@ const uint32_t *F4GB::PrimeReducer::coeffs_of(const row_elem &r) const
   return E.mGBResidues[static_cast<size_t>(r.elem)].data();
 }
 
-// dense is zero on entry and on exit.  out gets the nonzero entries left,
-// all in columns without a reducer.
-void F4GB::PrimeReducer::reduce_by_pivots(std::vector<uint64_t> &dense, const row_elem &r,
-                                          NewRow &out) const
-{
-  out.cols.clear();
-  out.res.clear();
-  if (r.len == 0) return;
-  uint64_t *d = dense.data();
-  const uint32_t *cf = coeffs_of(r);
-  for (int t = 0; t < r.len; t++) d[r.comps[t]] = cf[t];
-  int first = r.comps[0];
-  int last = r.comps[r.len - 1];
-  uint64_t ops = 0;
-  int kept = 0;
-  for (int c = first; c <= last; c++)
-    {
-      if (d[c] == 0) continue;
-      uint64_t v = d[c] % p;
-      if (v == 0)
-        {
-          d[c] = 0;
-          continue;
-        }
-      int piv = pivot_of[static_cast<size_t>(c)];
-      if (piv < 0)
-        {
-          d[c] = v;
-          kept++;
-          continue;
-        }
-      const row_elem &pr = mat.rows[static_cast<size_t>(piv)];
-      const uint32_t *pc = coeffs_of(pr);
-      const int *pcols = pr.comps;
-      uint64_t a = p - v;
-      for (int t = 1; t < pr.len; t++) d[pcols[t]] += a * pc[t];
-      d[c] = 0;
-      if (pcols[pr.len - 1] > last) last = pcols[pr.len - 1];
-      if (++ops == lazy_bound)
-        {
-          for (int k = c + 1; k <= last; k++)
-            if (d[k] >= p) d[k] %= p;
-          ops = 0;
-        }
-    }
-  out.cols.reserve(static_cast<size_t>(kept));
-  out.res.reserve(static_cast<size_t>(kept));
-  for (int c = first; c <= last; c++)
-    {
-      if (d[c] == 0) continue;
-      uint64_t v = d[c] % p;
-      d[c] = 0;
-      if (v == 0) continue;
-      out.cols.push_back(c);
-      out.res.push_back(static_cast<uint32_t>(v));
-    }
-}
-
 bool F4GB::PrimeReducer::reduce(const std::vector<int> &todo, std::vector<NewRow> &result,
                                 F4GB::Stats &stats)
 {
   size_t ncols = pivot_of.size();
+  ModP mod(p);
   tbb::enumerable_thread_specific<std::vector<uint64_t>> denses(
       [ncols] { return std::vector<uint64_t>(ncols, 0); });
+
+  // The reducer rows by column.
+  std::vector<SparseView> reducers(ncols, SparseView{nullptr, nullptr, 0});
+  for (size_t c = 0; c < ncols; c++)
+    {
+      int piv = pivot_of[c];
+      if (piv < 0) continue;
+      const row_elem &r = mat.rows[static_cast<size_t>(piv)];
+      reducers[c] = SparseView{r.comps, coeffs_of(r), r.len};
+    }
+  auto old_pivot = [&](int c, SparseView &out) {
+    out = reducers[static_cast<size_t>(c)];
+    return out.cols != nullptr;
+  };
 
   // Phase 1.
   std::vector<NewRow> reduced(todo.size());
   bool ok = parallel_rows(*E.mArena, todo.size(), [&](size_t i) {
-    reduce_by_pivots(denses.local(), mat.rows[static_cast<size_t>(todo[i])], reduced[i]);
+    const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
+    if (r.len == 0) return;
+    uint64_t *d = denses.local().data();
+    const uint32_t *cf = coeffs_of(r);
+    for (int t = 0; t < r.len; t++) d[r.comps[t]] = cf[t];
+    int first = r.comps[0];
+    int last = r.comps[r.len - 1];
+    eliminate(d, first, last, mod, lazy_bound, old_pivot);
+    gather(d, first, last, mod, reduced[i].cols, reduced[i].res);
   });
   if (!ok) return false;
   stats.n_rows_reduced += static_cast<long>(todo.size());
@@ -165,7 +220,14 @@ bool F4GB::PrimeReducer::reduce(const std::vector<int> &todo, std::vector<NewRow
   });
   std::vector<int> newpivot_of(ncols, -1);
   std::vector<NewRow> pivots;
-  std::vector<uint64_t> &d = denses.local();
+  auto new_pivot = [&](int c, SparseView &out) {
+    int k = newpivot_of[static_cast<size_t>(c)];
+    if (k < 0) return false;
+    const NewRow &r = pivots[static_cast<size_t>(k)];
+    out = SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
+    return true;
+  };
+  uint64_t *d = denses.local().data();
   size_t polled = 0;
   for (size_t idx : order)
     {
@@ -173,129 +235,49 @@ bool F4GB::PrimeReducer::reduce(const std::vector<int> &todo, std::vector<NewRow
       NewRow &row = reduced[idx];
       if (newpivot_of[static_cast<size_t>(row.cols[0])] < 0)
         {
-          // Nothing can cancel its lead: only its tail may meet new pivots,
-          // which phase 3 handles.
-          uint64_t inv = inverse_mod(row.res[0], p);
-          if (inv != 1)
-            for (uint32_t &x : row.res) x = static_cast<uint32_t>((x * inv) % p);
+          // Nothing cancels its lead; its tail meets the other new pivots
+          // in phase 3.
+          make_monic(row.res, mod);
           newpivot_of[static_cast<size_t>(row.cols[0])] = static_cast<int>(pivots.size());
           pivots.push_back(std::move(row));
           continue;
         }
-      for (size_t t = 0; t < row.cols.size(); t++) d[static_cast<size_t>(row.cols[t])] = row.res[t];
+      for (size_t t = 0; t < row.cols.size(); t++) d[row.cols[t]] = row.res[t];
       int first = row.cols[0];
       int last = row.cols.back();
-      uint64_t ops = 0;
-      for (int c = first; c <= last; c++)
-        {
-          if (d[c] == 0) continue;
-          uint64_t v = d[c] % p;
-          if (v == 0)
-            {
-              d[c] = 0;
-              continue;
-            }
-          int piv = newpivot_of[static_cast<size_t>(c)];
-          if (piv < 0)
-            {
-              d[c] = v;
-              continue;
-            }
-          const NewRow &pr = pivots[static_cast<size_t>(piv)];
-          uint64_t a = p - v;
-          size_t n = pr.cols.size();
-          for (size_t t = 1; t < n; t++) d[static_cast<size_t>(pr.cols[t])] += a * pr.res[t];
-          d[c] = 0;
-          if (pr.cols[n - 1] > last) last = pr.cols[n - 1];
-          if (++ops == lazy_bound)
-            {
-              for (int k = c + 1; k <= last; k++)
-                if (d[k] >= p) d[k] %= p;
-              ops = 0;
-            }
-        }
+      eliminate(d, first, last, mod, lazy_bound, new_pivot);
       NewRow out;
-      for (int c = first; c <= last; c++)
-        {
-          if (d[c] == 0) continue;
-          uint64_t v = d[c] % p;
-          d[c] = 0;
-          if (v == 0) continue;
-          out.cols.push_back(c);
-          out.res.push_back(static_cast<uint32_t>(v));
-        }
+      gather(d, first, last, mod, out.cols, out.res);
       if (out.cols.empty())
         {
           stats.n_reductions_to_zero++;
           continue;
         }
-      uint64_t inv = inverse_mod(out.res[0], p);
-      if (inv != 1)
-        for (uint32_t &x : out.res) x = static_cast<uint32_t>((x * inv) % p);
+      make_monic(out.res, mod);
       newpivot_of[static_cast<size_t>(out.cols[0])] = static_cast<int>(pivots.size());
       pivots.push_back(std::move(out));
     }
 
-  // Phase 3: reduce each new pivot's tail against the other new pivots.
+  // Phase 3: each new pivot's tail against the other new pivots.
   result.assign(pivots.size(), NewRow());
   ok = parallel_rows(*E.mArena, pivots.size(), [&](size_t i) {
     const NewRow &row = pivots[i];
     NewRow &out = result[i];
-    std::vector<uint64_t> &dd = denses.local();
     bool touched = false;
-    for (size_t t = 1; t < row.cols.size(); t++)
-      if (newpivot_of[static_cast<size_t>(row.cols[t])] >= 0)
-        {
-          touched = true;
-          break;
-        }
+    for (size_t t = 1; t < row.cols.size() && !touched; t++)
+      touched = newpivot_of[static_cast<size_t>(row.cols[t])] >= 0;
     if (!touched)
       {
         out.cols = row.cols;
         out.res = row.res;
         return;
       }
-    for (size_t t = 0; t < row.cols.size(); t++) dd[static_cast<size_t>(row.cols[t])] = row.res[t];
+    uint64_t *dd = denses.local().data();
+    for (size_t t = 0; t < row.cols.size(); t++) dd[row.cols[t]] = row.res[t];
     int first = row.cols[0];
     int last = row.cols.back();
-    uint64_t ops = 0;
-    for (int c = first + 1; c <= last; c++)
-      {
-        if (dd[c] == 0) continue;
-        uint64_t v = dd[c] % p;
-        if (v == 0)
-          {
-            dd[c] = 0;
-            continue;
-          }
-        int piv = newpivot_of[static_cast<size_t>(c)];
-        if (piv < 0)
-          {
-            dd[c] = v;
-            continue;
-          }
-        const NewRow &pr = pivots[static_cast<size_t>(piv)];
-        uint64_t a = p - v;
-        size_t n = pr.cols.size();
-        for (size_t t = 1; t < n; t++) dd[static_cast<size_t>(pr.cols[t])] += a * pr.res[t];
-        dd[c] = 0;
-        if (pr.cols[n - 1] > last) last = pr.cols[n - 1];
-        if (++ops == lazy_bound)
-          {
-            for (int k = c + 1; k <= last; k++)
-              if (dd[k] >= p) dd[k] %= p;
-            ops = 0;
-          }
-      }
-    for (int c = first; c <= last; c++)
-      {
-        if (dd[c] == 0) continue;
-        uint64_t v = dd[c] % p;
-        dd[c] = 0;
-        if (v == 0) continue;
-        out.cols.push_back(c);
-        out.res.push_back(static_cast<uint32_t>(v));
-      }
+    eliminate(dd, first + 1, last, mod, lazy_bound, new_pivot);
+    gather(dd, first, last, mod, out.cols, out.res);
   });
   return ok;
 }

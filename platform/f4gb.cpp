@@ -46,7 +46,8 @@ F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *
       mThisDegree(0),
       mPending(new std::vector<spair>),
       mCompleteThru(-1),
-      mPairsDone(0)
+      mPairsDone(0),
+      mBuilder(nullptr)
 {
   (void)collect_syzygies;
   (void)rows_to_keep;
@@ -80,6 +81,7 @@ static void release_elements(const VectorArithmetic *va, gb_array &elems)
 
 F4GB::~F4GB()
 {
+  delete mBuilder;
   delete mSPairs;
   delete mLookup;
   delete mObserver;
@@ -182,7 +184,8 @@ void F4GB::insert_gb_element(NewRow &r, const std::vector<packed_monomial> &colm
 
 bool F4GB::do_degree()
 {
-  MatrixBuilder builder(*this);
+  if (mBuilder == nullptr) mBuilder = new MatrixBuilder(*this);
+  MatrixBuilder &builder = *mBuilder;
   builder.build(*mPending, mMatrix.get());
   mStats.n_matrices++;
   mStats.last_matrix_rows = static_cast<long>(mMatrix->rows.size());

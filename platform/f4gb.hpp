@@ -121,6 +121,7 @@ class F4GB : public our_new_delete
   long mPairsDone;
   Stats mStats;
   std::unique_ptr<coefficient_matrix> mMatrix;
+  MatrixBuilder *mBuilder;  // kept across degrees: its tables keep their size
 
   std::vector<uint32_t> residues_of(const ElementArray &a, int len) const;
   // Builds and reduces the matrix of the pending pairs; false when
