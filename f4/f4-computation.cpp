@@ -79,8 +79,32 @@ GBComputation *createF4GB(const Matrix *m, char collect_syzygies, int rows_to_ke
       ERROR("expected coefficient ring to be a finite field for `Algorithm => LinearAlgebra` groebner basis");
       return nullptr;
     }
-  return new F4Computation(va, m, collect_syzygies, rows_to_keep, weights, strategy,
-                           use_max_degree, max_degree, numThreads);
+  F4Computation *C = new F4Computation(va, m, collect_syzygies, rows_to_keep, weights, strategy,
+                                       use_max_degree, max_degree, numThreads);
+  // The degree loop runs on the given weights: every column must be
+  // homogeneous for them too, or new leads could divide older ones.
+  if (!C->input_is_homogeneous_for_weights())
+    {
+      C->remove_gb();
+      ERROR("expected homogeneous input for `Algorithm => LinearAlgebra` groebner basis");
+      return nullptr;
+    }
+  return C;
+}
+
+bool F4Computation::input_is_homogeneous_for_weights() const
+{
+  if (f4 == nullptr) return false;
+  int nslots = M->n_slots();
+  for (const gbelem *g : f4->gens)
+    {
+      if (g->poly.len == 0) continue;
+      int d = M->monomial_heft(g->poly.monoms);
+      for (int k = 1; k < g->poly.len; k++)
+        if (M->monomial_heft(g->poly.monoms + static_cast<size_t>(k) * static_cast<size_t>(nslots)) != d)
+          return false;
+    }
+  return true;
 }
 
 F4Computation::F4Computation(const VectorArithmetic *va0, const Matrix *m, char collect_syzygies,

@@ -59,6 +59,9 @@ class F4Computation : public GBComputation
                    const Matrix **result_quotient) override;
   int contains(const Matrix *m) override;
 
+  // Every input column homogeneous for the weights and module degrees.
+  bool input_is_homogeneous_for_weights() const;
+
   // The engine (null after remove_gb), for statistics and tests.
   const F4GB *engine() const { return f4; }
   const MonomialInfo *monomial_info() const { return M; }

@@ -81,6 +81,15 @@ TEST(F4Computation, FactoryRefusals)
       EXPECT_EQ(make_f4(c.m), nullptr);
       EXPECT_EQ(take_error_message(), c.message);
     }
+  // Homogeneous for the ring's degrees but not for the given weights.
+  {
+    clear_error();
+    Xq_arrayint w = f4test::ones(2);
+    w->array[1] = 2;
+    EXPECT_EQ(createF4GB(xqtest::matrix(P, "x^2+y^2"), false, 0, w, 0, false, 0, 1), nullptr);
+    EXPECT_EQ(take_error_message(),
+              "expected homogeneous input for `Algorithm => LinearAlgebra` groebner basis");
+  }
   // Weights: one positive entry per variable.
   for (Xq_arrayint w : {f4test::ones(1), Xq_makearrayint(2)})
     {
@@ -156,6 +165,14 @@ TEST(F4Computation, RefusingGettersLeaveItUsable)
   EXPECT_EQ(columns(G->get_gb()), (std::vector<std::string>{"ab", "a2"}));
   G->remove_gb();
   EXPECT_EQ(G->get_gb()->n_cols(), 0);
+
+  // No columns, or only zero columns: done at once, an empty basis.
+  for (const Matrix *empty : {xqtest::zero_matrix(R, 1, 0), xqtest::zero_matrix(R, 1, 2)})
+    {
+      GBComputation *E = run_f4(empty);
+      EXPECT_EQ(E->get_gb()->n_cols(), 0);
+      EXPECT_EQ(E->get_gb()->rows(), empty->rows());
+    }
 }
 
 TEST(F4Computation, TwistedCubic)
