@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "exceptions.hpp"
+#include "free-modules/freemod.hpp"
+#include "matrices/matrix-con.hpp"
+#include "platform/monoid.hpp"
 #include "f4-test-support.hpp"
 #include "platform/f4gb.hpp"
 #include "platform/host.hpp"
@@ -342,6 +345,42 @@ TEST(F4Computation, ModuleMatchesDefaultComputation)
   // Both monic: compare the column vectors as sets.
   EXPECT_EQ(column_vectors(G->get_gb()), column_vectors(A->get_gb()));
   EXPECT_GT(G->get_gb()->n_cols(), 4);
+}
+
+// Components of negative degree: pair degrees below zero are binned and
+// the basis is that of the default computation.
+TEST(F4Computation, NegativeModuleDegrees)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
+  const Monoid *D = R->get_degree_ring()->getMonoid();
+  FreeModule *F = R->make_FreeModule();
+  for (int d : {-3, -4})
+    {
+      monomial m = D->make_one();
+      int e[] = {d};
+      D->from_expvector(e, m);
+      F->append(m);
+    }
+  ASSERT_EQ(F->primary_degree(0), -3);
+  MatrixConstructor mat(F, 0);
+  const char *columns_text[][2] = {{"x", "y^2"}, {"y", "x*y"}, {"x*y", "x^2*y"}, {"z^2", "0"}};
+  for (auto &col : columns_text)
+    {
+      vec v = R->make_vec(0, xqtest::poly(R, col[0]));
+      vec w = R->make_vec(1, xqtest::poly(R, col[1]));
+      R->add_vec_to(v, w);
+      mat.append(v);
+    }
+  const Matrix *m = mat.to_matrix();
+  ASSERT_TRUE(m->is_homogeneous());
+  GBComputation *G = run_f4(m);
+  clear_error();
+  GBComputation *A = GBComputation::choose_gb(m, false, 0, f4test::ones(3), false, -1, 0, 0, 0, 10);
+  ASSERT_NE(A, nullptr);
+  A->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  A->start_computation();
+  ASSERT_EQ(A->status(), StatusDone);
+  EXPECT_EQ(column_vectors(G->get_gb()), column_vectors(A->get_gb()));
 }
 
 }  // namespace
