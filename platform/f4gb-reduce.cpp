@@ -102,7 +102,13 @@ void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy
   uint64_t ops = 0;
   for (int c = start; c <= last; c++)
     {
-      if (d[c] == 0) continue;
+      if (d[c] == 0)
+        {
+          // Runs of zeros, four columns at a time.
+          while (c + 3 <= last && (d[c] | d[c + 1] | d[c + 2] | d[c + 3]) == 0) c += 4;
+          while (c <= last && d[c] == 0) c++;
+          if (c > last) break;
+        }
       uint64_t v = mod(d[c]);
       if (v == 0)
         {

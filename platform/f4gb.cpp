@@ -2,6 +2,7 @@
 // the insertion of new basis elements.
 #include "platform/f4gb.hpp"
 
+#include <cstdio>
 #include <cstring>
 
 #include "f4/f4-monlookup.hpp"
@@ -210,6 +211,13 @@ bool F4GB::do_degree()
       for (NewRow &r : pivots)
         if (r.has_coeffs) mVA->deallocateElementArray(r.coeffs);
       return false;
+    }
+  if (Xq_gbTrace >= 1)
+    {
+      printf("-- degree %d: %zu pairs, matrix %ld x %ld, %zu new, basis %zu\n", mThisDegree,
+             mPending->size(), mStats.last_matrix_rows, mStats.last_matrix_columns, pivots.size(),
+             gb.size() + pivots.size());
+      fflush(stdout);
     }
   for (NewRow &r : pivots) insert_gb_element(r, builder.colmonoms);
   return true;

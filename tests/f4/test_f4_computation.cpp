@@ -208,6 +208,22 @@ TEST(F4Computation, TwistedCubic)
   EXPECT_EQ(std::find(hdegrees.begin(), hdegrees.end(), 3), hdegrees.end());
 }
 
+// Trace level 1 prints one line per matrix on standard output and leaves
+// the result.
+TEST(F4Computation, TraceLeavesTheResult)
+{
+  const PolyRing *R = f4test::zmod_ring(101, {"a", "b", "c", "d"});
+  const Matrix *m = xqtest::matrix(R, "b^2-a*c, b*c-a*d, c^2-b*d");
+  std::vector<std::string> reference = columns(run_f4(m)->get_gb());
+  testing::internal::CaptureStdout();
+  Xq_gbTrace = 1;
+  GBComputation *G = run_f4(m);
+  Xq_gbTrace = 0;
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(columns(G->get_gb()), reference);
+  EXPECT_NE(out.find("-- degree 2: 3 pairs, matrix 3 x 6, 3 new, basis 3\n"), std::string::npos) << out;
+}
+
 TEST(F4Computation, HomogenisedCyclic4)
 {
   const PolyRing *R = f4test::zmod_ring(32003, {"a", "b", "c", "d", "h"});
