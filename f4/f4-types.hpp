@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "f4/VectorArithmetic.hpp"
+#include "f4/f4-mem.hpp"
 #include "f4/moninfo.hpp"
 
 // Terms in decreasing monomial order: the first monomial is the lead one.
-// monoms holds len * nslots words (term k at k * nslots), owned.
+// monoms holds len * nslots words (term k at k * nslots), owned (malloc).
 struct GBF4Polynomial
 {
   int len = 0;
@@ -50,6 +51,6 @@ struct column_elem
 
 struct coefficient_matrix
 {
-  std::vector<row_elem> rows;
-  std::vector<column_elem> columns;
+  f4_vector<row_elem> rows;
+  f4_vector<column_elem> columns;
 };

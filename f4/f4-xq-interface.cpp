@@ -2,6 +2,8 @@
 
 #include <gc/gc_allocator.h>
 
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "free-modules/freemod.hpp"
@@ -26,7 +28,9 @@ void F4toXqInterface::from_Xq_vec(const VectorArithmetic *va, const MonomialInfo
   int n = GR->gbvector_n_terms(f);
   int nslots = M->n_slots();
   result.len = n;
-  result.monoms = new monomial_word[static_cast<size_t>(n > 0 ? n : 1) * static_cast<size_t>(nslots)];
+  result.monoms = static_cast<monomial_word *>(
+      std::malloc(sizeof(monomial_word) * static_cast<size_t>(n > 0 ? n : 1) * static_cast<size_t>(nslots)));
+  if (result.monoms == nullptr) throw std::bad_alloc();
   std::vector<ring_elem, gc_allocator<ring_elem>> coeffs;
   coeffs.reserve(static_cast<size_t>(n));
   std::vector<int> exp(static_cast<size_t>(M->n_vars() > 0 ? M->n_vars() : 1));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "f4/moninfo.hpp"
@@ -81,6 +82,14 @@ class MonomialHashTable
   int64_t monequal_count;
   int64_t monequal_fails;
 
+  // Zeroed slots from malloc: the table holds no collected pointers.
+  static value *new_slots(int64_t n)
+  {
+    void *p = std::calloc(static_cast<size_t>(n), sizeof(value));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<value *>(p);
+  }
+
   void store(int64_t slot, value m)
   {
     hashtab[slot] = m;
@@ -105,7 +114,7 @@ class MonomialHashTable
   {
     initialize(logsize0);
   }
-  ~MonomialHashTable() { delete[] hashtab; }
+  ~MonomialHashTable() { std::free(hashtab); }
   MonomialHashTable(const MonomialHashTable &) = delete;
   MonomialHashTable &operator=(const MonomialHashTable &) = delete;
 
@@ -122,8 +131,8 @@ class MonomialHashTable
   {
     if (logsize0 < 0 || logsize0 > 30) throw std::bad_array_new_length();
     int64_t newsize = int64_t{1} << logsize0;
-    value *newtab = new value[static_cast<size_t>(newsize)]();
-    delete[] hashtab;
+    value *newtab = new_slots(newsize);
+    std::free(hashtab);
     hashtab = newtab;
     logsize = logsize0;
     size = newsize;
@@ -153,7 +162,7 @@ class MonomialHashTable
   {
     if (logsize + 1 > 30) throw std::bad_array_new_length();
     int64_t newsize = int64_t{1} << (logsize + 1);
-    value *newtab = new value[static_cast<size_t>(newsize)]();
+    value *newtab = new_slots(newsize);
     value *old = hashtab;
     int64_t oldsize = size;
     hashtab = newtab;
@@ -164,7 +173,7 @@ class MonomialHashTable
     nmonoms = 0;
     for (int64_t i = 0; i < oldsize; i++)
       if (old[i] != nullptr) insert(old[i]);
-    delete[] old;
+    std::free(old);
   }
 
   // Stores m without looking for an equal monomial.

@@ -1,14 +1,12 @@
 // Internal pieces of the F4 engine: the matrix builder and the reducers.
 #pragma once
 
-#include <memtailor.h>
-
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
 #include "f4/f4-spairs.hpp"
-#include "f4/memblock.hpp"
+#include "f4/f4-mem.hpp"
 #include "f4/monhashtable.hpp"
 #include "platform/f4gb.hpp"
 
@@ -16,8 +14,8 @@
 // coefficient one.
 struct F4GB::NewRow
 {
-  std::vector<int> cols;
-  std::vector<uint32_t> res;  // residue path
+  f4_vector<int> cols;
+  f4_vector<uint32_t> res;  // residue path
   ElementArray coeffs;        // vector-arithmetic path
   bool has_coeffs = false;
 };
@@ -32,18 +30,20 @@ class F4GB::MatrixBuilder
   int nslots;
   MonomialsUncounted columnMonomials;
   MonomialHashTable<MonomialsUncounted> H;
-  memt::Arena monomials;  // column monomials: nslots words + the column number
-  MemoryBlock comps;      // column indices of the rows
-  std::unordered_set<uint64_t> seen;  // (lead column, element) of basis rows
+  F4Arena<monomial_word> monomials;  // column monomials: nslots words + the column number
+  F4Arena<int> comps;                // column indices of the rows
+  std::unordered_set<uint64_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                     MallocAllocator<uint64_t>>
+      seen;  // (lead column, element) of basis rows
 
   int intern(packed_monomial m);
   int add_row(bool from_gens, int elem, packed_monomial multiplier);
 
  public:
   coefficient_matrix *mat = nullptr;
-  std::vector<int> todo;          // rows to reduce, in the order made
-  std::vector<int> pivot_of;      // by column: the reducer row, or -1
-  std::vector<packed_monomial> colmonoms;  // by column, after sorting
+  f4_vector<int> todo;          // rows to reduce, in the order made
+  f4_vector<int> pivot_of;      // by column: the reducer row, or -1
+  f4_vector<packed_monomial> colmonoms;  // by column, after sorting
 
   MatrixBuilder(F4GB &E0);
   // Builds the matrix of the pending pairs into mat (replacing its rows).
@@ -55,16 +55,16 @@ class F4GB::PrimeReducer
 {
   const F4GB &E;
   const coefficient_matrix &mat;
-  const std::vector<int> &pivot_of;
+  const f4_vector<int> &pivot_of;
   uint64_t p;
   uint64_t lazy_bound;  // cancellations a dense row takes before it is normalised
 
   const uint32_t *coeffs_of(const row_elem &r) const;
 
  public:
-  PrimeReducer(const F4GB &E0, const coefficient_matrix &m, const std::vector<int> &piv);
+  PrimeReducer(const F4GB &E0, const coefficient_matrix &m, const f4_vector<int> &piv);
   // New pivot rows; false when interrupted.
-  bool reduce(const std::vector<int> &todo, std::vector<NewRow> &result, F4GB::Stats &stats);
+  bool reduce(const f4_vector<int> &todo, f4_vector<NewRow> &result, F4GB::Stats &stats);
 };
 
 // Any field of the vector arithmetic, through its row operations.
@@ -72,11 +72,11 @@ class F4GB::GenericReducer
 {
   const F4GB &E;
   const coefficient_matrix &mat;
-  const std::vector<int> &pivot_of;
+  const f4_vector<int> &pivot_of;
 
   const ElementArray &coeffs_of(const row_elem &r) const;
 
  public:
-  GenericReducer(const F4GB &E0, const coefficient_matrix &m, const std::vector<int> &piv);
-  bool reduce(const std::vector<int> &todo, std::vector<NewRow> &result, F4GB::Stats &stats);
+  GenericReducer(const F4GB &E0, const coefficient_matrix &m, const f4_vector<int> &piv);
+  bool reduce(const f4_vector<int> &todo, f4_vector<NewRow> &result, F4GB::Stats &stats);
 };

@@ -18,7 +18,7 @@ int F4GB::MatrixBuilder::intern(packed_monomial m)
   const monomial_word *found;
   if (H.find_or_insert(m, found))
     {
-      monomials.freeTop(m);
+      monomials.free_top(m);
       return static_cast<int>(found[nslots]);
     }
   int c = static_cast<int>(mat->columns.size());
@@ -35,12 +35,12 @@ int F4GB::MatrixBuilder::add_row(bool from_gens, int elem, packed_monomial multi
   r.monom = multiplier;
   r.elem = elem;
   r.len = len;
-  r.comps = comps.allocateArray<int>(static_cast<size_t>(len)).first;
+  r.comps = comps.alloc(static_cast<size_t>(len));
   const monomial_word *src = g->poly.monoms;
   size_t words = static_cast<size_t>(nslots) + 1;
   for (int t = 0; t < len; t++, src += nslots)
     {
-      packed_monomial m = monomials.allocArrayNoCon<monomial_word>(words).first;
+      packed_monomial m = monomials.alloc(words);
       if (multiplier != nullptr)
         M->mult_uncounted(src, multiplier, m);
       else
@@ -59,8 +59,8 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
   todo.clear();
   seen.clear();
   H.reset();
-  monomials.freeAllAllocs();
-  comps.releaseAll();
+  monomials.reset();
+  comps.reset();
   size_t words = static_cast<size_t>(nslots) + 1;
 
   for (const spair &p : pairs)
@@ -71,7 +71,7 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
           continue;
         }
       if (p.type != F4_SPAIR_SPAIR) continue;
-      packed_monomial L = monomials.allocArrayNoCon<monomial_word>(words).first;
+      packed_monomial L = monomials.alloc(words);
       std::memcpy(L, p.lcm, sizeof(monomial_word) * static_cast<size_t>(nslots));
       int lcol = intern(L);
       for (int h : {p.i, p.j})
@@ -79,7 +79,7 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
           uint64_t key = (static_cast<uint64_t>(lcol) << 32) | static_cast<uint32_t>(h);
           if (!seen.insert(key).second) continue;
           const_packed_monomial lead = E.gb[static_cast<size_t>(h)]->poly.monoms;
-          packed_monomial q = monomials.allocArrayNoCon<monomial_word>(words).first;
+          packed_monomial q = monomials.alloc(words);
           M->quotient_uncounted(mat->columns[static_cast<size_t>(lcol)].monom, lead, q);
           int r = add_row(false, h, q);
           if (mat->columns[static_cast<size_t>(lcol)].head < 0)
@@ -98,7 +98,7 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
       packed_monomial cm = mat->columns[c].monom;
       if (!E.mLookup->find_one_divisor_packed_uncounted(M, cm, k)) continue;
       const_packed_monomial lead = E.gb[static_cast<size_t>(k)]->poly.monoms;
-      packed_monomial q = monomials.allocArrayNoCon<monomial_word>(words).first;
+      packed_monomial q = monomials.alloc(words);
       M->quotient_uncounted(cm, lead, q);
       int r = add_row(false, k, q);
       mat->columns[c].head = r;
@@ -106,15 +106,15 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
 
   // Columns in decreasing monomial order.
   size_t ncols = mat->columns.size();
-  std::vector<int> order(ncols);
+  f4_vector<int> order(ncols);
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [this](int a, int b) {
     return M->compare_uncounted(mat->columns[static_cast<size_t>(a)].monom,
                                 mat->columns[static_cast<size_t>(b)].monom) > 0;
   });
-  std::vector<int> newpos(ncols);
+  f4_vector<int> newpos(ncols);
   for (size_t i = 0; i < ncols; i++) newpos[static_cast<size_t>(order[i])] = static_cast<int>(i);
-  std::vector<column_elem> sorted(ncols);
+  f4_vector<column_elem> sorted(ncols);
   colmonoms.resize(ncols);
   pivot_of.assign(ncols, -1);
   for (size_t i = 0; i < ncols; i++)

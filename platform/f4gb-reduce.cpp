@@ -137,8 +137,8 @@ void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy
 }
 
 // Moves the nonzero entries of d[first..last] into out, zeroing d.
-void gather(uint64_t *d, int first, int last, const ModP &mod, std::vector<int> &cols,
-            std::vector<uint32_t> &res)
+void gather(uint64_t *d, int first, int last, const ModP &mod, f4_vector<int> &cols,
+            f4_vector<uint32_t> &res)
 {
   cols.clear();
   res.clear();
@@ -153,7 +153,7 @@ void gather(uint64_t *d, int first, int last, const ModP &mod, std::vector<int> 
     }
 }
 
-void make_monic(std::vector<uint32_t> &res, const ModP &mod)
+void make_monic(f4_vector<uint32_t> &res, const ModP &mod)
 {
   uint64_t inv = inverse_mod(res[0], mod.p);
   if (inv == 1) return;
@@ -163,7 +163,7 @@ void make_monic(std::vector<uint32_t> &res, const ModP &mod)
 }  // namespace
 
 F4GB::PrimeReducer::PrimeReducer(const F4GB &E0, const coefficient_matrix &m,
-                                 const std::vector<int> &piv)
+                                 const f4_vector<int> &piv)
     : E(E0), mat(m), pivot_of(piv), p(E0.mP)
 {
   uint64_t sq = (p - 1) * (p - 1);
@@ -177,16 +177,19 @@ const uint32_t *F4GB::PrimeReducer::coeffs_of(const row_elem &r) const
   return E.mGBResidues[static_cast<size_t>(r.elem)].data();
 }
 
-bool F4GB::PrimeReducer::reduce(const std::vector<int> &todo, std::vector<NewRow> &result,
+bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &result,
                                 F4GB::Stats &stats)
 {
   size_t ncols = pivot_of.size();
   ModP mod(p);
-  tbb::enumerable_thread_specific<std::vector<uint64_t>> denses(
-      [ncols] { return std::vector<uint64_t>(ncols, 0); });
+  auto dense_row = [&]() -> uint64_t * {
+    f4_vector<uint64_t> &d = E.mDense->local();
+    if (d.size() < ncols) d.resize(ncols, 0);
+    return d.data();
+  };
 
   // The reducer rows by column.
-  std::vector<SparseView> reducers(ncols, SparseView{nullptr, nullptr, 0});
+  f4_vector<SparseView> reducers(ncols, SparseView{nullptr, nullptr, 0});
   for (size_t c = 0; c < ncols; c++)
     {
       int piv = pivot_of[c];
@@ -200,11 +203,11 @@ bool F4GB::PrimeReducer::reduce(const std::vector<int> &todo, std::vector<NewRow
   };
 
   // Phase 1.
-  std::vector<NewRow> reduced(todo.size());
+  f4_vector<NewRow> reduced(todo.size());
   bool ok = parallel_rows(*E.mArena, todo.size(), [&](size_t i) {
     const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
     if (r.len == 0) return;
-    uint64_t *d = denses.local().data();
+    uint64_t *d = dense_row();
     const uint32_t *cf = coeffs_of(r);
     for (int t = 0; t < r.len; t++) d[r.comps[t]] = cf[t];
     int first = r.comps[0];
@@ -216,7 +219,7 @@ bool F4GB::PrimeReducer::reduce(const std::vector<int> &todo, std::vector<NewRow
   stats.n_rows_reduced += static_cast<long>(todo.size());
 
   // Phase 2: rows by lead column, then length, then their order.
-  std::vector<size_t> order;
+  f4_vector<size_t> order;
   for (size_t i = 0; i < reduced.size(); i++)
     if (!reduced[i].cols.empty()) order.push_back(i);
   stats.n_reductions_to_zero += static_cast<long>(todo.size() - order.size());
@@ -224,8 +227,8 @@ bool F4GB::PrimeReducer::reduce(const std::vector<int> &todo, std::vector<NewRow
     if (reduced[a].cols[0] != reduced[b].cols[0]) return reduced[a].cols[0] < reduced[b].cols[0];
     return reduced[a].cols.size() < reduced[b].cols.size();
   });
-  std::vector<int> newpivot_of(ncols, -1);
-  std::vector<NewRow> pivots;
+  f4_vector<int> newpivot_of(ncols, -1);
+  f4_vector<NewRow> pivots;
   auto new_pivot = [&](int c, SparseView &out) {
     int k = newpivot_of[static_cast<size_t>(c)];
     if (k < 0) return false;
@@ -233,7 +236,7 @@ bool F4GB::PrimeReducer::reduce(const std::vector<int> &todo, std::vector<NewRow
     out = SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
     return true;
   };
-  uint64_t *d = denses.local().data();
+  uint64_t *d = dense_row();
   size_t polled = 0;
   for (size_t idx : order)
     {
@@ -278,7 +281,7 @@ bool F4GB::PrimeReducer::reduce(const std::vector<int> &todo, std::vector<NewRow
         out.res = row.res;
         return;
       }
-    uint64_t *dd = denses.local().data();
+    uint64_t *dd = dense_row();
     for (size_t t = 0; t < row.cols.size(); t++) dd[row.cols[t]] = row.res[t];
     int first = row.cols[0];
     int last = row.cols.back();
@@ -309,7 +312,7 @@ struct DenseRow
 }  // namespace
 
 F4GB::GenericReducer::GenericReducer(const F4GB &E0, const coefficient_matrix &m,
-                                     const std::vector<int> &piv)
+                                     const f4_vector<int> &piv)
     : E(E0), mat(m), pivot_of(piv)
 {
 }
@@ -320,7 +323,7 @@ const ElementArray &F4GB::GenericReducer::coeffs_of(const row_elem &r) const
   return E.gb[static_cast<size_t>(r.elem)]->poly.coeffs;
 }
 
-bool F4GB::GenericReducer::reduce(const std::vector<int> &todo, std::vector<NewRow> &result,
+bool F4GB::GenericReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &result,
                                   F4GB::Stats &stats)
 {
   const VectorArithmetic *va = E.mVA;
@@ -353,7 +356,7 @@ bool F4GB::GenericReducer::reduce(const std::vector<int> &todo, std::vector<NewR
   };
 
   // Phase 1.
-  std::vector<NewRow> reduced(todo.size());
+  f4_vector<NewRow> reduced(todo.size());
   bool ok = parallel_rows(*E.mArena, todo.size(), [&](size_t i) {
     const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
     if (r.len == 0) return;
@@ -372,7 +375,7 @@ bool F4GB::GenericReducer::reduce(const std::vector<int> &todo, std::vector<NewR
       }
     gather(dense, reduced[i], first, last);
   });
-  auto release = [&](std::vector<NewRow> &rows) {
+  auto release = [&](f4_vector<NewRow> &rows) {
     for (NewRow &r : rows)
       if (r.has_coeffs)
         {
@@ -388,7 +391,7 @@ bool F4GB::GenericReducer::reduce(const std::vector<int> &todo, std::vector<NewR
   stats.n_rows_reduced += static_cast<long>(todo.size());
 
   // Phase 2.
-  std::vector<size_t> order;
+  f4_vector<size_t> order;
   for (size_t i = 0; i < reduced.size(); i++)
     if (!reduced[i].cols.empty()) order.push_back(i);
   stats.n_reductions_to_zero += static_cast<long>(todo.size() - order.size());
@@ -396,8 +399,8 @@ bool F4GB::GenericReducer::reduce(const std::vector<int> &todo, std::vector<NewR
     if (reduced[a].cols[0] != reduced[b].cols[0]) return reduced[a].cols[0] < reduced[b].cols[0];
     return reduced[a].cols.size() < reduced[b].cols.size();
   });
-  std::vector<int> newpivot_of(static_cast<size_t>(ncols), -1);
-  std::vector<NewRow> pivots;
+  f4_vector<int> newpivot_of(static_cast<size_t>(ncols), -1);
+  f4_vector<NewRow> pivots;
   ElementArray &dense = dense_row();
   for (size_t idx : order)
     {

@@ -3,6 +3,7 @@
 #include "platform/f4gb.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "f4/f4-monlookup.hpp"
@@ -48,7 +49,8 @@ F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *
       mPending(new std::vector<spair>),
       mCompleteThru(-1),
       mPairsDone(0),
-      mBuilder(nullptr)
+      mBuilder(nullptr),
+      mDense(new tbb::enumerable_thread_specific<f4_vector<uint64_t>>)
 {
   (void)collect_syzygies;
   (void)rows_to_keep;
@@ -74,7 +76,7 @@ static void release_elements(const VectorArithmetic *va, gb_array &elems)
   for (gbelem *g : elems)
     {
       va->deallocateElementArray(g->poly.coeffs);
-      delete[] g->poly.monoms;
+      std::free(g->poly.monoms);
       delete g;
     }
   elems.clear();
@@ -83,6 +85,7 @@ static void release_elements(const VectorArithmetic *va, gb_array &elems)
 F4GB::~F4GB()
 {
   delete mBuilder;
+  delete mDense;
   delete mSPairs;
   delete mLookup;
   delete mObserver;
@@ -96,9 +99,9 @@ F4GB::~F4GB()
 
 int F4GB::n_threads() const { return mArena->max_concurrency(); }
 
-std::vector<uint32_t> F4GB::residues_of(const ElementArray &a, int len) const
+f4_vector<uint32_t> F4GB::residues_of(const ElementArray &a, int len) const
 {
-  std::vector<uint32_t> res(static_cast<size_t>(len));
+  f4_vector<uint32_t> res(static_cast<size_t>(len));
   for (int i = 0; i < len; i++)
     {
       std::pair<bool, long> v = mK->coerceToLongInteger(mVA->ringElemFromElementArray(a, i));
@@ -129,13 +132,15 @@ void F4GB::set_hilbert_function(const RingElement *hf)
   mHilbert = hf == nullptr ? nullptr : new HilbertController(mF, hf);
 }
 
-void F4GB::insert_gb_element(NewRow &r, const std::vector<packed_monomial> &colmonoms)
+void F4GB::insert_gb_element(NewRow &r, const f4_vector<packed_monomial> &colmonoms)
 {
   int nslots = mM->n_slots();
   int len = static_cast<int>(r.cols.size());
   gbelem *g = new gbelem;
   g->poly.len = len;
-  g->poly.monoms = new monomial_word[static_cast<size_t>(len) * static_cast<size_t>(nslots)];
+  g->poly.monoms = static_cast<monomial_word *>(
+      std::malloc(sizeof(monomial_word) * static_cast<size_t>(len > 0 ? len : 1) * static_cast<size_t>(nslots)));
+  if (g->poly.monoms == nullptr) throw std::bad_alloc();
   for (int t = 0; t < len; t++)
     std::memcpy(g->poly.monoms + static_cast<size_t>(t) * static_cast<size_t>(nslots),
                 colmonoms[static_cast<size_t>(r.cols[static_cast<size_t>(t)])],
@@ -194,7 +199,7 @@ bool F4GB::do_degree()
   mStats.degrees_reduced.push_back(mThisDegree);
   if (system_interrupted()) return false;
 
-  std::vector<NewRow> pivots;
+  f4_vector<NewRow> pivots;
   bool ok;
   if (mPrime)
     {

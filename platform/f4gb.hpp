@@ -15,6 +15,7 @@
 // is built serially (the hash and lookup tables are not thread-safe).
 #pragma once
 
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_scheduler_observer.h>
 
@@ -22,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "f4/f4-mem.hpp"
 #include "f4/f4-types.hpp"
 #include "f4/moninfo.hpp"
 #include "interface/xq-types.hpp"
@@ -111,8 +113,8 @@ class F4GB : public our_new_delete
   HilbertController *mHilbert;
 
   // Residues of the coefficients (residue path), by element.
-  std::vector<std::vector<uint32_t>> mGensResidues;
-  std::vector<std::vector<uint32_t>> mGBResidues;
+  std::vector<f4_vector<uint32_t>> mGensResidues;
+  std::vector<f4_vector<uint32_t>> mGBResidues;
 
   bool mDegreeOpen;
   int mThisDegree;
@@ -122,10 +124,13 @@ class F4GB : public our_new_delete
   Stats mStats;
   std::unique_ptr<coefficient_matrix> mMatrix;
   MatrixBuilder *mBuilder;  // kept across degrees: its tables keep their size
+  // Dense rows of the residue path, one per thread, all zero between rows;
+  // kept across degrees so that big matrices do not map fresh pages.
+  tbb::enumerable_thread_specific<f4_vector<uint64_t>> *mDense;
 
-  std::vector<uint32_t> residues_of(const ElementArray &a, int len) const;
+  f4_vector<uint32_t> residues_of(const ElementArray &a, int len) const;
   // Builds and reduces the matrix of the pending pairs; false when
   // interrupted (nothing changed then).
   bool do_degree();
-  void insert_gb_element(NewRow &r, const std::vector<packed_monomial> &colmonoms);
+  void insert_gb_element(NewRow &r, const f4_vector<packed_monomial> &colmonoms);
 };

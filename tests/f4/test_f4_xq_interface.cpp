@@ -51,7 +51,7 @@ TEST(F4toXqInterface, RoundTripOfColumns)
       for (gbelem *g : gens)
         {
           if (!g->poly.coeffs.isNull()) C.va.deallocateElementArray(g->poly.coeffs);
-          delete[] g->poly.monoms;
+          std::free(g->poly.monoms);
           delete g;
         }
     }
