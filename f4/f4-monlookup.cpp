@@ -1,7 +1,9 @@
 #include "f4/f4-monlookup.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -21,7 +23,7 @@ template <typename Key>
 typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::new_mi_node(
     int64_t v, int64_t e, mi_node *d)
 {
-  mi_node *p = new mi_node;
+  mi_node *p = alloc_node();
   p->var = v;
   p->exp = e;
   p->left = nullptr;
@@ -36,7 +38,7 @@ template <typename Key>
 typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::new_mi_node(
     int64_t v, int64_t e, Key k)
 {
-  mi_node *p = new mi_node;
+  mi_node *p = alloc_node();
   p->var = v;
   p->exp = e;
   p->left = nullptr;
@@ -59,7 +61,7 @@ void F4MonomialLookupTableT<Key>::delete_mi_node(mi_node *p)
     {
       mi_node *nxt = q->right;
       if (q != hdr && q->tag == mi_node::node) delete_mi_node(q->down());
-      delete q;
+      std::free(q);
       q = nxt;
     }
   while (q != hdr);

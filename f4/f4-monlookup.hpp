@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "f4/moninfo.hpp"
@@ -56,6 +58,13 @@ class F4MonomialLookupTableT
   static int nleaves;
   static int ndepth;
 
+  // Nodes hold no collected pointers: plain malloc.
+  static mi_node *alloc_node()
+  {
+    void *p = std::malloc(sizeof(mi_node));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<mi_node *>(p);
+  }
   mi_node *new_mi_node(int64_t v, int64_t e, mi_node *d);
   mi_node *new_mi_node(int64_t v, int64_t e, Key k);
   void delete_mi_node(mi_node *p);

@@ -22,10 +22,10 @@ void F4GCObserver::on_scheduler_entry(bool is_worker)
 {
   if (is_worker) engine_gc_register_thread();
 }
-void F4GCObserver::on_scheduler_exit(bool is_worker)
-{
-  if (is_worker) engine_gc_unregister_thread();
-}
+// A worker stays registered after it leaves the arena: oneTBB's own
+// allocations go through the process's operator new, which may be the
+// collector's, and a worker moves between arenas.
+void F4GCObserver::on_scheduler_exit(bool) {}
 
 F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *F,
            char collect_syzygies, int rows_to_keep, Xq_arrayint weights, int strategy,

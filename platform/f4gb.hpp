@@ -39,8 +39,8 @@ template <typename Key>
 class F4MonomialLookupTableT;
 struct spair;
 
-// Registers the arena's worker threads with the collector while they work
-// in the arena.
+// Registers the arena's worker threads with the collector when they first
+// join the arena.
 class F4GCObserver : public tbb::task_scheduler_observer
 {
  public:

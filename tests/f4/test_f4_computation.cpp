@@ -94,7 +94,9 @@ TEST(F4Computation, FactoryRefusals)
               "expected homogeneous input for `Algorithm => LinearAlgebra` groebner basis");
   }
   // Weights: one positive entry per variable.
-  for (Xq_arrayint w : {f4test::ones(1), Xq_makearrayint(2)})
+  Xq_arrayint zeros = f4test::ones(2);
+  zeros->array[0] = zeros->array[1] = 0;
+  for (Xq_arrayint w : {f4test::ones(1), zeros})
     {
       clear_error();
       EXPECT_EQ(createF4GB(xqtest::matrix(P, "x^2"), false, 0, w, 0, false, 0, 1), nullptr);
