@@ -1,5 +1,7 @@
 #include "platform/comp-gb.hpp"
 
+#include "exceptions.hpp"
+#include "f4/f4-computation.hpp"
 #include "groebner-computations/gb-default.hpp"
 #include "groebner-computations/gb-homog2.hpp"
 #include "groebner-computations/gb-sugarless.hpp"
@@ -27,7 +29,6 @@ GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n
                                         int max_degree, int algorithm, int strategy,
                                         int numThreads, int max_reduction_count)
 {
-  (void)numThreads;
   clear_error();
   GBComputation *result = nullptr;
   switch (algorithm)
@@ -43,6 +44,18 @@ GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n
       case 2:
         result = GBinhom_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
                                       use_max_degree, max_degree);
+        break;
+      case 6:
+        try
+          {
+            result = createF4GB(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
+                                use_max_degree, max_degree, numThreads);
+          }
+        catch (const exc::engine_error &e)
+          {
+            ERROR("%s", e.what());
+            return nullptr;
+          }
         break;
       default:
         ERROR("unknown or unavailable Groebner basis algorithm %d", algorithm);

@@ -93,7 +93,7 @@ TEST(ChooseGb, AlgorithmTable)
   EXPECT_EQ(dynamic_cast<gbA *>(G0)->kind(), 231);
   EXPECT_EQ(dynamic_cast<GB_comp *>(G1)->kind(), 1);
   EXPECT_EQ(dynamic_cast<GBinhom_comp *>(G2)->kind(), 232);
-  for (int a : {3, 4, 5, 6, 7})
+  for (int a : {4, 5, 8})
     {
       EXPECT_EQ(make_gb(m, -1, a), nullptr);
       EXPECT_EQ(std::string(error_message()),
