@@ -45,6 +45,7 @@ void ReducedGB::minimalize(const gc_vector<POLY> &, bool) {}
 
 const Matrix *ReducedGB::get_gb()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(F, p.f));
   return mat.to_matrix();
@@ -52,6 +53,7 @@ const Matrix *ReducedGB::get_gb()
 
 const Matrix *ReducedGB::get_change()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(Fsyz, 0);
   for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(Fsyz, p.fsyz));
   return mat.to_matrix();
@@ -59,6 +61,7 @@ const Matrix *ReducedGB::get_change()
 
 const Matrix *ReducedGB::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (const POLY &p : polys)
     {
@@ -71,6 +74,7 @@ const Matrix *ReducedGB::get_initial(int nparts)
 
 const Matrix *ReducedGB::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (const POLY &p : polys)
     {
@@ -93,6 +97,7 @@ void ReducedGB::text_out(buffer &o) const
 
 const Matrix *ReducedGB::matrix_remainder(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");
@@ -118,6 +123,7 @@ const Matrix *ReducedGB::matrix_remainder(const Matrix *m)
 bool ReducedGB::matrix_lift(const Matrix *m, const Matrix **result_remainder,
                             const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");
@@ -157,6 +163,7 @@ bool ReducedGB::matrix_lift(const Matrix *m, const Matrix **result_remainder,
 
 int ReducedGB::contains(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");

@@ -474,7 +474,7 @@ extern "C" const Ring *rawARingTower3(const Ring *R, engine_RawRingElementArray_
       ERROR("expected a tower ring");
       return nullptr;
     }
-  std::vector<Xq::ARingPolynomial> polys;
+  gc_vector<Xq::ARingPolynomial> polys;
   int n = extensions == nullptr ? 0 : extensions->len;
   for (int i = 0; i < n; i++)
     {

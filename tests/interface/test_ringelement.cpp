@@ -99,7 +99,7 @@ std::string mpz_text(mpz_srcptr z)
   return r;
 }
 
-engine_RawRingElementArray array_of(std::vector<const RingElement *> v)
+engine_RawRingElementArray array_of(gc_vector<const RingElement *> v)
 {
   auto *a = static_cast<engine_RawRingElementArray>(
       getmem(sizeof(engine_RawRingElementArray_struct) + sizeof(void *) * v.size()));
@@ -556,7 +556,7 @@ TEST(RingElementBoundary, Convolution)
   };
   for (const Case &c : cases)
     {
-      std::vector<const RingElement *> in;
+      gc_vector<const RingElement *> in;
       for (const char *t : c.in) in.push_back(e(t));
       engine_RawRingElementArrayOrNull out = rawConvolve(array_of(in), c.mode);
       ASSERT_NE(out, nullptr);
