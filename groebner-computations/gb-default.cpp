@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
@@ -2503,7 +2504,15 @@ void gbA::start_computation()
   g_nloops = 0;
   g_nsaved_unneeded = 0;
   clear_error();
-  do_computation();
+  try
+    {
+      do_computation();
+  } catch (const exc::engine_error &e)  // an overflow: the computation fails
+    {
+      ERROR("%s", e.what());
+      set_status(StatusFailed);
+      return;
+  }
   if (Xq_gbTrace > 0) show_mem_usage();
   if (Xq_gbTrace > 2)
     {

@@ -1,5 +1,6 @@
 #include "interface/ringelement.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -930,13 +931,61 @@ extern "C" const RingElement *IXq_RingElement_homogenize_to_degree(const RingEle
 extern "C" gmp_ZZpairOrNull rawWeightRange(Xq_arrayint wts, const RingElement *f)
 {
   return guarded(static_cast<gmp_ZZpairOrNull>(nullptr), [&]() -> gmp_ZZpairOrNull {
+    if (f == nullptr)
+      {
+        ERROR("expected a ring element");
+        return nullptr;
+      }
     std::vector<int> w = to_vector(wts);
-    int lo = 0, hi = 0;
     clear_error();
-    if (!f->degree_weights(w, lo, hi) || error()) return nullptr;
+    const Ring *R = f->get_ring();
+    const PolyRing *P = R->cast_to_PolyRing();
+    if (P == nullptr && R->cast_to_PolyRingFlat() != nullptr)
+      P = R->cast_to_PolyRingFlat()->getNumeratorRing();
     auto *result = static_cast<gmp_ZZpairOrNull>(getmem(sizeof(gmp_ZZpair_struct)));
-    result->a = collected_integer_of_long(lo);
-    result->b = collected_integer_of_long(hi);
+    if (P == nullptr)
+      {
+        int lo = 0, hi = 0;
+        if (!f->degree_weights(w, lo, hi) || error()) return nullptr;
+        result->a = collected_integer_of_long(lo);
+        result->b = collected_integer_of_long(hi);
+        return result;
+      }
+    // Weighted degrees of polynomials as big integers: no sum can wrap.
+    const Nterm *t = f->get_value().get_poly();
+    if (t == nullptr)
+      {
+        ERROR("zero element has no degree");
+        return nullptr;
+      }
+    const Monoid *M = P->getMonoid();
+    size_t n = std::min(static_cast<size_t>(M->n_vars()), w.size());
+    std::vector<int> e(static_cast<size_t>(M->n_vars()) + 1);
+    mpz_t lo, hi, d;
+    mpz_init(lo);
+    mpz_init(hi);
+    mpz_init(d);
+    for (bool first = true; t != nullptr; t = t->next, first = false)
+      {
+        M->to_expvector(t->monom, e.data());
+        mpz_set_ui(d, 0);
+        for (size_t v = 0; v < n; v++)
+          if (e[v] != 0)
+            {
+              mpz_t p;
+              mpz_init_set_si(p, e[v]);
+              mpz_mul_si(p, p, w[v]);
+              mpz_add(d, d, p);
+              mpz_clear(p);
+            }
+        if (first || mpz_cmp(d, lo) < 0) mpz_set(lo, d);
+        if (first || mpz_cmp(d, hi) > 0) mpz_set(hi, d);
+      }
+    result->a = Xq::collected_mpz(lo);
+    result->b = Xq::collected_mpz(hi);
+    mpz_clear(lo);
+    mpz_clear(hi);
+    mpz_clear(d);
     return result;
   });
 }
