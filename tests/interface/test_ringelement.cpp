@@ -364,6 +364,7 @@ TEST(RingElementBoundary, LogarithmsAndGenerators)
   EXPECT_EQ(rawDiscreteLog(integer_in(T, 2)), -1);
   expect_error("cannot compute discrete logarithm in this ring");
   EXPECT_EQ(rawMultiplicativeGenerator(T), nullptr);
+  expect_error("not implemented for this ring");
 
   const Ring *F = rawARingZZpFlint(101);
   const RingElement *g = rawMultiplicativeGenerator(F);
@@ -638,7 +639,7 @@ TEST(RingElementBoundary, TowerHelpers)
   const Ring *K = rawARingZZpFlint(7);
   const RingElement *k = integer_in(K, 3);
   EXPECT_EQ(rawDegree(0, k), -1);
-  EXPECT_FALSE(error());
+  expect_error("not implemented for this ring");
   EXPECT_EQ(rawExtensionDegree(-1, K), 0);
   EXPECT_EQ(rawExtensionDegree(2, K), 0);
   EXPECT_FALSE(error());
