@@ -17,6 +17,12 @@ struct division_by_zero_error : public engine_error
   division_by_zero_error() : engine_error("division by zero") {}
 };
 
+// A monomial, exponent or weight operation left the range of its type.
+struct overflow_error : public engine_error
+{
+  explicit overflow_error(const std::string &msg) : engine_error(msg) {}
+};
+
 struct internal_error : public engine_error
 {
   explicit internal_error(const std::string &msg) : engine_error(msg) {}

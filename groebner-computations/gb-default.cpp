@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
@@ -680,12 +681,14 @@ void gbA::minimalize_gb()
 
 const Matrix *gbA::get_gb()
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->get_gb();
 }
 
 const Matrix *gbA::get_mingens()
 {
+  KeepReachable keep(this);
   if (over_ZZ_) return get_gb();
   MatrixConstructor mat(F, 0);
   for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
@@ -696,12 +699,14 @@ const Matrix *gbA::get_mingens()
 
 const Matrix *gbA::get_change()
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->get_change();
 }
 
 const Matrix *gbA::get_syzygies()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(Fsyz, 0);
   for (gbvector *z : syz) mat.append(flatR->translate_gbvector_to_vec(Fsyz, z));
   return mat.to_matrix();
@@ -709,18 +714,21 @@ const Matrix *gbA::get_syzygies()
 
 const Matrix *gbA::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->get_initial(nparts);
 }
 
 const Matrix *gbA::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->get_parallel_lead_terms(w);
 }
 
 const Matrix *gbA::matrix_remainder(const Matrix *m)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->matrix_remainder(m);
 }
@@ -728,12 +736,14 @@ const Matrix *gbA::matrix_remainder(const Matrix *m)
 bool gbA::matrix_lift(const Matrix *m, const Matrix **result_remainder,
                       const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->matrix_lift(m, result_remainder, result_quotient);
 }
 
 int gbA::contains(const Matrix *m)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->contains(m);
 }
@@ -984,7 +994,7 @@ void gbA::debug_spairs(spair *spairlist) const
   for (spair *p = spairlist; p != nullptr; p = p->next) debug_spair(p);
 }
 
-void gbA::debug_spair_array(std::vector<spair *> &spairs) const
+void gbA::debug_spair_array(gc_vector<spair *> &spairs) const
 {
   for (spair *p : spairs) debug_spair(p);
 }
@@ -1201,8 +1211,8 @@ void gbA::spairs_sort(int len, spair *&ps)
 {
   if (ps == nullptr || ps->next == nullptr) return;
   if (len <= 1) return;
-  std::vector<spair *> withlead;
-  std::vector<spair *> zeros;
+  gc_vector<spair *> withlead;
+  gc_vector<spair *> zeros;
   for (spair *p = ps; p != nullptr; p = p->next)
     {
       if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM || p->lead_of_spoly != nullptr)
@@ -1326,7 +1336,7 @@ bool gbA::is_gcd_one_pair(spair *p) const
   return true;
 }
 
-void gbA::minimalize_pairs(std::vector<spair *> &new_set)
+void gbA::minimalize_pairs(gc_vector<spair *> &new_set)
 {
   if (over_ZZ_)
     minimalize_pairs_ZZ(new_set);
@@ -1334,7 +1344,7 @@ void gbA::minimalize_pairs(std::vector<spair *> &new_set)
     minimalize_pairs_non_ZZ(new_set);
 }
 
-void gbA::minimalize_pairs_non_ZZ(std::vector<spair *> &new_set)
+void gbA::minimalize_pairs_non_ZZ(gc_vector<spair *> &new_set)
 {
   const int nv = nvars;
   std::stable_sort(new_set.begin(), new_set.end(), [nv](spair *a, spair *b) {
@@ -1346,7 +1356,7 @@ void gbA::minimalize_pairs_non_ZZ(std::vector<spair *> &new_set)
   });
 
   MonomialTable *montab = MonomialTable::make(nvars);
-  std::vector<spair *> dropped;
+  gc_vector<spair *> dropped;
   auto same_lcm = [nv](const spair *a, const spair *b) {
     for (int i = 0; i < nv; i++)
       if (a->lcm[i] != b->lcm[i]) return false;
@@ -1394,7 +1404,7 @@ void gbA::minimalize_pairs_non_ZZ(std::vector<spair *> &new_set)
   for (spair *p : dropped) spair_delete(p);
 }
 
-void gbA::minimalize_pairs_ZZ(std::vector<spair *> &new_set)
+void gbA::minimalize_pairs_ZZ(gc_vector<spair *> &new_set)
 {
   gc_vector<exponents_t> exps;
   std::vector<int> comps;
@@ -1455,7 +1465,7 @@ void gbA::update_pairs(int id)
   gbelem *r = gb[static_cast<size_t>(id)];
   remove_unneeded_pairs(id);
 
-  std::vector<spair *> new_set;
+  gc_vector<spair *> new_set;
   if (R->is_skew_commutative())
     for (int i = 0; i < R->n_skew_commutative_vars(); i++)
       if (r->lead[R->skew_variable(i)] > 0) new_set.push_back(spair_make_skew(id, i));
@@ -2487,7 +2497,15 @@ void gbA::start_computation()
   g_nloops = 0;
   g_nsaved_unneeded = 0;
   clear_error();
-  do_computation();
+  try
+    {
+      do_computation();
+  } catch (const exc::engine_error &e)  // an overflow: the computation fails
+    {
+      ERROR("%s", e.what());
+      set_status(StatusFailed);
+      return;
+  }
   if (Xq_gbTrace > 0) show_mem_usage();
   if (Xq_gbTrace > 2)
     {

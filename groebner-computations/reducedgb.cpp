@@ -48,6 +48,7 @@ void ReducedGB::minimalize(const gc_vector<POLY> &, bool) {}
 
 const Matrix *ReducedGB::get_gb()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(F, p.f));
   return mat.to_matrix();
@@ -55,6 +56,7 @@ const Matrix *ReducedGB::get_gb()
 
 const Matrix *ReducedGB::get_change()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(Fsyz, 0);
   for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(Fsyz, p.fsyz));
   return mat.to_matrix();
@@ -62,6 +64,7 @@ const Matrix *ReducedGB::get_change()
 
 const Matrix *ReducedGB::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (const POLY &p : polys)
     {
@@ -74,6 +77,7 @@ const Matrix *ReducedGB::get_initial(int nparts)
 
 const Matrix *ReducedGB::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (const POLY &p : polys)
     {
@@ -96,6 +100,7 @@ void ReducedGB::text_out(buffer &o) const
 
 const Matrix *ReducedGB::matrix_remainder(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");
@@ -121,6 +126,7 @@ const Matrix *ReducedGB::matrix_remainder(const Matrix *m)
 bool ReducedGB::matrix_lift(const Matrix *m, const Matrix **result_remainder,
                             const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");
@@ -160,6 +166,7 @@ bool ReducedGB::matrix_lift(const Matrix *m, const Matrix **result_remainder,
 
 int ReducedGB::contains(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");
