@@ -39,13 +39,15 @@ class MonomialView
                       const MonomialView &m);
 
   // Merges a and b variable by variable into a new array from block: a
-  // variable of only one side is copied, a common one gets f(ea, eb) and is
-  // kept when that is positive; once one side runs out, the rest of the
-  // other is kept when its keepRest flag is set.
+  // common variable gets f(ea, eb) and is kept when that is positive; a
+  // variable of only one side is copied when that side's keepRest flag is
+  // set (so quotient never takes variables of b).  Overflow of f is f's
+  // to report.
   static MonomialView combine(const MonomialView &a, const MonomialView &b, bool keepRestOfA,
                               bool keepRestOfB, const std::function<int(int, int)> &f,
                               MemoryBlock &block);
   static MonomialView lcm(const MonomialView &a, const MonomialView &b, MemoryBlock &block);
+  // An exponent sum past 2^31 - 1 throws exc::engine_error "monomial overflow".
   static MonomialView product(const MonomialView &a, const MonomialView &b,
                               MemoryBlock &block);
   // a / b when b divides a; otherwise exponents are cut at 0 and variables
