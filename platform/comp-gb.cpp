@@ -1,5 +1,7 @@
 #include "platform/comp-gb.hpp"
 
+#include "exceptions.hpp"
+#include "gb-f4/GBF4Interface.hpp"
 #include "groebner-computations/gb-default.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
@@ -33,6 +35,20 @@ GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n
       case 0:
         result = gbA::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
                              use_max_degree, max_degree, max_reduction_count);
+        break;
+      case 7:
+        try
+          {
+            std::vector<int> weights;
+            if (gb_weights != nullptr)
+              weights.assign(gb_weights->array, gb_weights->array + gb_weights->len);
+            result = createGBF4Interface(m, weights, strategy, numThreads);
+          }
+        catch (const std::exception &e)
+          {
+            ERROR("%s", e.what());
+            return nullptr;
+          }
         break;
       default:
         ERROR("unknown or unavailable Groebner basis algorithm %d", algorithm);
