@@ -126,6 +126,8 @@ inline bool skippedLine(std::string_view line) { return line.empty() || line[0] 
 
 // ---- IdentifierHash ------------------------------------------------------
 
+IdentifierHash::IdentifierHash() { rebuild(); }
+
 IdentifierHash::IdentifierHash(const std::vector<std::string> &names) : mNames(names)
 {
   rebuild();
@@ -143,20 +145,38 @@ IdentifierHash &IdentifierHash::operator=(const IdentifierHash &other)
   return *this;
 }
 
+uint64_t IdentifierHash::hash(std::string_view name)
+{
+  uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+  for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ULL;
+  return h;
+}
+
 void IdentifierHash::rebuild()
 {
-  mMap.clear();
-  mMap.reserve(mNames.size());
+  size_t nbuckets = 16;
+  while (nbuckets < 4 * mNames.size()) nbuckets *= 2;
+  mBuckets.assign(nbuckets, -1);
+  mMask = nbuckets - 1;
   for (size_t i = 0; i < mNames.size(); ++i)
-    mMap[std::string_view(mNames[i])] = static_cast<int32_t>(i);
+    {
+      std::string_view name(mNames[i]);
+      size_t b = hash(name) & mMask;
+      // a repeated name takes over its bucket: the last position wins
+      while (mBuckets[b] >= 0 && std::string_view(mNames[static_cast<size_t>(mBuckets[b])]) != name)
+        b = (b + 1) & mMask;
+      mBuckets[b] = static_cast<int32_t>(i);
+    }
 }
 
 // ---- readers ------------------------------------------------------------
 
 std::string_view next_line(std::string_view &text)
 {
-  size_t n = text.find_first_of("\r\n");
-  if (n == std::string_view::npos)
+  size_t n = 0;
+  size_t size = text.size();
+  while (n < size && text[n] != '\n' && text[n] != '\r') ++n;
+  if (n == size)
     {
       std::string_view line = text;
       text = std::string_view();

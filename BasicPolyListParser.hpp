@@ -22,23 +22,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "BasicPolyList.hpp"
 
 // The variable-name table: the name at position i has index i (a name given
-// twice: its last position).  Holds its own copy of the names; the map's
-// keys point into that copy, so copies rebuild the map.
+// twice: its last position).  Holds its own copy of the names and an open
+// addressing table of their positions; copies rebuild the table.
 class IdentifierHash
 {
   std::vector<std::string> mNames;
-  std::unordered_map<std::string_view, int32_t> mMap;
+  std::vector<int32_t> mBuckets;  // -1 or a position in mNames; at most 1/4 full
+  size_t mMask = 0;
 
+  static uint64_t hash(std::string_view name);
   void rebuild();
 
  public:
-  IdentifierHash() = default;
+  IdentifierHash();
   explicit IdentifierHash(const std::vector<std::string> &names);
   IdentifierHash(const IdentifierHash &other);
   IdentifierHash &operator=(const IdentifierHash &other);
@@ -46,8 +47,20 @@ class IdentifierHash
   // The index of name, or -1.
   int32_t find(std::string_view name) const
   {
-    auto it = mMap.find(name);
-    return it == mMap.end() ? -1 : it->second;
+    size_t b = hash(name) & mMask;
+    for (;;)
+      {
+        int32_t i = mBuckets[b];
+        if (i < 0) return -1;
+        const std::string &s = mNames[static_cast<size_t>(i)];
+        if (s.size() == name.size())
+          {
+            size_t k = 0;
+            while (k < s.size() && s[k] == name[k]) ++k;
+            if (k == s.size()) return i;
+          }
+        b = (b + 1) & mMask;
+      }
   }
   const std::vector<std::string> &names() const { return mNames; }
 };
