@@ -1,6 +1,6 @@
 // gb: the reduced Groebner basis of a polynomial system read from a file.
 //
-//   gb [--stats] [--expect FILE] INPUT
+//   gb [--stats] [--expect FILE] [--algorithm N] [--threads N] INPUT
 //
 // INPUT ("-" for standard input):
 //   line 1  the characteristic: 0 for QQ, a prime p for ZZ/p
@@ -15,7 +15,10 @@
 // in decreasing order, the basis sorted by increasing lead monomial;
 // coefficients over ZZ/p as residues 0..p-1, over QQ as reduced fractions.
 // With --stats two comment lines follow: "# basis size: N" and
-// "# time: T s".  With --expect FILE the output is also compared with the
+// "# time: T s".  --algorithm 0 (the default) is the Buchberger
+// computation, 6 (or f4) the linear-algebra one, which needs homogeneous
+// input over ZZ/p; --threads N gives it N workers (0: all cores).  A
+// refused input prints its message, exit status 1.  With --expect FILE the output is also compared with the
 // text of FILE; the exit status is then 1 on a difference.
 #include <gmp.h>
 
@@ -383,7 +386,8 @@ std::string poly_text(const Problem &P, ring_elem f)
   return first ? "0" : out;
 }
 
-int run(const std::string &input, bool stats, const std::string &expect_file)
+int run(const std::string &input, bool stats, const std::string &expect_file, int algorithm,
+        int threads)
 {
   std::ifstream file;
   std::istream *in = &std::cin;
@@ -408,7 +412,8 @@ int run(const std::string &input, bool stats, const std::string &expect_file)
   for (int i = 0; i < P.R->n_vars(); i++) w->array[i] = 1;
 
   auto start = std::chrono::steady_clock::now();
-  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
+  GBComputation *G =
+      GBComputation::choose_gb(m, false, 0, w, false, -1, algorithm, 0, threads, 10);
   if (G == nullptr)
     {
       std::cerr << "gb: " << take_error_message() << "\n";
@@ -470,30 +475,49 @@ int main(int argc, char **argv)
   bool stats = false;
   std::string expect_file;
   std::string input;
+  int algorithm = 0;
+  int threads = 0;
+  bool options_ok = true;
+  auto number = [&](const std::string &text, int &out) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+      options_ok = false;
+    else
+      out = std::stoi(text);
+  };
   for (int i = 1; i < argc; i++)
     {
       std::string a = argv[i];
       if (a == "--stats" || a == "-s")
         stats = true;
+      else if (a == "--algorithm" && i + 1 < argc)
+        {
+          std::string v = argv[++i];
+          if (v == "f4")
+            algorithm = 6;
+          else
+            number(v, algorithm);
+        }
+      else if (a == "--threads" && i + 1 < argc)
+        number(argv[++i], threads);
       else if (a == "--expect" && i + 1 < argc)
         expect_file = argv[++i];
       else if (input.empty() && (a == "-" || a[0] != '-'))
         input = a;
       else
         {
-          std::cerr << "usage: gb [--stats] [--expect FILE] INPUT\n";
+          std::cerr << "usage: gb [--stats] [--expect FILE] [--algorithm N] [--threads N] INPUT\n";
           return 2;
         }
     }
-  if (input.empty())
+  if (input.empty() || !options_ok)
     {
-      std::cerr << "usage: gb [--stats] [--expect FILE] INPUT\n";
+      std::cerr << "usage: gb [--stats] [--expect FILE] [--algorithm N] [--threads N] INPUT\n";
       return 2;
     }
   IXq_initialize();
   try
     {
-      return run(input, stats, expect_file);
+      return run(input, stats, expect_file, algorithm, threads);
     }
   catch (const InputError &e)
     {

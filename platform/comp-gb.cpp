@@ -1,6 +1,7 @@
 #include "platform/comp-gb.hpp"
 
 #include "exceptions.hpp"
+#include "f4/f4-computation.hpp"
 #include "gb-f4/GBF4Interface.hpp"
 #include "groebner-computations/gb-default.hpp"
 #include "platform/buffer.hpp"
@@ -27,7 +28,6 @@ GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n
                                         int max_degree, int algorithm, int strategy,
                                         int numThreads, int max_reduction_count)
 {
-  (void)numThreads;
   clear_error();
   GBComputation *result = nullptr;
   switch (algorithm)
@@ -35,6 +35,18 @@ GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n
       case 0:
         result = gbA::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
                              use_max_degree, max_degree, max_reduction_count);
+        break;
+      case 6:
+        try
+          {
+            result = createF4GB(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
+                                use_max_degree, max_degree, numThreads);
+          }
+        catch (const exc::engine_error &e)
+          {
+            ERROR("%s", e.what());
+            return nullptr;
+          }
         break;
       case 7:
         try

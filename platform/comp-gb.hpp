@@ -50,6 +50,9 @@ class GBComputation : public Computation
   // computation.  max_reduction_count bounds the reduction steps of one
   // pair before it is deferred (-2 or below: no bound).  Null after an
   // ERROR.
+  // Algorithm 6: the linear-algebra (F4) computation (createF4GB) over a
+  // finite field, homogeneous input only; numThreads workers reduce the
+  // rows (0 or less: oneTBB's default).
   static GBComputation *choose_gb(const Matrix *m, bool collect_syz, int n_rows_to_keep,
                                   Xq_arrayint gb_weights, bool use_max_degree,
                                   int max_degree, int algorithm, int strategy,
