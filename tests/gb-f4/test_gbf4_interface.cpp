@@ -212,3 +212,13 @@ TEST(GBF4Interface, ChooserAndRecordForm)
   EXPECT_STREQ(newf4::statusName(newf4::GBPolyStatus::NonMinGB), "NonMinGB");
   EXPECT_STREQ(newf4::statusName(static_cast<newf4::GBPolyStatus>(9)), "Undefined");
 }
+
+TEST(GBF4Interface, LargeResiduesKeepTheirBits)
+{
+  // p > 2^32: residues above 2^31 pass the matrix stream unchanged
+  const PolyRing *R = make_poly_ring("ZZ/4294967311:flint", {"x"});
+  Made a = make(matrix(R, "3000000000*x + 5"), {1});
+  ASSERT_NE(a.G, nullptr);
+  EXPECT_EQ(loaded(a.G)[0].mCoefficients,
+            (std::vector<mpz_class>{mpz_class(3000000000L) - mpz_class(4294967311L), 5}));
+}
