@@ -25,6 +25,9 @@ if [ ! -x "$polylist" ]; then
 fi
 command -v Singular >/dev/null || { echo "parser.sh: Singular not installed" >&2; exit 1; }
 
+# the engine's BLAS threads have no work here; keep them from spinning
+export OPENBLAS_NUM_THREADS=1
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -69,6 +72,7 @@ run() {
 }
 median3() { sort -n | sed -n 2p; }
 
+last_peer=0
 report() {  # name engine_cmd -- peer_cmd
   local name=$1; shift
   local engine=() peer=()
@@ -84,6 +88,7 @@ report() {  # name engine_cmd -- peer_cmd
   local e p
   e=$(printf '%s\n' "${es[@]}" | median3)
   p=$(printf '%s\n' "${ps[@]}" | median3)
+  last_peer=$p
   awk -v n="$name" -v e="$e" -v p="$p" -v em="$em" -v pm="$pm" 'BEGIN {
     printf "%-22s %8.3f %8.3f %8d %8d %8.3f %8.3f\n", n, e, p, em, pm,
       (p > 0 ? e / p : 0), (pm > 0 ? em / pm : 0) }'
@@ -92,9 +97,14 @@ report() {  # name engine_cmd -- peer_cmd
 size=$(stat -c %s "$work/list.txt")
 echo "# case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio  (file $size bytes)"
 report parser-list "$polylist" "$work/list.txt" -- Singular -q "$work/read.sing"
-list_parse=$("$polylist" "$work/list.txt" | awk '{print $6}')
+singular_read=$last_peer
 report parser-msolve "$polylist" --msolve "$work/msolve.ms" -- Singular -q "$work/read.sing"
-msolve_parse=$("$polylist" --msolve "$work/msolve.ms" | awk '{print $6}')
 report startup "$polylist" "$work/empty.txt" -- Singular -q "$work/empty.sing"
-awk -v s="$size" -v a="$list_parse" -v b="$msolve_parse" 'BEGIN {
-  printf "# in-process parse: list %.1f MB/s, msolve %.1f MB/s\n", s / a / 1e6, s / b / 1e6 }'
+singular_start=$last_peer
+list_parse=$(for _ in 1 2 3; do "$polylist" "$work/list.txt"; done | awk '{print $6}' | median3)
+msolve_parse=$(for _ in 1 2 3; do "$polylist" --msolve "$work/msolve.ms"; done | awk '{print $6}' | median3)
+awk -v s="$size" -v a="$list_parse" -v b="$msolve_parse" -v r="$singular_read" -v z="$singular_start" 'BEGIN {
+  net = r - z
+  printf "# in-process parse: list %.1f MB/s (%.3f s), msolve %.1f MB/s (%.3f s)\n", s / a / 1e6, a, s / b / 1e6, b
+  if (net > 0)
+    printf "# Singular net of start-up: %.3f s, %.1f MB/s; parse ratio engine/Singular: list %.3f, msolve %.3f\n", net, s / net / 1e6, a / net, b / net }'
