@@ -2,6 +2,7 @@
 
 #include "exceptions.hpp"
 #include "f4/f4-computation.hpp"
+#include "gb-f4/GBF4Interface.hpp"
 #include "groebner-computations/gb-default.hpp"
 #include "groebner-computations/gb-homog2.hpp"
 #include "groebner-computations/gb-sugarless.hpp"
@@ -52,6 +53,20 @@ GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n
                                 use_max_degree, max_degree, numThreads);
           }
         catch (const exc::engine_error &e)
+          {
+            ERROR("%s", e.what());
+            return nullptr;
+          }
+        break;
+      case 7:
+        try
+          {
+            std::vector<int> weights;
+            if (gb_weights != nullptr)
+              weights.assign(gb_weights->array, gb_weights->array + gb_weights->len);
+            result = createGBF4Interface(m, weights, strategy, numThreads);
+          }
+        catch (const std::exception &e)
           {
             ERROR("%s", e.what());
             return nullptr;
