@@ -286,6 +286,10 @@ TEST(F4Computation, IndependentOfThreadsAndHashWeights)
       srand(seed);
       EXPECT_EQ(columns(run_f4(m, 3)->get_gb()), reference) << seed;
     }
+  // Bigger matrices, where the new pivots are found in parallel rounds.
+  const PolyRing *R7 = f4test::zmod_ring(32003, f4test::names("x", 7, true));
+  const Matrix *m7 = xqtest::matrix(R7, f4test::cyclic_h(7));
+  EXPECT_EQ(columns(run_f4(m7, 8)->get_gb()), columns(run_f4(m7, 1)->get_gb()));
 }
 
 TEST(F4Computation, DegreeBoundThenResume)
