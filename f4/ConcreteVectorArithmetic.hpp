@@ -349,7 +349,22 @@ class ConcreteVectorArithmetic
       {
         const nmod_t mod = mRing->nmod_info();
         const mp_limb_t na = (a == 0) ? 0 : mod.n - a;
-        if (mod.norm > 0)
+        if (mod.n < (UWORD(1) << 32))
+          {
+            // x + na * s fits one word: a single Barrett reduction, with
+            // m = floor((2^64 - 1) / p) the quotient is q or q - 1.
+            const unsigned __int128 m = UWORD_MAX / mod.n;
+            const mp_limb_t p = mod.n;
+            for (int32_t i = 1; i < n; ++i)
+              {
+                mp_limb_t &x = d[col[i]];
+                const mp_limb_t t = x + na * s[i];
+                mp_limb_t r = t - static_cast<mp_limb_t>((t * m) >> 64) * p;
+                if (r >= p) r -= p;
+                x = r;
+              }
+          }
+        else if (mod.norm > 0)
           {
             // Shoup's multiplication by the fixed factor -a: one high product
             // and no division per entry.
@@ -366,6 +381,27 @@ class ConcreteVectorArithmetic
               mp_limb_t &x = d[col[i]];
               x = nmod_add(x, nmod_mul(na, s[i], mod), mod);
             }
+      }
+    else if constexpr (std::is_same_v<RT, Xq::ARingZZpFFPACK>)
+      {
+        // p <= 32767: x + s * (p - a) and q * p are exact in a double, so
+        // plain products (no fma, which is a library call without hardware
+        // support) do; the quotient by truncation (the value is not
+        // negative) is off by at most one.
+        const double p = static_cast<double>(mRing->characteristic());
+        const double inv = 1.0 / p;
+        const double na = (a == 0.0) ? 0.0 : p - a;
+        for (int32_t i = 1; i < n; ++i)
+          {
+            double &x = d[col[i]];
+            const double t = x + s[i] * na;
+            double r = t - static_cast<double>(static_cast<int64_t>(t * inv)) * p;
+            if (r < 0.0)
+              r += p;
+            else if (r >= p)
+              r -= p;
+            x = r;
+          }
       }
     else
       for (int32_t i = 1; i < n; ++i) mRing->subtract_multiple(d[col[i]], a, s[i]);

@@ -500,6 +500,15 @@ TEST(VectorArithmetic, MakeMonic)
       V.deallocateElementArray(empty);
     }
 
+  // The classic case: ZZ/7 by tables.
+  const Ring *Z7 = rawARingZZp(7);
+  VectorArithmetic V7(Z7);
+  std::vector<ring_elem> z{Z7->from_long(0), Z7->from_long(4)};
+  ElementArray d = V7.elementArrayFromContainer(z);
+  EXPECT_THROW(V7.makeMonic(d), exc::division_by_zero_error);
+  EXPECT_EQ(values(V7, Z7, d), (std::vector<long>{0, -3}));
+  V7.deallocateElementArray(d);
+
   // Modulo a composite number a non-unit lead is refused by the ring (an
   // engine error), never handed to FLINT's inverse; the row is unchanged.
   const Ring *Z6 = rawARingZZpFlint(6);
