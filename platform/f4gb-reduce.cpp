@@ -24,6 +24,8 @@ namespace {
 
 // Rows per block between two interrupt polls of the calling thread.
 constexpr size_t kRowsPerPoll = 2048;
+// Fewer rows than this left for phase 2: the serial pass beats the rounds.
+constexpr size_t kRowsForRounds = 1024;
 
 uint64_t inverse_mod(uint64_t a, uint64_t p)
 {
@@ -218,15 +220,19 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
   if (!ok) return false;
   stats.n_rows_reduced += static_cast<long>(todo.size());
 
-  // Phase 2: rows by lead column, then length, then their order.
-  f4_vector<size_t> order;
+  // Phase 2.  With several threads it runs in rounds: of the rows sharing a
+  // lead column the first (by length, then order) becomes a new pivot; all
+  // other rows are reduced, in parallel, against every new pivot so far, and
+  // the rest goes round again.  The reduced echelon form that phase 3 makes
+  // is unique, so neither the way nor the thread count shows in the result.
+  f4_vector<size_t> live;
   for (size_t i = 0; i < reduced.size(); i++)
-    if (!reduced[i].cols.empty()) order.push_back(i);
-  stats.n_reductions_to_zero += static_cast<long>(todo.size() - order.size());
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (!reduced[i].cols.empty()) live.push_back(i);
+  stats.n_reductions_to_zero += static_cast<long>(todo.size() - live.size());
+  auto by_lead = [&](size_t a, size_t b) {
     if (reduced[a].cols[0] != reduced[b].cols[0]) return reduced[a].cols[0] < reduced[b].cols[0];
     return reduced[a].cols.size() < reduced[b].cols.size();
-  });
+  };
   f4_vector<int> newpivot_of(ncols, -1);
   f4_vector<NewRow> pivots;
   auto new_pivot = [&](int c, SparseView &out) {
@@ -236,35 +242,72 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
     out = SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
     return true;
   };
-  uint64_t *d = dense_row();
-  size_t polled = 0;
-  for (size_t idx : order)
+  if (E.mArena->max_concurrency() <= 1 || live.size() < kRowsForRounds)
     {
-      if (++polled % kRowsPerPoll == 0 && system_interrupted()) return false;
-      NewRow &row = reduced[idx];
-      if (newpivot_of[static_cast<size_t>(row.cols[0])] < 0)
+      // One thread, or few rows: one pass, each row against the pivots
+      // found before it.
+      std::stable_sort(live.begin(), live.end(), by_lead);
+      uint64_t *d = dense_row();
+      size_t polled = 0;
+      for (size_t idx : live)
         {
-          // Nothing cancels its lead; its tail meets the other new pivots
-          // in phase 3.
+          if (++polled % kRowsPerPoll == 0 && system_interrupted()) return false;
+          NewRow &row = reduced[idx];
+          if (newpivot_of[static_cast<size_t>(row.cols[0])] >= 0)
+            {
+              for (size_t t = 0; t < row.cols.size(); t++) d[row.cols[t]] = row.res[t];
+              int first = row.cols[0];
+              int last = row.cols.back();
+              eliminate(d, first, last, mod, lazy_bound, new_pivot);
+              gather(d, first, last, mod, row.cols, row.res);
+              if (row.cols.empty())
+                {
+                  stats.n_reductions_to_zero++;
+                  continue;
+                }
+            }
           make_monic(row.res, mod);
           newpivot_of[static_cast<size_t>(row.cols[0])] = static_cast<int>(pivots.size());
           pivots.push_back(std::move(row));
-          continue;
         }
-      for (size_t t = 0; t < row.cols.size(); t++) d[row.cols[t]] = row.res[t];
-      int first = row.cols[0];
-      int last = row.cols.back();
-      eliminate(d, first, last, mod, lazy_bound, new_pivot);
-      NewRow out;
-      gather(d, first, last, mod, out.cols, out.res);
-      if (out.cols.empty())
+      live.clear();
+    }
+  while (!live.empty())
+    {
+      if (system_interrupted()) return false;
+      std::stable_sort(live.begin(), live.end(), by_lead);
+      f4_vector<size_t> rest;
+      for (size_t idx : live)
         {
-          stats.n_reductions_to_zero++;
-          continue;
+          NewRow &row = reduced[idx];
+          if (newpivot_of[static_cast<size_t>(row.cols[0])] >= 0)
+            {
+              rest.push_back(idx);
+              continue;
+            }
+          make_monic(row.res, mod);
+          newpivot_of[static_cast<size_t>(row.cols[0])] = static_cast<int>(pivots.size());
+          pivots.push_back(std::move(row));
         }
-      make_monic(out.res, mod);
-      newpivot_of[static_cast<size_t>(out.cols[0])] = static_cast<int>(pivots.size());
-      pivots.push_back(std::move(out));
+      if (rest.empty()) break;
+      ok = parallel_rows(*E.mArena, rest.size(), [&](size_t i) {
+        NewRow &row = reduced[rest[i]];
+        uint64_t *d = dense_row();
+        for (size_t t = 0; t < row.cols.size(); t++) d[row.cols[t]] = row.res[t];
+        int first = row.cols[0];
+        int last = row.cols.back();
+        eliminate(d, first, last, mod, lazy_bound, new_pivot);
+        gather(d, first, last, mod, row.cols, row.res);
+      });
+      if (!ok) return false;
+      live.clear();
+      for (size_t idx : rest)
+        {
+          if (reduced[idx].cols.empty())
+            stats.n_reductions_to_zero++;
+          else
+            live.push_back(idx);
+        }
     }
 
   // Phase 3: each new pivot's tail against the other new pivots.

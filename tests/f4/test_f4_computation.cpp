@@ -199,6 +199,11 @@ TEST(F4Computation, TwistedCubic)
       EXPECT_EQ(leads(H->get_gb()), (std::vector<std::string>{"c2", "bc", "b2"})) << id;
     }
 
+  // ZZ/p through FLINT, p beyond 32 bits: the vector arithmetic's rows.
+  const PolyRing *Big = xqtest::make_poly_ring("ZZ/4294967311:flint", {"a", "b", "c", "d"});
+  GBComputation *B = run_f4(xqtest::matrix(Big, minors));
+  EXPECT_EQ(columns(B->get_gb()), (std::vector<std::string>{"c2-bd", "bc-ad", "b2-ac"}));
+
   // With the Hilbert numerator no pair of degree 3 is reduced.
   const PolyRing *D = R->get_degree_ring()->cast_to_PolyRing();
   GBComputation *Hf = make_f4(xqtest::matrix(R, minors));
@@ -224,6 +229,19 @@ TEST(F4Computation, TraceLeavesTheResult)
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(columns(G->get_gb()), reference);
   EXPECT_NE(out.find("-- degree 2: 3 pairs, matrix 3 x 6, 3 new, basis 3\n"), std::string::npos) << out;
+}
+
+// The residue path (ZZ/2) and the vector-arithmetic path (GF(4)) agree on
+// a system defined over ZZ/2.
+TEST(F4Computation, ResidueAndGenericPathsAgree)
+{
+  std::vector<std::string> vars = f4test::names("x", 5, true);
+  const PolyRing *P2 = f4test::zmod_ring(2, vars);
+  const PolyRing *P4 = xqtest::make_poly_ring(xqtest::galois_field(8, 2, "a^2+a+1"), vars);
+  std::vector<std::string> b2 = columns(run_f4(xqtest::matrix(P2, f4test::cyclic_h(5)), 2)->get_gb());
+  std::vector<std::string> b4 = columns(run_f4(xqtest::matrix(P4, f4test::cyclic_h(5)), 2)->get_gb());
+  EXPECT_GT(b2.size(), 10u);
+  EXPECT_EQ(b4, b2);
 }
 
 TEST(F4Computation, HomogenisedCyclic4)
@@ -286,6 +304,10 @@ TEST(F4Computation, IndependentOfThreadsAndHashWeights)
       srand(seed);
       EXPECT_EQ(columns(run_f4(m, 3)->get_gb()), reference) << seed;
     }
+  // Bigger matrices, where the new pivots are found in parallel rounds.
+  const PolyRing *R7 = f4test::zmod_ring(32003, f4test::names("x", 7, true));
+  const Matrix *m7 = xqtest::matrix(R7, f4test::cyclic_h(7));
+  EXPECT_EQ(columns(run_f4(m7, 8)->get_gb()), columns(run_f4(m7, 1)->get_gb()));
 }
 
 TEST(F4Computation, DegreeBoundThenResume)
