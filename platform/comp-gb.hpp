@@ -51,9 +51,12 @@ class GBComputation : public Computation
   //                    pair before it is deferred (-2 or below: no bound)
   //   1  GB_comp       degree by degree (homogeneous input)
   //   2  GBinhom_comp  one pair heap, no sugar (inhomogeneous input)
-  //   3  binomialGB_comp, 6 createF4GB, 7 createGBF4Interface (numThreads
-  //      goes to 6 and 7) once they are built; until then, like every other
-  //      number, "unknown or unavailable Groebner basis algorithm %d".
+  //   3  binomialGB_comp  binomials only, on exponent vectors (toric ideals);
+  //                    strategy bits: 1 homogeneous, 2 nondegenerate,
+  //                    4 bigcell (3 alone turns the tail criterion on)
+  //   6 createF4GB, 7 createGBF4Interface (numThreads goes to 6 and 7) once
+  //      they are built; until then, like every other number, "unknown or
+  //      unavailable Groebner basis algorithm %d".
   // The pending error is cleared first, so a stale message never fails a
   // new computation.  Null after an ERROR.
   static GBComputation *choose_gb(const Matrix *m, bool collect_syz, int n_rows_to_keep,
