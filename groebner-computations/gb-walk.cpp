@@ -1,5 +1,7 @@
 #include "groebner-computations/gb-walk.hpp"
 
+#include <algorithm>
+#include <map>
 #include <numeric>
 
 #include "exceptions.hpp"
@@ -14,6 +16,7 @@
 #include "platform/matrix.hpp"
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
+#include "rings/ringelem.hpp"
 
 namespace {
 
@@ -91,7 +94,139 @@ std::vector<long> first_linear_form(const Monoid *M)
   return v;
 }
 
+// A term of a polynomial being reduced: its weights under the order's rows
+// (first), then its monomial (ties by the ring's order).
+struct WeightedTerm
+{
+  const wide *weights;
+  const int *monom;
+};
+
+class WeightedTermOrder
+{
+  const Monoid *M;
+  size_t nrows;
+
+ public:
+  WeightedTermOrder(const Monoid *M0, size_t nrows0) : M(M0), nrows(nrows0) {}
+  bool operator()(const WeightedTerm &a, const WeightedTerm &b) const
+  {
+    for (size_t r = 0; r < nrows; r++)
+      if (a.weights[r] != b.weights[r]) return a.weights[r] < b.weights[r];
+    return M->compare(a.monom, b.monom) < 0;
+  }
+};
+
 }  // namespace
+
+// The normal form of h by the marked basis in the order for which it is a
+// Groebner basis (current_rows, ties by the ring's order), the largest term
+// reduced first.  False when interrupted.
+bool GBWalker::marked_normal_form(ring_elem h, ring_elem &result) const
+{
+  const PolyRingFlat *flat = ring->cast_to_PolyRingFlat();
+  const Monoid *M = ring->getMonoid();
+  const Ring *K = ring->getCoefficients();
+  int n = M->n_vars();
+  size_t nrows = current_rows.size();
+  auto weights_of = [&](const int *monom) {
+    std::vector<int> e(static_cast<size_t>(n) + 1);
+    M->to_expvector(monom, e.data());
+    wide *w = static_cast<wide *>(getmem_atomic(sizeof(wide) * (nrows + 1)));
+    for (size_t r = 0; r < nrows; r++) w[r] = dot(current_rows[r], e.data(), n);
+    return w;
+  };
+  // The basis as polynomials over the coefficient field, marked monomial
+  // and coefficient apart.
+  struct Elem
+  {
+    Nterm *f;
+    const int *marked;
+    ring_elem marked_coeff;
+    const wide *marked_weights;
+  };
+  std::vector<Elem, gc_allocator<Elem>> basis;
+  for (int i = 0; i < marked_basis->n_gb_elems(); i++)
+    {
+      vec v = flat->translate_gbvector_to_vec(F, marked_basis->get_poly(i).f);
+      if (v == nullptr) continue;
+      const int *mk = marked_basis->marked_term(i)->monom;
+      Elem e{v->coeff, nullptr, ring_elem(), nullptr};
+      for (Nterm *t = e.f; t != nullptr; t = t->next)
+        if (M->is_equal(t->monom, mk))
+          {
+            e.marked = t->monom;
+            e.marked_coeff = t->coeff;
+          }
+      if (e.marked == nullptr) continue;
+      e.marked_weights = weights_of(e.marked);
+      basis.push_back(e);
+    }
+
+  typedef std::map<WeightedTerm, ring_elem, WeightedTermOrder,
+                   gc_allocator<std::pair<const WeightedTerm, ring_elem>>>
+      TermMap;
+  TermMap terms(WeightedTermOrder(M, nrows));
+  auto add_term = [&](const int *monom, const wide *w, ring_elem c) {
+    auto it = terms.find(WeightedTerm{w, monom});
+    if (it == terms.end())
+      {
+        terms.emplace(WeightedTerm{w, monom}, c);
+        return;
+      }
+    it->second = K->add(it->second, c);
+    if (K->is_zero(it->second)) terms.erase(it);
+  };
+  for (Nterm *t = h; t != nullptr; t = t->next) add_term(t->monom, weights_of(t->monom), t->coeff);
+
+  std::vector<Nterm *, gc_allocator<Nterm *>> rem;
+  while (!terms.empty())
+    {
+      if (system_interrupted()) return false;
+      auto top = std::prev(terms.end());
+      WeightedTerm lead = top->first;
+      ring_elem c = top->second;
+      terms.erase(top);
+      const Elem *g = nullptr;
+      for (const Elem &e : basis)
+        if (M->divides(e.marked, lead.monom))
+          {
+            g = &e;
+            break;
+          }
+      if (g == nullptr)
+        {
+          rem.push_back(flat->make_flat_term(c, lead.monom).get_poly());
+          continue;
+        }
+      // lead - (c / marked coefficient) (lead / marked) g: the marked term
+      // cancels lead, every other term is smaller.
+      ring_elem a = K->negate(K->divide(c, g->marked_coeff));
+      int *q = M->make_one();
+      M->divide(lead.monom, g->marked, q);
+      for (Nterm *t = g->f; t != nullptr; t = t->next)
+        {
+          if (t->monom == g->marked) continue;
+          int *m = M->make_one();
+          M->mult(q, t->monom, m);
+          wide *w = static_cast<wide *>(getmem_atomic(sizeof(wide) * (nrows + 1)));
+          const wide *wt = weights_of(t->monom);
+          for (size_t r = 0; r < nrows; r++) w[r] = lead.weights[r] - g->marked_weights[r] + wt[r];
+          add_term(m, w, K->mult(a, t->coeff));
+        }
+    }
+  // The remainder's terms in the ring's order.
+  std::sort(rem.begin(), rem.end(),
+            [M](Nterm *x, Nterm *y) { return M->compare(x->monom, y->monom) > 0; });
+  Nterm *r = nullptr;
+  for (size_t i = rem.size(); i-- > 0;)
+    {
+      rem[i]->next = r;
+      r = rem[i];
+    }
+  result = ring_elem(r);
+  return true;
+}
 
 GBWalker *GBWalker::create(const Matrix *m, Xq_arrayint order)
 {
@@ -185,6 +320,7 @@ GBWalker::GBWalker(MarkedGB *marked_basis0, const PolynomialRing *P, const FreeM
       marked_basis(marked_basis0),
       order_from(order_from0),
       order_to(order_to0),
+      current_rows(order_from0),
       state(0),
       weight(nullptr),
       initial_terms(nullptr),
@@ -330,7 +466,6 @@ void GBWalker::start_computation()
   if (stop_.stop_at_once) return;
   if (done) return;
   clear_error();
-  const PolyRingFlat *flat = ring->cast_to_PolyRingFlat();
   try
     {
       for (;;)
@@ -382,22 +517,16 @@ void GBWalker::start_computation()
                       return;
                     }
                   vec h = inner_gb->elem(lift_index);
-                  ring_elem denom;
-                  gbvector *f = flat->translate_gbvector_from_vec(F, h, denom);
-                  marked_basis->remainder(f, true, denom);
-                  if (system_interrupted())
+                  ring_elem r;
+                  if (!marked_normal_form(h == nullptr ? ring_elem() : h->coeff, r))
                     {
-                      // The remainder stopped part way; this element is
-                      // lifted again on the next call.
-                      vector_ring->gbvector_remove(f);
-                      clear_error();
+                      // This element is lifted again on the next call.
                       set_status(StatusInterrupted);
                       return;
                     }
-                  vec r = flat->translate_gbvector_to_vec_denom(F, f, denom);
-                  vector_ring->gbvector_remove(f);
                   vec col = ring->copy_vec(h);
-                  ring->subtract_vec_to(col, r);
+                  vec rv = ring->make_vec(0, r);
+                  ring->subtract_vec_to(col, rv);
                   lifted_columns.push_back(col);
                 }
               MatrixConstructor mat(F, 0);
@@ -409,6 +538,14 @@ void GBWalker::start_computation()
             {
               const Matrix *leads = inner->get_initial(-1);
               GBDeclared *D = GBDeclared::create(leads, lifted, lifted, nullptr, nullptr);
+              if (system_interrupted())
+                {
+                  // Its auto-reduction stopped part way: declare again on
+                  // the next call.
+                  clear_error();
+                  set_status(StatusInterrupted);
+                  return;
+                }
               if (D == nullptr || error())
                 {
                   if (!error()) ERROR("Groebner walk: the lifted basis could not be declared");
@@ -416,6 +553,7 @@ void GBWalker::start_computation()
                   return;
                 }
               declared = D;
+              current_rows.assign(1, std::vector<long>(weight->array, weight->array + weight->len));
               marked_basis = static_cast<MarkedGB *>(D->get_held_gb());
               inner = nullptr;
               inner_gb = nullptr;

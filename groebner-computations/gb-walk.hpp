@@ -15,7 +15,8 @@
 //            refines w on them);
 //   state 1  run that inner computation (an interrupt stays here);
 //   state 2  lift: each inner element h becomes h minus its remainder by
-//            the marked basis;
+//            the marked basis (reducing the largest term first in the
+//            order of that basis, over the coefficient field);
 //   state 3  declare the lifted elements, marked by the inner lead terms,
 //            as the next marked basis (no change of basis, no syzygies).
 // t is an exact rational; w is scaled to coprime integers, and a weight
@@ -29,6 +30,7 @@
 
 #include "platform/comp-gb.hpp"
 #include "platform/ring.hpp"
+#include "ring-elem.hpp"
 
 class FreeModule;
 class GBRing;
@@ -42,6 +44,9 @@ class GBWalker : public GBComputation
   MarkedGB *marked_basis;
   std::vector<std::vector<long>> order_from;  // the start order's rows
   std::vector<long> order_to;                 // v: the target's first linear form
+  // The order of the current marked basis: these rows, ties by the ring's
+  // order (the start rows, then the weight of the last step).
+  std::vector<std::vector<long>> current_rows;
   int state;
   Xq_arrayint weight;
   const Matrix *initial_terms;
@@ -63,6 +68,7 @@ class GBWalker : public GBComputation
 
   // False after an ERROR (a weight outside 32 bits).
   bool initial_forms();
+  bool marked_normal_form(ring_elem h, ring_elem &result) const;
   bool not_done() const;
 
  public:
