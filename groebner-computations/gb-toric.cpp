@@ -1,5 +1,6 @@
 #include "groebner-computations/gb-toric.hpp"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -405,16 +406,18 @@ void binomial_s_pair_set::remove_pair_list(pair_node *&p)
     }
 }
 
-void binomial_s_pair_set::remove_lcm_list(s_pair_lcm_list *&p)
+void binomial_s_pair_set::remove_lcm_lists(lcm_map *&lcms)
 {
-  while (p != nullptr)
+  if (lcms == nullptr) return;
+  for (auto &entry : *lcms)
     {
-      s_pair_lcm_list *q = p;
-      p = p->next;
+      s_pair_lcm_list *q = entry.second;
       ring->remove_monomial(q->lcm);
       remove_pair_list(q->pairs);
       delete q;
     }
+  delete lcms;
+  lcms = nullptr;
 }
 
 binomial_s_pair_set::~binomial_s_pair_set()
@@ -423,7 +426,7 @@ binomial_s_pair_set::~binomial_s_pair_set()
     {
       s_pair_degree_list *d = degrees;
       degrees = degrees->next;
-      remove_lcm_list(d->lcms);
+      remove_lcm_lists(d->lcms);
       delete d;
     }
   ring->remove_monomial(last_lcm);
@@ -431,31 +434,20 @@ binomial_s_pair_set::~binomial_s_pair_set()
 
 void binomial_s_pair_set::insert_pair(s_pair_degree_list *p, binomial_s_pair &s)
 {
-  s_pair_lcm_list head;
-  head.next = p->lcms;
-  s_pair_lcm_list *q = &head;
-  s_pair_lcm_list *found = nullptr;
-  for (; q->next != nullptr; q = q->next)
+  auto it = p->lcms->find(s.lcm);
+  s_pair_lcm_list *found;
+  if (it != p->lcms->end())
     {
-      int c = ring->compare(q->next->lcm, s.lcm);
-      if (c < 0) break;
-      if (c == 0)
-        {
-          found = q->next;
-          break;
-        }
+      found = it->second;
+      ring->remove_monomial(s.lcm);
     }
-  if (found != nullptr)
-    ring->remove_monomial(s.lcm);
   else
     {
       found = new s_pair_lcm_list;
       found->lcm = s.lcm;
       found->pairs = nullptr;
-      found->next = q->next;
-      q->next = found;
+      p->lcms->emplace(found->lcm, found);
     }
-  p->lcms = head.next;
   pair_node *n = new pair_node;
   n->first = s.first;
   n->second = s.second;
@@ -481,7 +473,7 @@ void binomial_s_pair_set::insert(binomial_s_pair s)
     {
       s_pair_degree_list *node = new s_pair_degree_list;
       node->degree = d;
-      node->lcms = nullptr;
+      node->lcms = new lcm_map(lcm_order{ring});
       node->count = 0;
       node->next = p->next;
       p->next = node;
@@ -503,7 +495,8 @@ bool binomial_s_pair_set::next(const int *degree_bound, binomial_s_pair &result,
   s_pair_degree_list *d = degrees->next;
   if (d == nullptr) return false;
   if (degree_bound != nullptr && d->degree > *degree_bound) return false;
-  s_pair_lcm_list *l = d->lcms;
+  auto first = d->lcms->begin();
+  s_pair_lcm_list *l = first->second;
   pair_node *n = l->pairs;
   result = binomial_s_pair(n->first, n->second, l->lcm);
   result_degree = d->degree;
@@ -514,13 +507,14 @@ bool binomial_s_pair_set::next(const int *degree_bound, binomial_s_pair &result,
   counts[2 * static_cast<size_t>(d->degree) + 1]--;
   if (l->pairs == nullptr)
     {
-      d->lcms = l->next;
+      d->lcms->erase(first);
       ring->remove_monomial(last_lcm);
       last_lcm = l->lcm;
       delete l;
-      if (d->lcms == nullptr)
+      if (d->lcms->empty())
         {
           degrees->next = d->next;
+          remove_lcm_lists(d->lcms);
           delete d;
         }
     }
@@ -545,10 +539,20 @@ void binomial_s_pair_set::enlarge(const binomial_ring *new_ring)
     throw exc::engine_error("toric Groebner basis: cannot move to a ring with fewer variables");
   const binomial_ring *old = ring;
   old->remove_monomial(last_lcm);
-  for (s_pair_degree_list *d = degrees->next; d != nullptr; d = d->next)
-    for (s_pair_lcm_list *l = d->lcms; l != nullptr; l = l->next)
-      new_ring->translate_monomial(old, l->lcm);
   ring = new_ring;
+  // The keys change with the ring: rebuild each degree's tree.
+  for (s_pair_degree_list *d = degrees->next; d != nullptr; d = d->next)
+    {
+      lcm_map *fresh = new lcm_map(lcm_order{new_ring});
+      for (auto &entry : *d->lcms)
+        {
+          s_pair_lcm_list *l = entry.second;
+          new_ring->translate_monomial(old, l->lcm);
+          fresh->emplace(l->lcm, l);
+        }
+      delete d->lcms;
+      d->lcms = fresh;
+    }
 }
 
 void binomial_s_pair_set::stats() const
@@ -658,56 +662,101 @@ bool binomialGB::reduce(binomial &f) const
 binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
 {
   if (first == nullptr) return nullptr;
-  // Buckets by degree; quotients of leads have degree 0 .. max_degree.
-  std::vector<monomial_list *, gc_allocator<monomial_list *>> bins(
-      static_cast<size_t>(max_degree) + 1, nullptr);
+  // The quotients lead : m in one flat scratch array; only the minimal
+  // ones become list nodes.
+  int nv = ring->n_variables();
+  size_t width = static_cast<size_t>(nv);
+  std::vector<int32_t> quot;
+  std::vector<uint32_t> masks;
+  std::vector<int> degs;
+  std::vector<basis_node *> from;
+  std::vector<std::vector<int>> bins(static_cast<size_t>(max_degree) + 1);
   for (basis_node *p = first; p != nullptr; p = p->next)
     {
-      monomial_list *q = new monomial_list;
-      q->monom = ring->quotient(p->element->f.lead, m);
-      q->mask = ring->mask(q->monom);
-      basis_node *e = new basis_node;
-      e->next = nullptr;
-      e->element = p->element;
-      e->mask = p->mask;
-      q->elements = e;
-      int d = ring->degree(q->monom);
+      const_monomial lead = p->element->f.lead;
+      size_t k = from.size();
+      quot.resize((k + 1) * width);
+      int32_t *q = quot.data() + k * width;
+      int d = 0;
+      for (int i = 0; i < nv; i++)
+        {
+          int32_t x = lead[i] - m[i];
+          q[i] = x > 0 ? x : 0;
+        }
+      monomial qm = ring->new_monomial();
+      for (int i = 0; i < nv; i++) qm[i] = q[i];
+      ring->set_weights(qm);
+      d = ring->degree(qm);
+      masks.push_back(ring->mask(qm));
+      ring->remove_monomial(qm);
       if (d < 0 || d > max_degree)
         throw exc::engine_error("toric Groebner basis: quotient degree out of range");
-      q->next = bins[static_cast<size_t>(d)];
-      bins[static_cast<size_t>(d)] = q;
+      degs.push_back(d);
+      from.push_back(p);
+      bins[static_cast<size_t>(d)].push_back(static_cast<int>(k));
+    }
+  auto divides = [&](int a, int b) {
+    if ((masks[static_cast<size_t>(a)] & ~masks[static_cast<size_t>(b)]) != 0) return false;
+    const int32_t *x = quot.data() + static_cast<size_t>(a) * width;
+    const int32_t *y = quot.data() + static_cast<size_t>(b) * width;
+    for (int i = 0; i < nv; i++)
+      if (x[i] > y[i]) return false;
+    return true;
+  };
+
+  // kept: indices of minimal quotients so far (ascending degree); each
+  // keeps the elements producing it, the last found first.
+  std::vector<int> kept;
+  std::vector<std::vector<basis_node *>> producers;
+  for (size_t deg = 0; deg < bins.size(); deg++)
+    {
+      size_t lower = kept.size();
+      // A bucket's nodes were pushed at the front: take them last first.
+      const std::vector<int> &bin = bins[deg];
+      for (size_t j = bin.size(); j-- > 0;)
+        {
+          int k = bin[j];
+          bool dropped = false;
+          for (size_t r = 0; r < lower && !dropped; r++) dropped = divides(kept[r], k);
+          if (dropped) continue;
+          for (size_t r = lower; r < kept.size() && !dropped; r++)
+            if (divides(kept[r], k))
+              {
+                producers[r].push_back(from[static_cast<size_t>(k)]);
+                dropped = true;
+              }
+          if (dropped) continue;
+          kept.push_back(k);
+          producers.push_back({from[static_cast<size_t>(k)]});
+        }
+      // Within a degree the list is built by pushing at the front.
+      std::reverse(kept.begin() + static_cast<long>(lower), kept.end());
+      std::reverse(producers.begin() + static_cast<long>(lower), producers.end());
     }
 
   monomial_list *result = nullptr;
-  monomial_list **result_end = &result;
-  for (size_t i = 0; i < bins.size(); i++)
+  monomial_list **end = &result;
+  for (size_t r = 0; r < kept.size(); r++)
     {
-      monomial_list *K = nullptr;
-      while (bins[i] != nullptr)
+      size_t k = static_cast<size_t>(kept[r]);
+      monomial_list *node = new monomial_list;
+      node->monom = ring->new_monomial();
+      for (int i = 0; i < nv; i++) node->monom[i] = quot[k * width + static_cast<size_t>(i)];
+      ring->set_weights(node->monom);
+      node->mask = masks[k];
+      node->elements = nullptr;
+      // The elements list: the first producer last, later ones in front.
+      for (basis_node *p : producers[r])
         {
-          monomial_list *q = bins[i];
-          bins[i] = q->next;
-          q->next = nullptr;
-          if (find_divisor(result, q->monom) != nullptr)
-            {
-              remove_monomial_list(q);
-              continue;
-            }
-          monomial_list *same = find_divisor(K, q->monom);
-          if (same != nullptr)
-            {
-              // Same degree: the two monomials are equal.
-              q->elements->next = same->elements;
-              same->elements = q->elements;
-              q->elements = nullptr;
-              remove_monomial_list(q);
-              continue;
-            }
-          q->next = K;
-          K = q;
+          basis_node *e = new basis_node;
+          e->element = p->element;
+          e->mask = p->mask;
+          e->next = node->elements;
+          node->elements = e;
         }
-      *result_end = K;
-      while (*result_end != nullptr) result_end = &(*result_end)->next;
+      node->next = nullptr;
+      *end = node;
+      end = &node->next;
     }
   return result;
 }

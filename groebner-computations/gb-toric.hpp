@@ -4,8 +4,8 @@
 // binomial_ring     the monomial layout (exponents, then minus the degree,
 //                   then minus the weight when weights are given), the order
 //                   and the conversions from and to engine vectors;
-// binomial_s_pair_set  waiting pairs by degree, then by lcm (descending),
-//                   pairs with equal lcms sharing one lcm;
+// binomial_s_pair_set  waiting pairs by degree, then by lcm (descending,
+//                   in a search tree), pairs with equal lcms sharing one lcm;
 // binomialGB        the current basis, sorted by graded_compare, with a bit
 //                   mask of each lead monomial for quick divisibility tests;
 // binomialGB_comp   the computation the chooser builds (algorithm 3).
@@ -22,6 +22,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "newdelete.hpp"
 #include "platform/comp-gb.hpp"
@@ -155,15 +157,23 @@ class binomial_s_pair_set : public our_new_delete
   };
   struct s_pair_lcm_list : public our_new_delete
   {
-    s_pair_lcm_list *next;
     monomial lcm;
     pair_node *pairs;
   };
+  // Descending in compare: the first entry is the largest lcm.
+  struct lcm_order
+  {
+    const binomial_ring *R;
+    bool operator()(const_monomial a, const_monomial b) const { return R->compare(a, b) > 0; }
+  };
+  typedef std::map<const_monomial, s_pair_lcm_list *, lcm_order,
+                   gc_allocator<std::pair<const const_monomial, s_pair_lcm_list *>>>
+      lcm_map;
   struct s_pair_degree_list : public our_new_delete
   {
     s_pair_degree_list *next;
     int degree;
-    s_pair_lcm_list *lcms;  // descending in compare
+    lcm_map *lcms;
     int count;
   };
 
@@ -177,7 +187,7 @@ class binomial_s_pair_set : public our_new_delete
 
   void insert_pair(s_pair_degree_list *p, binomial_s_pair &s);
   void remove_pair_list(pair_node *&p);
-  void remove_lcm_list(s_pair_lcm_list *&p);
+  void remove_lcm_lists(lcm_map *&lcms);
 
  public:
   explicit binomial_s_pair_set(const binomial_ring *R);
