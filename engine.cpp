@@ -1,5 +1,8 @@
 #include "engine.hpp"
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <new>
 
 #include "interface/xq-mem.hpp"
@@ -17,6 +20,32 @@ const int32_t heap_size[15] = {4,        16,       64,        256,       1024,
 namespace {
 bool initialized = false;
 }
+
+// The multithreaded BLAS under fflas-ffpack starts one worker per core when
+// it is loaded, and those workers spin after every call.  The engine computes
+// on one thread unless the host asks otherwise: without OPENBLAS_NUM_THREADS
+// in the environment the BLAS is set to one thread and its idle workers are
+// stopped.  The entry points are looked up at run time, so a BLAS without
+// them (reference BLAS, another threading model) is left alone.
+void engine_limit_blas_threads()
+{
+  if (std::getenv("OPENBLAS_NUM_THREADS") != nullptr) return;
+  using set_threads_fn = void (*)(int);
+  using shutdown_fn = int (*)();
+  auto set_threads =
+      reinterpret_cast<set_threads_fn>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+  auto shutdown = reinterpret_cast<shutdown_fn>(dlsym(RTLD_DEFAULT, "blas_thread_shutdown_"));
+  if (set_threads != nullptr) set_threads(1);
+  // With one thread the BLAS never hands work to its pool, so the pool is not
+  // started again; a host that later calls openblas_set_num_threads(n) gets
+  // it back.
+  if (shutdown != nullptr) shutdown();
+}
+
+namespace {
+// At load time, so that no host ever sees the idle workers spin.
+__attribute__((constructor)) void limit_threads_at_load() { engine_limit_blas_threads(); }
+}  // namespace
 
 // Start-up steps that later parts of the engine provide.
 void engine_startup_rings();

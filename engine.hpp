@@ -10,6 +10,10 @@ extern "C" {
 void IXq_initialize();
 }
 
+// Sets the linked BLAS to one thread and stops its idle workers, unless the
+// host set OPENBLAS_NUM_THREADS (run at load time; safe to call again).
+void engine_limit_blas_threads();
+
 // The pending error message as a new boundary string; reading clears it.
 Xq_string IXq_last_error_message();
 

@@ -129,73 +129,19 @@ s_pair *GB_comp::new_gen(int i, gbvector *f, ring_elem denom)
         }
       return nullptr;
     }
-  s_pair *result = new s_pair;
-  result->next = nullptr;
-  result->next_same = nullptr;
-  result->type = SPAIR_GEN;
-  result->mark = 0;
-  result->degree = weights->gbvector_weight(f);
-  result->lcm = monoid->make_one();
-  gb_ring->gbvector_get_lead_monomial(target, f, result->lcm);
-  result->first = nullptr;
-  result->second = nullptr;
-  result->f = f;
-  result->fsyz = fsyz;
-  return result;
+  return pairs().generator(f, fsyz);
 }
 
-s_pair *GB_comp::new_ring_pair(gb_elem *p, const int *lcm)
-{
-  s_pair *result = new s_pair;
-  result->next = nullptr;
-  result->next_same = nullptr;
-  result->type = SPAIR_RING;
-  result->mark = 0;
-  result->degree = weights->monomial_weight(lcm, p->f->comp);
-  result->lcm = monoid->make_new(lcm);
-  result->first = p;
-  result->second = nullptr;
-  result->f = nullptr;
-  result->fsyz = nullptr;
-  return result;
-}
+s_pair *GB_comp::new_ring_pair(gb_elem *p, const int *lcm) { return pairs().ring_pair(p, lcm); }
 
 s_pair *GB_comp::new_s_pair(gb_elem *p, gb_elem *q, const int *lcm)
 {
-  s_pair *result = new_ring_pair(p, lcm);
-  result->type = SPAIR_PAIR;
-  result->second = q;
-  return result;
+  return pairs().pair(p, q, lcm);
 }
 
-void GB_comp::remove_pair(s_pair *&p)
-{
-  gb_ring->gbvector_remove(p->f);
-  gb_ring->gbvector_remove(p->fsyz);
-  p->f = nullptr;
-  p->fsyz = nullptr;
-  p->first = nullptr;
-  p->second = nullptr;
-  p->next = nullptr;
-  monoid->remove(p->lcm);
-  p->lcm = nullptr;
-  delete p;
-  p = nullptr;
-}
+void GB_comp::remove_pair(s_pair *&p) { pairs().remove(p); }
 
-void GB_comp::compute_s_pair(s_pair *p)
-{
-  if (p->f != nullptr) return;
-  monomial lead = static_cast<monomial>(alloca(gb_ring->monomial_size()));
-  monomial u = static_cast<monomial>(alloca(gb_ring->monomial_size()));
-  gb_ring->gbvector_get_lead_monomial(target, p->first->f, lead);
-  monoid->divide(p->lcm, lead, u);
-  gb_ring->gbvector_mult_by_term(target, change_module, gb_ring->one(), u, p->first->f,
-                                 p->first->fsyz, p->f, p->fsyz);
-  if (p->type == SPAIR_PAIR && p->f != nullptr)
-    gb_ring->gbvector_reduce_lead_term(target, change_module, nullptr, p->f, p->fsyz,
-                                       p->second->f, p->second->fsyz);
-}
+void GB_comp::compute_s_pair(s_pair *p) { pairs().compute(p); }
 
 void GB_comp::find_pairs(gb_elem *p)
 {

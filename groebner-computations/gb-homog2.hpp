@@ -81,6 +81,7 @@ class GB_comp : public GBComputation
   s_pair *new_ring_pair(gb_elem *p, const int *lcm);
   void remove_pair(s_pair *&p);
   void compute_s_pair(s_pair *p);
+  s_pair_maker pairs() const { return {gb_ring, weights, monoid, target, change_module}; }
   void find_pairs(gb_elem *p);
   int gb_reduce(gbvector *&f, gbvector *&fsyz);
   void gb_geo_reduce(gbvector *&f, gbvector *&fsyz);

@@ -74,6 +74,7 @@ class GBinhom_comp : public GBComputation
   s_pair *new_ring_pair(gb_elem *p, const int *lcm);
   void remove_pair(s_pair *&p);
   void compute_s_pair(s_pair *p);
+  s_pair_maker pairs() const { return {gb_ring, weights, monoid, target, change_module}; }
   void find_pairs(gb_elem *p);
   bool mark_pair(gb_elem *a, gb_elem *b) const;
   bool search(const int *exponents, int component, gb_elem *&result) const;

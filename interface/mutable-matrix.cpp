@@ -6,14 +6,18 @@
 #include <limits>
 
 #include "exceptions.hpp"
+#include "fplll-interface.hpp"
+#include "fractionfreeLU.hpp"
 #include "interface/xq-mem.hpp"
 #include "matrices/mat-util.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
+#include "platform/LLLoperations.hpp"
 #include "platform/host.hpp"
 #include "platform/matrix.hpp"
 #include "platform/mpfr-collected.hpp"
+#include "platform/ntl-lll.hpp"
 #include "platform/random.hpp"
 #include "platform/ring.hpp"
 #include "ring-elements/ring-element.hpp"
@@ -848,6 +852,49 @@ extern "C" void rawMutableMatrixFillRandomDensity(MutableMatrix *M, double densi
           }
       }
   });
+}
+
+// ---- fraction-free LU, lattice reduction, normal forms ---------------------------------------
+
+Xq_arrayint IXq_FF_LU(MutableMatrix *M)
+{
+  return guarded<Xq_arrayint>(nullptr, [&]() -> Xq_arrayint {
+    if (M == nullptr)
+      {
+        ERROR("expected a mutable matrix");
+        return nullptr;
+      }
+    return FF_LUComputation::DO(M);
+  });
+}
+
+bool rawLLL(MutableMatrix *M, MutableMatrix *U, mpq_srcptr threshold, int strategy)
+{
+  return guarded(false, [&]() -> bool {
+    if (strategy == 0) return LLLoperations::LLL(M, U, threshold);
+    if (strategy == 4) return fp_LLL(M, U, 4);
+    // Parts beyond 64 bits would be truncated into another threshold.
+    if (threshold == nullptr || !mpz_fits_slong_p(mpq_numref(threshold)) ||
+        !mpz_fits_slong_p(mpq_denref(threshold)))
+      {
+        ERROR("LLL: expected a threshold in (1/4, 1]");
+        return false;
+      }
+    return ntl_LLL(M, U, mpz_get_si(mpq_numref(threshold)), mpz_get_si(mpq_denref(threshold)),
+                   strategy);
+  });
+}
+
+const Matrix *IXq_SmithNormalForm(const Matrix *)
+{
+  ERROR("not implemented yet");
+  return nullptr;
+}
+
+const Matrix *IXq_HermiteNormalForm(const Matrix *)
+{
+  ERROR("not implemented yet");
+  return nullptr;
 }
 
 // ---- elements from doubles ---------------------------------------------------------------------

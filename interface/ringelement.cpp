@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "XqFreeAlgebra.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 #include "basic-rings/aring-RRR.hpp"
 #include "basic-rings/aring-RRi.hpp"
 #include "exceptions.hpp"
@@ -634,7 +635,11 @@ extern "C" engine_RawArrayPairOrNull IXq_RingElement_list_form(const Ring *K,
                    if (P != nullptr) return P->list_form(K, f->get_value());
                    const SchurRing2 *S = f->get_ring()->cast_to_SchurRing2();
                    if (S != nullptr) return S->list_form(K, f->get_value());
-                   // The free algebras give their list forms once they exist.
+                   const Ring *R = f->get_ring();
+                   if (const XqFreeAlgebra *A = R->cast_to_XqFreeAlgebra())
+                     return A->list_form(K, f->get_value());
+                   if (const XqFreeAlgebraQuotient *Q = R->cast_to_XqFreeAlgebraQuotient())
+                     return Q->ambientAlgebra().list_form(K, f->get_value());
                    ERROR("expected a polynomial");
                    return nullptr;
                  });

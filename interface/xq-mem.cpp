@@ -16,6 +16,8 @@ int trapset = 0;
 void *pointers[10] = {};
 }
 
+extern "C" int xq_gc_markers_limited();
+
 namespace {
 std::once_flag gc_once;
 
@@ -27,6 +29,9 @@ __attribute__((constructor)) void start_collector() { engine_gc_init(); }
 void engine_gc_init()
 {
   std::call_once(gc_once, [] {
+    // No effect when another library started the collector first; the
+    // engine's gc-markers library runs before those.
+    if (xq_gc_markers_limited() != 0) GC_set_markers_count(1);
     GC_INIT();
     GC_allow_register_threads();
   });

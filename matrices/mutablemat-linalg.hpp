@@ -1,15 +1,51 @@
 // The arithmetic, linear-algebra and evaluator slots of MutableMat<T>.
 // The arithmetic and linear algebra are implemented in
 // matrices/mutablemat-arith.hpp and matrices/mutablemat-linalg-slots.hpp;
-// the evaluator slots refuse until their implementations are written.
+// the evaluator slots call the creators of interface/aring-slevaluator.
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "exceptions.hpp"
+#include "interface/slevaluator-create.hpp"
 #include "matrices/mutablemat-arith.hpp"
 #include "matrices/mutablemat-linalg-slots.hpp"
 #include "matrices/mutablemat.hpp"
+#include "platform/error.hpp"
+
+namespace Xq {
+class ARingZZp;
+class ARingZZpFlint;
+class ARingZZpFFPACK;
+class ARingZZ;
+class ARingQQGMP;
+class ARingQQFlint;
+class ARingGFXq;
+class ARingGFFlintBig;
+class ARingGFFlint;
+class ARingTower;
+}  // namespace Xq
+
+// The exact coefficient rings, over which dense matrices make evaluators.
+template <typename RT>
+struct HasSLEvaluator : std::false_type
+{
+};
+#define XQ_HAS_SLEVALUATOR(R) \
+  template <>                 \
+  struct HasSLEvaluator<R> : std::true_type {};
+XQ_HAS_SLEVALUATOR(Xq::ARingZZp)
+XQ_HAS_SLEVALUATOR(Xq::ARingZZpFlint)
+XQ_HAS_SLEVALUATOR(Xq::ARingZZpFFPACK)
+XQ_HAS_SLEVALUATOR(Xq::ARingZZ)
+XQ_HAS_SLEVALUATOR(Xq::ARingQQGMP)
+XQ_HAS_SLEVALUATOR(Xq::ARingQQFlint)
+XQ_HAS_SLEVALUATOR(Xq::ARingGFXq)
+XQ_HAS_SLEVALUATOR(Xq::ARingGFFlintBig)
+XQ_HAS_SLEVALUATOR(Xq::ARingGFFlint)
+XQ_HAS_SLEVALUATOR(Xq::ARingTower)
+#undef XQ_HAS_SLEVALUATOR
 
 namespace mutablemat_detail {
 [[noreturn]] inline void not_implemented(const char *name)
@@ -150,12 +186,34 @@ mpfr_srcptr MutableMat<T>::norm() const
   return linalg::Numerical<T>::norm(*this);
 }
 template <typename T>
-MutableEngineObject *MutableMat<T>::createSLEvaluator(XqSLProgram *, Xq_arrayint, Xq_arrayint) const
+MutableEngineObject *MutableMat<T>::createSLEvaluator(XqSLProgram *P, Xq_arrayint constTable,
+                                                      Xq_arrayint varTable) const
 {
-  mutablemat_detail::not_implemented("createSLEvaluator");
+  if constexpr (!HasSLEvaluator<CoeffRing>::value)
+    mutablemat_detail::not_implemented("createSLEvaluator");
+  else if constexpr (isDense)
+    return ::createSLEvaluator<CoeffRing>(*this, P, constTable, varTable);
+  else
+    {
+      if (n_rows() != 1 || constTable == nullptr ||
+          n_cols() != static_cast<size_t>(constTable->len))
+        ERROR("1-row matrix expected; or numbers of constants don't match");
+      else
+        ERROR("SLEvaluatorConcrete constructor not defined for sparse matrices\n");
+      return nullptr;
+    }
 }
 template <typename T>
-MutableEngineObject *MutableMat<T>::createCompiledSLEvaluator(Xq_string, int, int) const
+MutableEngineObject *MutableMat<T>::createCompiledSLEvaluator(Xq_string libName, int nInputs,
+                                                              int nOutputs) const
 {
-  mutablemat_detail::not_implemented("createCompiledSLEvaluator");
+  if constexpr (!HasSLEvaluator<CoeffRing>::value)
+    mutablemat_detail::not_implemented("createCompiledSLEvaluator");
+  else if constexpr (isDense)
+    return ::createCompiledSLEvaluator<CoeffRing>(*this, libName, nInputs, nOutputs);
+  else
+    {
+      ERROR("SLEvaluatorConcrete constructor not defined for sparse matrices\n");
+      return nullptr;
+    }
 }

@@ -139,6 +139,13 @@ class Monoid : public our_gc_cleanup
   // "[x,y,z,Degrees=>{1, 1, 1}, Heft=>{1}, MonomialOrder => {GRevLex => {1,1,1}}]".
   void text_out(buffer &o) const;
 
+  // True when some slot holds several packed exponents.
+  bool has_packed_slots() const
+  {
+    for (uint32_t g : mGuardMask)
+      if (g != 0) return true;
+    return false;
+  }
   // Exponents of a fits within [lo, hi] for every variable.
   void exponent_bounds(const_monomial m, int &lo, int &hi) const;
 

@@ -9,7 +9,9 @@
 // order is the monomial order and whose sum is the product's key.
 // Coefficients of prime fields are summed as residues with one reduction
 // per result term; those of QQ and ZZ as FLINT integers over a common
-// denominator.
+// denominator.  Large products over ZZ/p, QQ and ZZ, and exact quotients,
+// go to FLINT's multivariate polynomials when the order and exponents allow
+// (polyring-flint.cpp).
 #include <flint/fmpz.h>
 #include <gmp.h>
 
@@ -913,6 +915,8 @@ ring_elem PolyRing::mult(const ring_elem f, const ring_elem g) const
   if (!is_commutative_ring()) return mult_by_terms(a, b);
   if (a->next == nullptr) return mult_by_term(g, a->coeff, a->monom);
   if (b->next == nullptr) return mult_by_term(f, b->coeff, b->monom);
+  Nterm *h;
+  if (flint_product(a, b, h)) return ring_elem(h);
   return ring_elem(heap_mult(a, b));
 }
 
@@ -1119,6 +1123,7 @@ ring_elem PolyRing::divide(const ring_elem f, const ring_elem g) const
   if (b == nullptr) throw exc::division_by_zero_error();
   if (f.get_poly() == nullptr) return ZERO_POLY();
   Nterm *q;
+  if (is_commutative_ring() && flint_product(f.get_poly(), b, q, true)) return ring_elem(q);
   Nterm *r = division_algorithm(f.get_poly(), b, q);
   if (r != nullptr) ERROR("polynomial division: the quotient is not exact");
   return ring_elem(q);

@@ -352,6 +352,10 @@ class PolyRing : public PolyRingFlat
   Nterm *heap_mult_generic(const Nterm *f, const Nterm *g) const;
   Nterm *heap_mult_zzp(const Nterm *f, const Nterm *g) const;
   Nterm *heap_mult_qq(const Nterm *f, const Nterm *g) const;
+  // f * g (or, with divide, the exact quotient f / g) through FLINT's
+  // multivariate polynomials; false when the coefficients, the order or the
+  // exponents do not allow it, or the quotient is not exact.
+  bool flint_product(const Nterm *f, const Nterm *g, Nterm *&result, bool divide = false) const;
   // Division of f by g: the quotient into q, the remainder returned.
   Nterm *division_algorithm(const Nterm *f, const Nterm *g, Nterm *&q) const;
 

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cblas.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "engine.hpp"
 #include "interface/xq-types.hpp"
 #include "memory-status.hpp"
@@ -52,4 +61,68 @@ TEST(EngineStartup, MemoryStatusPlaceholders)
   EXPECT_EQ(memorystat1(), 123);
   EXPECT_EQ(memorystat2(), 1234);
   EXPECT_EQ(memorystat3(), 12345);
+}
+
+namespace {
+int thread_count()
+{
+  int n = 0;
+  DIR *d = opendir("/proc/self/task");
+  if (d == nullptr) return -1;
+  while (dirent *e = readdir(d))
+    if (e->d_name[0] != '.') n++;
+  closedir(d);
+  return n;
+}
+
+// A product large enough that a threaded BLAS would hand it to its pool.
+void large_product()
+{
+  const int n = 400;
+  std::vector<double> a(n * n, 1.0), b(n * n, 2.0), c(n * n, 0.0);
+  cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, n, n, 1.0, a.data(), n, b.data(),
+              n, 0.0, c.data(), n);
+  ASSERT_EQ(c[0], 2.0 * n);
+}
+}  // namespace
+
+// Work on one thread uses one thread: neither the BLAS nor the collector keep
+// workers of their own, before or after linear algebra.
+TEST(EngineThreads, OneThreadAfterStartAndLinearAlgebra)
+{
+  if (std::getenv("OPENBLAS_NUM_THREADS") != nullptr || std::getenv("GC_MARKERS") != nullptr)
+    GTEST_SKIP() << "the environment asks for threads";
+  IXq_initialize();
+  EXPECT_EQ(thread_count(), 1);
+  large_product();
+  EXPECT_EQ(thread_count(), 1);
+}
+
+// Run by the test below in a child process with OPENBLAS_NUM_THREADS set:
+// prints the number of threads after start-up.
+TEST(EngineThreads, ChildReportsThreads)
+{
+  if (std::getenv("XQ_THREAD_PROBE") == nullptr) GTEST_SKIP() << "run by HostChoosesBlasThreads";
+  IXq_initialize();
+  large_product();
+  std::printf("threads=%d\n", thread_count());
+}
+
+// A host that sets OPENBLAS_NUM_THREADS keeps its choice: three BLAS threads
+// (the caller and two workers) beside the main thread's single marker.
+TEST(EngineThreads, HostChoosesBlasThreads)
+{
+  char exe[4096];
+  ssize_t len = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  ASSERT_GT(len, 0);
+  exe[len] = '\0';
+  std::string command = std::string("OPENBLAS_NUM_THREADS=3 XQ_THREAD_PROBE=1 '") + exe +
+                        "' --gtest_filter=EngineThreads.ChildReportsThreads 2>&1";
+  FILE *p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof(buf), p) != nullptr) out += buf;
+  pclose(p);
+  EXPECT_NE(out.find("threads=3"), std::string::npos) << out;
 }

@@ -353,6 +353,11 @@ TEST(GbSugarless, ChangeOfBasisAndQueries)
   EXPECT_EQ(G->contains(m), -1);
   EXPECT_EQ(G->contains(xqtest::matrix(R, "x^2-y, x")), 1);
   EXPECT_EQ(columns(G->get_gb()), columns(run(m, 0)->get_gb()));
+  // The reduced basis compares row counts before it reduces.
+  clear_error();
+  EXPECT_EQ(G->contains(xqtest::matrix(R, "x; y")), -2);
+  EXPECT_STREQ(error_message(), "expected matrices to have same number of rows");
+  clear_error();
 }
 
 TEST(GbSugarless, MinimalListAndMingens)
@@ -384,6 +389,27 @@ TEST(GbSugarless, BasisBoundStopsWhenReached)
   G->start_computation();
   EXPECT_EQ(G->status(), StatusDone);
   EXPECT_EQ(G->get_gb()->n_cols(), 7);
+}
+
+TEST(GbSugarless, InterruptAndPendingErrorStopBeforeTheNextPair)
+{
+  const PolyRing *R = gbtest::ring("ZZ/32003", vars(4));
+  const Matrix *m = xqtest::matrix(R, cyclic(4));
+  GBinhom_comp *G = dynamic_cast<GBinhom_comp *>(make_gb(m, -1, 2));
+  host::raise_interrupt_after(5);
+  G->start_computation();
+  host::clear_interrupt();
+  EXPECT_EQ(G->status(), StatusInterrupted);
+  int done = G->n_pairs_computed();
+  EXPECT_GT(done, 0);
+  ERROR("pending");
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusFailed);
+  EXPECT_EQ(G->n_pairs_computed(), done);
+  clear_error();
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusDone);
+  EXPECT_EQ(columns(G->get_gb()), columns(run(m, 0)->get_gb()));
 }
 
 TEST(GbSugarless, CriteriaAndTraceStatistics)

@@ -725,3 +725,48 @@ TEST(PolyRing, ContentOverPolynomialCoefficients)
       EXPECT_TRUE(R->is_equal(rest->get_value(), f));
     }
 }
+
+// ---- large products ---------------------------------------------------------------------
+
+// Products large enough for the FLINT path agree with the sum of
+// term-by-polynomial products, in every coefficient ring and order that
+// path serves or declines (lex, weights, packed slots, a non-FLINT order);
+// exact quotients come back and inexact ones still report.
+TEST(PolyRing, LargeProductsAndQuotientsAgreeWithTermSums)
+{
+  std::mt19937 gen(77);
+  for (const char *coeffs : {"ZZ/32003", "QQ", "ZZ"})
+    for (const char *ordering : {"grevlex", "lex", "grevlex4", "weights{3,1,2},grevlex"})
+      {
+        const PolyRing *R = make_poly_ring(coeffs, {"a", "b", "c"}, ordering);
+        bool rational = std::string(coeffs) == "QQ";
+        ring_elem f = random_poly(R, gen, 60, 8, rational);
+        ring_elem g = random_poly(R, gen, 50, 7, rational);
+        ring_elem fg = R->mult(f, g);
+        ring_elem sum = R->from_long(0);
+        for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+          sum = R->add(sum, R->mult_by_term(g, t->coeff, t->monom));
+        ASSERT_TRUE(strictly_decreasing(R, fg)) << coeffs << " " << ordering;
+        EXPECT_TRUE(R->is_equal(fg, sum)) << coeffs << " " << ordering;
+        clear_error();
+        EXPECT_TRUE(R->is_equal(R->divide(fg, f), g)) << coeffs << " " << ordering;
+        EXPECT_FALSE(error());
+        R->divide(R->add(fg, R->from_long(1)), f);
+        EXPECT_TRUE(error()) << coeffs << " " << ordering;
+        clear_error();
+      }
+}
+
+// The FLINT path never hides an exponent overflow: products that would
+// overflow take the monoid's own path, which reports it.
+TEST(PolyRing, LargeProductsStillReportOverflow)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"}, "grevlex");
+  std::vector<int> e = {1 << 30, 0};
+  ring_elem big = R->make_term_from_exponents(R->getCoefficients()->from_long(1), e.data());
+  ring_elem f = R->from_long(0);
+  for (int i = 0; i < 30; i++) f = R->add(f, R->mult(big, R->power(poly(R, "y"), i)));
+  int before = safe::ov_count();
+  R->mult(f, f);
+  EXPECT_GT(safe::ov_count(), before);
+}
