@@ -611,19 +611,33 @@ void binomialGB::enlarge(const binomial_ring *new_ring)
 
 void binomialGB::reset_masks()
 {
+  lookup_valid = false;
   // Mask bits count from the last variable, so they move with the ring.
   for (basis_node *p = first; p != nullptr; p = p->next) p->mask = ring->mask(p->element->f.lead);
 }
 
+void binomialGB::refresh_lookup() const
+{
+  lookup.clear();
+  for (basis_node *p = first; p != nullptr; p = p->next)
+    lookup.push_back(lookup_entry{p->mask, ring->degree(p->element->f.lead), p->element->f.lead,
+                                  p->element});
+  lookup_valid = true;
+}
+
 binomial_gb_elem *binomialGB::find_divisor(const_monomial m) const
 {
+  if (!lookup_valid) refresh_lookup();
   uint32_t mmask = ring->mask(m);
   int d = ring->degree(m);
-  for (basis_node *p = first; p != nullptr; p = p->next)
+  int nv = ring->n_variables();
+  for (const lookup_entry &e : lookup)
     {
-      if (ring->degree(p->element->f.lead) > d) return nullptr;
-      if ((mmask & p->mask) != p->mask) continue;
-      if (ring->divides(p->element->f.lead, m)) return p->element;
+      if (e.degree > d) return nullptr;
+      if ((mmask & e.mask) != e.mask) continue;
+      int i = 0;
+      while (i < nv && e.lead[i] <= m[i]) i++;
+      if (i == nv) return e.element;
     }
   return nullptr;
 }
@@ -793,6 +807,7 @@ void binomialGB::make_new_pairs(binomial_s_pair_set *Pairs, binomial_gb_elem *f)
 
 void binomialGB::minimalize_and_insert(binomial_gb_elem *f)
 {
+  lookup_valid = false;
   basis_node *node = new basis_node;
   node->element = f;
   node->mask = ring->mask(f->f.lead);
@@ -817,9 +832,12 @@ void binomialGB::minimalize_and_insert(binomial_gb_elem *f)
           p->next = gone->next;
           g->superseded_by = f;
           delete gone;
+          lookup_valid = false;
           continue;
         }
-      reduce_monomial(g->f.tail);
+      // The tail was reduced by the basis without f: only f's lead can
+      // divide it now.
+      if (ring->divides(f->f.lead, g->f.tail)) reduce_monomial(g->f.tail);
       p = p->next;
     }
 }

@@ -231,6 +231,19 @@ class binomialGB : public our_new_delete
   int max_degree;
   bool tail_criterion;
 
+  // The basis again as one array in basis order, for the divisor scans;
+  // rebuilt after the basis changes.
+  struct lookup_entry
+  {
+    uint32_t mask;
+    int degree;
+    const int *lead;
+    binomial_gb_elem *element;
+  };
+  mutable std::vector<lookup_entry, gc_allocator<lookup_entry>> lookup;
+  mutable bool lookup_valid = false;
+  void refresh_lookup() const;
+
  public:
   binomialGB(const binomial_ring *R, bool bigcell, bool tail_criterion);
   ~binomialGB();
