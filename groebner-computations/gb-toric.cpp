@@ -134,6 +134,14 @@ void binomial_ring::set_weights(monomial m) const
   if (have_weights) m[n_vars + 1] = static_cast<int32_t>(wt);
 }
 
+int binomial_ring::exponents_degree(const int *e) const
+{
+  int64_t deg = 0;
+  for (int i = 0; i < n_vars; i++) deg -= static_cast<int64_t>(e[i]) * degrees[i];
+  if (deg > INT32_MAX) overflow();
+  return static_cast<int>(deg);
+}
+
 uint32_t binomial_ring::mask(const_monomial m) const
 {
   uint32_t result = 0;
@@ -691,18 +699,13 @@ binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
       size_t k = from.size();
       quot.resize((k + 1) * width);
       int32_t *q = quot.data() + k * width;
-      int d = 0;
       for (int i = 0; i < nv; i++)
         {
           int32_t x = lead[i] - m[i];
           q[i] = x > 0 ? x : 0;
         }
-      monomial qm = ring->new_monomial();
-      for (int i = 0; i < nv; i++) qm[i] = q[i];
-      ring->set_weights(qm);
-      d = ring->degree(qm);
-      masks.push_back(ring->mask(qm));
-      ring->remove_monomial(qm);
+      int d = ring->exponents_degree(q);
+      masks.push_back(ring->mask(q));
       if (d < 0 || d > max_degree)
         throw exc::engine_error("toric Groebner basis: quotient degree out of range");
       degs.push_back(d);
