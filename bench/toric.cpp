@@ -202,6 +202,8 @@ BENCHMARK(BM_toric_n3w_3x3x5)->Arg(0)->Arg(3)->Iterations(1)->Unit(benchmark::kM
 // Argument: 0 algorithm 0 in lex, 1 grevlex basis and the walk.
 BENCHMARK(BM_lex_cyclic5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lex_katsura5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_lex_katsura6)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The walk on katsura-6 did not end within four minutes here (its inner
+// lex bases of initial forms are large); only the direct run is listed.
+BENCHMARK(BM_lex_katsura6)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -394,12 +394,12 @@ void binomial_ring::elem_text_out(buffer &o, const binomial &f) const
 // ---- binomial_s_pair_set -----------------------------------------------------------------------
 
 binomial_s_pair_set::binomial_s_pair_set(const binomial_ring *R)
-    : ring(R), last_lcm(nullptr), degrees(new s_pair_degree_list), n_pairs(0), max_degree(0)
+    : ring(R),
+      last_lcm(nullptr),
+      degrees(new s_pair_degree_list(-1, R)),
+      n_pairs(0),
+      max_degree(0)
 {
-  degrees->next = nullptr;
-  degrees->degree = -1;
-  degrees->lcms = nullptr;
-  degrees->count = 0;
   counts.push_back(0);
   counts.push_back(0);
 }
@@ -414,18 +414,16 @@ void binomial_s_pair_set::remove_pair_list(pair_node *&p)
     }
 }
 
-void binomial_s_pair_set::remove_lcm_lists(lcm_map *&lcms)
+void binomial_s_pair_set::remove_lcm_lists(lcm_map &lcms)
 {
-  if (lcms == nullptr) return;
-  for (auto &entry : *lcms)
+  for (auto &entry : lcms)
     {
       s_pair_lcm_list *q = entry.second;
       ring->remove_monomial(q->lcm);
       remove_pair_list(q->pairs);
       delete q;
     }
-  delete lcms;
-  lcms = nullptr;
+  lcms.clear();
 }
 
 binomial_s_pair_set::~binomial_s_pair_set()
@@ -442,9 +440,9 @@ binomial_s_pair_set::~binomial_s_pair_set()
 
 void binomial_s_pair_set::insert_pair(s_pair_degree_list *p, binomial_s_pair &s)
 {
-  auto it = p->lcms->find(s.lcm);
+  auto it = p->lcms.find(s.lcm);
   s_pair_lcm_list *found;
-  if (it != p->lcms->end())
+  if (it != p->lcms.end())
     {
       found = it->second;
       ring->remove_monomial(s.lcm);
@@ -454,7 +452,7 @@ void binomial_s_pair_set::insert_pair(s_pair_degree_list *p, binomial_s_pair &s)
       found = new s_pair_lcm_list;
       found->lcm = s.lcm;
       found->pairs = nullptr;
-      p->lcms->emplace(found->lcm, found);
+      p->lcms.emplace(found->lcm, found);
     }
   pair_node *n = new pair_node;
   n->first = s.first;
@@ -479,10 +477,7 @@ void binomial_s_pair_set::insert(binomial_s_pair s)
   while (p->next != nullptr && p->next->degree < d) p = p->next;
   if (p->next == nullptr || p->next->degree != d)
     {
-      s_pair_degree_list *node = new s_pair_degree_list;
-      node->degree = d;
-      node->lcms = new lcm_map(lcm_order{ring});
-      node->count = 0;
+      s_pair_degree_list *node = new s_pair_degree_list(d, ring);
       node->next = p->next;
       p->next = node;
     }
@@ -503,7 +498,7 @@ bool binomial_s_pair_set::next(const int *degree_bound, binomial_s_pair &result,
   s_pair_degree_list *d = degrees->next;
   if (d == nullptr) return false;
   if (degree_bound != nullptr && d->degree > *degree_bound) return false;
-  auto first = d->lcms->begin();
+  auto first = d->lcms.begin();
   s_pair_lcm_list *l = first->second;
   pair_node *n = l->pairs;
   result = binomial_s_pair(n->first, n->second, l->lcm);
@@ -515,11 +510,11 @@ bool binomial_s_pair_set::next(const int *degree_bound, binomial_s_pair &result,
   counts[2 * static_cast<size_t>(d->degree) + 1]--;
   if (l->pairs == nullptr)
     {
-      d->lcms->erase(first);
+      d->lcms.erase(first);
       ring->remove_monomial(last_lcm);
       last_lcm = l->lcm;
       delete l;
-      if (d->lcms->empty())
+      if (d->lcms.empty())
         {
           degrees->next = d->next;
           remove_lcm_lists(d->lcms);
@@ -551,15 +546,14 @@ void binomial_s_pair_set::enlarge(const binomial_ring *new_ring)
   // The keys change with the ring: rebuild each degree's tree.
   for (s_pair_degree_list *d = degrees->next; d != nullptr; d = d->next)
     {
-      lcm_map *fresh = new lcm_map(lcm_order{new_ring});
-      for (auto &entry : *d->lcms)
+      lcm_map fresh(lcm_order{new_ring});
+      for (auto &entry : d->lcms)
         {
           s_pair_lcm_list *l = entry.second;
           new_ring->translate_monomial(old, l->lcm);
-          fresh->emplace(l->lcm, l);
+          fresh.emplace(l->lcm, l);
         }
-      delete d->lcms;
-      d->lcms = fresh;
+      d->lcms.swap(fresh);
     }
 }
 
@@ -691,7 +685,7 @@ binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
   std::vector<int32_t> quot;
   std::vector<uint32_t> masks;
   std::vector<int> degs;
-  std::vector<basis_node *> from;
+  std::vector<basis_node *, gc_allocator<basis_node *>> from;
   std::vector<std::vector<int>> bins(static_cast<size_t>(max_degree) + 1);
   for (basis_node *p = first; p != nullptr; p = p->next)
     {
@@ -724,7 +718,8 @@ binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
   // kept: indices of minimal quotients so far (ascending degree); each
   // keeps the elements producing it, the last found first.
   std::vector<int> kept;
-  std::vector<std::vector<basis_node *>> producers;
+  typedef std::vector<basis_node *, gc_allocator<basis_node *>> node_vector;
+  std::vector<node_vector, gc_allocator<node_vector>> producers;
   for (size_t deg = 0; deg < bins.size(); deg++)
     {
       size_t lower = kept.size();
@@ -744,7 +739,7 @@ binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
               }
           if (dropped) continue;
           kept.push_back(k);
-          producers.push_back({from[static_cast<size_t>(k)]});
+          producers.push_back(node_vector(1, from[static_cast<size_t>(k)]));
         }
       // Within a degree the list is built by pushing at the front.
       std::reverse(kept.begin() + static_cast<long>(lower), kept.end());

@@ -171,12 +171,17 @@ class binomial_s_pair_set : public our_new_delete
   typedef std::map<const_monomial, s_pair_lcm_list *, lcm_order,
                    gc_allocator<std::pair<const const_monomial, s_pair_lcm_list *>>>
       lcm_map;
+  // Collected (our_new_delete), so the tree held by value is scanned.
   struct s_pair_degree_list : public our_new_delete
   {
     s_pair_degree_list *next;
     int degree;
-    lcm_map *lcms;
+    lcm_map lcms;
     int count;
+    s_pair_degree_list(int d, const binomial_ring *R)
+        : next(nullptr), degree(d), lcms(lcm_order{R}), count(0)
+    {
+    }
   };
 
   const binomial_ring *ring;
@@ -189,7 +194,7 @@ class binomial_s_pair_set : public our_new_delete
 
   void insert_pair(s_pair_degree_list *p, binomial_s_pair &s);
   void remove_pair_list(pair_node *&p);
-  void remove_lcm_lists(lcm_map *&lcms);
+  void remove_lcm_lists(lcm_map &lcms);
 
  public:
   explicit binomial_s_pair_set(const binomial_ring *R);

@@ -137,6 +137,12 @@ TEST_F(BinomialRing, OrderDegreeThenTieBreak)
   EXPECT_EQ(W.degree(p), 3);
   EXPECT_EQ(W.compare(q, p), 1);
   EXPECT_EQ(W.graded_compare(p, q), 1);
+
+  // Without the weights argument the ring only reports.
+  clear_error();
+  binomial_ring none(R2);
+  EXPECT_STREQ(error_message(), "Tov: not implemented yet");
+  clear_error();
 }
 
 TEST_F(BinomialRing, MasksAndMonomialArithmetic)
