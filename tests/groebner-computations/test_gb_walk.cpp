@@ -237,6 +237,9 @@ TEST(GBWalk, OtherTargetsAndRationalCoefficients)
                                          {"QQ", "lex", 4, true},
                                          {"ZZ/32003", "lex", 5, true},
                                          {"ZZ/32003", "weights{1,2,3,4},lex", 4, true},
+                                         // a step strictly inside the path
+                                         {"ZZ/32003", "weights{1,5,2,7},grevlex", 4, true},
+                                         {"QQ", "weights{1,5,2,7},grevlex", 4, true},
                                          {"ZZ/32003", "grevlex", 4, false}})
     {
       std::vector<std::string> vars = letters(c.n);
