@@ -6,6 +6,7 @@
 #include "groebner-computations/gb-default.hpp"
 #include "groebner-computations/gb-homog2.hpp"
 #include "groebner-computations/gb-sugarless.hpp"
+#include "groebner-computations/gb-toric.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 
@@ -45,6 +46,10 @@ GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n
       case 2:
         result = GBinhom_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
                                       use_max_degree, max_degree);
+        break;
+      case 3:
+        result = binomialGB_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
+                                         use_max_degree, max_degree);
         break;
       case 6:
         try

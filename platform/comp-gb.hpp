@@ -51,12 +51,15 @@ class GBComputation : public Computation
   //                    pair before it is deferred (-2 or below: no bound)
   //   1  GB_comp       degree by degree (homogeneous input)
   //   2  GBinhom_comp  one pair heap, no sugar (inhomogeneous input)
+  //   3  binomialGB_comp  binomials only, on exponent vectors (toric ideals);
+  //                    strategy bits: 1 homogeneous, 2 nondegenerate,
+  //                    4 bigcell (3 alone turns the tail criterion on)
   //   6  createF4GB    the linear-algebra (F4) computation over a finite
   //                    field, homogeneous input only; numThreads workers
   //                    reduce the rows (0 or less: oneTBB's default)
-  //   3  binomialGB_comp, 7 createGBF4Interface once they are built; until
-  //      then, like every other number, "unknown or unavailable Groebner
-  //      basis algorithm %d".
+  //   7  createGBF4Interface  the newer F4 computation (loads its input and
+  //                    prints it; computes no basis yet: status 2)
+  //   every other number: "unknown or unavailable Groebner basis algorithm %d".
   // The pending error is cleared first, so a stale message never fails a
   // new computation.  Null after an ERROR.
   static GBComputation *choose_gb(const Matrix *m, bool collect_syz, int n_rows_to_keep,

@@ -93,6 +93,9 @@ TEST(ChooseGb, AlgorithmTable)
   EXPECT_EQ(dynamic_cast<gbA *>(G0)->kind(), 231);
   EXPECT_EQ(dynamic_cast<GB_comp *>(G1)->kind(), 1);
   EXPECT_EQ(dynamic_cast<GBinhom_comp *>(G2)->kind(), 232);
+  // Algorithm 3 is the toric computation (tested in test_gb_toric).
+  EXPECT_NE(make_gb(xqtest::matrix(R, "x^2-y, x*y-1"), -1, 3), nullptr);
+  EXPECT_FALSE(error());
   for (int a : {4, 5, 8})
     {
       EXPECT_EQ(make_gb(m, -1, a), nullptr);
