@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "exceptions.hpp"
-#include "interface/boundary-checks.hpp"
 #include "interface/xq-mem.hpp"
+#include "interface/boundary-checks.hpp"
 #include "matrices/mat-util.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "platform/buffer.hpp"

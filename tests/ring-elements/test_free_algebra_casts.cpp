@@ -34,7 +34,7 @@ class TermsRing : public standin::StandInRing<Base>
   explicit TermsRing(const Ring *K0) : K(K0) {}
 
   static const Terms *terms(ring_elem f) { return f.get_ptr<const Terms>(); }
-  ring_elem make(const gc_vector<ring_elem> &cs) const
+  ring_elem make(const std::vector<ring_elem> &cs) const
   {
     if (cs.empty()) return ring_elem::from_ptr(nullptr);
     Terms *t = static_cast<Terms *>(getmem(sizeof(Terms) + cs.size() * sizeof(ring_elem)));
@@ -62,7 +62,7 @@ class StandInAlgebra : public TermsRing<XqFreeAlgebra>
   }
   ring_elem get_terms(const ring_elem f, int lo, int hi) const override
   {
-    gc_vector<ring_elem> cs;
+    std::vector<ring_elem> cs;
     for (int i = lo < 0 ? 0 : lo; i <= hi && i < n_terms(f); i++) cs.push_back(terms(f)->c[i]);
     return make(cs);
   }
