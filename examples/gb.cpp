@@ -14,15 +14,9 @@
 // input over ZZ/p; --threads N gives it N workers (0: all cores).  A
 // refused input prints its message, exit status 1.  With --expect FILE the output is also compared with the
 // text of FILE; the exit status is then 1 on a difference.
-#include <flint/ulong_extras.h>
 #include <gmp.h>
-#include <gmpxx.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -30,16 +24,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine.hpp"
-#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
-#include "newdelete.hpp"
 #include "platform/comp-gb.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"

@@ -1,8 +1,7 @@
 // The input of the example programs gb and res: a polynomial system over
 // QQ or ZZ/p, read from text.
 //
-//   line 1  the characteristic: 0 for QQ, a prime p for ZZ/p (every prime
-//           the prime fields take)
+//   line 1  the characteristic: 0 for QQ, a prime p < 2^64 for ZZ/p
 //   line 2  the variable names, separated by commas or blanks, each once
 //   line 3  the monomial order: grevlex, lex, or "weights w1,...,wn" (a
 //           weight vector, ties broken by grevlex)
@@ -10,9 +9,8 @@
 //           as 3*x^2*y, -1/2*z, (x+y)^3; blank lines and lines starting
 //           with # are skipped.
 //
-// Parsing is one pass with an explicit stack (no recursion), terms are
-// collected, sorted and combined once.  Every variable has degree 1.
-// Failures throw InputError with the line and column.
+// Every variable has degree 1.  Failures throw InputError with the line
+// (and the column); exponents and weights that overflow are failures too.
 #pragma once
 
 #include <flint/ulong_extras.h>
@@ -23,6 +21,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <stdexcept>
@@ -33,6 +32,7 @@
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
+#include "newdelete.hpp"
 #include "platform/error.hpp"
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"

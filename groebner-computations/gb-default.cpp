@@ -848,13 +848,18 @@ gbA::spair *gbA::spair_make(int i, int j)
       int diff = exp2[v] - exp1[v];
       if (diff > 0)
         {
-          deg += diff * gb_weights[v];
+          int w;
+          if (__builtin_mul_overflow(diff, gb_weights[v], &w))
+            safe::ov("monomial exponent overflow: int32_t * int32_t (mult)");
+          if (__builtin_add_overflow(deg, w, &deg))
+            safe::ov("monomial exponent overflow: int32_t + int32_t");
           result->lcm[v] = exp2[v];
         }
       else
         result->lcm[v] = exp1[v];
     }
-  if (g1->gap < g2->gap) deg += g2->gap - g1->gap;
+  if (g1->gap < g2->gap && __builtin_add_overflow(deg, g2->gap - g1->gap, &deg))
+    safe::ov("monomial exponent overflow: int32_t + int32_t");
   result->deg = deg;
   result->x.pair.i = i;
   result->x.pair.j = j;

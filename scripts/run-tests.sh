@@ -15,7 +15,9 @@ cmake --build build -j "$jobs"
 
 if [ "${XQ_SKIP_SANITIZERS:-0}" = 1 ]; then exit 0; fi
 san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXQ_BUILD_BENCHMARKS=OFF \
+# -O1 -g1: a quicker build that still gives function names and lines.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Sanitize -DXQ_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" \
   -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
   -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" \
   -DCMAKE_MODULE_LINKER_FLAGS="$san"

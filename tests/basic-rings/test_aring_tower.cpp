@@ -9,6 +9,7 @@
 #include "engine.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
+#include "interface/xq-mem.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
@@ -236,6 +237,7 @@ TEST(TowerConstructors, ExtendAndAddExtensions)
 // Elements handed out are released by the collector once unreachable.
 TEST(Tower, ElementsAreFreedByTheirFinaliser)
 {
+  engine_gc_stress(0);  // the count needs the nodes of the loop alive until it ends
   const Ring *R = tower(5, {"a", "b"});
   ASSERT_NE(R, nullptr);
   GC_gcollect();
