@@ -374,13 +374,6 @@ gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_array
       ERROR("Groebner bases in rings over ZZ with variables less than zero are not yet supported");
       return nullptr;
     }
-  if (local)
-    {
-      // The reduced basis of a local order needs its own (tangent cone)
-      // reduction, which is not part of this computation yet.
-      ERROR("Groebner bases for local monomial orders are not yet supported by this algorithm");
-      return nullptr;
-    }
   if (R->get_gb_ring() == nullptr || R->cast_to_PolyRingFlat() == nullptr)
     {
       ERROR("ring is not a polynomial ring");

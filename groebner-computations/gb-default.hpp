@@ -261,7 +261,8 @@ class gbA : public GBComputation
 
  public:
   // Null after an ERROR ("ring is not a polynomial ring", Laurent rings,
-  // local orders).  The degree arguments are not used: a degree bound comes
+  // local orders over ZZ).  Local orders over fields answer through
+  // ReducedGB_Field_Local.  The degree arguments are not used: a degree bound comes
   // from the stop conditions.  max_reduction_count: the reduction steps a
   // pair may take before it is deferred (-2 or below: no bound).
   static gbA *create(const Matrix *m, bool collect_syz, int n_rows_to_keep,

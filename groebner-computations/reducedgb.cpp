@@ -3,6 +3,7 @@
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/reducedgb-ZZ.hpp"
+#include "groebner-computations/reducedgb-field-local.hpp"
 #include "groebner-computations/reducedgb-field.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/buffer.hpp"
@@ -11,11 +12,13 @@
 #include "platform/polyring.hpp"
 
 ReducedGB *ReducedGB::create(const PolynomialRing *originalR0, const FreeModule *F0,
-                             const FreeModule *Fsyz0, const GBWeight *)
+                             const FreeModule *Fsyz0, const GBWeight *wt0)
 {
   GBRing *R0 = originalR0->get_gb_ring();
   if (originalR0->coefficient_type() == 0)
     return new ReducedGB_ZZ(R0, originalR0, F0, Fsyz0);
+  if (!originalR0->getMonoid()->getNonTermOrderVariables().empty())
+    return new ReducedGB_Field_Local(R0, originalR0, F0, Fsyz0, wt0);
   return new ReducedGB_Field(R0, originalR0, F0, Fsyz0);
 }
 
@@ -160,6 +163,11 @@ int ReducedGB::contains(const Matrix *m)
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");
+      return -2;
+    }
+  if (m->n_rows() != F->rank())
+    {
+      ERROR("expected matrices to have same number of rows");
       return -2;
     }
   for (int i = 0; i < m->n_cols(); i++)

@@ -13,6 +13,7 @@
 #include "newdelete.hpp"
 
 class Monoid;
+class MonomialIdeal;
 class buffer;
 struct s_pair;
 
@@ -36,6 +37,21 @@ struct gb_elem : public our_new_delete
   gb_elem(gbvector *f0, gbvector *fsyz0, int is_min)
       : next(nullptr), next_minimal(nullptr), pairs(nullptr), f(f0), fsyz(fsyz0),
         lead_exponents(nullptr), minimal(is_min), index(0)
+  {
+  }
+};
+
+// The lead-term ideals of one module component: `processed` holds the lead
+// monomials of the elements whose pairs have been formed, `leads` those of
+// all elements (the reducers).  Generators are varpower bags whose tag is
+// the gb_elem.
+struct monideal_pair : public our_new_delete
+{
+  MonomialIdeal *processed;
+  MonomialIdeal *leads;
+
+  monideal_pair(MonomialIdeal *processed0, MonomialIdeal *leads0)
+      : processed(processed0), leads(leads0)
   {
   }
 };

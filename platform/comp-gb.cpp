@@ -1,6 +1,8 @@
 #include "platform/comp-gb.hpp"
 
 #include "groebner-computations/gb-default.hpp"
+#include "groebner-computations/gb-homog2.hpp"
+#include "groebner-computations/gb-sugarless.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 
@@ -33,6 +35,14 @@ GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n
       case 0:
         result = gbA::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
                              use_max_degree, max_degree, max_reduction_count);
+        break;
+      case 1:
+        result = GB_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
+                                 use_max_degree, max_degree);
+        break;
+      case 2:
+        result = GBinhom_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
+                                      use_max_degree, max_degree);
         break;
       default:
         ERROR("unknown or unavailable Groebner basis algorithm %d", algorithm);
