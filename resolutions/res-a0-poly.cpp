@@ -1,5 +1,7 @@
 #include "resolutions/res-a0-poly.hpp"
 
+#include <cstring>
+
 #include "free-modules/freemod.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
@@ -12,7 +14,20 @@ res2_poly::res2_poly(const PolynomialRing *R0)
     : R(R0), RF(R0->cast_to_PolyRingFlat()), M(R0->getMonoid()), K(R0->getCoefficients())
 {
   element_size = sizeof(res2term) - sizeof(int) + sizeof(int) * static_cast<size_t>(M->monomial_size());
+  free_terms = nullptr;
+  recycle = true;
   res2term_stash = new stash("res2term", element_size);
+}
+
+void res2_poly::release(res2term *t) const
+{
+  if (!recycle)
+    {
+      res2term_stash->delete_elem(t);
+      return;
+    }
+  t->next = free_terms;
+  free_terms = t;
 }
 
 res2_poly::~res2_poly() { delete res2term_stash; }
@@ -38,7 +53,14 @@ int res2_poly::compare(const res2term *a, const res2term *b) const
 
 res2term *res2_poly::new_term() const
 {
-  res2term *result = static_cast<res2term *>(res2term_stash->new_elem());
+  res2term *result = free_terms;
+  if (result != nullptr)
+    {
+      free_terms = result->next;
+      std::memset(static_cast<void *>(result), 0, element_size);
+      return result;
+    }
+  result = static_cast<res2term *>(res2term_stash->new_elem());
   result->next = nullptr;
   return result;
 }
@@ -89,7 +111,7 @@ void res2_poly::remove(res2term *&f) const
       res2term *t = f;
       f = f->next;
       K->remove(t->coeff);
-      res2term_stash->delete_elem(t);
+      release(t);
     }
 }
 
@@ -183,11 +205,11 @@ void res2_poly::add_to(res2term *&f, res2term *&g) const
           res2term *tmb = b;
           b = b->next;
           K->add_to(a->coeff, tmb->coeff);
-          res2term_stash->delete_elem(tmb);
+          release(tmb);
           res2term *tma = a;
           a = a->next;
           if (K->is_zero(tma->coeff))
-            res2term_stash->delete_elem(tma);
+            release(tma);
           else
             {
               result->next = tma;

@@ -36,11 +36,20 @@ class res2_poly : public our_new_delete
   const Ring *K;
   size_t element_size;
   stash *res2term_stash;
+  // Terms given back, reused before the stash is asked: dead terms would
+  // otherwise wait for the collector, which then runs far more often.
+  mutable res2term *free_terms;
+  bool recycle;
+
+  void release(res2term *t) const;
 
   static int compare(const res2term *a, const res2term *b, int nslots);
 
  public:
   explicit res2_poly(const PolynomialRing *R);
+  // Off: given-back terms are left to the collector (for callers that may
+  // still read a term after giving its list back).
+  void set_recycling(bool on) { recycle = on; }
   ~res2_poly();
 
   const PolynomialRing *get_ring() const { return R; }

@@ -210,6 +210,8 @@ void res2_comp::initialize(const Matrix *m, int maxLevel, bool useMaxSlantedDegr
   if (by_slanted_degree) level_mode = 0;
   heap_reduction = (strategy & (1 << 16)) != 0;
   auto_reduce_level = (strategy >> 14) & 3;
+  // Auto-reduction rewrites syzygies that recorded terms point into.
+  poly->set_recycling(auto_reduce_level != 2);
 
   compare_type = 0;
   compare_ascending = false;

@@ -1,5 +1,7 @@
 #include "resolutions/res-a1-poly.hpp"
 
+#include <cstring>
+
 #include "free-modules/freemod.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
@@ -12,7 +14,20 @@ res_poly::res_poly(const PolynomialRing *R0)
     : R(R0), RF(R0->cast_to_PolyRingFlat()), M(R0->getMonoid()), K(R0->getCoefficients())
 {
   element_size = sizeof(resterm) - sizeof(int) + sizeof(int) * static_cast<size_t>(M->monomial_size());
+  free_terms = nullptr;
+  recycle = true;
   resterm_stash = new stash("resterm", element_size);
+}
+
+void res_poly::release(resterm *t) const
+{
+  if (!recycle)
+    {
+      resterm_stash->delete_elem(t);
+      return;
+    }
+  t->next = free_terms;
+  free_terms = t;
 }
 
 res_poly::~res_poly() { delete resterm_stash; }
@@ -38,7 +53,14 @@ int res_poly::compare(const resterm *a, const resterm *b) const
 
 resterm *res_poly::new_term() const
 {
-  resterm *result = static_cast<resterm *>(resterm_stash->new_elem());
+  resterm *result = free_terms;
+  if (result != nullptr)
+    {
+      free_terms = result->next;
+      std::memset(static_cast<void *>(result), 0, element_size);
+      return result;
+    }
+  result = static_cast<resterm *>(resterm_stash->new_elem());
   result->next = nullptr;
   return result;
 }
@@ -89,7 +111,7 @@ void res_poly::remove(resterm *&f) const
       resterm *t = f;
       f = f->next;
       K->remove(t->coefficient);
-      resterm_stash->delete_elem(t);
+      release(t);
     }
 }
 
@@ -170,11 +192,11 @@ void res_poly::add_to(resterm *&f, resterm *&g) const
           resterm *tmb = b;
           b = b->next;
           K->add_to(a->coefficient, tmb->coefficient);
-          resterm_stash->delete_elem(tmb);
+          release(tmb);
           resterm *tma = a;
           a = a->next;
           if (K->is_zero(tma->coefficient))
-            resterm_stash->delete_elem(tma);
+            release(tma);
           else
             {
               result->next = tma;

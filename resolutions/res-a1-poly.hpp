@@ -36,11 +36,20 @@ class res_poly : public our_new_delete
   const Ring *K;
   size_t element_size;
   stash *resterm_stash;
+  // Terms given back, reused before the stash is asked: dead terms would
+  // otherwise wait for the collector, which then runs far more often.
+  mutable resterm *free_terms;
+  bool recycle;
+
+  void release(resterm *t) const;
 
   static int compare(const resterm *a, const resterm *b, int nslots);
 
  public:
   explicit res_poly(const PolynomialRing *R);
+  // Off: given-back terms are left to the collector (for callers that may
+  // still read a term after giving its list back).
+  void set_recycling(bool on) { recycle = on; }
   ~res_poly();
 
   const PolynomialRing *get_ring() const { return R; }
