@@ -142,12 +142,61 @@ void MutableComplex::prune_unit(const iterator &it, uint64_t flags)
 void MutableComplex::prune_matrix(uint64_t n, uint64_t flags)
 {
   iterator it{this, n, 0, 0};
-  while (find_unit(it, flags))
+  if ((flags & 0x400) != 0)
     {
-      prune_unit(it, flags);
-      it.row = 0;
-      it.col = 0;
+      while (find_unit(it, flags))
+        {
+          prune_unit(it, flags);
+          it.row = 0;
+          it.col = 0;
+        }
+      return;
     }
+  // The first unit in row-major order, as a scan from (0, 0) finds it,
+  // without rescanning rows known to hold none: a pruning step only moves
+  // a row (the last live one into the unit's row), adds multiples of the
+  // pivot row to the rows with an entry in the pivot column, and drops one
+  // column, which keeps a unit-free row unit-free.
+  MutableMatrix *M = mMaps[n];
+  std::vector<bool> unit_free(mRanks[n], false);
+  ring_elem e;
+  for (;;)
+    {
+      bool found = false;
+      for (it.row = 0; it.row < mRanks[n] && !found; it.row++)
+        {
+          if (unit_free[it.row]) continue;
+          it.col = 0;
+          if (next_unit_in_row(it))
+            {
+              found = true;
+              break;
+            }
+          unit_free[it.row] = true;
+        }
+      if (!found) return;
+      const uint64_t r = mRanks[n];
+      // The rows the step changes: those with an entry in the unit's column
+      // (it becomes column c - 1), and the unit's row, which receives the
+      // last live row.
+      std::vector<uint64_t> changed;
+      for (uint64_t k = 0; k < r; k++)
+        if (k != it.row && M->get_entry(k, it.col, e)) changed.push_back(k == r - 1 ? it.row : k);
+      bool last_free = unit_free[r - 1];
+      prune_unit(it, flags);
+      unit_free[it.row] = last_free;
+      for (uint64_t k : changed) unit_free[k] = false;
+    }
+}
+
+bool MutableComplex::next_unit_in_row(iterator &it) const
+{
+  const MutableMatrix *M = mMaps[it.map];
+  const uint64_t ncols = mRanks[it.map + 1];
+  ring_elem e;
+  for (; it.col < ncols; it.col++)
+    if (M->get_entry(it.row, it.col, e) && mRing->is_unit(e)) return true;
+  return false;
 }
 
 void MutableComplex::prune_complex(int64_t nsteps, uint64_t flags)

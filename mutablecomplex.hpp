@@ -77,4 +77,6 @@ class MutableComplex : public MutableEngineObject
   std::vector<uint64_t> mRanks;
 
   int n_terms(const ring_elem &f) const;
+  // The first unit of the iterator's row at or after its column.
+  bool next_unit_in_row(iterator &it) const;
 };

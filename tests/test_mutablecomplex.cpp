@@ -3,6 +3,7 @@
 // flags and the refusals.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "interface/mutable-complex.hpp"
@@ -212,4 +213,36 @@ TEST_F(MutableComplexTest, Refusals)
   engine_RawMutableMatrixArray P = rawPruningMorphism(complex({mat({{1}})}), 0, 0);
   ASSERT_NE(P, nullptr);
   EXPECT_EQ(P->len, 0);
+}
+
+// The pruning of a map finds each unit as a scan from (0, 0) would: the
+// same matrices as pruning step by step with a full search.
+TEST_F(MutableComplexTest, SameUnitsAsAFullSearch)
+{
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<long> value(0, 100);
+  std::uniform_int_distribution<int> sparse(0, 3);
+  for (int trial = 0; trial < 20; trial++)
+    {
+      // d1 (4 x 6) with a third of its entries units, d2 = 0 (6 x 3).
+      MutableMatrix *d1 = IXq_MutableMatrix_make(R, 4, 6, trial % 2 == 0);
+      for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 6; j++)
+          if (sparse(gen) == 0) IXq_MutableMatrix_set_entry(d1, i, j, el(value(gen)));
+      MutableMatrix *d2 = IXq_MutableMatrix_make(R, 6, 3, trial % 2 == 0);
+      MutableMatrix *e1 = IXq_MutableMatrix_copy(d1, true);
+      MutableMatrix *e2 = IXq_MutableMatrix_copy(d2, true);
+      MutableComplex *C = complex({d1, d2});
+      rawPruneComplex(C, -1, 0);
+      MutableComplex *D = complex({e1, e2});
+      for (uint64_t n = 0; n < 2; n++)
+        for (;;)
+          {
+            MutableComplex::iterator it{D, n, 0, 0};
+            if (!D->find_unit(it, 0)) break;
+            D->prune_unit(it, 0);
+          }
+      EXPECT_EQ(betti(C), betti(D)) << trial;
+      EXPECT_EQ(entries(d1), entries(e1)) << trial;
+    }
 }
