@@ -73,24 +73,43 @@ int MutableComplex::complexity(const iterator &it, uint64_t) const
 bool MutableComplex::find_unit(iterator &it, uint64_t flags) const
 {
   if ((flags & 0x400) == 0) return next_unit(it, flags);
-  iterator scan = it;
-  scan.row = 0;
-  scan.col = 0;
+  // One pass over the live block: the terms of every row and column, so
+  // that the complexity of (i, j) is row[i] + col[j] - terms(i, j).
+  const MutableMatrix *M = mMaps[it.map];
+  const uint64_t nrows = mRanks[it.map];
+  const uint64_t ncols = mRanks[it.map + 1];
+  std::vector<long> row(nrows, 0), col(ncols, 0);
+  struct Unit
+  {
+    uint64_t r, c;
+    long terms;
+  };
+  std::vector<Unit> units;
+  ring_elem e;
+  for (uint64_t r = 0; r < nrows; r++)
+    for (uint64_t c = 0; c < ncols; c++)
+      if (M->get_entry(r, c, e))
+        {
+          long t = n_terms(e);
+          row[r] += t;
+          col[c] += t;
+          if (mRing->is_unit(e)) units.push_back({r, c, t});
+        }
+  if (units.empty()) return false;
+  long best = 0;
   bool found = false;
-  int best = 0;
-  while (next_unit(scan, flags))
+  for (const Unit &u : units)
     {
-      int c = complexity(scan, flags);
+      long c = static_cast<int>(row[u.r] + col[u.c] - u.terms);
       if (!found || c < best)
         {
           found = true;
           best = c;
-          it.row = scan.row;
-          it.col = scan.col;
+          it.row = u.r;
+          it.col = u.c;
         }
-      scan.col++;
     }
-  return found;
+  return true;
 }
 
 void MutableComplex::prune_unit(const iterator &it, uint64_t flags)
