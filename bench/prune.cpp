@@ -6,7 +6,7 @@
 // maps, under a sparse change of basis (each level gets k random
 // elementary operations per row, applied to both neighbouring maps, so
 // the composite stays zero).  The maps are sparse matrices of about
-// 2t + h rows.  Flags 0 and 0x400 (least-complexity units).  Dense case: a
+// 2t + h rows, in sparse and in dense storage.  Flags 0 and 0x400 (least-complexity units).  Dense case: a
 // random 300 x 600 map, pruned unit by unit.
 #include <benchmark/benchmark.h>
 
@@ -33,13 +33,13 @@ struct Complex
 };
 
 // The ranks of the levels of the trivial-plus-homology complex.
-Complex sparse_complex(const Ring *R, int t, int h, int k, unsigned seed)
+Complex sparse_complex(const Ring *R, int t, int h, int k, unsigned seed, bool dense)
 {
   std::mt19937 gen(seed);
   const size_t r0 = static_cast<size_t>(h + t), r1 = static_cast<size_t>(t + h + t),
                r2 = static_cast<size_t>(t + h);
-  MutableMatrix *d1 = MutableMatrix::zero_matrix(R, r0, r1, false);
-  MutableMatrix *d2 = MutableMatrix::zero_matrix(R, r1, r2, false);
+  MutableMatrix *d1 = MutableMatrix::zero_matrix(R, r0, r1, dense);
+  MutableMatrix *d2 = MutableMatrix::zero_matrix(R, r1, r2, dense);
   for (int i = 0; i < t; i++)
     {
       d1->set_entry(static_cast<size_t>(h + i), static_cast<size_t>(i), R->from_long(1));
@@ -101,10 +101,14 @@ const Ring *field()
   return R;
 }
 
-const Complex &sparse_case()
+// The complexes with t = 300 and t = 1500, h = 100, two operations per row.
+const Complex &sparse_case(int t, bool dense)
 {
-  static Complex c = sparse_complex(field(), 1500, 100, 2, 1);
-  return c;
+  static Complex c[2][2];
+  int i = t > 300 ? 1 : 0;
+  Complex &x = c[i][dense ? 1 : 0];
+  if (x.maps.empty()) x = sparse_complex(field(), t, 100, 2, 1, dense);
+  return x;
 }
 const Complex &dense_case()
 {
@@ -150,15 +154,31 @@ void rank(benchmark::State &state, const Complex &c)
   state.counters["rank_total"] = static_cast<double>(total);
 }
 
-void BM_prune_sparse(benchmark::State &state) { prune(state, sparse_case(), static_cast<int>(state.range(0))); }
-void BM_rank_sparse_flint(benchmark::State &state) { rank(state, sparse_case()); }
+// Arguments: t, flags, dense storage.
+void BM_prune_sparse(benchmark::State &state)
+{
+  prune(state, sparse_case(static_cast<int>(state.range(0)), state.range(2) != 0),
+        static_cast<int>(state.range(1)));
+}
+void BM_rank_sparse_flint(benchmark::State &state)
+{
+  rank(state, sparse_case(static_cast<int>(state.range(0)), true));
+}
 void BM_prune_dense300x600(benchmark::State &state) { prune(state, dense_case(), static_cast<int>(state.range(0))); }
 void BM_rank_dense300x600_flint(benchmark::State &state) { rank(state, dense_case()); }
 
 }  // namespace
 
-BENCHMARK(BM_prune_sparse)->ArgName("flags")->Arg(0)->Arg(0x400)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_rank_sparse_flint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_prune_sparse)
+    ->ArgNames({"t", "flags", "dense"})
+    ->Args({300, 0, 0})
+    ->Args({300, 0, 1})
+    ->Args({300, 0x400, 0})
+    ->Args({300, 0x400, 1})
+    ->Args({1500, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_rank_sparse_flint)->ArgName("t")->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_prune_dense300x600)->ArgName("flags")->Arg(0)->Arg(0x400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_rank_dense300x600_flint)->Unit(benchmark::kMillisecond);
 
