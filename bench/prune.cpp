@@ -6,7 +6,10 @@
 // maps, under a sparse change of basis (each level gets k random
 // elementary operations per row, applied to both neighbouring maps, so
 // the composite stays zero).  The maps are sparse matrices of about
-// 2t + h rows, in sparse and in dense storage.  Flags 0 and 0x400 (least-complexity units).  Dense case: a
+// 2t + h rows, in dense storage: a row operation on a sparse matrix (stored
+// by columns) visits every column, and fill-in makes the sparse runs take
+// minutes, so the runs here use dense storage (the third argument selects
+// sparse storage).  Flags 0 and 0x400 (least-complexity units).  Dense case: a
 // random 300 x 600 map, pruned unit by unit.
 #include <benchmark/benchmark.h>
 
@@ -171,9 +174,7 @@ void BM_rank_dense300x600_flint(benchmark::State &state) { rank(state, dense_cas
 
 BENCHMARK(BM_prune_sparse)
     ->ArgNames({"t", "flags", "dense"})
-    ->Args({300, 0, 0})
     ->Args({300, 0, 1})
-    ->Args({300, 0x400, 0})
     ->Args({300, 0x400, 1})
     ->Args({1500, 0, 1})
     ->Unit(benchmark::kMillisecond)
