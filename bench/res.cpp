@@ -1,9 +1,11 @@
-// Free resolutions by algorithms 0 and 1 over ZZ/32003 in grevlex: the
+// Free resolutions by algorithms 0 to 3 over ZZ/32003 in grevlex: the
 // rational normal curves of degree 8 and 11 (2x2 minors of
 // [[x0..x(d-1)], [x1..xd]]) and the 2x2 minors of generic 3x5 and 4x4
 // matrices.  Each iteration computes the Groebner basis of the minors, the
 // resolution of its cokernel and the minimal Betti numbers, as Singular's
-// mres and fres do from the ideal (bench/peers.d/res.sh runs those).
+// mres and fres do from the ideal (bench/peers.d/res.sh runs those;
+// bench/peers.d/res23.sh runs nres and mres beside algorithms 2 and 3).
+// Algorithms 2 and 3 resolve the minimal generators of the ideal.
 // Counter: the total of the minimal Betti numbers.
 #include <benchmark/benchmark.h>
 
@@ -86,7 +88,7 @@ void run(benchmark::State &state, const Case &c, int algorithm)
       GBComputation *G = GBComputation::choose_gb(c.m, false, 0, w, false, -1, 0, 0, 0, 10);
       G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
       G->start_computation();
-      const Matrix *gb = G->get_gb();
+      const Matrix *gb = algorithm >= 2 ? G->get_mingens() : G->get_gb();
       ResolutionComputation *C = ResolutionComputation::choose_res(
           gb, true, c.R->n_vars(), false, 0, algorithm, 0, 0, false);
       if (C == nullptr)
@@ -131,10 +133,10 @@ void BM_res_generic4x4(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_res_rnc8)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_res_rnc11)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_res_generic3x5)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_res_generic4x4)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_res_rnc8)->ArgName("algorithm")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_res_rnc11)->ArgName("algorithm")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_res_generic3x5)->ArgName("algorithm")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_res_generic4x4)->ArgName("algorithm")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -5,7 +5,7 @@
 // INPUT ("-" for standard input) is a homogeneous system in the text of
 // problem-input.hpp (the input of gb).  The program computes its Groebner
 // basis, resolves the cokernel of the basis (the quotient ring by the
-// ideal) with resolution algorithm N (0 or 1; default 1) and the strategy
+// ideal) with resolution algorithm N (0 to 3; default 1) and the strategy
 // bits S (default 0) up to level L (default: the number of variables), and
 // prints the table of minimal Betti numbers:
 //
@@ -14,6 +14,9 @@
 //       1:      -      3      2
 //
 // Row d, column l: the number of generators of degree d + l at level l.
+// Algorithms 2 and 3 compute their own bases level by level and take their
+// first differential as given: they resolve the minimal generators of the
+// ideal.
 // With --stats two comment lines follow: "# basis size: N" and
 // "# time: T s" (the basis and the resolution, as a peer system computing
 // a resolution from the ideal would).  With --expect FILE the output is
@@ -110,10 +113,11 @@ int run(const Options &opt)
       return 1;
     }
   const Matrix *gb = G->get_gb();
+  const Matrix *input = opt.algorithm == 2 || opt.algorithm == 3 ? G->get_mingens() : gb;
 
   int length = opt.length >= 0 ? opt.length : P.R->n_vars();
   ResolutionComputation *C = ResolutionComputation::choose_res(
-      gb, true, length, false, 0, opt.algorithm, opt.strategy, 0, false);
+      input, true, length, false, 0, opt.algorithm, opt.strategy, 0, false);
   if (C == nullptr)
     {
       std::cerr << "res: " << take_error_message() << "\n";

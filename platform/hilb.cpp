@@ -363,36 +363,41 @@ RingElement *hilb_comp::hilbertNumerator(const MonomialIdeal *I)
     }
 }
 
-RingElement *hilb_comp::hilbertNumerator(const Matrix *A)
+namespace {
+
+// The numerator of F/M, lead[j] the lead exponents of M in component j.
+RingElement *module_numerator(const FreeModule *F, std::vector<MonList> &lead)
 {
-  const FreeModule *F = A->rows();
   const PolynomialRing *P = poly_ring_of(F->get_ring());
   const Monoid *M = P->getMonoid();
   const Monoid *D = P->getDegreeMonoid();
-  int n = M->n_vars();
   int rank = F->rank();
-
-  std::vector<MonList> lead(static_cast<size_t>(rank), MonList(n));
-  for (int c = 0; c < A->n_cols(); c++)
-    {
-      vec v = A->elem(c);
-      if (v == nullptr) continue;
-      vec lt = P->vec_lead_term(-1, F, v);
-      if (lt == nullptr || lt->comp < 0 || lt->comp >= rank || lt->coeff.get_poly() == nullptr)
-        continue;
-      lead_exponents(P, lt->coeff.get_poly(), lead[static_cast<size_t>(lt->comp)]);
-    }
-
   try
     {
       HilbertNumerator H(M);
       int nd = H.n_degrees();
       DegPoly total;
       std::vector<int> dv(static_cast<size_t>(D != nullptr && D->n_vars() > 0 ? D->n_vars() : 1));
+      // Components without lead terms share the numerator of the ring.
+      bool have_ring_numerator = false;
+      DegPoly ring_numerator;
       for (int j = 0; j < rank; j++)
         {
-          add_quotient_monomials(P, lead[static_cast<size_t>(j)]);
-          DegPoly Nj = H.compute(lead[static_cast<size_t>(j)]);
+          MonList &L = lead[static_cast<size_t>(j)];
+          DegPoly Nj;
+          if (L.size() == 0 && have_ring_numerator)
+            Nj = ring_numerator;
+          else
+            {
+              bool empty = L.size() == 0;
+              add_quotient_monomials(P, L);
+              Nj = H.compute(L);
+              if (empty)
+                {
+                  ring_numerator = Nj;
+                  have_ring_numerator = true;
+                }
+            }
           DegVec shift(static_cast<size_t>(nd), 0);
           if (D != nullptr && F->degree(j) != nullptr)
             {
@@ -414,6 +419,34 @@ RingElement *hilb_comp::hilbertNumerator(const Matrix *A)
     {
       return nullptr;
     }
+}
+
+}  // namespace
+
+RingElement *hilb_comp::hilbertNumerator(const Matrix *A)
+{
+  const FreeModule *F = A->rows();
+  const PolynomialRing *P = poly_ring_of(F->get_ring());
+  int n = P->getMonoid()->n_vars();
+  int rank = F->rank();
+  std::vector<MonList> lead(static_cast<size_t>(rank), MonList(n));
+  for (int c = 0; c < A->n_cols(); c++)
+    {
+      vec v = A->elem(c);
+      if (v == nullptr) continue;
+      vec lt = P->vec_lead_term(-1, F, v);
+      if (lt == nullptr || lt->comp < 0 || lt->comp >= rank || lt->coeff.get_poly() == nullptr)
+        continue;
+      lead_exponents(P, lt->coeff.get_poly(), lead[static_cast<size_t>(lt->comp)]);
+    }
+  return module_numerator(F, lead);
+}
+
+RingElement *hilb_comp::hilbertNumerator(const FreeModule *F)
+{
+  const PolynomialRing *P = poly_ring_of(F->get_ring());
+  std::vector<MonList> lead(static_cast<size_t>(F->rank()), MonList(P->getMonoid()->n_vars()));
+  return module_numerator(F, lead);
 }
 
 int hilb_comp::coeff_of(const RingElement *h, int deg)

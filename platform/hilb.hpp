@@ -18,6 +18,7 @@
 
 class MonomialIdeal;
 class Matrix;
+class FreeModule;
 class RingElement;
 
 class hilb_comp
@@ -29,6 +30,11 @@ class hilb_comp
   // module of the lead terms of the columns of M (a zero column adds
   // nothing).
   static RingElement *hilbertNumerator(const Matrix *M);
+  // The numerator of the Hilbert series of the free module F: the sum of
+  // t^deg(e_j) over its components, each times the numerator of the ring
+  // (1 over a polynomial ring); equal to the Matrix form on a zero matrix
+  // with target F.
+  static RingElement *hilbertNumerator(const FreeModule *F);
   // The sum of the coefficients of the terms of h (an element of a degree
   // ring) whose first degree is deg.  A term of lower first degree, or a sum
   // that leaves the int range, is reported through ERROR (and 0 returned):

@@ -13,6 +13,7 @@
 #include "resolution/betti.hpp"
 #include "resolutions/res-a0.hpp"
 #include "resolutions/res-a1.hpp"
+#include "resolutions/res-a2.hpp"
 
 ResolutionComputation::~ResolutionComputation() {}
 
@@ -131,8 +132,20 @@ ResolutionComputation *ResolutionComputation::choose_res(const Matrix *m, bool r
         }
       case 2:
       case 3:
-        ERROR("resolution Strategy=>%d is not available in this build", algorithm);
-        return nullptr;
+        {
+          // The stages search the quotient's lead monomials, which a
+          // quotient over the integers does not keep.
+          if (P->is_quotient_ring() && !has_field_coefficients(P))
+            {
+              ERROR("free resolutions over quotient rings over ZZ not yet implemented");
+              return nullptr;
+            }
+          if (Xq_gbTrace > 0)
+            emit_line(algorithm == 2 ? "resolution Strategy=>2" : "resolution Strategy=>3");
+          int strat = algorithm == 3 ? (strategy | 4) : strategy;
+          C = new gbres_comp(m, level_bound + 1, m->n_cols(), strat);
+          break;
+        }
       default:  // 4, 5
         {
           if (!resolveCokernel)

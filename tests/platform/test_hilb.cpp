@@ -279,3 +279,30 @@ TEST(HilbertNumerator, QuotientRingsAddTheirLeadTerms)
   const PolyRingQuotient *Z = quotient_ring("ZZ", {"x", "y"}, {"2x"});
   EXPECT_THROW(hilb_comp::hilbertNumerator(monideal(Z, {{0, 1}})), exc::engine_error);
 }
+
+// The numerator of a free module is that of a zero matrix with that target:
+// sum of t^deg(e_j), times the ring's numerator over a quotient ring.
+TEST(HilbertNumerator, FreeModuleAgreesWithZeroMatrix)
+{
+  const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"});
+  const PolyRingQuotient *Q = quotient_ring("ZZ/101", {"x", "y"}, {"x^2"});
+  const Ring *rings[] = {R, Q};
+  for (const Ring *S : rings)
+    {
+      // The source of [x, y^2, 0] has degrees 1, 2, 0.
+      const Matrix *m = matrix(S, "x, y^2, 0");
+      const FreeModule *F = m->cols();
+      RingElement *a = hilb_comp::hilbertNumerator(F);
+      RingElement *b = hilb_comp::hilbertNumerator(Matrix::zero(F, S->make_FreeModule(2)));
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      EXPECT_TRUE(a->get_ring()->is_equal(a->get_value(), b->get_value())) << str(a) << " vs " << str(b);
+      EXPECT_EQ(hilb_comp::coeff_of(a, 0), 1);
+    }
+  // 1 + t + t^2 over the polynomial ring.
+  RingElement *free_part = hilb_comp::hilbertNumerator(matrix(R, "x, y^2, 0")->cols());
+  int nterms = 0;
+  for (const Nterm *t = free_part->get_value().get_poly(); t != nullptr; t = t->next) nterms++;
+  EXPECT_EQ(nterms, 3);
+  EXPECT_EQ(hilb_comp::hilbertNumerator(R->make_FreeModule(0))->get_value().get_poly(), nullptr);
+}

@@ -79,7 +79,9 @@ TEST(ChooseRes, Refusals)
             "Nonminimal resolution strategy not available over QQ");
   // Algorithms 4 and 5 go to the frame-based factory, absent from this build.
   EXPECT_NE(refusal(inhom, 5), "");
-  EXPECT_NE(refusal(hom, 2), "");
+  // Algorithms 2 and 3 resolve a given presentation too.
+  EXPECT_EQ(refusal(hom, 2, false), "");
+  EXPECT_EQ(refusal(hom, 3, false), "");
 }
 
 TEST(ChooseRes, NonCommutativeRings)

@@ -1,0 +1,192 @@
+// Pruning of mutable complexes over ZZ/32003 beside FLINT's nmod_mat_rank
+// of the same maps (the rank is what pruning over a field finds).
+//
+// Sparse cases: an exact complex F2 -> F1 -> F0 made of trivial summands
+// (identity blocks of size t) and a homology part of size h with zero
+// maps, under a sparse change of basis (each level gets k random
+// elementary operations per row, applied to both neighbouring maps, so
+// the composite stays zero).  The maps are sparse matrices of about
+// 2t + h rows, in dense storage: a row operation on a sparse matrix (stored
+// by columns) visits every column, and fill-in makes the sparse runs take
+// minutes, so the runs here use dense storage (the third argument selects
+// sparse storage).  Flags 0 and 0x400 (least-complexity units).  Dense case: a
+// random 300 x 600 map, pruned unit by unit.
+#include <benchmark/benchmark.h>
+
+#include <flint/nmod_mat.h>
+
+#include <random>
+#include <vector>
+
+#include "engine.hpp"
+#include "interface/aring.hpp"
+#include "interface/mutable-complex.hpp"
+#include "interface/xq-mem.hpp"
+#include "matrices/mutable-matrix.hpp"
+#include "mutablecomplex.hpp"
+#include "platform/ring.hpp"
+
+namespace {
+
+const long kPrime = 32003;
+
+struct Complex
+{
+  std::vector<MutableMatrix *> maps;
+};
+
+// The ranks of the levels of the trivial-plus-homology complex.
+Complex sparse_complex(const Ring *R, int t, int h, int k, unsigned seed, bool dense)
+{
+  std::mt19937 gen(seed);
+  const size_t r0 = static_cast<size_t>(h + t), r1 = static_cast<size_t>(t + h + t),
+               r2 = static_cast<size_t>(t + h);
+  MutableMatrix *d1 = MutableMatrix::zero_matrix(R, r0, r1, dense);
+  MutableMatrix *d2 = MutableMatrix::zero_matrix(R, r1, r2, dense);
+  for (int i = 0; i < t; i++)
+    {
+      d1->set_entry(static_cast<size_t>(h + i), static_cast<size_t>(i), R->from_long(1));
+      d2->set_entry(static_cast<size_t>(t + h + i), static_cast<size_t>(h + i), R->from_long(1));
+    }
+  std::uniform_int_distribution<long> coeff(1, kPrime - 1);
+  // Level l has rank r[l]; an operation on level l changes the rows of
+  // d(l+1) (for l < 2) and the columns of d(l) (for l > 0): with P the
+  // change of basis, d(l+1) := P d(l+1) and d(l) := d(l) P^-1.
+  const size_t ranks[3] = {r0, r1, r2};
+  for (int level = 0; level < 3; level++)
+    {
+      std::uniform_int_distribution<size_t> pick(0, ranks[level] - 1);
+      for (size_t row = 0; row < ranks[level]; row++)
+        for (int j = 0; j < k; j++)
+          {
+            size_t other = pick(gen);
+            if (other == row) continue;
+            long c = coeff(gen);
+            // P: line row += c line other; P^-1: column other -= c column row.
+            MutableMatrix *up = level == 0 ? d1 : level == 1 ? d2 : nullptr;
+            MutableMatrix *down = level == 1 ? d1 : level == 2 ? d2 : nullptr;
+            if (up != nullptr) up->row_op(row, R->from_long(c), other);
+            if (down != nullptr) down->column_op(other, R->from_long(kPrime - c), row);
+          }
+    }
+  return {{d1, d2}};
+}
+
+Complex dense_map(const Ring *R, size_t rows, size_t cols, unsigned seed)
+{
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<long> coeff(0, kPrime - 1);
+  MutableMatrix *d = MutableMatrix::zero_matrix(R, rows, cols, true);
+  for (size_t i = 0; i < rows; i++)
+    for (size_t j = 0; j < cols; j++) d->set_entry(i, j, R->from_long(coeff(gen)));
+  return {{d}};
+}
+
+// A dense FLINT copy of a map.
+void to_flint(const Ring *R, const MutableMatrix *M, nmod_mat_t A)
+{
+  nmod_mat_init(A, static_cast<slong>(M->n_rows()), static_cast<slong>(M->n_cols()), kPrime);
+  ring_elem e;
+  for (size_t i = 0; i < M->n_rows(); i++)
+    for (size_t j = 0; j < M->n_cols(); j++)
+      if (M->get_entry(i, j, e))
+        {
+          std::pair<bool, long> v = R->coerceToLongInteger(e);
+          long x = v.second % kPrime;
+          if (x < 0) x += kPrime;
+          nmod_mat_entry(A, i, j) = static_cast<mp_limb_t>(x);
+        }
+}
+
+const Ring *field()
+{
+  static const Ring *R = rawARingZZp(kPrime);
+  return R;
+}
+
+// The complexes with t = 300 and t = 1500, h = 100, two operations per row.
+const Complex &sparse_case(int t, bool dense)
+{
+  static Complex c[2][2];
+  int i = t > 300 ? 1 : 0;
+  Complex &x = c[i][dense ? 1 : 0];
+  if (x.maps.empty()) x = sparse_complex(field(), t, 100, 2, 1, dense);
+  return x;
+}
+const Complex &dense_case()
+{
+  static Complex c = dense_map(field(), 300, 600, 2);
+  return c;
+}
+
+void prune(benchmark::State &state, const Complex &c, int flags)
+{
+  long live = 0;
+  for (auto _ : state)
+    {
+      state.PauseTiming();
+      engine_RawMutableMatrixArray a = static_cast<engine_RawMutableMatrixArray>(
+          getmem(sizeof(engine_RawMutableMatrixArray_struct) + c.maps.size() * sizeof(void *)));
+      a->len = static_cast<int32_t>(c.maps.size());
+      for (size_t i = 0; i < c.maps.size(); i++) a->array[i] = c.maps[i]->clone();
+      MutableComplex *C = rawMutableComplex(a);
+      state.ResumeTiming();
+      rawPruneComplex(C, -1, flags);
+      Xq_arrayint b = rawPruneBetti(C);
+      live = 0;
+      for (int i = 0; i < b->len; i++) live += b->array[i];
+    }
+  state.counters["live_total"] = static_cast<double>(live);
+}
+
+void rank(benchmark::State &state, const Complex &c)
+{
+  std::vector<nmod_mat_struct> copies(c.maps.size());
+  long total = 0;
+  for (auto _ : state)
+    {
+      state.PauseTiming();
+      for (size_t i = 0; i < c.maps.size(); i++) to_flint(field(), c.maps[i], &copies[i]);
+      state.ResumeTiming();
+      total = 0;
+      for (size_t i = 0; i < c.maps.size(); i++) total += nmod_mat_rank(&copies[i]);
+      state.PauseTiming();
+      for (size_t i = 0; i < c.maps.size(); i++) nmod_mat_clear(&copies[i]);
+      state.ResumeTiming();
+    }
+  state.counters["rank_total"] = static_cast<double>(total);
+}
+
+// Arguments: t, flags, dense storage.
+void BM_prune_sparse(benchmark::State &state)
+{
+  prune(state, sparse_case(static_cast<int>(state.range(0)), state.range(2) != 0),
+        static_cast<int>(state.range(1)));
+}
+void BM_rank_sparse_flint(benchmark::State &state)
+{
+  rank(state, sparse_case(static_cast<int>(state.range(0)), true));
+}
+void BM_prune_dense300x600(benchmark::State &state) { prune(state, dense_case(), static_cast<int>(state.range(0))); }
+void BM_rank_dense300x600_flint(benchmark::State &state) { rank(state, dense_case()); }
+
+}  // namespace
+
+BENCHMARK(BM_prune_sparse)
+    ->ArgNames({"t", "flags", "dense"})
+    ->Args({300, 0, 1})
+    ->Args({300, 0x400, 1})
+    ->Args({1500, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_rank_sparse_flint)->ArgName("t")->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_prune_dense300x600)->ArgName("flags")->Arg(0)->Arg(0x400)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_rank_dense300x600_flint)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+  IXq_initialize();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
