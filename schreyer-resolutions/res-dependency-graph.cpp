@@ -3,7 +3,6 @@
 #include <iostream>
 #include <stack>
 
-#include "interrupted.hpp"
 #include "schreyer-resolutions/res-f4.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
@@ -21,7 +20,7 @@ std::unique_ptr<DependencyGraph::Node> DependencyGraph::createFillAndReduceNode(
   return std::make_unique<Node>(*mGraph, [this, level, s](const tbb::flow::continue_msg &) {
     int d = mFrame->loSlantedDegree() + s;
     // An interrupt leaves the pair at status 1 for the next call.
-    if (system_interrupted()) return tbb::flow::continue_msg();
+    if (mFrame->pollInterrupt()) return tbb::flow::continue_msg();
     int status;
     {
       std::lock_guard<std::mutex> lock(mMutex);

@@ -317,8 +317,16 @@ void SchreyerFrame::fillinSyzygies(int d, int l)
   setStatus(d, l, 2);
 }
 
+bool SchreyerFrame::pollInterrupt()
+{
+  if (std::this_thread::get_id() == mCaller && system_interrupted()) mInterruptSeen = true;
+  return mInterruptSeen.load();
+}
+
 void SchreyerFrame::runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti)
 {
+  mCaller = std::this_thread::get_id();
+  mInterruptSeen = system_interrupted();
   scheduler().execute([&] {
     mDependencyGraph->clear();
     makeDependencyGraph(*mDependencyGraph, nLevels, nSlantedDegrees, withMinimalBetti);
@@ -376,8 +384,8 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
             fillinSyzygies(d, l);
           }
     }
-  // Pairs a worker left unfilled on an interrupt keep status 1.
-  if (result != FillInterrupted && system_interrupted()) result = FillInterrupted;
+  // Pairs a graph node left unfilled on an interrupt keep status 1.
+  if (mParallelizeByDegree && mInterruptSeen.load()) result = FillInterrupted;
   if (Xq_gbTrace > 0)
     {
       showMemoryUsage();

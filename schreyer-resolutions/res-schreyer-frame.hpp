@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <tbb/task_arena.h>
@@ -110,6 +111,9 @@ class SchreyerFrame
   int maxLength() const { return mMaxLength; }
   int numThreads() const { return mNumThreads; }
   tbb::task_arena &scheduler();
+  // The host's interrupt flag belongs to the calling thread: it reads it
+  // and workers see what it saw.
+  bool pollInterrupt();
 
   // ---- diagnostics ----------------------------------------------------------
   bool debugCheckOrder(int level) const;
@@ -145,4 +149,6 @@ class SchreyerFrame
   std::unique_ptr<tbb::task_arena> mScheduler;
   std::unique_ptr<FrameGCObserver> mObserver;
   std::unique_ptr<DependencyGraph> mDependencyGraph;
+  std::atomic<bool> mInterruptSeen{false};
+  std::thread::id mCaller;
 };

@@ -15,7 +15,13 @@
 #include "schreyer-resolutions/res-dependency-graph.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
+#include "interface/aring.hpp"
+#include "platform/host.hpp"
+#include "rings/ZZp.hpp"
 #include "support/polys.hpp"
+#include "support/qrings.hpp"
+#include "ring-elements/ring-element.hpp"
+#include "rings/polyquotient.hpp"
 
 namespace {
 
@@ -254,6 +260,91 @@ TEST(FrameResolution, ThreadsAgree)
         EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal);
         EXPECT_EQ(values(C->get_betti(5)), status);
         for (int l = 1; l < 8; l++)
-          EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << threads << " level " << l;
+          {
+            EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << threads << " level " << l;
+            for (int deg = l; deg <= l + 3; deg++)
+              EXPECT_TRUE(C->get_matrix(l, deg)->is_equal(*S->get_matrix(l, deg)))
+                  << threads << " level " << l << " degree " << deg;
+          }
       }
+}
+
+// Every finite coefficient field gives the ranks over itself.
+TEST(FrameResolution, CoefficientFields)
+{
+  struct Case
+  {
+    const char *name;
+    const Ring *K;
+  };
+  const Case cases[] = {
+      {"classic ZZ/32003", Z_mod::create(32003)},
+      {"ZZ/32003 by tables", rawARingZZp(32003)},
+      {"ZZ/32003 by fflas-ffpack", rawARingGaloisField(32003, 1)},
+      {"ZZ/1000003 on FLINT", rawARingZZpFlint(1000003)},
+      {"GF(9)", rawARingGaloisField1(RingElement::make_raw(
+                    xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
+                    xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)))},
+  };
+  for (const Case &c : cases)
+    {
+      ASSERT_NE(c.K, nullptr) << c.name;
+      const PolyRing *R = xqtest::make_poly_ring(c.K, vars(5));
+      F4ResComputation *C = res(gb(normal_curve(R, 4)), 5);
+      ASSERT_NE(C, nullptr) << c.name;
+      run(C);
+      std::vector<int> t = totals(values(C->get_betti(4)));
+      while (!t.empty() && t.back() == 0) t.pop_back();
+      EXPECT_EQ(t, (std::vector<int>{1, 6, 8, 3})) << c.name;
+    }
+}
+
+TEST(FrameResolution, FourByFiveMinors)
+{
+  const PolyRing *R = xqtest::make_poly_ring(Z_mod::create(32003), vars(20));
+  std::vector<std::vector<std::string>> rows(4);
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 5; j++) rows[static_cast<size_t>(i)].push_back("x" + std::to_string(5 * i + j));
+  F4ResComputation *C = res(gb(minors2(R, rows)), 13, 0, true);
+  ASSERT_NE(C, nullptr);
+  run(C);
+  std::vector<int> b = values(rawMinimalBetti(C, nullptr, nullptr));
+  ASSERT_GE(b.size(), 3u);
+  int lo = b[0], len = b[2];
+  auto row = [&](int d, int l0, int l1) {
+    std::vector<int> r;
+    for (int l = l0; l <= l1; l++) r.push_back(b[static_cast<size_t>(3 + (d - lo) * (len + 1) + l)]);
+    return r;
+  };
+  EXPECT_EQ(row(1, 1, 6), (std::vector<int>{60, 360, 1005, 1452, 1050, 300}));
+  EXPECT_EQ(row(2, 4, 10), (std::vector<int>{500, 2280, 4455, 4840, 3168, 1200, 200}));
+  EXPECT_EQ(row(3, 9, 12), (std::vector<int>{35, 60, 30, 4}));
+}
+
+// A degree limit stops the fills with status 7; an interrupt with status 3,
+// and the next call goes on where the last one stopped.
+TEST(FrameResolution, LimitsAndInterrupts)
+{
+  const PolyRing *R = ring("ZZ/101", vars(5));
+  const Matrix *m = gb(normal_curve(R, 4));
+  for (bool byDegree : {false, true})
+    {
+      F4ResComputation *C = res(m, 5, 2, byDegree);
+      Xq_arrayint deg = Xq_makearrayint(1);
+      deg->array[0] = 0;
+      C->set_stop_conditions(false, deg, -1, -1, -1, -1, -1, false, nullptr);
+      C->start_computation();
+      EXPECT_EQ(C->status(), StatusDegreeBound);
+      std::vector<int> partial = values(C->get_betti(5));
+      int *flag = static_cast<int *>(TS_Get_Local(interrupts_interruptedFlag_id));
+      *flag = 1;
+      run(C);
+      EXPECT_EQ(C->status(), StatusInterrupted);
+      EXPECT_EQ(values(C->get_betti(5)), partial);
+      *flag = 0;
+      run(C);
+      EXPECT_EQ(C->status(), StatusDone);
+      std::vector<int> t = totals(values(rawMinimalBetti(C, nullptr, nullptr)));
+      EXPECT_EQ(t, (std::vector<int>{1, 6, 8, 3}));
+    }
 }
