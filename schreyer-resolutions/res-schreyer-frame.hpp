@@ -98,6 +98,8 @@ class SchreyerFrame
   void fillinSyzygies(int slantedDegree, int level);
   void computeRank(int slantedDegree, int level);
   int rank(int slantedDegree, int level);
+  int rankUsingDenseMatrix(int slantedDegree, int level);
+  int rankUsingSparseMatrix(int slantedDegree, int level);
   BettiDisplay minimalBettiNumbers(bool useTopSlantedDegree, int topSlantedDegree, int lengthLimit);
   Xq_arrayint getBetti(int type);
   Xq_arrayint getBettiFrame() const;
