@@ -9,9 +9,8 @@
 #include "f4/memblock.hpp"
 #include "platform/ffpack-interface.hpp"
 #include "rings/ZZp.hpp"
+#include "interface/xq-types.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
-
-extern int Xq_gbTrace;
 
 namespace {
 

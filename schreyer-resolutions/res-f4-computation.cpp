@@ -1,3 +1,4 @@
+#include "interface/xq-types.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 
 #include "exceptions.hpp"
@@ -11,8 +12,6 @@
 #include "platform/polyring.hpp"
 #include "schreyer-resolutions/res-f4-xq-interface.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
-
-extern int Xq_gbTrace;
 
 std::atomic<int64_t> F4ResComputation::nres{0};
 std::atomic<int64_t> F4ResComputation::nres_destruct{0};

@@ -20,7 +20,7 @@ void ResF4toXqInterface::from_Xq_vec(const ResPolyRing &R, const FreeModule *F, 
   const int slots = RM.max_monomial_size();
   std::vector<int> exps(static_cast<size_t>(M->n_vars()));
   ElementArray coeffs = R.vectorArithmetic().allocateElementArray();
-  std::vector<int> monoms;
+  res_vector<int> monoms;
   int n = 0;
   for (vecterm *t = v; t != nullptr; t = t->next)
     for (const Nterm *s = t->coeff.poly_val; s != nullptr; s = s->next)

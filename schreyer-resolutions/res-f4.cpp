@@ -1,3 +1,4 @@
+#include "interface/xq-types.hpp"
 #include "schreyer-resolutions/res-f4.hpp"
 
 #include <chrono>
@@ -10,8 +11,6 @@
 
 #include "platform/skew.hpp"
 #include "schreyer-resolutions/res-monomial-sorter.hpp"
-
-extern int Xq_gbTrace;
 
 namespace {
 double secondsSince(std::chrono::steady_clock::time_point t0)
@@ -184,9 +183,9 @@ void F4Res::reorderColumns()
     std::cout << "  #comparisons sorting " << n << " columns = " << sorter.numComparisons() << " ";
   if (Xq_gbTrace > 0) std::cout << " sort time: " << tsort << std::endl;
   t0 = std::chrono::steady_clock::now();
-  std::vector<int> inverse(n);
+  res_vector<int> inverse(n);
   for (size_t i = 0; i < n; i++) inverse[static_cast<size_t>(order[i])] = static_cast<int>(i);
-  std::vector<int *> cols(n);
+  res_vector<int *> cols(n);
   std::vector<Row> reducers(n);
   for (size_t i = 0; i < n; i++)
     {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "schreyer-resolutions/res-malloc-allocator.hpp"
 #include "schreyer-resolutions/res-memory-block.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
@@ -14,7 +15,7 @@ class F4Res
   struct Row
   {
     const int *mLeadMonomial = nullptr;  // multiplier form, component at level L-1
-    std::vector<int> mColumnIndices;
+    res_vector<int> mColumnIndices;
     ElementArray mCoefficients;
   };
 
@@ -47,7 +48,7 @@ class F4Res
   ResMonomialHashTable mColumnTable;
   std::vector<Row> mReducerRows;
   std::vector<Row> mSyzygyRows;
-  std::vector<int64_t> mSyzygyRowElements;
-  std::vector<int *> mColumnMonomials;
+  res_vector<int64_t> mSyzygyRowElements;
+  res_vector<int *> mColumnMonomials;
   ResIntPool mMonomialArena;
 };

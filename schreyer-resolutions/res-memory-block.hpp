@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 
 template <typename T, int NumElements>
@@ -15,16 +16,13 @@ class ResMemoryBlock
   };
 
  public:
-  ResMemoryBlock() : mFirst(new Block), mCurrent(mFirst), mLast(mFirst), mNext(mFirst->mData)
-  {
-    mFirst->mNext = nullptr;
-  }
+  ResMemoryBlock() : mFirst(newBlock()), mCurrent(mFirst), mLast(mFirst), mNext(mFirst->mData) {}
   ~ResMemoryBlock()
   {
     while (mFirst != nullptr)
       {
         Block *b = mFirst->mNext;
-        delete mFirst;
+        std::free(mFirst);
         mFirst = b;
       }
   }
@@ -38,8 +36,7 @@ class ResMemoryBlock
     if (mNext + n <= mCurrent->mData + NumElements) return mNext;
     if (mCurrent->mNext == nullptr)
       {
-        Block *b = new Block;
-        b->mNext = nullptr;
+        Block *b = newBlock();
         mLast->mNext = b;
         mLast = b;
       }
@@ -63,6 +60,14 @@ class ResMemoryBlock
   long memoryUsage() const { return 32 + static_cast<long>(sizeof(Block)) * numBlocks(); }
 
  private:
+  // Blocks from malloc: they hold ints only.
+  static Block *newBlock()
+  {
+    auto *b = static_cast<Block *>(std::malloc(sizeof(Block)));
+    if (b == nullptr) throw std::bad_alloc();
+    b->mNext = nullptr;
+    return b;
+  }
   Block *mFirst;
   Block *mCurrent;
   Block *mLast;

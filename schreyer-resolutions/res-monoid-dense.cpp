@@ -22,14 +22,14 @@ ResMonoidDense::~ResMonoidDense() { delete[] mVarHashValues; }
 
 void ResMonoidDense::to_expvector(const int *m, int *exps) const
 {
-  ++mCounters[ToExp];
+  count(ToExp);
   const int *e = m + 2 + mWeightCount;
   for (int i = 0; i < mVarCount; i++) exps[i] = e[i];
 }
 
 void ResMonoidDense::from_expvector(const int *exps, int component, int *m) const
 {
-  ++mCounters[FromExp];
+  count(FromExp);
   uint32_t hash = 0;
   for (int i = 0; i < mVarCount; i++)
     if (exps[i] > 0)
@@ -41,7 +41,7 @@ void ResMonoidDense::from_expvector(const int *exps, int component, int *m) cons
 
 void ResMonoidDense::from_varpower_monomial(const int *vp, int component, int *m) const
 {
-  ++mCounters[FromVarpower];
+  count(FromVarpower);
   for (int i = 0; i < mSlotCount; i++) m[i] = 0;
   m[1] = component;
   uint32_t hash = 0;
@@ -57,14 +57,14 @@ void ResMonoidDense::from_varpower_monomial(const int *vp, int component, int *m
 
 void ResMonoidDense::mult(const int *a, const int *b, int *result) const
 {
-  ++mCounters[Mult];
+  count(Mult);
   for (int i = 0; i < mSlotCount; i++)
     result[i] = static_cast<int>(static_cast<uint32_t>(a[i]) + static_cast<uint32_t>(b[i]));
 }
 
 bool ResMonoidDense::divide(const int *m, const int *n, int *q) const
 {
-  ++mCounters[Divide];
+  count(Divide);
   if (m[1] != n[1]) return false;
   for (int i = mSlotCount - 1; i >= mExponentOffset; i--)
     if (n[i] > m[i]) return false;
@@ -76,7 +76,7 @@ bool ResMonoidDense::divide(const int *m, const int *n, int *q) const
 
 void ResMonoidDense::quotient_as_vp(const int *a, const int *b, int *vp, int &degree) const
 {
-  ++mCounters[QuotientVarpower];
+  count(QuotientVarpower);
   int npairs = 0;
   degree = 0;
   int *out = vp + 1;
@@ -95,10 +95,10 @@ void ResMonoidDense::quotient_as_vp(const int *a, const int *b, int *vp, int &de
 
 bool ResMonoidDense::is_equal(const int *a, const int *b) const
 {
-  ++mCounters[IsEqual];
+  count(IsEqual);
   for (int i = 0; i < mSlotCount; i++)
     if (a[i] != b[i]) return false;
-  ++mCounters[IsEqualTrue];
+  count(IsEqualTrue);
   return true;
 }
 
@@ -195,7 +195,7 @@ bool ResMonomialHashTable::find_or_insert(const int *m, const int *&result)
 
 void ResMonomialHashTable::grow()
 {
-  std::vector<const int *> old(mSlots.size() * 2, nullptr);
+  std::vector<const int *, ResMallocAllocator<const int *>> old(mSlots.size() * 2, nullptr);
   old.swap(mSlots);
   mMask = mSlots.size() - 1;
   for (const int *m : old)

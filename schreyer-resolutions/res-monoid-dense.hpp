@@ -10,6 +10,9 @@
 #include <iosfwd>
 #include <vector>
 
+#include "interface/xq-types.hpp"
+#include "schreyer-resolutions/res-malloc-allocator.hpp"
+
 enum MonomialOrderingType { Lex = 0, GRevLex = 1, Weights = 2 };
 
 class ResMonoidDense
@@ -27,7 +30,7 @@ class ResMonoidDense
 
   int get_component(const int *m) const
   {
-    ++mCounters[GetComponent];
+    count(GetComponent);
     return m[1];
   }
   void to_expvector(const int *m, int *exps) const;
@@ -52,7 +55,12 @@ class ResMonoidDense
     HashValue, Compare, Mult, GetComponent, FromExp, ToExp, ToVarpower, FromVarpower,
     IsEqual, IsEqualTrue, Divide, Weight, Unneeded, QuotientVarpower, NumCounters
   };
-  void count(Counter c) const { ++mCounters[c]; }
+  // Counted only while tracing: workers never contend for the counters on
+  // the computation's path.
+  void count(Counter c) const
+  {
+    if (Xq_gbTrace > 0) mCounters[c].fetch_add(1, std::memory_order_relaxed);
+  }
   uint64_t counter(Counter c) const { return mCounters[c].load(); }
 
  private:
@@ -119,7 +127,7 @@ class ResMonomialHashTable
  private:
   void grow();
   const ResMonomialsWithComponent &mConf;
-  std::vector<const int *> mSlots;
+  std::vector<const int *, ResMallocAllocator<const int *>> mSlots;
   size_t mMask;
   size_t mCount = 0;
 };

@@ -12,7 +12,7 @@ std::atomic<int64_t> MonomialSorterObject::mNumComparisons{0};
 
 bool MonomialSorterObject::operator()(int a, int b) const
 {
-  mNumComparisons.fetch_add(1, std::memory_order_relaxed);
+  ++*mCount;
   const int *ra = mRecords[static_cast<size_t>(a)];
   const int *rb = mRecords[static_cast<size_t>(b)];
   int c = mMonoid.compare(ra + 2, ra[1], rb + 2, rb[1]);
@@ -62,9 +62,9 @@ std::vector<int> ResMonomialSorter::sort()
   if (result.empty()) return result;
   buildRecords();
   std::iota(result.begin(), result.end(), 0);
-  int64_t before = MonomialSorterObject::mNumComparisons.load();
-  std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords));
-  mNumComparisons = MonomialSorterObject::mNumComparisons.load() - before;
+  mNumComparisons = 0;
+  std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
+  MonomialSorterObject::mNumComparisons += mNumComparisons;
   return result;
 }
 
@@ -72,8 +72,11 @@ bool ResMonomialSorter::ordered()
 {
   if (mMonomials.size() < 2) return true;
   buildRecords();
-  MonomialSorterObject before(mMonoid, mRecords);
-  for (size_t i = 1; i < mRecords.size(); i++)
-    if (!before(static_cast<int>(i - 1), static_cast<int>(i))) return false;
-  return true;
+  mNumComparisons = 0;
+  MonomialSorterObject before(mMonoid, mRecords, &mNumComparisons);
+  bool ok = true;
+  for (size_t i = 1; i < mRecords.size() && ok; i++)
+    ok = before(static_cast<int>(i - 1), static_cast<int>(i));
+  MonomialSorterObject::mNumComparisons += mNumComparisons;
+  return ok;
 }

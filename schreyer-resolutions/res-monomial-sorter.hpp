@@ -14,8 +14,10 @@ class MonomialSorterObject
 {
  public:
   static std::atomic<int64_t> mNumComparisons;
-  MonomialSorterObject(const Monoid &M, const std::vector<const int *> &records)
-      : mMonoid(M), mRecords(records)
+  // Comparisons are counted in *count; the sorter adds them to the
+  // process-wide total once.
+  MonomialSorterObject(const Monoid &M, const std::vector<const int *> &records, int64_t *count)
+      : mMonoid(M), mRecords(records), mCount(count)
   {
   }
   bool operator()(int a, int b) const;
@@ -23,6 +25,7 @@ class MonomialSorterObject
  private:
   const Monoid &mMonoid;
   const std::vector<const int *> &mRecords;
+  int64_t *mCount;
 };
 
 class ResMonomialSorter

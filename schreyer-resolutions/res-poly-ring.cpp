@@ -36,7 +36,7 @@ void ResPolynomialConstructor::setPoly(ResPolynomial &result)
 }
 
 void ResPolynomialConstructor::setPolyFromArray(ResPolynomial &result, int len,
-                                                ElementArray &coeffs, std::vector<int> &monoms)
+                                                ElementArray &coeffs, res_vector<int> &monoms)
 {
   ++ncalls_fromarray;
   std::swap(result.len, len);

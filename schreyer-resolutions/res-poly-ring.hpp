@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "f4/VectorArithmetic.hpp"
+#include "schreyer-resolutions/res-malloc-allocator.hpp"
 #include "schreyer-resolutions/res-memory-block.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 
@@ -20,7 +21,7 @@ class ResPolynomial
  public:
   int len = 0;
   ElementArray coeffs;
-  std::vector<int> monoms;
+  res_vector<int> monoms;
 
   static std::atomic<int64_t> npoly_destructor;
 
@@ -86,12 +87,12 @@ class ResPolynomialConstructor
   // result takes the collected terms over.
   void setPoly(ResPolynomial &result);
   static void setPolyFromArray(ResPolynomial &result, int len, ElementArray &coeffs,
-                               std::vector<int> &monoms);
+                               res_vector<int> &monoms);
 
  private:
   const ResPolyRing &mRing;
   ElementArray mCoefficients;
-  std::vector<const int *> mMonomials;
+  res_vector<const int *> mMonomials;
 };
 
 struct ResSchreyerOrder

@@ -1,3 +1,4 @@
+#include "interface/xq-types.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 #include "schreyer-resolutions/res-dependency-graph.hpp"
 #include "schreyer-resolutions/res-f4-monlookup.hpp"
 #include "schreyer-resolutions/res-f4.hpp"
-
-extern int Xq_gbTrace;
 
 // Workers that join the frame's arena are registered with the collector.
 class FrameGCObserver : public tbb::task_scheduler_observer
