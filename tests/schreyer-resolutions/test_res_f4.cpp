@@ -242,6 +242,14 @@ TEST(FrameResolution, ThreadsAgree)
   std::vector<int> frame = values(S->get_betti(0));
   std::vector<int> minimal = values(rawMinimalBetti(S, nullptr, nullptr));
   std::vector<int> status = values(S->get_betti(5));
+  // The same minimal Betti numbers as the minimal resolution of algorithm 1.
+  ResolutionComputation *A1 = ResolutionComputation::choose_res(m, true, 10, false, 0, 1, 0, 0, false);
+  ASSERT_NE(A1, nullptr);
+  A1->start_computation();
+  std::vector<int> t1 = totals(values(A1->get_betti(0))), t4 = totals(minimal);
+  while (!t1.empty() && t1.back() == 0) t1.pop_back();
+  while (!t4.empty() && t4.back() == 0) t4.pop_back();
+  EXPECT_EQ(t4, t1);
   for (int l = 2; l < 9; l++)
     {
       const Matrix *a = S->get_matrix(l - 1);
