@@ -156,6 +156,11 @@ TEST(FrameResolution, Refusals)
       {xqtest::matrix(Z, "x, y"), "res(...,FastNonminimal=>true) requires a finite coefficient field"},
       {xqtest::matrix(R, std::vector<std::vector<std::string>>{{"y^2"}, {"x"}}), "input polynomials/vectors were computed in a non-compatible monomial order"},
   };
+  cases.push_back({xqtest::matrix(ring("QQ", {"x", "y"}), "x, y"),
+                   "res(...,FastNonminimal=>true) requires a finite coefficient field"});
+  // A frame monomial of nvars + 2 ints must fit a block of 4092.
+  cases.push_back({xqtest::matrix(ring("ZZ/101", vars(2046)), "x0, x1"),
+                   "res(...,FastNonminimal=>true) handles at most 2045 variables"});
   const PolyRing *D0 = xqtest::make_graded_poly_ring(xqtest::coefficient_ring("ZZ/101"), {"x", "y"},
                                                       "grevlex", 1, {1, 0});
   cases.push_back({xqtest::matrix(D0, "x, y"), "expected the degree of each variable to be positive"});
@@ -174,6 +179,7 @@ TEST(FrameResolution, Refusals)
   EXPECT_EQ(error_message(), std::string("expected resolution computed via res(...,FastNonminimal=>true)"));
   EXPECT_EQ(rawMinimalBetti(nullptr, nullptr, nullptr), nullptr);
 
+  EXPECT_NE(res(xqtest::matrix(ring("ZZ/101", vars(2045)), "x0, x1"), 0), nullptr);
   F4ResComputation *C = res(xqtest::matrix(R, "x, y"), 3);
   clear_error();
   EXPECT_EQ(C->get_betti(2), nullptr);
