@@ -22,6 +22,7 @@
 #include "support/qrings.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
+#include "rings/skewpoly.hpp"
 
 namespace {
 
@@ -361,4 +362,45 @@ TEST(FrameResolution, LimitsAndInterrupts)
       std::vector<int> t = totals(values(rawMinimalBetti(C, nullptr, nullptr)));
       EXPECT_EQ(t, (std::vector<int>{1, 6, 8, 3}));
     }
+}
+
+// Over an exterior algebra the residue field has the infinite resolution
+// with Betti numbers 1, 2, 3, ...; the frame adds one syzygy x_i * e per
+// skew variable of each element's monomial.
+TEST(FrameResolution, ExteriorAlgebra)
+{
+  const PolyRing *P = ring("ZZ/101", {"x", "y"});
+  Xq_arrayint skew = Xq_makearrayint(2);
+  skew->array[0] = 0;
+  skew->array[1] = 1;
+  const SkewPolynomialRing *E = SkewPolynomialRing::create(P->getCoefficients(), P->getMonoid(), skew);
+  ASSERT_NE(E, nullptr);
+  F4ResComputation *C = res(xqtest::matrix(E, "x, y"), 5);
+  ASSERT_NE(C, nullptr);
+  run(C);
+  std::vector<int> t = totals(values(rawMinimalBetti(C, nullptr, nullptr)));
+  EXPECT_EQ(t, (std::vector<int>{1, 2, 3, 4, 5}));
+  for (int l = 2; l <= 4; l++)
+    EXPECT_TRUE(((*C->get_matrix(l - 1)) * (*C->get_matrix(l)))->is_zero()) << "level " << l;
+}
+
+// A module with two generators: the frame follows the components.
+TEST(FrameResolution, ModuleInput)
+{
+  const PolyRing *R = ring("ZZ/101", {"x", "y", "z"});
+  // The cokernel of a 2x3 matrix whose columns are a Groebner basis.
+  const Matrix *m = gb(xqtest::matrix(R, std::vector<std::vector<std::string>>{{"x", "y", "0"}, {"0", "x", "z"}}));
+  F4ResComputation *C = res(m, 4);
+  ASSERT_NE(C, nullptr);
+  run(C);
+  std::vector<int> b4 = values(C->get_betti(4));
+  ResolutionComputation *A1 = ResolutionComputation::choose_res(m, true, 4, false, 0, 1, 0, 0, false);
+  ASSERT_NE(A1, nullptr);
+  A1->start_computation();
+  std::vector<int> t1 = totals(values(A1->get_betti(0))), t4 = totals(b4);
+  while (!t1.empty() && t1.back() == 0) t1.pop_back();
+  while (!t4.empty() && t4.back() == 0) t4.pop_back();
+  EXPECT_EQ(t4, t1);
+  for (int l = 2; l <= 3; l++)
+    EXPECT_TRUE(((*C->get_matrix(l - 1)) * (*C->get_matrix(l)))->is_zero()) << "level " << l;
 }
