@@ -1,13 +1,15 @@
 // res: the minimal Betti numbers of the ideal of a polynomial system.
 //
-//   res [--algorithm N] [--strategy S] [--length L] [--stats] [--expect FILE] INPUT
+//   res [--algorithm N] [--threads T] [--strategy S] [--length L] [--stats] [--expect FILE] INPUT
 //
 // INPUT ("-" for standard input) is a homogeneous system in the text of
 // problem-input.hpp (the input of gb).  The program computes its Groebner
 // basis, resolves the cokernel of the basis (the quotient ring by the
-// ideal) with resolution algorithm N (0 to 3; default 1) and the strategy
+// ideal) with resolution algorithm N (0 to 5; default 1) and the strategy
 // bits S (default 0) up to level L (default: the number of variables), and
-// prints the table of minimal Betti numbers:
+// prints the table of minimal Betti numbers (algorithms 4 and 5 build a
+// Schreyer frame on T threads, 0 for all cores, and subtract the ranks of
+// its degree-zero maps):
 //
 //   total       1      3      2  [6]
 //       0:      1      -      -
@@ -37,6 +39,7 @@
 #include "platform/matrix.hpp"
 #include "platform/polyring.hpp"
 #include "resolution/comp-res.hpp"
+#include "schreyer-resolutions/res-f4-computation.hpp"
 
 #include "problem-input.hpp"
 
@@ -48,6 +51,7 @@ struct Options
 {
   int algorithm = 1;
   int strategy = 0;
+  int threads = 1;
   int length = -1;
   bool stats = false;
   std::string expect_file;
@@ -116,8 +120,11 @@ int run(const Options &opt)
   const Matrix *input = opt.algorithm == 2 || opt.algorithm == 3 ? G->get_mingens() : gb;
 
   int length = opt.length >= 0 ? opt.length : P.R->n_vars();
+  // A frame of length L + 1 gives minimal Betti numbers through level L.
+  if (opt.algorithm == 4 || opt.algorithm == 5) length++;
   ResolutionComputation *C = ResolutionComputation::choose_res(
-      input, true, length, false, 0, opt.algorithm, opt.strategy, 0, false);
+      input, true, length, false, 0, opt.algorithm, opt.strategy, opt.threads,
+      opt.threads != 1);
   if (C == nullptr)
     {
       std::cerr << "res: " << take_error_message() << "\n";
@@ -131,7 +138,14 @@ int run(const Options &opt)
       std::cerr << "\n";
       return 1;
     }
-  Xq_arrayint betti = C->get_betti(0);
+  Xq_arrayint betti = (opt.algorithm == 4 || opt.algorithm == 5)
+                          ? rawMinimalBetti(C, nullptr, nullptr)
+                          : C->get_betti(0);
+  if (betti == nullptr)
+    {
+      std::cerr << "res: " << take_error_message() << "\n";
+      return 1;
+    }
   auto stop = std::chrono::steady_clock::now();
 
   buffer o;
@@ -165,7 +179,7 @@ int run(const Options &opt)
 }
 
 const char *kUsage =
-    "usage: res [--algorithm N] [--strategy S] [--length L] [--stats] [--expect FILE] INPUT\n";
+    "usage: res [--algorithm N] [--threads T] [--strategy S] [--length L] [--stats] [--expect FILE] INPUT\n";
 
 }  // namespace
 
@@ -179,6 +193,9 @@ int main(int argc, char **argv)
       if (a == "--stats" || a == "-s")
         opt.stats = true;
       else if (a == "--algorithm" && has_value && parse_int(argv[i + 1], opt.algorithm))
+        i++;
+      else if (a == "--threads" && has_value && parse_int(argv[i + 1], opt.threads) &&
+               opt.threads >= 0)
         i++;
       else if (a == "--strategy" && has_value && parse_int(argv[i + 1], opt.strategy))
         i++;

@@ -77,8 +77,8 @@ TEST(ChooseRes, Refusals)
 
   EXPECT_EQ(refusal(xqtest::matrix(kxy("QQ"), "x + y^2"), 4),
             "Nonminimal resolution strategy not available over QQ");
-  // Algorithms 4 and 5 go to the frame-based factory, absent from this build.
-  EXPECT_NE(refusal(inhom, 5), "");
+  // Algorithms 4 and 5 go to the frame-based factory, which takes the module.
+  EXPECT_EQ(refusal(inhom, 5), "");
   // Algorithms 2 and 3 resolve a given presentation too.
   EXPECT_EQ(refusal(hom, 2, false), "");
   EXPECT_EQ(refusal(hom, 3, false), "");

@@ -1,0 +1,155 @@
+// Frame resolutions (algorithm 4) over ZZ/32003 in grevlex: the rational
+// normal curve of degree 11 and the 2x2 minors of generic 4x4 and 4x5
+// matrices, from their own Groebner bases (computed once).  Each iteration
+// runs createF4Res, start_computation and rawMinimalBetti; the argument is
+// the thread count (0: all cores, the schedule by degree beyond 1 thread).
+// Counters: fill and rank seconds of the last iteration, the Betti total.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine.hpp"
+#include "free-modules/freemod.hpp"
+#include "matrices/matrix-con.hpp"
+#include "monomials/monordering.hpp"
+#include "platform/comp-gb.hpp"
+#include "platform/matrix.hpp"
+#include "platform/monoid.hpp"
+#include "platform/polyring.hpp"
+#include "resolution/comp-res.hpp"
+#include "rings/ZZp.hpp"
+#include "schreyer-resolutions/res-f4-computation.hpp"
+#include "schreyer-resolutions/res-schreyer-frame.hpp"
+
+namespace {
+
+const PolyRing *make_ring(int n)
+{
+  std::vector<std::string> names;
+  for (int i = 0; i < n; i++) names.push_back("x" + std::to_string(i));
+  const Monoid *M = Monoid::create(MonomialOrderings::GRevLex(n), names,
+                                   PolyRing::get_degree_ring(1), std::vector<int>(n, 1), {1});
+  return PolyRing::create(Z_mod::create(32003), M);
+}
+
+// The 2x2 minors of a matrix of variables, given by variable indices.
+const Matrix *minors(const PolyRing *R, const std::vector<std::vector<int>> &a)
+{
+  MatrixConstructor mat(R->make_FreeModule(1), 0);
+  size_t rows = a.size(), cols = a[0].size();
+  for (size_t i = 0; i < rows; i++)
+    for (size_t k = i + 1; k < rows; k++)
+      for (size_t j = 0; j < cols; j++)
+        for (size_t l = j + 1; l < cols; l++)
+          {
+            ring_elem f = R->subtract(R->mult(R->var(a[i][j]), R->var(a[k][l])),
+                                      R->mult(R->var(a[i][l]), R->var(a[k][j])));
+            mat.append(R->make_vec(0, f));
+          }
+  return mat.to_matrix();
+}
+
+struct Case
+{
+  const PolyRing *R;
+  const Matrix *m;
+};
+
+Case normal_curve(int d)
+{
+  const PolyRing *R = make_ring(d + 1);
+  std::vector<std::vector<int>> a(2);
+  for (int i = 0; i < d; i++)
+    {
+      a[0].push_back(i);
+      a[1].push_back(i + 1);
+    }
+  return {R, minors(R, a)};
+}
+
+Case generic(int rows, int cols)
+{
+  const PolyRing *R = make_ring(rows * cols);
+  std::vector<std::vector<int>> a(static_cast<size_t>(rows));
+  for (int i = 0; i < rows; i++)
+    for (int j = 0; j < cols; j++) a[static_cast<size_t>(i)].push_back(i * cols + j);
+  return {R, minors(R, a)};
+}
+
+const Matrix *basis(const Case &c)
+{
+  Xq_arrayint w = Xq_makearrayint(c.R->n_vars());
+  for (int i = 0; i < c.R->n_vars(); i++) w->array[i] = 1;
+  GBComputation *G = GBComputation::choose_gb(c.m, false, 0, w, false, -1, 0, 0, 0, 10);
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  return G->get_gb();
+}
+
+void run(benchmark::State &state, const Case &c)
+{
+  static std::vector<std::pair<const Case *, const Matrix *>> bases;
+  const Matrix *gb = nullptr;
+  for (auto &b : bases)
+    if (b.first == &c) gb = b.second;
+  if (gb == nullptr)
+    {
+      gb = basis(c);
+      bases.emplace_back(&c, gb);
+    }
+  int threads = static_cast<int>(state.range(0));
+  long total = 0;
+  double fill = 0, ranks = 0;
+  for (auto _ : state)
+    {
+      auto *C = static_cast<F4ResComputation *>(
+          createF4Res(gb, c.R->n_vars() + 1, 0, threads, threads != 1));
+      if (C == nullptr)
+        {
+          state.SkipWithError("createF4Res refused");
+          return;
+        }
+      C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+      C->start_computation();
+      Xq_arrayint b = rawMinimalBetti(C, nullptr, nullptr);
+      total = 0;
+      for (int i = 3; i < b->len; i++) total += b->array[i];
+      SchreyerFrame &F = C->frame();
+      fill = F.mTimeMakeMatrix.value() + F.mTimeGaussMatrix.value() + F.mTimeClearMatrix.value();
+      ranks = F.mTimeComputeRanks.value() + F.mTimeComputeSparseRanks.value();
+    }
+  state.counters["betti_total"] = static_cast<double>(total);
+  state.counters["fill_s"] = fill;
+  state.counters["rank_s"] = ranks;
+}
+
+void BM_fres_rnc11(benchmark::State &state)
+{
+  static Case c = normal_curve(11);
+  run(state, c);
+}
+void BM_fres_generic4x4(benchmark::State &state)
+{
+  static Case c = generic(4, 4);
+  run(state, c);
+}
+void BM_fres_generic4x5(benchmark::State &state)
+{
+  static Case c = generic(4, 5);
+  run(state, c);
+}
+
+}  // namespace
+
+BENCHMARK(BM_fres_rnc11)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fres_generic4x4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fres_generic4x5)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+  IXq_initialize();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

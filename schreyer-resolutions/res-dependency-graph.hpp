@@ -1,0 +1,50 @@
+// The parallel schedule of the fills: one vertex per (level, slanted degree)
+// offset, each fill waiting for the previous degree and the previous level.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <tbb/flow_graph.h>
+
+class SchreyerFrame;
+
+class DependencyGraph
+{
+ public:
+  using Node = tbb::flow::continue_node<tbb::flow::continue_msg>;
+  struct Vertex
+  {
+    int mLevel;
+    int mSlantedDegree;
+    std::vector<int> mEdges;
+    std::unique_ptr<Node> mFill, mRank, mMinimalBetti;
+  };
+
+  explicit DependencyGraph(SchreyerFrame *frame) : mFrame(frame) {}
+  ~DependencyGraph();
+
+  int addVertex(int level, int slantedDegree);
+  std::unique_ptr<Node> createFillAndReduceNode(int level, int slantedDegree);
+  std::unique_ptr<Node> createRankNode(int level, int slantedDegree);
+  std::unique_ptr<Node> createMinimalBettiNode(int level, int slantedDegree);
+  void addFillMatrixEdge(int from, int to);
+  void addMinimalBettiEdge(int level, int slantedDegree, int nLevels);
+  void startComputation();
+  void waitForAll() { mGraph->wait_for_all(); }
+  std::vector<int> topologicalSort() const;
+  void print() const;
+  size_t numVertices() const { return mVertices.size(); }
+  const Vertex &vertex(size_t i) const { return mVertices[i]; }
+  // Drops the vertices and the graph of an earlier run.
+  void clear();
+
+ private:
+  SchreyerFrame *mFrame;
+  std::unique_ptr<tbb::flow::graph> mGraph = std::make_unique<tbb::flow::graph>();
+  std::vector<Vertex> mVertices;
+  std::mutex mMutex;
+};
+
+void makeDependencyGraph(DependencyGraph &G, int nLevels, int nSlantedDegrees, bool withMinimalBetti);

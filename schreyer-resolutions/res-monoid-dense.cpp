@@ -1,0 +1,214 @@
+#include "schreyer-resolutions/res-monoid-dense.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+
+ResMonoidDense::ResMonoidDense(int nvars, const std::vector<int> &varDegrees,
+                               const std::vector<int> &, MonomialOrderingType)
+    : mVarCount(nvars),
+      mSlotCount(nvars + 2),
+      mVarHashValues(new int[static_cast<size_t>(nvars > 0 ? nvars : 1)]),
+      mMask(0x10000000),
+      mVarDegrees(varDegrees),
+      mExponentOffset(2),
+      mWeightCount(0)
+{
+  for (int i = 0; i < nvars; i++) mVarHashValues[i] = std::rand();
+  for (auto &c : mCounters) c.store(0);
+}
+
+ResMonoidDense::~ResMonoidDense() { delete[] mVarHashValues; }
+
+void ResMonoidDense::to_expvector(const int *m, int *exps) const
+{
+  count(ToExp);
+  const int *e = m + 2 + mWeightCount;
+  for (int i = 0; i < mVarCount; i++) exps[i] = e[i];
+}
+
+void ResMonoidDense::from_expvector(const int *exps, int component, int *m) const
+{
+  count(FromExp);
+  uint32_t hash = 0;
+  for (int i = 0; i < mVarCount; i++)
+    if (exps[i] > 0)
+      hash += static_cast<uint32_t>(exps[i]) * static_cast<uint32_t>(mVarHashValues[i]);
+  m[0] = static_cast<int>(hash);
+  m[1] = component;
+  for (int i = 0; i < mVarCount; i++) m[mExponentOffset + i] = exps[i];
+}
+
+void ResMonoidDense::from_varpower_monomial(const int *vp, int component, int *m) const
+{
+  count(FromVarpower);
+  for (int i = 0; i < mSlotCount; i++) m[i] = 0;
+  m[1] = component;
+  uint32_t hash = 0;
+  int npairs = vp[0];
+  for (int j = 0; j < npairs; j++)
+    {
+      int v = vp[1 + 2 * j], e = vp[2 + 2 * j];
+      m[mExponentOffset + v] = e;
+      hash += static_cast<uint32_t>(e) * static_cast<uint32_t>(mVarHashValues[v]);
+    }
+  m[0] = static_cast<int>(hash);
+}
+
+void ResMonoidDense::mult(const int *a, const int *b, int *result) const
+{
+  count(Mult);
+  for (int i = 0; i < mSlotCount; i++)
+    result[i] = static_cast<int>(static_cast<uint32_t>(a[i]) + static_cast<uint32_t>(b[i]));
+}
+
+bool ResMonoidDense::divide(const int *m, const int *n, int *q) const
+{
+  count(Divide);
+  if (m[1] != n[1]) return false;
+  for (int i = mSlotCount - 1; i >= mExponentOffset; i--)
+    if (n[i] > m[i]) return false;
+  for (int i = mExponentOffset; i < mSlotCount; i++) q[i] = m[i] - n[i];
+  q[0] = static_cast<int>(static_cast<uint32_t>(m[0]) - static_cast<uint32_t>(n[0]));
+  q[1] = 0;
+  return true;
+}
+
+void ResMonoidDense::quotient_as_vp(const int *a, const int *b, int *vp, int &degree) const
+{
+  count(QuotientVarpower);
+  int npairs = 0;
+  degree = 0;
+  int *out = vp + 1;
+  for (int v = mVarCount - 1; v >= 0; v--)
+    {
+      int d = a[mExponentOffset + v] - b[mExponentOffset + v];
+      if (d <= 0) continue;
+      *out++ = v;
+      *out++ = d;
+      npairs++;
+      int vdeg = v < static_cast<int>(mVarDegrees.size()) ? mVarDegrees[static_cast<size_t>(v)] : 1;
+      degree += d * vdeg;
+    }
+  vp[0] = npairs;
+}
+
+bool ResMonoidDense::is_equal(const int *a, const int *b) const
+{
+  count(IsEqual);
+  for (int i = 0; i < mSlotCount; i++)
+    if (a[i] != b[i]) return false;
+  count(IsEqualTrue);
+  return true;
+}
+
+void ResMonoidDense::copy(const int *a, int *b) const
+{
+  for (int i = 0; i < mSlotCount; i++) b[i] = a[i];
+}
+
+void ResMonoidDense::show() const
+{
+  std::fprintf(stderr, "monomial info\n");
+  std::fprintf(stderr, "  nvars  = %d\n", mVarCount);
+  std::fprintf(stderr, "  nslots = %d\n", mSlotCount);
+  std::fprintf(stderr, "  mask   = %d\n", mMask);
+  std::fprintf(stderr, "  hash values for each variable\n");
+  for (int i = 0; i < mVarCount; i++) std::fprintf(stderr, "    %d\n", mVarHashValues[i]);
+  auto c = [this](Counter k) { return static_cast<unsigned long>(mCounters[k].load()); };
+  std::fprintf(stderr, "  #calls hashval = %lu\n", c(HashValue));
+  std::fprintf(stderr, "  #calls compare = %lu\n", c(Compare));
+  std::fprintf(stderr, "  #calls mult    = %lu\n", c(Mult));
+  std::fprintf(stderr, "  #calls get comp= %lu\n", c(GetComponent));
+  std::fprintf(stderr, "  #calls fromexp = %lu\n", c(FromExp));
+  std::fprintf(stderr, "  #calls toexp   = %lu\n", c(ToExp));
+  std::fprintf(stderr, "  #calls fromvp  = %lu\n", c(FromVarpower));
+  std::fprintf(stderr, "  #calls tovp    = %lu\n", c(ToVarpower));
+  std::fprintf(stderr, "  #calls is equal= %lu\n", c(IsEqual));
+  std::fprintf(stderr, "  #calls eq true = %lu\n", c(IsEqualTrue));
+  std::fprintf(stderr, "  #calls divide  = %lu\n", c(Divide));
+  std::fprintf(stderr, "  #calls weight  = %lu\n", c(Weight));
+  std::fprintf(stderr, "  #calls unneeded= %lu\n", c(Unneeded));
+  std::fprintf(stderr, "  #calls vp quot = %lu\n", c(QuotientVarpower));
+}
+
+void ResMonoidDense::show(const int *m) const
+{
+  std::fprintf(stderr, "[");
+  for (int i = 1; i < mSlotCount; i++) std::fprintf(stderr, i > 1 ? " %d" : "%d", m[i]);
+  std::fprintf(stderr, "]");
+}
+
+void ResMonoidDense::showAlpha(const int *m) const
+{
+  for (int i = 0; i < mVarCount; i++)
+    {
+      long e = m[mExponentOffset + i];
+      if (e == 0) continue;
+      std::fputc(97 + i, stdout);
+      if (e > 1) std::fprintf(stdout, "%ld", e);
+    }
+  std::fprintf(stdout, "<%d>", get_component(m));
+}
+
+void ResMonoidDense::dump(std::ostream &o, const int *m) const
+{
+  o << "[";
+  for (int i = 0; i < mSlotCount; i++) o << (i > 0 ? " " : "") << m[i];
+  o << "]";
+}
+
+bool ResMonomialsIgnoringComponent::is_equal(const int *a, const int *b) const
+{
+  mMonoid.count(ResMonoidDense::IsEqual);
+  if (a[0] != b[0]) return false;
+  for (int i = 2; i < mMonoid.max_monomial_size(); i++)
+    if (a[i] != b[i]) return false;
+  mMonoid.count(ResMonoidDense::IsEqualTrue);
+  return true;
+}
+
+ResMonomialHashTable::ResMonomialHashTable(const ResMonomialsWithComponent &conf, int logsize)
+    : mConf(conf), mSlots(size_t{1} << logsize, nullptr), mMask((size_t{1} << logsize) - 1)
+{
+}
+
+ResMonomialHashTable::~ResMonomialHashTable() = default;
+
+bool ResMonomialHashTable::find_or_insert(const int *m, const int *&result)
+{
+  size_t i = static_cast<uint32_t>(mConf.hash_value(m)) & mMask;
+  while (mSlots[i] != nullptr)
+    {
+      if (mConf.is_equal(mSlots[i], m))
+        {
+          result = mSlots[i];
+          return true;
+        }
+      i = (i + 1) & mMask;
+    }
+  mSlots[i] = m;
+  result = m;
+  if (++mCount > mSlots.size() / 16) grow();
+  return false;
+}
+
+void ResMonomialHashTable::grow()
+{
+  std::vector<const int *, ResMallocAllocator<const int *>> old(mSlots.size() * 2, nullptr);
+  old.swap(mSlots);
+  mMask = mSlots.size() - 1;
+  for (const int *m : old)
+    {
+      if (m == nullptr) continue;
+      size_t i = static_cast<uint32_t>(mConf.hash_value(m)) & mMask;
+      while (mSlots[i] != nullptr) i = (i + 1) & mMask;
+      mSlots[i] = m;
+    }
+}
+
+void ResMonomialHashTable::reset()
+{
+  std::fill(mSlots.begin(), mSlots.end(), nullptr);
+  mCount = 0;
+}

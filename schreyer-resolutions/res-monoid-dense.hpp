@@ -1,0 +1,133 @@
+// Packed monomials of the Schreyer frame: [hash, component, exponents...].
+//
+// The hash word is linear in the exponents, so products and quotients add
+// or subtract it like the exponent words.  Monomials are never ordered here:
+// the Schreyer order lives in res-monomial-sorter.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+#include "interface/xq-types.hpp"
+#include "schreyer-resolutions/res-malloc-allocator.hpp"
+
+enum MonomialOrderingType { Lex = 0, GRevLex = 1, Weights = 2 };
+
+class ResMonoidDense
+{
+ public:
+  ResMonoidDense(int nvars, const std::vector<int> &varDegrees, const std::vector<int> &weights,
+                 MonomialOrderingType type);
+  ~ResMonoidDense();
+  ResMonoidDense(const ResMonoidDense &) = delete;
+  ResMonoidDense &operator=(const ResMonoidDense &) = delete;
+
+  int n_vars() const { return mVarCount; }
+  int max_monomial_size() const { return mSlotCount; }
+  int hash_value_of_var(int v) const { return mVarHashValues[v]; }
+
+  int get_component(const int *m) const
+  {
+    count(GetComponent);
+    return m[1];
+  }
+  void to_expvector(const int *m, int *exps) const;
+  void from_expvector(const int *exps, int component, int *m) const;
+  void from_varpower_monomial(const int *vp, int component, int *m) const;
+  // Every word summed, the hash and component included.
+  void mult(const int *a, const int *b, int *result) const;
+  // True when n has m's component and divides m; q = m / n, component 0.
+  bool divide(const int *m, const int *n, int *q) const;
+  // The varpower of the positive part of a - b (variables decreasing) and
+  // its degree.
+  void quotient_as_vp(const int *a, const int *b, int *vp, int &degree) const;
+  bool is_equal(const int *a, const int *b) const;
+  void copy(const int *a, int *b) const;
+
+  void show() const;
+  void show(const int *m) const;
+  void showAlpha(const int *m) const;
+  void dump(std::ostream &o, const int *m) const;
+
+  enum Counter {
+    HashValue, Compare, Mult, GetComponent, FromExp, ToExp, ToVarpower, FromVarpower,
+    IsEqual, IsEqualTrue, Divide, Weight, Unneeded, QuotientVarpower, NumCounters
+  };
+  // Counted only while tracing: workers never contend for the counters on
+  // the computation's path.
+  void count(Counter c) const
+  {
+    if (Xq_gbTrace > 0) mCounters[c].fetch_add(1, std::memory_order_relaxed);
+  }
+  uint64_t counter(Counter c) const { return mCounters[c].load(); }
+
+ private:
+  int mVarCount;
+  int mSlotCount;
+  int *mVarHashValues;
+  int mMask;
+  std::vector<int> mVarDegrees;
+  int mExponentOffset;
+  int mWeightCount;
+  std::vector<int> mWeightVectors;
+  // Statistics only, bumped from every worker thread.
+  mutable std::atomic<uint64_t> mCounters[NumCounters];
+};
+
+// The configuration of the F4 matrix's column hash table.
+class ResMonomialsWithComponent
+{
+ public:
+  explicit ResMonomialsWithComponent(const ResMonoidDense &M) : mMonoid(M) {}
+  int hash_value(const int *m) const
+  {
+    mMonoid.count(ResMonoidDense::HashValue);
+    mMonoid.count(ResMonoidDense::GetComponent);
+    return static_cast<int>(static_cast<uint32_t>(m[0]) + 34141u * static_cast<uint32_t>(m[1]));
+  }
+  bool is_equal(const int *a, const int *b) const { return mMonoid.is_equal(a, b); }
+  void show(const int *m) const { mMonoid.show(m); }
+  const ResMonoidDense &monoid() const { return mMonoid; }
+
+ private:
+  const ResMonoidDense &mMonoid;
+};
+
+class ResMonomialsIgnoringComponent
+{
+ public:
+  explicit ResMonomialsIgnoringComponent(const ResMonoidDense &M) : mMonoid(M) {}
+  int hash_value(const int *m) const
+  {
+    mMonoid.count(ResMonoidDense::HashValue);
+    return m[0];
+  }
+  bool is_equal(const int *a, const int *b) const;
+  void show(const int *m) const { mMonoid.show(m); }
+
+ private:
+  const ResMonoidDense &mMonoid;
+};
+
+// Open-addressing table of packed frame monomials (pointers; never owned).
+class ResMonomialHashTable
+{
+ public:
+  ResMonomialHashTable(const ResMonomialsWithComponent &conf, int logsize);
+  ~ResMonomialHashTable();
+  ResMonomialHashTable(const ResMonomialHashTable &) = delete;
+  ResMonomialHashTable &operator=(const ResMonomialHashTable &) = delete;
+  // True with result = the stored equal monomial; else stores m, result = m.
+  bool find_or_insert(const int *m, const int *&result);
+  void reset();
+  size_t size() const { return mCount; }
+
+ private:
+  void grow();
+  const ResMonomialsWithComponent &mConf;
+  std::vector<const int *, ResMallocAllocator<const int *>> mSlots;
+  size_t mMask;
+  size_t mCount = 0;
+};

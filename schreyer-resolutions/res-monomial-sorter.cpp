@@ -1,0 +1,82 @@
+#include "schreyer-resolutions/res-monomial-sorter.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "exceptions.hpp"
+#include "platform/monoid.hpp"
+#include "schreyer-resolutions/res-monoid-dense.hpp"
+#include "schreyer-resolutions/res-poly-ring.hpp"
+
+std::atomic<int64_t> MonomialSorterObject::mNumComparisons{0};
+
+bool MonomialSorterObject::operator()(int a, int b) const
+{
+  ++*mCount;
+  const int *ra = mRecords[static_cast<size_t>(a)];
+  const int *rb = mRecords[static_cast<size_t>(b)];
+  int c = mMonoid.compare(ra + 2, ra[1], rb + 2, rb[1]);
+  if (c != 0) return c > 0;
+  return ra[0] > rb[0];
+}
+
+ResMonomialSorter::ResMonomialSorter(const Monoid &M, const ResMonoidDense &RM,
+                                     const ResSchreyerOrder &order,
+                                     const std::vector<const int *> &monoms)
+    : mMonoid(M), mResMonoid(RM), mOrder(order), mMonomials(monoms)
+{
+}
+
+void ResMonomialSorter::buildRecords()
+{
+  const int nvars = mResMonoid.n_vars();
+  const size_t rec = static_cast<size_t>(mMonoid.monomial_size()) + 2;
+  mStorage.assign(rec * mMonomials.size(), 0);
+  mRecords.clear();
+  std::vector<int> e1(static_cast<size_t>(nvars)), e2(static_cast<size_t>(nvars));
+  for (size_t i = 0; i < mMonomials.size(); i++)
+    {
+      const int *m = mMonomials[i];
+      int k = mResMonoid.get_component(m);
+      const int *T = mOrder.mTotalMonom[static_cast<size_t>(k)];
+      mResMonoid.to_expvector(m, e1.data());
+      mResMonoid.to_expvector(T, e2.data());
+      for (int v = 0; v < nvars; v++)
+        {
+          int s;
+          if (__builtin_add_overflow(e1[static_cast<size_t>(v)], e2[static_cast<size_t>(v)], &s))
+            throw exc::engine_error("monomial exponent overflow: int32_t + int32_t");
+          e1[static_cast<size_t>(v)] = s;
+        }
+      int *r = mStorage.data() + i * rec;
+      r[0] = mOrder.mTieBreaker[static_cast<size_t>(k)];
+      r[1] = mResMonoid.get_component(T);
+      mMonoid.from_expvector(e1.data(), r + 2);
+      mRecords.push_back(r);
+    }
+}
+
+std::vector<int> ResMonomialSorter::sort()
+{
+  std::vector<int> result(mMonomials.size());
+  if (result.empty()) return result;
+  buildRecords();
+  std::iota(result.begin(), result.end(), 0);
+  mNumComparisons = 0;
+  std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
+  MonomialSorterObject::mNumComparisons += mNumComparisons;
+  return result;
+}
+
+bool ResMonomialSorter::ordered()
+{
+  if (mMonomials.size() < 2) return true;
+  buildRecords();
+  mNumComparisons = 0;
+  MonomialSorterObject before(mMonoid, mRecords, &mNumComparisons);
+  bool ok = true;
+  for (size_t i = 1; i < mRecords.size() && ok; i++)
+    ok = before(static_cast<int>(i - 1), static_cast<int>(i));
+  MonomialSorterObject::mNumComparisons += mNumComparisons;
+  return ok;
+}

@@ -1,0 +1,592 @@
+#include "interface/xq-types.hpp"
+#include "schreyer-resolutions/res-schreyer-frame.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+
+#include <tbb/task_scheduler_observer.h>
+
+#include "interface/xq-mem.hpp"
+#include "interrupted.hpp"
+#include "platform/comp.hpp"
+#include "platform/error.hpp"
+#include "platform/monoid.hpp"
+#include "platform/skew.hpp"
+#include "schreyer-resolutions/res-dependency-graph.hpp"
+#include "schreyer-resolutions/res-f4-monlookup.hpp"
+#include "schreyer-resolutions/res-f4.hpp"
+
+// Workers that join the frame's arena are registered with the collector.
+class FrameGCObserver : public tbb::task_scheduler_observer
+{
+ public:
+  explicit FrameGCObserver(tbb::task_arena &a) : tbb::task_scheduler_observer(a) { observe(true); }
+  ~FrameGCObserver() override { observe(false); }
+  void on_scheduler_entry(bool is_worker) override
+  {
+    if (is_worker) engine_gc_register_thread();
+  }
+};
+
+namespace {
+constexpr int kPreElementBlock = 4092;
+
+struct PreElementSorter
+{
+  static std::atomic<int64_t> ncmps;
+  bool operator()(const SchreyerFrameTypes::PreElement *a,
+                  const SchreyerFrameTypes::PreElement *b) const
+  {
+    ++ncmps;
+    if (a->mDegree != b->mDegree) return a->mDegree < b->mDegree;
+    int n = 2 * std::min(a->mVarpower[0], b->mVarpower[0]);
+    for (int i = 1; i <= n; i++)
+      if (a->mVarpower[i] != b->mVarpower[i]) return a->mVarpower[i] < b->mVarpower[i];
+    return a->mVarpower[0] < b->mVarpower[0];
+  }
+};
+std::atomic<int64_t> PreElementSorter::ncmps{0};
+}  // namespace
+
+SchreyerFrame::SchreyerFrame(const ResPolyRing &R, int maxLevel, int numThreads,
+                             bool parallelizeByDegree)
+    : mRing(R),
+      mMaxVPSize(2 * R.monoid().n_vars() + 1),
+      mNumThreads(numThreads > 0 ? numThreads : tbb::info::default_concurrency()),
+      mParallelizeByDegree(parallelizeByDegree),
+      mDependencyGraph(std::make_unique<DependencyGraph>(this))
+{
+  mLevels.resize(static_cast<size_t>(std::max(maxLevel, 1)) + 1);
+}
+
+SchreyerFrame::~SchreyerFrame()
+{
+  mDependencyGraph.reset();
+  mObserver.reset();
+  if (mScheduler) mScheduler->terminate();
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  for (Level &L : mLevels)
+    for (auto &e : L.mElements)
+      if (!e.mSyzygy.coeffs.isNull()) V.deallocateElementArray(e.mSyzygy.coeffs);
+}
+
+tbb::task_arena &SchreyerFrame::scheduler()
+{
+  if (!mScheduler)
+    {
+      mScheduler = std::make_unique<tbb::task_arena>(mNumThreads, 1);
+      mScheduler->initialize();
+      mObserver = std::make_unique<FrameGCObserver>(*mScheduler);
+    }
+  return *mScheduler;
+}
+
+// ---- building -------------------------------------------------------------
+
+void SchreyerFrame::insertBasic(int lev, int *monom, int degree)
+{
+  auto &elems = elements(lev);
+  elems.emplace_back(monom, degree);
+  elems.back().mSyzygy.coeffs = mRing.vectorArithmetic().allocateElementArray();
+  int *total = mMonomialSpace.allocate(monoid().max_monomial_size());
+  int c = monoid().get_component(monom);
+  const int *parentTotal = schreyerOrder(lev - 1).mTotalMonom[static_cast<size_t>(c)];
+  monoid().mult(parentTotal, monom, total);
+  total[1] = parentTotal[1];
+  schreyerOrder(lev).mTotalMonom.push_back(total);
+}
+
+void SchreyerFrame::insertLevelZero(int *monom, int degree)
+{
+  elements(0).emplace_back(monom, degree);
+  int *copy = mMonomialSpace.allocate(monoid().max_monomial_size());
+  monoid().copy(monom, copy);
+  schreyerOrder(0).mTotalMonom.push_back(copy);
+}
+
+bool SchreyerFrame::insertLevelOne(int *monom, int degree, ResPolynomial &syzygy)
+{
+  insertBasic(1, monom, degree);
+  int n = static_cast<int>(elements(1).size());
+  int c = monoid().get_component(monom);
+  auto &parent = elements(0)[static_cast<size_t>(c)];
+  if (parent.mBegin == -1) parent.mBegin = n - 1;
+  parent.mEnd = n;
+  if (!check_poly(mRing, syzygy, schreyerOrder(0)))
+    {
+      if (Xq_gbTrace > 0)
+        {
+          std::cout << "Error: expected terms of polynomial to be in order, in poly#" << n << ": ";
+          display_poly(std::cout, mRing, syzygy);
+          std::cout << std::endl;
+        }
+      return false;
+    }
+  std::swap(syzygy, elements(1).back().mSyzygy);
+  return true;
+}
+
+void SchreyerFrame::endLevel()
+{
+  setSchreyerOrder(mCurrentLevel);
+  mCurrentLevel++;
+  if (mCurrentLevel == 2) mState = 1;
+}
+
+void SchreyerFrame::setSchreyerOrder(int lev)
+{
+  auto &elems = elements(lev);
+  auto &order = schreyerOrder(lev);
+  size_t n = elems.size();
+  order.mTieBreaker.resize(n);
+  if (lev == 0)
+    {
+      for (size_t i = 0; i < n; i++) order.mTieBreaker[i] = static_cast<int32_t>(i);
+      return;
+    }
+  const auto &prev = schreyerOrder(lev - 1).mTieBreaker;
+  std::vector<int64_t> keys(n);
+  for (size_t i = 0; i < n; i++)
+    keys[i] = static_cast<int64_t>(i) +
+              static_cast<int64_t>(n) * prev[static_cast<size_t>(monoid().get_component(elems[i].mMonom))];
+  std::stable_sort(keys.begin(), keys.end());
+  for (size_t k = 0; k < n; k++)
+    order.mTieBreaker[static_cast<size_t>(keys[k] % static_cast<int64_t>(n))] = static_cast<int32_t>(k);
+}
+
+bool SchreyerFrame::computeFrame()
+{
+  if (mState == 0) std::cout << "error: calling computeFrame too soon" << std::endl;
+  if (mState != 1) return true;
+  while (mCurrentLevel < static_cast<int>(mLevels.size()))
+    {
+      if (Xq_gbTrace > 0)
+        std::cout << "maxsize = " << mLevels.size() << " and mCurrentLevel = " << mCurrentLevel
+                  << std::endl;
+      if (computeNextLevel() == 0) break;
+    }
+  mState = 2;
+  mCurrentLevel = 2;
+  getBounds(mLoSlantedDegree, mHiSlantedDegree, mMaxLength);
+  setBettiDisplays();
+  if (Xq_gbTrace > 0)
+    {
+      std::cout << "non-minimal betti: " << std::endl;
+      mBettiNonminimal.output();
+    }
+  return true;
+}
+
+int SchreyerFrame::computeNextLevel()
+{
+  int L = mCurrentLevel;
+  if (L == 1 || L >= static_cast<int>(mLevels.size())) return 0;
+  int t = 0;
+  for (auto &e : elements(L - 2))
+    for (int i = e.mBegin; i < e.mEnd; i++)
+      {
+        auto &f = elements(L - 1)[static_cast<size_t>(i)];
+        f.mBegin = t;
+        t += computeIdealQuotient(L - 1, e.mBegin, i);
+        elements(L - 1)[static_cast<size_t>(i)].mEnd = t;
+      }
+  setSchreyerOrder(L);
+  mCurrentLevel++;
+  return t;
+}
+
+SchreyerFrameTypes::PreElement *SchreyerFrame::createQuotientElement(const int *m1, const int *m)
+{
+  if (mPreElementBlocks.empty() || mPreElementsUsed == kPreElementBlock)
+    {
+      mPreElementBlocks.emplace_back(new SchreyerFrameTypes::PreElement[kPreElementBlock]);
+      mPreElementsUsed = 0;
+    }
+  auto *p = &mPreElementBlocks.back()[static_cast<size_t>(mPreElementsUsed++)];
+  p->mVarpower = mVarpowerSpace.reserve(mMaxVPSize);
+  monoid().quotient_as_vp(m1, m, p->mVarpower, p->mDegree);
+  mVarpowerSpace.intern(2 * p->mVarpower[0] + 1);
+  return p;
+}
+
+int SchreyerFrame::computeIdealQuotient(int lev, int begin, int elem)
+{
+  const auto &elems = elements(lev);
+  const int *m = elems[static_cast<size_t>(elem)].mMonom;
+  std::vector<SchreyerFrameTypes::PreElement *> list;
+  if (const SkewMultiplication *skew = mRing.skewInfo())
+    {
+      std::vector<int> exps(static_cast<size_t>(monoid().n_vars()));
+      monoid().to_expvector(m, exps.data());
+      for (int v = 0; v < monoid().n_vars(); v++)
+        {
+          if (exps[static_cast<size_t>(v)] == 0 || !skew->is_skew_var(v)) continue;
+          if (mPreElementBlocks.empty() || mPreElementsUsed == kPreElementBlock)
+            {
+              mPreElementBlocks.emplace_back(new SchreyerFrameTypes::PreElement[kPreElementBlock]);
+              mPreElementsUsed = 0;
+            }
+          auto *p = &mPreElementBlocks.back()[static_cast<size_t>(mPreElementsUsed++)];
+          p->mVarpower = mVarpowerSpace.reserve(mMaxVPSize);
+          p->mVarpower[0] = 1;
+          p->mVarpower[1] = v;
+          p->mVarpower[2] = 1;
+          mVarpowerSpace.intern(3);
+          p->mDegree = mRing.originalMonoid().primary_degree_of_var(v);
+          list.push_back(p);
+        }
+    }
+  for (int i = begin; i < elem; i++) list.push_back(createQuotientElement(elems[static_cast<size_t>(i)].mMonom, m));
+  std::stable_sort(list.begin(), list.end(), PreElementSorter());
+  ResF4MonomialLookupTableT<int> table(monoid().n_vars());
+  int count = 0;
+  int parentDegree = elements(mCurrentLevel - 1)[static_cast<size_t>(elem)].mDegree;
+  for (auto *p : list)
+    {
+      int found;
+      if (table.find_one_divisor_vp(0, p->mVarpower, found)) continue;
+      table.insert_minimal_vp(0, p->mVarpower, 0);
+      int *monom = mMonomialSpace.allocate(monoid().max_monomial_size());
+      monoid().from_varpower_monomial(p->mVarpower, elem, monom);
+      insertBasic(mCurrentLevel, monom, p->mDegree + parentDegree);
+      count++;
+    }
+  return count;
+}
+
+void SchreyerFrame::getBounds(int &lo, int &hi, int &length) const
+{
+  if (mLevels.empty() || elements(0).empty())
+    {
+      lo = 0;
+      hi = -1;
+      length = 0;
+      return;
+    }
+  lo = hi = elements(0)[0].mDegree;
+  length = 0;
+  for (int l = 0; l < static_cast<int>(mLevels.size()) && !elements(l).empty(); l++)
+    {
+      length = l;
+      for (const auto &e : elements(l))
+        {
+          lo = std::min(lo, e.mDegree - l);
+          hi = std::max(hi, e.mDegree - l);
+        }
+    }
+}
+
+void SchreyerFrame::setBettiDisplays()
+{
+  int lo, hi, len;
+  getBounds(lo, hi, len);
+  int nlev = static_cast<int>(mLevels.size());
+  mBettiNonminimal = BettiDisplay(lo, hi, len);
+  mBettiMinimal = BettiDisplay(lo, hi, len);
+  mComputationStatus = BettiDisplay(lo, hi, nlev - 1);
+  if (hi < lo) return;
+  for (int l = 0; l <= len; l++)
+    for (const auto &e : elements(l))
+      {
+        mBettiNonminimal.entry(e.mDegree - l, l)++;
+        mBettiMinimal.entry(e.mDegree - l, l)++;
+      }
+  for (int d = lo; d <= hi; d++)
+    {
+      mComputationStatus.entry(d, 0) = mBettiNonminimal.entry(d, 0) != 0 ? 3 : 0;
+      if (len > 0) mComputationStatus.entry(d, 1) = mBettiNonminimal.entry(d, 1) != 0 ? 2 : 0;
+      for (int l = 2; l < nlev; l++)
+        mComputationStatus.entry(d, l) = (l <= len && mBettiNonminimal.entry(d, l) != 0) ? 1 : 0;
+    }
+}
+
+int SchreyerFrame::status(int d, int l) { return mComputationStatus.entry(d, l); }
+void SchreyerFrame::setStatus(int d, int l, int v) { mComputationStatus.entry(d, l) = v; }
+
+// ---- filling --------------------------------------------------------------
+
+void SchreyerFrame::fillinSyzygies(int d, int l)
+{
+  if (status(d, l) != 1) return;
+  F4Res f(*this);
+  f.construct(l, d + l);
+  setStatus(d, l, 2);
+}
+
+bool SchreyerFrame::pollInterrupt()
+{
+  if (std::this_thread::get_id() == mCaller && system_interrupted()) mInterruptSeen = true;
+  return mInterruptSeen.load();
+}
+
+void SchreyerFrame::runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti)
+{
+  mCaller = std::this_thread::get_id();
+  mInterruptSeen = system_interrupted();
+  scheduler().execute([&] {
+    mDependencyGraph->clear();
+    makeDependencyGraph(*mDependencyGraph, nLevels, nSlantedDegrees, withMinimalBetti);
+    if (mDependencyGraph->numVertices() == 0) return;
+    mDependencyGraph->startComputation();
+    mDependencyGraph->waitForAll();
+  });
+}
+
+void SchreyerFrame::showTimers() const
+{
+  std::cout << "total time for make matrix: " << mTimeMakeMatrix.value() << std::endl
+            << "total time for sort matrix: " << mTimeSortMatrix.value() << std::endl
+            << "total time for reorder matrix: " << mTimeReorderMatrix.value() << std::endl
+            << "total time for gauss matrix: " << mTimeGaussMatrix.value() << std::endl
+            << "total time for clear matrix: " << mTimeClearMatrix.value() << std::endl
+            << "total time for reset hash table: " << mTimeResetHashTable.value() << std::endl
+            << "total time for computing ranks: " << mTimeComputeRanks.value() << std::endl
+            << "total time for computing sparse ranks: " << mTimeComputeSparseRanks.value()
+            << std::endl;
+}
+
+SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions &stop)
+{
+  computeFrame();
+  if (Xq_gbTrace > 0)
+    {
+      std::cout << "computation status after computing frame: " << std::endl;
+      mComputationStatus.output();
+    }
+  int top = mHiSlantedDegree;
+  bool limited = false;
+  if (stop.use_degree_bound && stop.degree_bounds != nullptr && stop.degree_bounds->len > 0 &&
+      stop.degree_bounds->array[0] < top)
+    {
+      top = stop.degree_bounds->array[0];
+      limited = true;
+    }
+  FillResult result = limited ? FillDegreeLimit : FillDone;
+  if (mParallelizeByDegree)
+    {
+      runGraph(mMaxLength + 1, top - mLoSlantedDegree + 1, false);
+    }
+  else
+    {
+      int L = std::min(static_cast<int>(mLevels.size()) - 1, mMaxLength);
+      for (int d = mLoSlantedDegree; d <= top && result != FillInterrupted; d++)
+        for (int l = 2; l <= L; l++)
+          {
+            if (system_interrupted())
+              {
+                result = FillInterrupted;
+                break;
+              }
+            fillinSyzygies(d, l);
+          }
+    }
+  // Pairs a graph node left unfilled on an interrupt keep status 1.
+  if (mParallelizeByDegree && mInterruptSeen.load()) result = FillInterrupted;
+  if (Xq_gbTrace > 0)
+    {
+      showMemoryUsage();
+      showTimers();
+    }
+  return result;
+}
+
+void SchreyerFrame::computeRank(int d, int l)
+{
+  int s = status(d, l);
+  if (s == 0 || s == 3) return;
+  if (s == 1) fillinSyzygies(d, l);
+  int r = rank(d, l);
+  if (r > 0)
+    {
+      mBettiMinimal.entry(d, l) -= r;
+      if (d + 1 <= mHiSlantedDegree && l >= 1) mBettiMinimal.entry(d + 1, l - 1) -= r;
+    }
+  setStatus(d, l, 3);
+}
+
+BettiDisplay SchreyerFrame::minimalBettiNumbers(bool useTop, int topIn, int lengthLimit)
+{
+  computeFrame();
+  int top = mHiSlantedDegree;
+  if (useTop) top = std::max(std::min(mHiSlantedDegree, topIn), mLoSlantedDegree);
+  int nlev = static_cast<int>(mLevels.size());
+  if (lengthLimit >= nlev - 1)
+    {
+      std::cout << "WARNING: cannot extend resolution length" << std::endl;
+      lengthLimit = nlev - 2;
+    }
+  if (mHiSlantedDegree >= mLoSlantedDegree)
+    {
+      if (mParallelizeByDegree) runGraph(lengthLimit + 1, top - mLoSlantedDegree + 1, true);
+      for (int d = mLoSlantedDegree; d < top; d++)
+        for (int l = 1; l <= lengthLimit + 1; l++) computeRank(d, l);
+      for (int l = 1; l <= lengthLimit; l++) computeRank(top, l);
+    }
+  if (Xq_gbTrace > 0)
+    {
+      std::cout << "displaying stats" << std::endl;
+      showMemoryUsage();
+      monoid().show();
+      std::cout << "total setPoly: " << ResPolynomialConstructor::ncalls.load() << std::endl
+                << "total setPolyFromArray: " << ResPolynomialConstructor::ncalls_fromarray.load()
+                << std::endl
+                << "total ~ResPolynomial: " << ResPolynomial::npoly_destructor.load() << std::endl;
+      showTimers();
+    }
+  BettiDisplay B(mBettiMinimal);
+  B.resize(mLoSlantedDegree, top, std::max(lengthLimit, 0));
+  return B;
+}
+
+Xq_arrayint SchreyerFrame::getBetti(int type)
+{
+  switch (type)
+    {
+      case 0:
+      case 1:
+        return getBettiFrame();
+      case 4:
+        {
+          computeFrame();
+          auto t0 = std::chrono::steady_clock::now();
+          for (int d = mLoSlantedDegree; d <= mHiSlantedDegree; d++)
+            for (int l = 1; l <= mMaxLength; l++) computeRank(d, l);
+          mTimeComputeRanks.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+          return mBettiMinimal.getBetti();
+        }
+      case 5:
+        computeFrame();
+        return mComputationStatus.getBetti();
+      default:
+        ERROR("betti display not implemented yet");
+        return nullptr;
+    }
+}
+
+Xq_arrayint SchreyerFrame::getBettiFrame() const
+{
+  int lo, hi, len;
+  getBounds(lo, hi, len);
+  BettiDisplay B(lo, hi, len);
+  if (hi >= lo)
+    for (int l = 0; l <= len; l++)
+      for (const auto &e : elements(l)) B.entry(e.mDegree - l, l)++;
+  return B.getBetti();
+}
+
+void SchreyerFrame::computeSyzygies(int top, int maxLevel)
+{
+  int L = std::min(static_cast<int>(mLevels.size()) - 1, maxLevel);
+  for (int d = mLoSlantedDegree; d <= top; d++)
+    for (int l = 2; l <= L; l++) fillinSyzygies(d, l);
+}
+
+void SchreyerFrame::computeRanks(int top, int maxLevel)
+{
+  int L = maxLevel < static_cast<int>(mLevels.size()) - 1 ? maxLevel - 1 : mMaxLength;
+  for (int d = mLoSlantedDegree; d <= top; d++)
+    for (int l = 1; l <= L; l++) computeRank(d, l);
+}
+
+// ---- diagnostics ----------------------------------------------------------
+
+bool SchreyerFrame::debugCheckOrder(int lev) const
+{
+  if (lev == 0) return true;
+  bool ok = true;
+  const auto &elems = elements(lev);
+  for (size_t i = 0; i < elems.size(); i++)
+    if (!check_poly(mRing, elems[i].mSyzygy, level(lev - 1).mSchreyerOrder))
+      {
+        std::cout << "Error: terms of polynomial at level " << lev << " location " << i
+                  << " not in order" << std::endl
+                  << "  poly = ";
+        display_poly(std::cout, mRing, elems[i].mSyzygy);
+        std::cout << std::endl;
+        ok = false;
+      }
+  return ok;
+}
+
+bool SchreyerFrame::debugCheckOrderAll() const
+{
+  std::cout << "checking that all input and constructed polynomials are in order...";
+  bool ok = true;
+  for (int l = 1; l < static_cast<int>(mLevels.size()) - 1; l++) ok = debugCheckOrder(l) && ok;
+  if (!ok) return false;
+  std::cout << "ok" << std::endl;
+  return true;
+}
+
+void SchreyerFrame::show(int flag) const
+{
+  std::cout << "#levels=" << mLevels.size() << " currentLevel=" << mCurrentLevel << std::endl;
+  for (size_t i = 0; i < mLevels.size(); i++)
+    {
+      const auto &elems = mLevels[i].mElements;
+      if (elems.empty()) continue;
+      std::cout << "--- level " << i << " ------" << std::endl;
+      for (size_t n = 0; n < elems.size(); n++)
+        {
+          const auto &e = elems[n];
+          std::cout << "    " << n << " " << e.mDegree << " (" << e.mBegin << "," << e.mEnd << ") ";
+          if (e.mSyzygy.coeffs.isNull()) std::cout << "coeffs=null ";
+          std::cout << "(size:" << e.mSyzygy.len << ") [" << std::flush;
+          monoid().showAlpha(mLevels[i].mSchreyerOrder.mTotalMonom[n]);
+          std::fflush(stdout);
+          std::cout << "  " << mLevels[i].mSchreyerOrder.mTieBreaker[n] << "] " << std::flush;
+          if (flag != 0 && e.mSyzygy.len > 0)
+            display_poly(std::cout, mRing, e.mSyzygy);
+          else
+            monoid().showAlpha(e.mMonom);
+          std::fflush(stdout);
+          std::cout << std::endl;
+        }
+    }
+  showMemoryUsage();
+}
+
+void SchreyerFrame::showMemoryUsage() const
+{
+  std::cout << "level     #elems  #monoms      bytes     used     alloc" << std::endl;
+  long totalElems = 0, totalMonoms = 0, totalUsed = 0, totalAlloc = 0, totalPolyUsed = 0,
+       totalPolyAlloc = 0;
+  for (size_t i = 0; i < mLevels.size(); i++)
+    {
+      const auto &elems = mLevels[i].mElements;
+      if (elems.empty()) continue;
+      long nterms = 0, used = 0, alloc = 0;
+      for (const auto &e : elems) mRing.memUsage(e.mSyzygy, nterms, used, alloc);
+      long bytesElems = static_cast<long>(elems.size() * sizeof(elems[0]));
+      long allocElems = static_cast<long>(elems.capacity() * sizeof(elems[0]));
+      std::cout << std::setw(6) << i << " " << std::setw(8) << elems.size() << " " << std::setw(6)
+                << nterms << " " << std::setw(11) << bytesElems << " " << std::setw(10) << used
+                << " " << std::setw(10) << alloc << std::endl;
+      totalElems += static_cast<long>(elems.size());
+      totalMonoms += nterms;
+      totalUsed += bytesElems;
+      totalAlloc += allocElems;
+      totalPolyUsed += used;
+      totalPolyAlloc += alloc;
+    }
+  std::cout << "   all" << " " << std::setw(8) << totalElems << " " << std::setw(6) << totalMonoms
+            << " " << std::setw(11) << totalUsed << " " << std::setw(10) << totalPolyUsed << " "
+            << std::setw(10) << totalPolyAlloc << std::endl;
+  long monomBytes = monoid().max_monomial_size() * totalElems * 8;
+  std::cout << "monomials     " << std::setw(6) << monomBytes << " " << std::setw(11)
+            << mMonomialSpace.memoryUsage() << std::endl;
+  std::cout << "total mem     " << std::setw(6) << totalUsed + monomBytes + totalPolyUsed << " "
+            << std::setw(11) << totalAlloc + mMonomialSpace.memoryUsage() + totalPolyAlloc
+            << std::endl;
+}
+
+long SchreyerFrame::memoryUsage() const
+{
+  long result = mMonomialSpace.memoryUsage();
+  for (const auto &L : mLevels)
+    result += static_cast<long>(L.mElements.capacity() * sizeof(L.mElements[0]));
+  return result;
+}

@@ -1,0 +1,156 @@
+// The Schreyer frame of a non-minimal free resolution: per level, elements
+// m * e_k (m a monomial, e_k an element of the level below) with their
+// syzygy polynomials; the fills by F4 matrices and the minimal Betti numbers.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <tbb/task_arena.h>
+
+#include "resolution/betti.hpp"
+#include "schreyer-resolutions/res-poly-ring.hpp"
+
+struct StopConditions;
+class DependencyGraph;
+class FrameGCObserver;
+
+namespace SchreyerFrameTypes {
+struct FrameElement
+{
+  int *mMonom;
+  int mDegree;
+  int mBegin;
+  int mEnd;
+  ResPolynomial mSyzygy;
+  FrameElement(int *m, int deg) : mMonom(m), mDegree(deg), mBegin(-1), mEnd(-1) {}
+};
+struct PreElement
+{
+  int *mVarpower;
+  int mDegree;
+};
+}  // namespace SchreyerFrameTypes
+
+// A timer total written by several workers.
+class AtomicSeconds
+{
+ public:
+  void add(double s)
+  {
+    double cur = mValue.load();
+    while (!mValue.compare_exchange_weak(cur, cur + s)) {}
+  }
+  double value() const { return mValue.load(); }
+
+ private:
+  std::atomic<double> mValue{0.0};
+};
+
+class SchreyerFrame
+{
+ public:
+  struct Level
+  {
+    std::vector<SchreyerFrameTypes::FrameElement> mElements;
+    ResSchreyerOrder mSchreyerOrder;
+  };
+
+  SchreyerFrame(const ResPolyRing &R, int maxLevel, int numThreads, bool parallelizeByDegree);
+  ~SchreyerFrame();
+  SchreyerFrame(const SchreyerFrame &) = delete;
+  SchreyerFrame &operator=(const SchreyerFrame &) = delete;
+
+  const ResPolyRing &ring() const { return mRing; }
+  const ResMonoidDense &monoid() const { return mRing.monoid(); }
+  int maxLevel() const { return static_cast<int>(mLevels.size()) - 1; }
+  Level &level(int lev) { return mLevels[static_cast<size_t>(lev)]; }
+  const Level &level(int lev) const { return mLevels[static_cast<size_t>(lev)]; }
+  std::vector<SchreyerFrameTypes::FrameElement> &elements(int lev) { return level(lev).mElements; }
+  const std::vector<SchreyerFrameTypes::FrameElement> &elements(int lev) const
+  {
+    return level(lev).mElements;
+  }
+  ResSchreyerOrder &schreyerOrder(int lev) { return level(lev).mSchreyerOrder; }
+  int *monomialBlockReserve() { return mMonomialSpace.reserve(monoid().max_monomial_size()); }
+  void monomialBlockIntern() { mMonomialSpace.intern(monoid().max_monomial_size()); }
+
+  // ---- building -------------------------------------------------------------
+  void insertLevelZero(int *monom, int degree);
+  bool insertLevelOne(int *monom, int degree, ResPolynomial &syzygy);
+  void insertBasic(int level, int *monom, int degree);
+  void endLevel();
+  bool computeFrame();
+  int computeNextLevel();
+  int computeIdealQuotient(int level, int begin, int elem);
+  SchreyerFrameTypes::PreElement *createQuotientElement(const int *m1, const int *m);
+  void setSchreyerOrder(int level);
+  void getBounds(int &lo, int &hi, int &length) const;
+  void setBettiDisplays();
+  bool isComplete() const { return mState == 2; }
+
+  // ---- filling and ranks ----------------------------------------------------
+  // Status after the fills: done, stopped at a degree limit, interrupted.
+  enum FillResult { FillDone, FillDegreeLimit, FillInterrupted };
+  FillResult start_computation(const StopConditions &stop);
+  void fillinSyzygies(int slantedDegree, int level);
+  void computeRank(int slantedDegree, int level);
+  int rank(int slantedDegree, int level);
+  int rankUsingDenseMatrix(int slantedDegree, int level);
+  int rankUsingSparseMatrix(int slantedDegree, int level);
+  BettiDisplay minimalBettiNumbers(bool useTopSlantedDegree, int topSlantedDegree, int lengthLimit);
+  Xq_arrayint getBetti(int type);
+  Xq_arrayint getBettiFrame() const;
+  void computeSyzygies(int top, int maxLevel);
+  void computeRanks(int top, int maxLevel);
+
+  int status(int slantedDegree, int level);
+  void setStatus(int slantedDegree, int level, int value);
+  int loSlantedDegree() const { return mLoSlantedDegree; }
+  int hiSlantedDegree() const { return mHiSlantedDegree; }
+  int maxLength() const { return mMaxLength; }
+  int numThreads() const { return mNumThreads; }
+  tbb::task_arena &scheduler();
+  // The host's interrupt flag belongs to the calling thread: it reads it
+  // and workers see what it saw.
+  bool pollInterrupt();
+
+  // ---- diagnostics ----------------------------------------------------------
+  bool debugCheckOrder(int level) const;
+  bool debugCheckOrderAll() const;
+  void show(int flag) const;
+  void showMemoryUsage() const;
+  long memoryUsage() const;
+
+  AtomicSeconds mTimeMakeMatrix, mTimeSortMatrix, mTimeReorderMatrix, mTimeGaussMatrix,
+      mTimeClearMatrix, mTimeResetHashTable, mTimeComputeRanks, mTimeComputeSparseRanks;
+
+ private:
+  void showTimers() const;
+  void runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti);
+
+  const ResPolyRing &mRing;
+  std::vector<Level> mLevels;
+  ResIntPool mMonomialSpace;
+  BettiDisplay mBettiNonminimal;
+  BettiDisplay mBettiMinimal;
+  BettiDisplay mComputationStatus;
+  int mState = 0;
+  int mCurrentLevel = 0;
+  int mLoSlantedDegree = 0;
+  int mHiSlantedDegree = -1;
+  int mMaxLength = 0;
+  std::vector<std::unique_ptr<SchreyerFrameTypes::PreElement[]>> mPreElementBlocks;
+  int mPreElementsUsed = 0;
+  ResIntPool mVarpowerSpace;
+  int mMaxVPSize;
+  int mNumThreads;
+  bool mParallelizeByDegree;
+  std::unique_ptr<tbb::task_arena> mScheduler;
+  std::unique_ptr<FrameGCObserver> mObserver;
+  std::unique_ptr<DependencyGraph> mDependencyGraph;
+  std::atomic<bool> mInterruptSeen{false};
+  std::thread::id mCaller;
+};

@@ -1,0 +1,406 @@
+// The frame resolution: tables of standard examples, the refusals, the
+// dependency graph and the parallel schedule.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "free-modules/freemod.hpp"
+#include "matrices/mutable-matrix.hpp"
+#include "platform/comp-gb.hpp"
+#include "platform/error.hpp"
+#include "platform/matrix.hpp"
+#include "platform/polyring.hpp"
+#include "resolution/comp-res.hpp"
+#include "schreyer-resolutions/res-dependency-graph.hpp"
+#include "schreyer-resolutions/res-f4-computation.hpp"
+#include "schreyer-resolutions/res-schreyer-frame.hpp"
+#include "interface/aring.hpp"
+#include "platform/host.hpp"
+#include "rings/ZZp.hpp"
+#include "support/polys.hpp"
+#include "support/qrings.hpp"
+#include "ring-elements/ring-element.hpp"
+#include "rings/polyquotient.hpp"
+#include "rings/skewpoly.hpp"
+
+namespace {
+
+std::vector<int> values(Xq_arrayint b)
+{
+  if (b == nullptr) return {};
+  return std::vector<int>(b->array, b->array + b->len);
+}
+
+const Matrix *gb(const Matrix *m)
+{
+  const PolynomialRing *R = m->get_ring()->cast_to_PolynomialRing();
+  Xq_arrayint w = Xq_makearrayint(R->n_vars());
+  for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
+  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
+  EXPECT_NE(G, nullptr);
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  return G->get_gb();
+}
+
+F4ResComputation *res(const Matrix *m, int maxLevel, int threads = 1, bool byDegree = false)
+{
+  clear_error();
+  auto *C = dynamic_cast<F4ResComputation *>(createF4Res(m, maxLevel, 0, threads, byDegree));
+  EXPECT_NE(C, nullptr) << error_message();
+  return C;
+}
+
+void run(F4ResComputation *C)
+{
+  C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  C->start_computation();
+}
+
+const PolyRing *ring(const std::string &K, const std::vector<std::string> &vars)
+{
+  return xqtest::make_poly_ring(K, vars, "grevlex");
+}
+
+// The 2x2 minors of a matrix given row by row.
+const Matrix *minors2(const PolyRing *R, const std::vector<std::vector<std::string>> &rows)
+{
+  size_t n = rows[0].size();
+  std::vector<std::string> gens;
+  for (size_t i = 0; i < rows.size(); i++)
+    for (size_t k = i + 1; k < rows.size(); k++)
+      for (size_t j = 0; j < n; j++)
+        for (size_t l = j + 1; l < n; l++)
+          gens.push_back("(" + rows[i][j] + ")*(" + rows[k][l] + ")-(" + rows[i][l] + ")*(" +
+                         rows[k][j] + ")");
+  return xqtest::matrix(R, std::vector<std::vector<std::string>>{gens});
+}
+
+const Matrix *normal_curve(const PolyRing *R, int d)
+{
+  std::vector<std::vector<std::string>> rows(2);
+  for (int i = 0; i < d; i++)
+    {
+      rows[0].push_back("x" + std::to_string(i));
+      rows[1].push_back("x" + std::to_string(i + 1));
+    }
+  return minors2(R, rows);
+}
+
+std::vector<std::string> vars(int n)
+{
+  std::vector<std::string> v;
+  for (int i = 0; i < n; i++) v.push_back("x" + std::to_string(i));
+  return v;
+}
+
+// Totals per level of a packed table [lo, hi, len, entries].
+std::vector<int> totals(const std::vector<int> &b)
+{
+  int lo = b[0], hi = b[1], len = b[2];
+  std::vector<int> t(static_cast<size_t>(len + 1), 0);
+  for (int d = 0; d <= hi - lo; d++)
+    for (int l = 0; l <= len; l++) t[static_cast<size_t>(l)] += b[static_cast<size_t>(3 + d * (len + 1) + l)];
+  return t;
+}
+
+}  // namespace
+
+TEST(FrameResolution, KoszulComplex)
+{
+  const PolyRing *R = ring("ZZ/101", {"x", "y", "z"});
+  const Matrix *m = xqtest::matrix(R, "x, y, z");
+  F4ResComputation *C = res(m, 4);
+  ASSERT_NE(C, nullptr);
+  run(C);
+  EXPECT_EQ(C->status(), StatusDone);
+  std::vector<int> koszul{0, 0, 3, 1, 3, 3, 1};
+  EXPECT_EQ(values(C->get_betti(0)), koszul);
+  EXPECT_EQ(values(C->get_betti(5)), (std::vector<int>{0, 0, 3, 3, 2, 2, 2}));
+  EXPECT_EQ(values(C->get_betti(4)), koszul);
+  EXPECT_EQ(values(C->get_betti(5)), (std::vector<int>{0, 0, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(values(rawMinimalBetti(C, Xq_makearrayint(0), Xq_makearrayint(0))), koszul);
+
+  F4ResComputation *C3 = res(m, 3);
+  EXPECT_EQ(values(rawMinimalBetti(C3, Xq_makearrayint(0), Xq_makearrayint(0))),
+            (std::vector<int>{0, 0, 2, 1, 3, 3}));
+
+  buffer o;
+  C->text_out(o);
+  EXPECT_EQ(o.to_std_string(), "F4 resolution computation\n");
+  EXPECT_EQ(C->get_free(-1)->rank(), 0);
+  EXPECT_EQ(C->get_free(0), m->rows());
+  EXPECT_EQ(C->get_free(3)->rank(), 1);
+}
+
+TEST(FrameResolution, NonMinimalFrame)
+{
+  const PolyRing *R = ring("ZZ/101", {"x", "y"});
+  F4ResComputation *C = res(xqtest::matrix(R, "x^2, x*y+y^2, y^3"), 10);
+  ASSERT_NE(C, nullptr);
+  run(C);
+  EXPECT_EQ(values(C->get_betti(0)), (std::vector<int>{0, 2, 2, 1, 0, 0, 0, 2, 1, 0, 1, 1}));
+  EXPECT_EQ(values(C->get_betti(4)), (std::vector<int>{0, 2, 2, 1, 0, 0, 0, 2, 0, 0, 0, 1}));
+}
+
+TEST(FrameResolution, Refusals)
+{
+  struct Case
+  {
+    const Matrix *m;
+    const char *message;
+  };
+  const PolyRing *R = ring("ZZ/101", {"x", "y"});
+  const PolyRing *Z = ring("ZZ", {"x", "y"});
+  std::vector<Case> cases{
+      {xqtest::matrix(Z, "x, y"), "res(...,FastNonminimal=>true) requires a finite coefficient field"},
+      {xqtest::matrix(R, std::vector<std::vector<std::string>>{{"y^2"}, {"x"}}), "input polynomials/vectors were computed in a non-compatible monomial order"},
+  };
+  cases.push_back({xqtest::matrix(ring("QQ", {"x", "y"}), "x, y"),
+                   "res(...,FastNonminimal=>true) requires a finite coefficient field"});
+  // A frame monomial of nvars + 2 ints must fit a block of 4092.
+  cases.push_back({xqtest::matrix(ring("ZZ/101", vars(2046)), "x0, x1"),
+                   "res(...,FastNonminimal=>true) handles at most 2045 variables"});
+  const PolyRing *D0 = xqtest::make_graded_poly_ring(xqtest::coefficient_ring("ZZ/101"), {"x", "y"},
+                                                      "grevlex", 1, {1, 0});
+  cases.push_back({xqtest::matrix(D0, "x, y"), "expected the degree of each variable to be positive"});
+  for (const Case &c : cases)
+    {
+      clear_error();
+      EXPECT_EQ(createF4Res(c.m, 3, 0, 1, false), nullptr) << c.message;
+      EXPECT_EQ(error_message(), std::string(c.message));
+    }
+
+  clear_error();
+  ResolutionComputation *A1 = ResolutionComputation::choose_res(xqtest::matrix(R, "x, y"), true, 3,
+                                                                false, 0, 1, 0, 0, false);
+  ASSERT_NE(A1, nullptr);
+  EXPECT_EQ(rawMinimalBetti(A1, nullptr, nullptr), nullptr);
+  EXPECT_EQ(error_message(), std::string("expected resolution computed via res(...,FastNonminimal=>true)"));
+  EXPECT_EQ(rawMinimalBetti(nullptr, nullptr, nullptr), nullptr);
+
+  EXPECT_NE(res(xqtest::matrix(ring("ZZ/101", vars(2045)), "x0, x1"), 0), nullptr);
+  F4ResComputation *C = res(xqtest::matrix(R, "x, y"), 3);
+  clear_error();
+  EXPECT_EQ(C->get_betti(2), nullptr);
+  EXPECT_EQ(error_message(), std::string("betti display not implemented yet"));
+  EXPECT_THROW(C->complete_thru_degree(), exc::engine_error);
+  // Wrong rings for the mutable maps: an error, never a write through null.
+  clear_error();
+  EXPECT_EQ(C->get_mutable_matrix(R->getCoefficients(), 1), nullptr);
+  EXPECT_EQ(C->get_mutable_matrix(R, 0, 1), nullptr);
+}
+
+TEST(FrameResolution, DependencyGraphLayout)
+{
+  const PolyRing *R = ring("ZZ/101", {"x"});
+  F4ResComputation *C = res(xqtest::matrix(R, "x"), 2);
+  DependencyGraph G(&C->frame());
+  makeDependencyGraph(G, 2, 2, false);
+  testing::internal::CaptureStdout();
+  G.print();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Vertex : 0 (0,0) edges=1 2 \nVertex : 1 (1,0) edges=3 \n"
+            "Vertex : 2 (0,1) edges=3 \nVertex : 3 (1,1) edges=\n");
+}
+
+TEST(FrameResolution, NormalCurveAndMinors)
+{
+  struct Case
+  {
+    std::string coeffs;
+    int nvars;
+    const Matrix *(*input)(const PolyRing *);
+    std::vector<int> totals;
+  };
+  std::vector<Case> cases{
+      {"ZZ/32003", 12, [](const PolyRing *R) { return normal_curve(R, 11); },
+       {1, 55, 330, 990, 1848, 2310, 1980, 1155, 440, 99, 10}},
+      {"ZZ/1000003:flint", 12, [](const PolyRing *R) { return normal_curve(R, 11); },
+       {1, 55, 330, 990, 1848, 2310, 1980, 1155, 440, 99, 10}},
+      {"ZZ/32003:flint", 5, [](const PolyRing *R) { return normal_curve(R, 4); }, {1, 6, 8, 3}},
+  };
+  for (const Case &c : cases)
+    {
+      const PolyRing *R = ring(c.coeffs, vars(c.nvars));
+      F4ResComputation *C = res(gb(c.input(R)), 12);
+      ASSERT_NE(C, nullptr);
+      run(C);
+      std::vector<int> b = values(rawMinimalBetti(C, nullptr, nullptr));
+      ASSERT_FALSE(b.empty()) << c.coeffs;
+      std::vector<int> t = totals(b);
+      while (!t.empty() && t.back() == 0) t.pop_back();
+      EXPECT_EQ(t, c.totals) << c.coeffs;
+    }
+}
+
+// d(l-1) * d(l) = 0, and every thread count and schedule gives the same
+// frame, status and minimal tables and the same maps.
+TEST(FrameResolution, ThreadsAgree)
+{
+  const PolyRing *R = ring("ZZ/32003", vars(16));
+  std::vector<std::vector<std::string>> rows(4);
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) rows[static_cast<size_t>(i)].push_back("x" + std::to_string(4 * i + j));
+  const Matrix *m = gb(minors2(R, rows));
+  F4ResComputation *S = res(m, 10, 1, false);
+  run(S);
+  std::vector<int> frame = values(S->get_betti(0));
+  std::vector<int> minimal = values(rawMinimalBetti(S, nullptr, nullptr));
+  std::vector<int> status = values(S->get_betti(5));
+  // The same minimal Betti numbers as the minimal resolution of algorithm 1.
+  ResolutionComputation *A1 = ResolutionComputation::choose_res(m, true, 10, false, 0, 1, 0, 0, false);
+  ASSERT_NE(A1, nullptr);
+  A1->start_computation();
+  std::vector<int> t1 = totals(values(A1->get_betti(0))), t4 = totals(minimal);
+  while (!t1.empty() && t1.back() == 0) t1.pop_back();
+  while (!t4.empty() && t4.back() == 0) t4.pop_back();
+  EXPECT_EQ(t4, t1);
+  for (int l = 2; l < 9; l++)
+    {
+      const Matrix *a = S->get_matrix(l - 1);
+      const Matrix *b = S->get_matrix(l);
+      ASSERT_EQ(a->n_cols(), b->n_rows());
+      if (b->n_cols() == 0) continue;
+      EXPECT_TRUE(((*a) * (*b))->is_zero()) << "level " << l;
+    }
+  for (int threads : {1, 2, 4, 15})
+    for (bool byDegree : {false, true})
+      {
+        F4ResComputation *C = res(m, 10, threads, byDegree);
+        run(C);
+        EXPECT_EQ(C->status(), StatusDone);
+        EXPECT_EQ(values(C->get_betti(0)), frame);
+        EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal);
+        EXPECT_EQ(values(C->get_betti(5)), status);
+        for (int l = 1; l < 8; l++)
+          {
+            EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << threads << " level " << l;
+            for (int deg = l; deg <= l + 3; deg++)
+              EXPECT_TRUE(C->get_matrix(l, deg)->is_equal(*S->get_matrix(l, deg)))
+                  << threads << " level " << l << " degree " << deg;
+          }
+      }
+}
+
+// Every finite coefficient field gives the ranks over itself.
+TEST(FrameResolution, CoefficientFields)
+{
+  struct Case
+  {
+    const char *name;
+    const Ring *K;
+  };
+  const Case cases[] = {
+      {"classic ZZ/32003", Z_mod::create(32003)},
+      {"ZZ/32003 by tables", rawARingZZp(32003)},
+      {"ZZ/32003 by fflas-ffpack", rawARingGaloisField(32003, 1)},
+      {"ZZ/1000003 on FLINT", rawARingZZpFlint(1000003)},
+      {"GF(9)", rawARingGaloisField1(RingElement::make_raw(
+                    xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
+                    xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)))},
+  };
+  for (const Case &c : cases)
+    {
+      ASSERT_NE(c.K, nullptr) << c.name;
+      const PolyRing *R = xqtest::make_poly_ring(c.K, vars(5));
+      F4ResComputation *C = res(gb(normal_curve(R, 4)), 5);
+      ASSERT_NE(C, nullptr) << c.name;
+      run(C);
+      std::vector<int> t = totals(values(C->get_betti(4)));
+      while (!t.empty() && t.back() == 0) t.pop_back();
+      EXPECT_EQ(t, (std::vector<int>{1, 6, 8, 3})) << c.name;
+    }
+}
+
+TEST(FrameResolution, FourByFiveMinors)
+{
+  const PolyRing *R = xqtest::make_poly_ring(Z_mod::create(32003), vars(20));
+  std::vector<std::vector<std::string>> rows(4);
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 5; j++) rows[static_cast<size_t>(i)].push_back("x" + std::to_string(5 * i + j));
+  F4ResComputation *C = res(gb(minors2(R, rows)), 13, 0, true);
+  ASSERT_NE(C, nullptr);
+  run(C);
+  std::vector<int> b = values(rawMinimalBetti(C, nullptr, nullptr));
+  ASSERT_GE(b.size(), 3u);
+  int lo = b[0], len = b[2];
+  auto row = [&](int d, int l0, int l1) {
+    std::vector<int> r;
+    for (int l = l0; l <= l1; l++) r.push_back(b[static_cast<size_t>(3 + (d - lo) * (len + 1) + l)]);
+    return r;
+  };
+  EXPECT_EQ(row(1, 1, 6), (std::vector<int>{60, 360, 1005, 1452, 1050, 300}));
+  EXPECT_EQ(row(2, 4, 10), (std::vector<int>{500, 2280, 4455, 4840, 3168, 1200, 200}));
+  EXPECT_EQ(row(3, 9, 12), (std::vector<int>{35, 60, 30, 4}));
+}
+
+// A degree limit stops the fills with status 7; an interrupt with status 3,
+// and the next call goes on where the last one stopped.
+TEST(FrameResolution, LimitsAndInterrupts)
+{
+  const PolyRing *R = ring("ZZ/101", vars(5));
+  const Matrix *m = gb(normal_curve(R, 4));
+  for (bool byDegree : {false, true})
+    {
+      F4ResComputation *C = res(m, 5, 2, byDegree);
+      Xq_arrayint deg = Xq_makearrayint(1);
+      deg->array[0] = 0;
+      C->set_stop_conditions(false, deg, -1, -1, -1, -1, -1, false, nullptr);
+      C->start_computation();
+      EXPECT_EQ(C->status(), StatusDegreeBound);
+      std::vector<int> partial = values(C->get_betti(5));
+      int *flag = static_cast<int *>(TS_Get_Local(interrupts_interruptedFlag_id));
+      *flag = 1;
+      run(C);
+      EXPECT_EQ(C->status(), StatusInterrupted);
+      EXPECT_EQ(values(C->get_betti(5)), partial);
+      *flag = 0;
+      run(C);
+      EXPECT_EQ(C->status(), StatusDone);
+      std::vector<int> t = totals(values(rawMinimalBetti(C, nullptr, nullptr)));
+      EXPECT_EQ(t, (std::vector<int>{1, 6, 8, 3}));
+    }
+}
+
+// Over an exterior algebra the residue field has the infinite resolution
+// with Betti numbers 1, 2, 3, ...; the frame adds one syzygy x_i * e per
+// skew variable of each element's monomial.
+TEST(FrameResolution, ExteriorAlgebra)
+{
+  const PolyRing *P = ring("ZZ/101", {"x", "y"});
+  Xq_arrayint skew = Xq_makearrayint(2);
+  skew->array[0] = 0;
+  skew->array[1] = 1;
+  const SkewPolynomialRing *E = SkewPolynomialRing::create(P->getCoefficients(), P->getMonoid(), skew);
+  ASSERT_NE(E, nullptr);
+  F4ResComputation *C = res(xqtest::matrix(E, "x, y"), 5);
+  ASSERT_NE(C, nullptr);
+  run(C);
+  std::vector<int> t = totals(values(rawMinimalBetti(C, nullptr, nullptr)));
+  EXPECT_EQ(t, (std::vector<int>{1, 2, 3, 4, 5}));
+  for (int l = 2; l <= 4; l++)
+    EXPECT_TRUE(((*C->get_matrix(l - 1)) * (*C->get_matrix(l)))->is_zero()) << "level " << l;
+}
+
+// A module with two generators: the frame follows the components.
+TEST(FrameResolution, ModuleInput)
+{
+  const PolyRing *R = ring("ZZ/101", {"x", "y", "z"});
+  // The cokernel of a 2x3 matrix whose columns are a Groebner basis.
+  const Matrix *m = gb(xqtest::matrix(R, std::vector<std::vector<std::string>>{{"x", "y", "0"}, {"0", "x", "z"}}));
+  F4ResComputation *C = res(m, 4);
+  ASSERT_NE(C, nullptr);
+  run(C);
+  std::vector<int> b4 = values(C->get_betti(4));
+  ResolutionComputation *A1 = ResolutionComputation::choose_res(m, true, 4, false, 0, 1, 0, 0, false);
+  ASSERT_NE(A1, nullptr);
+  A1->start_computation();
+  std::vector<int> t1 = totals(values(A1->get_betti(0))), t4 = totals(b4);
+  while (!t1.empty() && t1.back() == 0) t1.pop_back();
+  while (!t4.empty() && t4.back() == 0) t4.pop_back();
+  EXPECT_EQ(t4, t1);
+  for (int l = 2; l <= 3; l++)
+    EXPECT_TRUE(((*C->get_matrix(l - 1)) * (*C->get_matrix(l)))->is_zero()) << "level " << l;
+}

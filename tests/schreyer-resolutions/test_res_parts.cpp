@@ -1,0 +1,84 @@
+// The frame's monomials, pool and divisor table.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "schreyer-resolutions/res-f4-monlookup.hpp"
+#include "schreyer-resolutions/res-memory-block.hpp"
+#include "schreyer-resolutions/res-monoid-dense.hpp"
+
+TEST(FrameMonomials, ProductsQuotientsAndHashes)
+{
+  ResMonoidDense M(3, {1, 2, 1}, {}, GRevLex);
+  int a[5], b[5], p[5], q[5];
+  int ea[3] = {2, 1, 0}, eb[3] = {1, 0, 3};
+  M.from_expvector(ea, 4, a);
+  M.from_expvector(eb, 4, b);
+  M.mult(a, b, p);
+  int ep[3];
+  M.to_expvector(p, ep);
+  EXPECT_EQ(std::vector<int>(ep, ep + 3), (std::vector<int>{3, 1, 3}));
+  // The hash stays linear: the quotient's hash is that of its exponents.
+  p[1] = 4;
+  ASSERT_TRUE(M.divide(p, b, q));
+  int r[5];
+  M.from_expvector(ea, 0, r);
+  EXPECT_TRUE(M.is_equal(q, r));
+  EXPECT_FALSE(M.divide(a, b, q));  // z^3 does not divide a
+  b[1] = 5;
+  EXPECT_FALSE(M.divide(p, b, q));  // another component
+
+  int vp[7], deg;
+  M.quotient_as_vp(p, a, vp, deg);
+  EXPECT_EQ(std::vector<int>(vp, vp + 1 + 2 * vp[0]), (std::vector<int>{2, 2, 3, 0, 1}));
+  EXPECT_EQ(deg, 4);
+  M.quotient_as_vp(a, a, vp, deg);
+  EXPECT_EQ(vp[0], 0);
+  EXPECT_EQ(deg, 0);
+
+  ResMonoidDense E(0, {}, {}, Lex);
+  int m[2] = {7, 1}, n[2] = {3, 1}, o[2];
+  ASSERT_TRUE(E.divide(m, n, o));
+  EXPECT_EQ(o[0], 4);
+  n[1] = 2;
+  EXPECT_FALSE(E.divide(m, n, o));
+}
+
+TEST(FrameMonomials, PoolBlocks)
+{
+  ResMemoryBlock<int, 10> pool;
+  int *a = pool.allocate(6);
+  int *b = pool.reserve(4);  // fits exactly
+  EXPECT_EQ(b, a + 6);
+  pool.intern(4);
+  EXPECT_EQ(pool.numBlocks(), 1);
+  int *c = pool.allocate(1);  // the next block
+  EXPECT_EQ(pool.numBlocks(), 2);
+  int *d = pool.allocate(2);
+  EXPECT_EQ(d, c + 1);
+}
+
+TEST(FrameMonomials, DivisorTable)
+{
+  ResF4MonomialLookupTableT<int> T(3);
+  int x2[] = {1, 0, 2}, x2y[] = {2, 1, 1, 0, 2}, xy[] = {2, 1, 1, 0, 1}, one[] = {0};
+  int found = -1;
+  EXPECT_FALSE(T.find_one_divisor_vp(0, x2, found));
+  T.insert_minimal_vp(0, x2, 7);
+  EXPECT_TRUE(T.find_one_divisor_vp(0, x2y, found));
+  EXPECT_EQ(found, 7);
+  EXPECT_FALSE(T.find_one_divisor_vp(0, xy, found));
+  EXPECT_FALSE(T.find_one_divisor_vp(3, x2y, found));  // no tree there
+  int val = 9;
+  EXPECT_FALSE(T.insert_vp(0, x2, val));
+  EXPECT_EQ(val, 7);
+  T.insert_minimal_vp(1, one, 3);
+  EXPECT_TRUE(T.find_one_divisor_vp(1, xy, found));
+  EXPECT_EQ(found, 3);
+
+  int x[] = {1, 0, 1};
+  std::vector<int *> elems{x2, x, xy};
+  std::vector<int> result;
+  minimalize_res_varpower_monomials(elems, result);
+  EXPECT_EQ(result, (std::vector<int>{1}));
+}
