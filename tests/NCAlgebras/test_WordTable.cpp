@@ -56,7 +56,7 @@ TEST(WordTable, OverlapsOfTheNewWord)
   EXPECT_EQ(left, (std::vector<Overlap>{Overlap(0, 1, 1, true)}));
   std::ostringstream o;
   o << T;
-  EXPECT_EQ(o.str(), "[0 1],[1 0]");
+  EXPECT_EQ(o.str(), "[0,1],[1,0]");
 }
 
 TEST(WordTable, OccurrencesPrefixesAndSuffixes)
