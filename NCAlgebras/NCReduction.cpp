@@ -414,44 +414,25 @@ class NaivePolynomialHeap : public CachedLeadHeap<Q<NaiveQueueConfiguration>>
   std::string getName() const override { return this->mQueue.getName(); }
 };
 
+// Equal words meet inside the geobucket only when two entries are compared
+// there; entries of one word in different buckets stay apart.  So the lead
+// term is still combined (and cached) on its way out, as in the other queue
+// kinds; the queue's own merging only keeps it shorter.
 template <template <typename> class Q>
-class NaiveDedupPolynomialHeap : public UnscannedTermHeap
+class NaiveDedupPolynomialHeap : public CachedLeadHeap<Q<NaiveDedupQueueConfiguration>>
 {
-  Q<NaiveDedupQueueConfiguration> mQueue;
-
-  void addTerm(const Monom &m, ring_elem c) override { mQueue.push({mMonomials.copy(m), keep(c)}); }
+  typedef CachedLeadHeap<Q<NaiveDedupQueueConfiguration>> Base;
 
  public:
   explicit NaiveDedupPolynomialHeap(const FreeAlgebra &F)
-      : UnscannedTermHeap(F), mQueue(NaiveDedupQueueConfiguration(&F, &mKeep))
+      : Base(F, NaiveDedupQueueConfiguration(&F, &this->mKeep))
   {
   }
-  PolynomialHeap &addPolynomial(const Poly &f) override
+  size_t getMemoryUsedInBytes() override
   {
-    for (auto i = f.cbegin(); i != f.cend(); ++i) addTerm(i.monom(), i.coeff());
-    return *this;
+    return this->mQueue.getMemoryUse() + this->mMonomials.bytes();
   }
-  using TermHeapBase::addPolynomial;
-  bool isZero() override
-  {
-    const Ring *K = mFreeAlgebra.coefficientRing();
-    while (!mQueue.empty())
-      {
-        if (!K->is_zero(mQueue.top().second)) return false;
-        mQueue.pop();
-      }
-    return true;
-  }
-  HeapTerm viewLeadTerm() override { return mQueue.top(); }
-  void removeLeadTerm() override { mQueue.pop(); }
-  size_t getMemoryUsedInBytes() override { return mQueue.getMemoryUse() + mMonomials.bytes(); }
-  void clear() override
-  {
-    mQueue.clear();
-    mMonomials.releaseAll();
-    releaseKept();
-  }
-  std::string getName() const override { return mQueue.getName(); }
+  std::string getName() const override { return this->mQueue.getName(); }
 };
 
 // ---- plain-int geobuckets of the self-test ------------------------------------------
