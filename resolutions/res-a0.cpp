@@ -742,7 +742,7 @@ void trace_steps(int steps)
 
 }  // namespace
 
-res2_pair *res2_comp::reduce(res2term *&f, res2term *&fsyz, res2term *&pivot, res2_pair *)
+res2_pair *res2_comp::reduce(res2term *&f, res2term *&fsyz, res2term *&pivot, res2_pair *p)
 {
   Scratch exp(ring->n_vars() + 1);
   Scratch m(monoid->monomial_size() + 1);
@@ -788,10 +788,11 @@ res2_pair *res2_comp::reduce(res2term *&f, res2term *&fsyz, res2term *&pivot, re
         }
       else
         {
-          res2term *t = f;
-          f = f->next;
-          t->next = nullptr;
-          poly->remove(t);
+          // The image lies in the submodule that the level below generates,
+          // so its lead term has a divisor unless the input columns are no
+          // Groebner basis; dropping the term would give a wrong complex.
+          fail_no_divisor(p);
+          break;
         }
     }
   trace_steps(count);
@@ -962,13 +963,21 @@ void res2_comp::do_auto_reductions(res2_pair *p, auto_reduce_node *au)
   emit(o.str());
 }
 
-void res2_comp::fail(const char *what, const res2_pair *p)
+void res2_comp::fail(const char *what, const res2_pair *p, bool internal)
 {
   buffer o;
   o << "resolution: " << what << " (pair " << p->serial << " of level " << p->level << ")";
-  INTERNAL_ERROR("%s", o.str());
+  if (internal) INTERNAL_ERROR("%s", o.str());
   ERROR("%s", o.str());
   failed = true;
+}
+
+void res2_comp::fail_no_divisor(const res2_pair *p)
+{
+  if (p->level == 2)
+    fail("the input columns are not a Groebner basis", p, false);
+  else
+    fail("no divisor for a lead term", p);
 }
 
 bool res2_comp::handle_pair(res2_pair *p)
@@ -993,6 +1002,11 @@ bool res2_comp::handle_pair(res2_pair *p)
     q = reduce(f, p->syz, p->pivot_term, p);
   else
     q = reduce2(f, p->syz, p->pivot_term, p);
+  if (failed)
+    {
+      poly->remove(f);
+      return false;
+    }
   if (auto_reduce_level == 2) do_auto_reductions(p, pending);
   if (f != nullptr)
     {
@@ -1032,7 +1046,7 @@ bool res2_comp::handle_pair(res2_pair *p)
 
 // ---- level-by-level and slanted-degree modes ---------------------------------
 
-void res2_comp::reduce_by_level(res2term *&f, res2term *&fsyz)
+void res2_comp::reduce_by_level(res2term *&f, res2term *&fsyz, const res2_pair *p)
 {
   Scratch exp(ring->n_vars() + 1);
   Scratch m(monoid->monomial_size() + 1);
@@ -1067,6 +1081,13 @@ void res2_comp::reduce_by_level(res2term *&f, res2term *&fsyz)
         }
       else
         {
+          // Terms on components that head no pair of the level are stripped
+          // from the reducers and vanish here; any other term must reduce.
+          if (r->mi->size() > 0)
+            {
+              fail_no_divisor(p);
+              break;
+            }
           res2term *t = f;
           f = f->next;
           t->next = nullptr;
@@ -1076,7 +1097,7 @@ void res2_comp::reduce_by_level(res2term *&f, res2term *&fsyz)
   trace_steps(count);
 }
 
-void res2_comp::reduce_heap_by_level(res2term *&f, res2term *&fsyz)
+void res2_comp::reduce_heap_by_level(res2term *&f, res2term *&fsyz, const res2_pair *p)
 {
   Scratch exp(ring->n_vars() + 1);
   Scratch m(monoid->monomial_size() + 1);
@@ -1114,6 +1135,12 @@ void res2_comp::reduce_heap_by_level(res2term *&f, res2term *&fsyz)
           n_steps++;
           count++;
         }
+      else if (r->mi->size() > 0)
+        {
+          poly->remove(t);
+          fail_no_divisor(p);
+          break;
+        }
       poly->remove(t);
     }
   trace_steps(count);
@@ -1128,11 +1155,23 @@ bool res2_comp::handle_pair_by_level(res2_pair *p)
     {
       f = s_pair(p->syz);
       if (level_mode == 1)
-        reduce(f, p->syz, p->pivot_term, p);
+        {
+          reduce(f, p->syz, p->pivot_term, p);
+          if (failed)
+            {
+              poly->remove(f);
+              return false;
+            }
+        }
       else if (heap_reduction)
-        reduce_heap_by_level(f, p->syz);
+        reduce_heap_by_level(f, p->syz, p);
       else
-        reduce_by_level(f, p->syz);
+        reduce_by_level(f, p->syz, p);
+      if (failed)
+        {
+          poly->remove(f);
+          return false;
+        }
     }
   if (f != nullptr)
     {

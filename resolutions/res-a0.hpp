@@ -165,13 +165,17 @@ class res2_comp : public ResolutionComputation
   res2_pair *reduce(res2term *&f, res2term *&fsyz, res2term *&pivot, res2_pair *p);
   res2_pair *reduce2(res2term *&f, res2term *&fsyz, res2term *&pivot, res2_pair *p);
   res2_pair *reduce3(res2term *&f, res2term *&fsyz, res2term *&pivot, res2_pair *p);
-  void reduce_by_level(res2term *&f, res2term *&fsyz);
-  void reduce_heap_by_level(res2term *&f, res2term *&fsyz);
+  void reduce_by_level(res2term *&f, res2term *&fsyz, const res2_pair *p);
+  void reduce_heap_by_level(res2term *&f, res2term *&fsyz, const res2_pair *p);
   void do_auto_reductions(res2_pair *p, auto_reduce_node *au);
   bool handle_pair(res2_pair *p);
   bool handle_pair_by_level(res2_pair *p);
-  // Records the failure of a pair's reduction (status 2 follows).
-  void fail(const char *what, const res2_pair *p);
+  // Records the failure of a pair's reduction (status 2 follows); an
+  // internal failure is also reported as an inconsistency.
+  void fail(const char *what, const res2_pair *p, bool internal = true);
+  // A lead term of the image with no divisor: at level 2 the input columns
+  // are no Groebner basis; beyond, an inconsistency.
+  void fail_no_divisor(const res2_pair *p);
 
   // ---- driver --------------------------------------------------------------
   int do_all_pairs(int level, int degree);

@@ -15,6 +15,13 @@
 
 using namespace restest;
 
+namespace {
+const char *kTwistedCubicText =
+    "total       1      3      2  [6]\n"
+    "    0:      1      -      - \n"
+    "    1:      -      3      2 \n";
+}  // namespace
+
 TEST(ResA0, DisplayOrder)
 {
   struct Case
@@ -181,4 +188,51 @@ TEST(ResA0, SlantedDegreeLimit)
   C = ResolutionComputation::choose_res(m, true, 5, true, 1, 0, 0, 0, false);
   C->start_computation();
   EXPECT_EQ(betti_text(C->get_betti(0)).substr(0, 34), "total       1      6      8      3");
+}
+
+// Pairs one level beyond the limit are computed but not counted; raising
+// the limit on an unfinished computation adds levels and counts them.
+TEST(ResA0, LevelLimitAndRaise)
+{
+  const PolyRing *R = ring({"a", "b", "c", "d"});
+  ResolutionComputation *C = resolve(twisted_cubic(R), 0, 0, 1);
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(betti_text(C->get_betti(0)), "total       1      3  [4]\n"
+                                         "    0:      1      - \n"
+                                         "    1:      -      3 \n");
+  EXPECT_EQ(betti_text(C->get_betti(1)), kTwistedCubicText);
+
+  C = ResolutionComputation::choose_res(twisted_cubic(R), true, 1, false, 0, 0, 0, 0, false);
+  set_limits(C, 2);
+  C->start_computation();
+  EXPECT_EQ(C->status(), StatusPairBound);
+  set_limits(C, 0, 0, -1, 3);
+  C->start_computation();
+  EXPECT_EQ(C->status(), StatusDone);
+  EXPECT_EQ(betti_text(C->get_betti(0)), kTwistedCubicText);
+  EXPECT_EQ(nonzero_products(C, 4), 0);
+}
+
+// Algorithm 0 builds its frame on the lead terms of the columns: columns
+// that are no Groebner basis stop the computation with status 2 instead of
+// giving a complex whose differentials do not compose to zero.
+TEST(ResA0, InputMustBeAGroebnerBasis)
+{
+  const PolyRing *R = ring({"x", "y"});
+  for (int strategy : {0, 1 << 13, 1 << 18, (1 << 18) | (1 << 16)})
+    {
+      ResolutionComputation *C = ResolutionComputation::choose_res(
+          xqtest::matrix(R, "x^2, x*y + y^2"), true, 3, false, 0, 0, strategy, 0, false);
+      ASSERT_NE(C, nullptr);
+      C->start_computation();
+      EXPECT_EQ(C->status(), StatusFailed) << strategy;
+      EXPECT_EQ(std::string(error_message()).find("resolution: the input columns are not a Groebner basis"), 0u)
+          << error_message();
+    }
+  ResolutionComputation *C;
+  // Its basis x^2, xy + y^2, y^3 resolves.
+  C = resolve(xqtest::matrix(R, "x^2, x*y + y^2, y^3"), 0);
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(values(C->get_betti(0)), (std::vector<int>{0, 2, 2, 1, 0, 0, 0, 2, 0, 0, 0, 1}));
+  EXPECT_EQ(nonzero_products(C, 3), 0);
 }
