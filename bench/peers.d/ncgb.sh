@@ -47,7 +47,8 @@ quit;
 SING
 }
 
-for spec in "0 16 0 braid" "0 18 0 braid" "1 10 0 quadrics" "1 11 0 quadrics" "0 16 1 braid"; do
+cases=("0 16 0 braid" "0 18 0 braid" "1 10 0 quadrics" "1 11 0 quadrics" "0 16 1 braid")
+for spec in "${cases[@]}"; do
   read -r which deg qq name <<<"$spec"
   [ "$qq" = 1 ] && char=0 && label=QQ || { char=32003; label=32003; }
   /usr/bin/time -f %M -o "$tmp/emem" "$bench" \
