@@ -76,6 +76,26 @@ TEST(NCGroebnerCompute, InclusionsOfLeadingWordsRetireElements)
       }
 }
 
+TEST(NCGroebnerCompute, AnIncludedLeadingWordRetiresTheElement)
+{
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", {"x", "y"});
+  auto p = [&](const char *s) { return XqFreeAlgebraOrQuotient::poly(xqtest::poly(A, s)); };
+  // x·y - y comes first; x^2 y + 1 then reduces to y + 1, whose leading
+  // word y occurs inside x·y
+  ConstPolyList input = {p("x*x*y + 1"), p("x*y - y")};
+  NCGroebner G(A->freeAlgebra(), input, 10, 0);
+  G.compute(10);
+  const WordTable &T = G.wordTable();
+  size_t retired = 0;
+  for (size_t j = 0; j < T.size(); j++) retired += T.isRetired(j) ? 1 : 0;
+  EXPECT_GT(retired, 0u);
+  EXPECT_EQ(G.currentValue().size() + retired, T.size());
+  // every input generator reduces to zero by the basis handed out
+  NCGroebner R(A->freeAlgebra(), G.currentValue(), 10, 0);
+  R.initReductionOnly();
+  for (const Poly *f : input) EXPECT_TRUE(R.twoSidedReduction(f)->isZero());
+}
+
 TEST(NCGroebnerCompute, TracesOfTheOverlapAlgorithm)
 {
   const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", {"x", "y"});
