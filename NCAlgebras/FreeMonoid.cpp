@@ -27,7 +27,7 @@ std::ostream &operator<<(std::ostream &o, const FreeMonoidLogger &)
 std::ostream &operator<<(std::ostream &o, const Word &w)
 {
   o << "[";
-  for (int i = 0; i < w.size(); i++) o << (i == 0 ? "" : " ") << w[i];
+  for (int i = 0; i < w.size(); i++) o << (i == 0 ? "" : ",") << w[i];
   return o << "]";
 }
 

@@ -5,6 +5,10 @@
 
 #include "platform/ring.hpp"
 
+#include <mathic/Geobucket.h>
+#include <mathic/Heap.h>
+#include <mathic/TourTree.h>
+
 namespace {
 
 // Monomial records copied into an arena, released all at once.
@@ -176,13 +180,38 @@ struct EntryConfig
   }
 };
 
-class PriorityQueuePolynomialHeap : public TermHeapBase
+// The kinds whose term storage the collector does not scan.  Their
+// coefficients (sums included) are also kept in a scanned list until
+// clear(), so that a coefficient that is a pointer (QQ) stays alive.
+class UnscannedTermHeap : public TermHeapBase
 {
-  std::priority_queue<HeapTerm, gc_vector<HeapTerm>, EntryConfig> mQueue;
+ protected:
+  gc_vector<ring_elem> mKeep;
+  explicit UnscannedTermHeap(const FreeAlgebra &F) : TermHeapBase(F) {}
+  ring_elem keep(ring_elem c)
+  {
+    mKeep.push_back(c);
+    return c;
+  }
+  void releaseKept()
+  {
+    mKeep.clear();
+    mKeep.shrink_to_fit();
+  }
+};
+
+// Common shape of the queue kinds with a cached lead term: the queue holds
+// terms that may repeat a word and cancel; the lead term of the sum is found
+// lazily.  Q offers empty(), top(), pop(), push(term), clear().
+template <typename Q>
+class CachedLeadHeap : public UnscannedTermHeap
+{
+ protected:
+  Q mQueue;
   bool mLeadTermSet = false;
   HeapTerm mLeadTerm;
 
-  void addTerm(const Monom &m, ring_elem c) override { mQueue.push({mMonomials.copy(m), c}); }
+  void addTerm(const Monom &m, ring_elem c) override { mQueue.push({mMonomials.copy(m), keep(c)}); }
   void restoreLead()
   {
     if (mLeadTermSet)
@@ -193,9 +222,11 @@ class PriorityQueuePolynomialHeap : public TermHeapBase
   }
 
  public:
-  explicit PriorityQueuePolynomialHeap(const FreeAlgebra &F)
-      : TermHeapBase(F), mQueue(EntryConfig{&F.monoid()})
+  template <typename... Args>
+  CachedLeadHeap(const FreeAlgebra &F, Args &&...args)
+      : UnscannedTermHeap(F), mQueue(std::forward<Args>(args)...)
   {
+    mLeadTerm.second = F.coefficientRing()->zero();
   }
   PolynomialHeap &addPolynomial(const Poly &f) override
   {
@@ -215,7 +246,7 @@ class PriorityQueuePolynomialHeap : public TermHeapBase
         mQueue.pop();
         while (!mQueue.empty() && M.compare(mQueue.top().first, t.first) == 0)
           {
-            t.second = K->add(t.second, mQueue.top().second);
+            t.second = keep(K->add(t.second, mQueue.top().second));
             mQueue.pop();
           }
         if (!K->is_zero(t.second))
@@ -242,19 +273,226 @@ class PriorityQueuePolynomialHeap : public TermHeapBase
     restoreLead();
     return TermHeapBase::value();
   }
-  size_t getMemoryUsedInBytes() override
-  {
-    return mMonomials.bytes() + mQueue.size() * sizeof(HeapTerm);
-  }
   void clear() override
   {
-    while (!mQueue.empty()) mQueue.pop();
+    mQueue.clear();
     mLeadTermSet = false;
     mMonomials.releaseAll();
+    releaseKept();
   }
+};
+
+// std::priority_queue with clear() and its capacity.
+class StatsPriorityQueue
+    : public std::priority_queue<HeapTerm, std::vector<HeapTerm, StatsAllocator<HeapTerm>>,
+                                 EntryConfig>
+{
+ public:
+  explicit StatsPriorityQueue(const EntryConfig &c)
+      : std::priority_queue<HeapTerm, std::vector<HeapTerm, StatsAllocator<HeapTerm>>,
+                            EntryConfig>(c)
+  {
+  }
+  void clear()
+  {
+    while (!empty()) pop();
+  }
+  size_t capacityBytes() const { return c.capacity() * sizeof(HeapTerm); }
+};
+
+class PriorityQueuePolynomialHeap : public CachedLeadHeap<StatsPriorityQueue>
+{
+ public:
+  explicit PriorityQueuePolynomialHeap(const FreeAlgebra &F)
+      : CachedLeadHeap<StatsPriorityQueue>(F, EntryConfig{&F.monoid()})
+  {
+  }
+  size_t getMemoryUsedInBytes() override { return mQueue.capacityBytes() + mMonomials.bytes(); }
   std::string getName() const override { return "Priority queue heap."; }
 };
 
+// ---- the mathic queues ------------------------------------------------------------
+
+struct NaiveQueueConfiguration
+{
+  typedef HeapTerm Entry;
+  typedef bool CompareResult;
+  const FreeAlgebra *mFreeAlgebra;
+  size_t minBucketSize = 2;
+  size_t geoBase = 4;
+  static const size_t insertFactor = 4;
+  static const bool supportDeduplication = false;
+  static const bool minBucketBinarySearch = true;
+  static const bool trackFront = true;
+  static const bool premerge = false;
+  static const bool collectMax = true;
+  static const mathic::GeobucketBucketStorage bucketStorage = mathic::GeoStoreSameSizeBuffer;
+  static const bool fastIndex = false;
+
+  explicit NaiveQueueConfiguration(const FreeAlgebra *F) : mFreeAlgebra(F) {}
+  CompareResult compare(const Entry &a, const Entry &b) const
+  {
+    return mFreeAlgebra->monoid().compare(a.first, b.first) < 0;
+  }
+  bool cmpLessThan(CompareResult r) const { return r; }
+  bool cmpEqual(CompareResult) const { return false; }
+  Entry deduplicate(const Entry &a, const Entry &) const { return a; }
+};
+
+struct NaiveDedupQueueConfiguration
+{
+  typedef HeapTerm Entry;
+  typedef int CompareResult;
+  const FreeAlgebra *mFreeAlgebra;
+  gc_vector<ring_elem> *mKeep;  // where the sums made in the queue are kept
+  size_t minBucketSize = 2;
+  size_t geoBase = 4;
+  static const size_t insertFactor = 4;
+  static const bool supportDeduplication = true;
+  static const bool minBucketBinarySearch = true;
+  static const bool trackFront = true;
+  static const bool premerge = false;
+  static const bool collectMax = true;
+  static const mathic::GeobucketBucketStorage bucketStorage = mathic::GeoStoreSameSizeBuffer;
+
+  NaiveDedupQueueConfiguration(const FreeAlgebra *F, gc_vector<ring_elem> *keep)
+      : mFreeAlgebra(F), mKeep(keep)
+  {
+  }
+  CompareResult compare(const Entry &a, const Entry &b) const
+  {
+    return mFreeAlgebra->monoid().compare(a.first, b.first);
+  }
+  bool cmpLessThan(CompareResult r) const { return r < 0; }
+  bool cmpEqual(CompareResult r) const { return r == 0; }
+  Entry deduplicate(const Entry &a, const Entry &b) const
+  {
+    ring_elem c = mFreeAlgebra->coefficientRing()->add(a.second, b.second);
+    mKeep->push_back(c);
+    return {a.first, c};
+  }
+};
+
+template <template <typename> class Q>
+struct NaiveNames;
+template <>
+struct NaiveNames<mathic::Heap>
+{
+  static size_t bytes(const mathic::Heap<NaiveQueueConfiguration> &q) { return q.getMemoryUse(); }
+};
+template <>
+struct NaiveNames<mathic::TourTree>
+{
+  static size_t bytes(const mathic::TourTree<NaiveQueueConfiguration> &q)
+  {
+    return q.getMemoryUse();
+  }
+};
+template <>
+struct NaiveNames<mathic::Geobucket>
+{
+  static size_t bytes(const mathic::Geobucket<NaiveQueueConfiguration> &q)
+  {
+    return q.getMemoryUse();
+  }
+};
+
+template <template <typename> class Q>
+class NaivePolynomialHeap : public CachedLeadHeap<Q<NaiveQueueConfiguration>>
+{
+  typedef CachedLeadHeap<Q<NaiveQueueConfiguration>> Base;
+
+ public:
+  explicit NaivePolynomialHeap(const FreeAlgebra &F)
+      : Base(F, NaiveQueueConfiguration(&F))
+  {
+  }
+  size_t getMemoryUsedInBytes() override
+  {
+    return NaiveNames<Q>::bytes(this->mQueue) + this->mMonomials.bytes();
+  }
+  std::string getName() const override { return this->mQueue.getName(); }
+};
+
+// Equal words meet inside the geobucket only when two entries are compared
+// there; entries of one word in different buckets stay apart.  So the lead
+// term is still combined (and cached) on its way out, as in the other queue
+// kinds; the queue's own merging only keeps it shorter.
+template <template <typename> class Q>
+class NaiveDedupPolynomialHeap : public CachedLeadHeap<Q<NaiveDedupQueueConfiguration>>
+{
+  typedef CachedLeadHeap<Q<NaiveDedupQueueConfiguration>> Base;
+
+ public:
+  explicit NaiveDedupPolynomialHeap(const FreeAlgebra &F)
+      : Base(F, NaiveDedupQueueConfiguration(&F, &this->mKeep))
+  {
+  }
+  size_t getMemoryUsedInBytes() override
+  {
+    return this->mQueue.getMemoryUse() + this->mMonomials.bytes();
+  }
+  std::string getName() const override { return this->mQueue.getName(); }
+};
+
+// ---- plain-int geobuckets of the self-test ------------------------------------------
+
+struct IntQueueBase
+{
+  typedef int Entry;
+  typedef int CompareResult;
+  size_t minBucketSize = 2;
+  size_t geoBase = 4;
+  static const size_t insertFactor = 4;
+  static const bool minBucketBinarySearch = true;
+  static const bool trackFront = true;
+  static const bool premerge = false;
+  static const bool collectMax = true;
+  static const mathic::GeobucketBucketStorage bucketStorage = mathic::GeoStoreSameSizeBuffer;
+  CompareResult compare(int a, int b) const { return a < b ? -1 : (a > b ? 1 : 0); }
+  bool cmpLessThan(CompareResult r) const { return r < 0; }
+  bool cmpEqual(CompareResult r) const { return r == 0; }
+};
+
+}  // namespace
+
+struct OurQueueConfiguration : IntQueueBase
+{
+  static const bool supportDeduplication = false;
+  int deduplicate(int a, int) const { return a; }
+};
+
+struct OurQueueConfiguration1 : IntQueueBase
+{
+  static const bool supportDeduplication = true;
+  int deduplicate(int a, int b) const { return a + b + 1000; }
+};
+
+std::unique_ptr<mathic::Geobucket<OurQueueConfiguration>> makeQueue()
+{
+  return std::unique_ptr<mathic::Geobucket<OurQueueConfiguration>>(
+      new mathic::Geobucket<OurQueueConfiguration>(OurQueueConfiguration()));
+}
+
+std::unique_ptr<mathic::Geobucket<OurQueueConfiguration1>> makeQueue1()
+{
+  return std::unique_ptr<mathic::Geobucket<OurQueueConfiguration1>>(
+      new mathic::Geobucket<OurQueueConfiguration1>(OurQueueConfiguration1()));
+}
+
+void tryOutMathicCode()
+{
+  std::cout << "trying out mathic code!" << std::endl;
+  auto Q = makeQueue();
+  for (int a : {3, 7, 2, 42, 7}) Q->push(a);
+  while (!Q->empty()) std::cout << "popped: " << Q->pop() << std::endl;
+  std::cout << "trying out mathic code, part 2!" << std::endl;
+  auto Q1 = makeQueue1();
+  for (int a : {3, 7, 2, 42, 7}) Q1->push(a);
+  while (!Q1->empty()) std::cout << "popped: " << Q1->pop() << std::endl;
+}
+
+namespace {
 }  // namespace
 
 HeapType getHeapType(int strategy)
@@ -310,6 +548,15 @@ std::unique_ptr<PolynomialHeap> makePolynomialHeap(HeapType type, const FreeAlge
         return std::unique_ptr<PolynomialHeap>(new MapPolynomialHeap(F));
       case HeapType::PriorityQueue:
         return std::unique_ptr<PolynomialHeap>(new PriorityQueuePolynomialHeap(F));
+      case HeapType::NaiveGeobucket:
+        return std::unique_ptr<PolynomialHeap>(new NaivePolynomialHeap<mathic::Geobucket>(F));
+      case HeapType::NaiveHeap:
+        return std::unique_ptr<PolynomialHeap>(new NaivePolynomialHeap<mathic::Heap>(F));
+      case HeapType::NaiveTourTree:
+        return std::unique_ptr<PolynomialHeap>(new NaivePolynomialHeap<mathic::TourTree>(F));
+      case HeapType::NaiveDedupGeobucket:
+        return std::unique_ptr<PolynomialHeap>(
+            new NaiveDedupPolynomialHeap<mathic::Geobucket>(F));
       default:
         return nullptr;
     }

@@ -2,9 +2,10 @@
 // and the terms of their sum come out from the greatest word down, equal
 // words combined and zero sums dropped.
 //
-// Built kinds: Trivial (the sum kept merged), Map (an ordered map of words)
-// and PriorityQueue (a queue of terms with the lead term cached).  The
-// mathic-based kinds are not built; makePolynomialHeap gives null for them.
+// Kinds: Trivial (the sum kept merged), Map (an ordered map of words),
+// PriorityQueue (a queue of terms with the lead term cached) and the mathic
+// heap, tournament tree and geobuckets (one of them merging equal words
+// inside the queue).
 #pragma once
 
 #include <memtailor.h>
@@ -18,6 +19,12 @@
 
 #include "NCAlgebras/Polynomial.hpp"
 #include "platform/FreeAlgebra.hpp"
+#include "platform/alloc-logger.hpp"
+
+namespace mathic {
+template <class C>
+class Geobucket;
+}
 
 enum class HeapType {
   Trivial = 0,
@@ -53,3 +60,50 @@ class PolynomialHeap : public our_new_delete
 HeapType getHeapType(int strategy);
 std::string getHeapName(HeapType type);
 std::unique_ptr<PolynomialHeap> makePolynomialHeap(HeapType type, const FreeAlgebra &F);
+
+// An allocator over the global operator new that keeps the AllocLogger
+// counters.
+template <typename T>
+class StatsAllocator
+{
+ public:
+  typedef T value_type;
+  StatsAllocator() noexcept {}
+  template <typename U>
+  StatsAllocator(const StatsAllocator<U> &) noexcept
+  {
+  }
+  T *allocate(size_t n)
+  {
+    size_t bytes = n * sizeof(T);
+    AllocLogger::mNumAllocs++;
+    AllocLogger::mAllocSize += bytes;
+    AllocLogger::mCurrentAllocSize += bytes;
+    if (AllocLogger::mCurrentAllocSize > AllocLogger::mHighWater)
+      AllocLogger::mHighWater = AllocLogger::mCurrentAllocSize;
+    return static_cast<T *>(::operator new(bytes));
+  }
+  void deallocate(T *p, size_t n) noexcept
+  {
+    AllocLogger::mNumDeallocs++;
+    AllocLogger::mCurrentAllocSize -= n * sizeof(T);
+    ::operator delete(p);
+  }
+  template <typename U>
+  bool operator==(const StatsAllocator<U> &) const noexcept
+  {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const StatsAllocator<U> &) const noexcept
+  {
+    return false;
+  }
+};
+
+// Self-test of the mathic geobucket over plain ints (prints what it pops).
+struct OurQueueConfiguration;
+struct OurQueueConfiguration1;
+void tryOutMathicCode();
+std::unique_ptr<mathic::Geobucket<OurQueueConfiguration>> makeQueue();
+std::unique_ptr<mathic::Geobucket<OurQueueConfiguration1>> makeQueue1();

@@ -44,5 +44,5 @@ class Monom
   int operator[](int i) const { return mValue[i]; }
 };
 
-// Letters separated by blanks, in brackets: "[0 0 1]".
+// Letters separated by commas, in brackets: "[0,0,1]".
 std::ostream &operator<<(std::ostream &o, const Word &w);

@@ -62,6 +62,7 @@ bool WordTable::subword(Word w, std::pair<int, int> &result) const
 {
   for (size_t i = 0; i < mWords.size(); i++)
     {
+      if (skip(i)) continue;
       int pos;
       if (subwordPosition(mWords[i], w, pos))
         {
@@ -77,6 +78,7 @@ void WordTable::subwords(Word w, std::vector<std::pair<int, int>> &result) const
   std::vector<int> positions;
   for (size_t i = 0; i < mWords.size(); i++)
     {
+      if (skip(i)) continue;
       positions.clear();
       subwordPositions(mWords[i], w, positions);
       for (int p : positions) result.emplace_back(static_cast<int>(i), p);
@@ -88,6 +90,7 @@ void WordTable::superwords(Word w, std::vector<std::pair<int, int>> &result) con
   std::vector<int> positions;
   for (size_t i = 0; i < mWords.size(); i++)
     {
+      if (skip(i)) continue;
       positions.clear();
       subwordPositions(w, mWords[i], positions);
       for (int p : positions) result.emplace_back(static_cast<int>(i), p);
@@ -97,7 +100,7 @@ void WordTable::superwords(Word w, std::vector<std::pair<int, int>> &result) con
 bool WordTable::isPrefix(Word w, int &index) const
 {
   for (size_t i = 0; i < mWords.size(); i++)
-    if (isPrefixOf(mWords[i], w))
+    if (!skip(i) && isPrefixOf(mWords[i], w))
       {
         index = static_cast<int>(i);
         return true;
@@ -109,7 +112,7 @@ bool WordTable::isSuffix(Word w, int &index) const
 {
   if (w.size() == 0) return false;
   for (size_t i = 0; i < mWords.size(); i++)
-    if (isSuffixOf(mWords[i], w))
+    if (!skip(i) && isSuffixOf(mWords[i], w))
       {
         index = static_cast<int>(i);
         return true;
@@ -122,6 +125,7 @@ bool WordTable::isNontrivialSuperword(Word w, int index1, int index2) const
   std::vector<int> positions;
   for (size_t j = 0; j < mWords.size(); j++)
     {
+      if (skip(j)) continue;
       positions.clear();
       subwordPositions(mWords[j], w, positions);
       int jj = static_cast<int>(j);
@@ -142,6 +146,7 @@ void WordTable::rightOverlaps(std::vector<Overlap> &newRightOverlaps) const
   std::vector<int> positions;
   for (int i = 0; i <= last; i++)
     {
+      if (skip(static_cast<size_t>(i))) continue;
       positions.clear();
       overlaps(mWords[last], mWords[i], positions);
       for (int p : positions) newRightOverlaps.emplace_back(last, p, i, true);
@@ -155,6 +160,7 @@ void WordTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
   std::vector<int> positions;
   for (int i = 0; i < last; i++)
     {
+      if (skip(static_cast<size_t>(i))) continue;
       positions.clear();
       overlaps(mWords[i], mWords[last], positions);
       for (int p : positions) newLeftOverlaps.emplace_back(i, p, last, true);
@@ -162,6 +168,180 @@ void WordTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
 }
 
 std::ostream &operator<<(std::ostream &o, const WordTable &T)
+{
+  for (size_t i = 0; i < T.size(); i++)
+    {
+      if (i > 0) o << ",";
+      o << T[i];
+    }
+  return o;
+}
+
+std::ostream &operator<<(std::ostream &o, const WordWithData &w)
+{
+  o << "[";
+  for (int i = 0; i < w.size(); i++)
+    {
+      if (i > 0) o << ",";
+      o << w.begin()[i];
+    }
+  return o << "]";
+}
+
+size_t WordWithDataTable::insert(WordWithData w)
+{
+  size_t index = mMonomials.size();
+  mMonomials.push_back(w);
+  mIndices.push_back(static_cast<int>(index));
+  return index;
+}
+
+size_t WordWithDataTable::insert(WordWithData w, std::vector<Overlap> &newRightOverlaps)
+{
+  size_t index = insert(w);
+  rightOverlaps(newRightOverlaps);
+  return index;
+}
+
+bool WordWithDataTable::subwordPosition(WordWithData sub, WordWithData w, int &pos)
+{
+  if (sub.data() > w.data()) return false;
+  return WordTable::subwordPosition(sub.mWord, w.mWord, pos);
+}
+
+void WordWithDataTable::subwordPositions(WordWithData sub, WordWithData w,
+                                         std::vector<int> &result)
+{
+  if (sub.data() > w.data()) return;
+  WordTable::subwordPositions(sub.mWord, w.mWord, result);
+}
+
+bool WordWithDataTable::isPrefixOf(WordWithData a, WordWithData b)
+{
+  return WordTable::isPrefixOf(a.mWord, b.mWord);
+}
+
+bool WordWithDataTable::isSuffixOf(WordWithData a, WordWithData b)
+{
+  return WordTable::isSuffixOf(a.mWord, b.mWord);
+}
+
+void WordWithDataTable::overlaps(WordWithData a, WordWithData b, std::vector<int> &result)
+{
+  WordTable::overlaps(a.mWord, b.mWord, result);
+}
+
+bool WordWithDataTable::subword(WordWithData w, std::pair<int, int> &result) const
+{
+  for (size_t i = 0; i < mMonomials.size(); i++)
+    {
+      if (skip(i)) continue;
+      int pos;
+      if (subwordPosition(mMonomials[i], w, pos))
+        {
+          result = {static_cast<int>(i), pos};
+          return true;
+        }
+    }
+  return false;
+}
+
+void WordWithDataTable::subwords(WordWithData w, std::vector<std::pair<int, int>> &result) const
+{
+  std::vector<int> positions;
+  for (size_t i = 0; i < mMonomials.size(); i++)
+    {
+      if (skip(i)) continue;
+      positions.clear();
+      subwordPositions(mMonomials[i], w, positions);
+      for (int p : positions) result.emplace_back(static_cast<int>(i), p);
+    }
+}
+
+void WordWithDataTable::superwords(WordWithData w, std::vector<std::pair<int, int>> &result) const
+{
+  std::vector<int> positions;
+  for (size_t i = 0; i < mMonomials.size(); i++)
+    {
+      if (skip(i)) continue;
+      positions.clear();
+      subwordPositions(w, mMonomials[i], positions);
+      for (int p : positions) result.emplace_back(static_cast<int>(i), p);
+    }
+}
+
+bool WordWithDataTable::isPrefix(WordWithData w, int &index) const
+{
+  for (size_t i = 0; i < mMonomials.size(); i++)
+    if (!skip(i) && isPrefixOf(mMonomials[i], w))
+      {
+        index = static_cast<int>(i);
+        return true;
+      }
+  return false;
+}
+
+bool WordWithDataTable::isSuffix(WordWithData w, int &index) const
+{
+  if (w.size() == 0) return false;
+  for (size_t i = 0; i < mMonomials.size(); i++)
+    if (!skip(i) && isSuffixOf(mMonomials[i], w))
+      {
+        index = static_cast<int>(i);
+        return true;
+      }
+  return false;
+}
+
+bool WordWithDataTable::isNontrivialSuperword(WordWithData w, int index1, int index2) const
+{
+  std::vector<int> positions;
+  for (size_t j = 0; j < mMonomials.size(); j++)
+    {
+      if (skip(j)) continue;
+      positions.clear();
+      subwordPositions(mMonomials[j], w, positions);
+      int jj = static_cast<int>(j);
+      for (int p : positions)
+        {
+          if (jj != index1 && jj != index2) return true;
+          if (jj == index2 && jj != index1 && p == 0) return true;
+          if (jj == index1 && jj != index2 && p == w.size() - mMonomials[index2].size())
+            return true;
+        }
+    }
+  return false;
+}
+
+void WordWithDataTable::rightOverlaps(std::vector<Overlap> &newRightOverlaps) const
+{
+  if (mMonomials.empty()) return;
+  int last = static_cast<int>(mMonomials.size()) - 1;
+  std::vector<int> positions;
+  for (int i = 0; i <= last; i++)
+    {
+      if (skip(static_cast<size_t>(i))) continue;
+      positions.clear();
+      overlaps(mMonomials[last], mMonomials[i], positions);
+      for (int p : positions) newRightOverlaps.emplace_back(last, p, i, true);
+    }
+}
+
+void WordWithDataTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
+{
+  if (mMonomials.size() <= 1) return;
+  int last = static_cast<int>(mMonomials.size()) - 1;
+  std::vector<int> positions;
+  for (int i = 0; i < last; i++)
+    {
+      if (skip(static_cast<size_t>(i))) continue;
+      positions.clear();
+      overlaps(mMonomials[i], mMonomials[last], positions);
+      for (int p : positions) newLeftOverlaps.emplace_back(i, p, last, true);
+    }
+}
+
+std::ostream &operator<<(std::ostream &o, const WordWithDataTable &T)
 {
   for (size_t i = 0; i < T.size(); i++)
     {

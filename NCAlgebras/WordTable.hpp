@@ -21,6 +21,10 @@ class WordTable
 {
   std::vector<Word> mWords;
   memt::Arena mWordSpace;  // the letters of every stored word
+  // Words of basis elements that were taken out of the basis again (their
+  // leading word was found to contain a newer one); every search skips them.
+  std::vector<bool> mRetired;
+  bool skip(size_t i) const { return i < mRetired.size() && mRetired[i]; }
 
  public:
   WordTable() {}
@@ -36,7 +40,18 @@ class WordTable
   size_t insert(Word w, std::vector<Overlap> &newRightOverlaps);
   // Forgets every stored word (the letters stay in the arena until the
   // table goes).
-  void clearWords() { mWords.clear(); }
+  void clearWords()
+  {
+    mWords.clear();
+    mRetired.clear();
+  }
+  // Word i no longer answers any search; its index stays taken.
+  void retire(size_t i)
+  {
+    if (mRetired.size() < mWords.size()) mRetired.resize(mWords.size(), false);
+    mRetired[i] = true;
+  }
+  bool isRetired(size_t i) const { return skip(i); }
 
   // The first stored word (in table order) occurring in w, and its first
   // position there.
@@ -61,3 +76,58 @@ class WordTable
 };
 
 std::ostream &operator<<(std::ostream &o, const WordTable &T);
+
+// A word with a 32-bit datum (a degree or an index chosen by the caller).
+struct WordWithData
+{
+  Word mWord;
+  int mData;
+  WordWithData() : mData(0) {}
+  WordWithData(Word w, int d) : mWord(w), mData(d) {}
+  const int *begin() const { return mWord.begin(); }
+  const int *end() const { return mWord.end(); }
+  int size() const { return mWord.size(); }
+  int data() const { return mData; }
+};
+
+// "[0,1,0]"
+std::ostream &operator<<(std::ostream &o, const WordWithData &w);
+
+// The twin of WordTable over entries passed in as they are (letters not
+// copied).  An occurrence counts only when the datum of the occurring word
+// is at most the datum of the word it occurs in.  Entries whose index value
+// is -1 are skipped by every search (no operation here writes -1).
+class WordWithDataTable
+{
+  std::vector<WordWithData> mMonomials;
+  std::vector<int> mIndices;
+
+ public:
+  size_t size() const { return mMonomials.size(); }
+  const WordWithData &operator[](size_t i) const { return mMonomials[i]; }
+  std::vector<int> &indices() { return mIndices; }
+
+  // Returns the index of the new entry.
+  size_t insert(WordWithData w);
+  size_t insert(WordWithData w, std::vector<Overlap> &newRightOverlaps);
+
+  bool subword(WordWithData w, std::pair<int, int> &result) const;
+  void subwords(WordWithData w, std::vector<std::pair<int, int>> &result) const;
+  void superwords(WordWithData w, std::vector<std::pair<int, int>> &result) const;
+  bool isPrefix(WordWithData w, int &index) const;
+  bool isSuffix(WordWithData w, int &index) const;
+  bool isNontrivialSuperword(WordWithData w, int index1, int index2) const;
+  void leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const;
+  void rightOverlaps(std::vector<Overlap> &newRightOverlaps) const;
+
+  static bool subwordPosition(WordWithData sub, WordWithData w, int &pos);
+  static void subwordPositions(WordWithData sub, WordWithData w, std::vector<int> &result);
+  static bool isPrefixOf(WordWithData a, WordWithData b);
+  static bool isSuffixOf(WordWithData a, WordWithData b);
+  static void overlaps(WordWithData a, WordWithData b, std::vector<int> &result);
+
+ private:
+  bool skip(size_t i) const { return mIndices[i] == -1; }
+};
+
+std::ostream &operator<<(std::ostream &o, const WordWithDataTable &T);

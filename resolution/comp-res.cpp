@@ -9,7 +9,7 @@
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
 #include "platform/res-f4.hpp"
-#include "platform/res-nc.hpp"
+#include "NCResolutions/nc-res-computation.hpp"
 #include "resolution/betti.hpp"
 #include "resolutions/res-a0.hpp"
 #include "resolutions/res-a1.hpp"

@@ -1,5 +1,6 @@
 // Two-sided normal forms by a given basis, through each built reduction
 // heap.
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,11 @@ class NCGroebnerTest : public ::testing::Test
   std::string str(const Poly *f) { return xqtest::str(A, XqFreeAlgebraOrQuotient::elem(f)); }
 };
 
+const HeapType allHeaps[] = {HeapType::Trivial,        HeapType::Map,
+                             HeapType::PriorityQueue,  HeapType::NaiveGeobucket,
+                             HeapType::NaiveHeap,      HeapType::NaiveTourTree,
+                             HeapType::NaiveDedupGeobucket};
+
 }  // namespace
 
 TEST_F(NCGroebnerTest, HeapKindsAndNames)
@@ -36,11 +42,18 @@ TEST_F(NCGroebnerTest, HeapKindsAndNames)
   EXPECT_EQ(makePolynomialHeap(HeapType::Map, F)->getName(), "map heap");
   EXPECT_EQ(makePolynomialHeap(HeapType::Trivial, F)->getName(), "Trivial Heap");
   EXPECT_EQ(makePolynomialHeap(HeapType::PriorityQueue, F)->getName(), "Priority queue heap.");
+  EXPECT_EQ(makePolynomialHeap(HeapType::NaiveHeap, F)->getName(), "heap(si)");
+  EXPECT_EQ(makePolynomialHeap(HeapType::NaiveTourTree, F)->getName(), "t-tree (si)");
+  EXPECT_EQ(makePolynomialHeap(HeapType::NaiveGeobucket, F)->getName().substr(0, 10), "Geobucket(");
+  std::string dedup = makePolynomialHeap(HeapType::NaiveDedupGeobucket, F)->getName();
+  EXPECT_EQ(dedup.substr(0, 10), "Geobucket(");
+  EXPECT_NE(dedup.find(" dedup"), std::string::npos);
+  EXPECT_EQ(makePolynomialHeap(static_cast<HeapType>(7), F), nullptr);
 }
 
 TEST_F(NCGroebnerTest, HeapsSumAndCancel)
 {
-  for (HeapType t : {HeapType::Map, HeapType::Trivial, HeapType::PriorityQueue})
+  for (HeapType t : allHeaps)
     {
       std::unique_ptr<PolynomialHeap> H = makePolynomialHeap(t, F);
       EXPECT_TRUE(H->isZero());
@@ -75,4 +88,72 @@ TEST_F(NCGroebnerTest, NormalFormsByAGivenBasis)
       ASSERT_EQ(r.size(), 2u);
       EXPECT_EQ(str(r[1]), "x");
     }
+}
+
+TEST(NCHeaps, EveryKindCombinesEqualWordsAndCancels)
+{
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("ZZ/101", {"a", "b"});
+  const FreeAlgebra &F = A->freeAlgebra();
+  auto p = [&](const std::string &s) { return XqFreeAlgebraOrQuotient::poly(xqtest::poly(A, s)); };
+  const Ring *K = A->coefficientRing();
+  for (HeapType t : allHeaps)
+    {
+      std::unique_ptr<PolynomialHeap> H = makePolynomialHeap(t, F);
+      H->addPolynomial(*p("a*b + b"));
+      H->addPolynomial(*p("2*b"));
+      ASSERT_FALSE(H->isZero()) << H->getName();
+      HeapTerm lead = H->viewLeadTerm();
+      EXPECT_EQ(lead.first.size(), 3) << H->getName();  // [3, a, b]
+      EXPECT_TRUE(K->is_equal(lead.second, K->from_long(1)));
+      H->removeLeadTerm();
+      ASSERT_FALSE(H->isZero());
+      lead = H->viewLeadTerm();
+      EXPECT_EQ(lead.first[1], 1) << H->getName();
+      EXPECT_TRUE(K->is_equal(lead.second, K->from_long(3))) << H->getName();
+      // value() leaves the sum in place
+      EXPECT_EQ(xqtest::str(A, XqFreeAlgebraOrQuotient::elem(H->value())), "3b");
+      EXPECT_EQ(xqtest::str(A, XqFreeAlgebraOrQuotient::elem(H->value())), "3b");
+      H->clear();
+      H->addPolynomial(*p("a*a - b + 1"));
+      H->addPolynomial(*p("-a*a + b - 1"));
+      EXPECT_TRUE(H->isZero()) << H->getName();
+      EXPECT_TRUE(H->value()->isZero());
+    }
+}
+
+namespace {
+
+// Adds polynomials whose QQ coefficients nothing else refers to.
+__attribute__((noinline)) void addFreshQQ(const XqFreeAlgebra *A, PolynomialHeap &H, int i)
+{
+  std::string s = std::to_string(i) + "/7*x*y + 1/" + std::to_string(i + 2) + "*y";
+  H.addPolynomial(*XqFreeAlgebraOrQuotient::poly(xqtest::poly(A, s)));
+}
+
+}  // namespace
+
+TEST(NCHeaps, CollectionMidReductionChangesNoResult)
+{
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", {"x", "y"});
+  for (HeapType t : allHeaps)
+    {
+      std::unique_ptr<PolynomialHeap> H = makePolynomialHeap(t, A->freeAlgebra());
+      for (int i = 1; i <= 20; i++) addFreshQQ(A, *H, i);
+      GC_gcollect();
+      for (int i = 0; i < 1000; i++) GC_MALLOC(64);  // reuse what was freed
+      EXPECT_EQ(xqtest::str(A, XqFreeAlgebraOrQuotient::elem(H->value())),
+                "30xy+11333445/5173168y")
+          << H->getName();
+    }
+}
+
+TEST(NCHeaps, MathicSelfTest)
+{
+  testing::internal::CaptureStdout();
+  tryOutMathicCode();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "trying out mathic code!\npopped: 42\npopped: 7\npopped: 7\npopped: 3\npopped: 2\n"
+            // the merged 7 + 7 keeps the place of the 7s
+            "trying out mathic code, part 2!\npopped: 42\npopped: 1014\npopped: 3\npopped: 2\n");
 }

@@ -56,7 +56,7 @@ TEST(WordTable, OverlapsOfTheNewWord)
   EXPECT_EQ(left, (std::vector<Overlap>{Overlap(0, 1, 1, true)}));
   std::ostringstream o;
   o << T;
-  EXPECT_EQ(o.str(), "[0 1],[1 0]");
+  EXPECT_EQ(o.str(), "[0,1],[1,0]");
 }
 
 TEST(WordTable, OccurrencesPrefixesAndSuffixes)
@@ -110,4 +110,51 @@ TEST(WordTable, NontrivialSuperwords)
   V.insert(w({b, c}));
   V.insert(w({b, c}));
   EXPECT_TRUE(V.isNontrivialSuperword(w({a, b, c}), 0, 1));
+}
+
+TEST(WordTable, RetiredWordsAnswerNoSearch)
+{
+  Words w;
+  WordTable T;
+  T.insert(w({a, b, c}));
+  T.insert(w({b}));
+  T.retire(0);
+  std::pair<int, int> found;
+  ASSERT_TRUE(T.subword(w({a, b, c, a}), found));
+  EXPECT_EQ(found, std::make_pair(1, 1));  // word 0 is skipped
+  int index = -1;
+  EXPECT_FALSE(T.isPrefix(w({a, b, c}), index));
+  EXPECT_FALSE(T.isNontrivialSuperword(w({a, b, c, a}), 1, 1));
+  std::vector<std::pair<int, int>> supers;
+  T.superwords(w({b}), supers);
+  EXPECT_EQ(supers, (std::vector<std::pair<int, int>>{{1, 0}}));
+  std::vector<Overlap> ov;
+  T.insert(w({c, a}), ov);  // c·a would overlap the retired a·b·c
+  T.leftOverlaps(ov);
+  EXPECT_TRUE(ov.empty());
+}
+
+TEST(WordTable, WordsWithData)
+{
+  Words w;
+  WordWithDataTable T;
+  EXPECT_EQ(T.insert(WordWithData(w({a, b}), 2)), 0u);
+  EXPECT_EQ(T.insert(WordWithData(w({b, c}), 5)), 1u);
+  std::pair<int, int> found;
+  // b·c occurs in a·b·c only when its datum is at most the word's
+  EXPECT_TRUE(T.subword(WordWithData(w({b, c, c}), 5), found));
+  EXPECT_EQ(found, std::make_pair(1, 0));
+  EXPECT_FALSE(T.subword(WordWithData(w({b, c, c}), 4), found));
+  std::vector<Overlap> ov;
+  T.leftOverlaps(ov);
+  EXPECT_EQ(ov, (std::vector<Overlap>{Overlap(0, 1, 1, true)}));
+  // an entry whose index is -1 is skipped
+  T.indices()[0] = -1;
+  EXPECT_FALSE(T.subword(WordWithData(w({a, b}), 9), found));
+  ov.clear();
+  T.leftOverlaps(ov);
+  EXPECT_TRUE(ov.empty());
+  std::ostringstream o;
+  o << T;
+  EXPECT_EQ(o.str(), "[0,1],[1,2]");
 }

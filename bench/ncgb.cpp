@@ -1,0 +1,88 @@
+// Two-sided Groebner bases by overlaps (Map heap, the fastest here): the
+// braid relations to degree 16 and 18 over ZZ/32003 and to 16 over QQ, and
+// two dense quadratic generators in x, y, z to degree 10 and 11 over
+// ZZ/32003.  Singular's letterplace twostd runs the same cases in
+// bench/peers.d/ncgb.sh.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "NCAlgebras/NCGroebner.hpp"
+#include "XqFreeAlgebra.hpp"
+#include "engine.hpp"
+#include "interface/aring.hpp"
+#include "platform/polyring.hpp"
+
+namespace {
+
+// c * product of letters (0 = x, 1 = y, 2 = z)
+struct Term
+{
+  long c;
+  std::vector<int> letters;
+};
+
+const Poly *make(const FreeAlgebra &F, const std::vector<Term> &terms)
+{
+  Poly *sum = new Poly;
+  for (const Term &t : terms)
+    {
+      Poly w, s;
+      F.from_word(w, F.coefficientRing()->from_long(t.c), t.letters);
+      F.add(s, *sum, w);
+      sum->swap(s);
+    }
+  return sum;
+}
+
+ConstPolyList braid(const FreeAlgebra &F)
+{
+  const int x = 0, y = 1, z = 2;
+  return {make(F, {{1, {x, z}}, {-1, {z, x}}}), make(F, {{1, {x, y, x}}, {-1, {y, x, y}}}),
+          make(F, {{1, {y, z, y}}, {-1, {z, y, z}}})};
+}
+
+ConstPolyList quadrics(const FreeAlgebra &F)
+{
+  const int x = 0, y = 1, z = 2;
+  return {make(F, {{3, {x, x}}, {5, {x, y}}, {7, {y, z}}, {11, {z, x}}, {13, {z, z}}}),
+          make(F, {{2, {x, y}}, {17, {y, x}}, {19, {y, y}}, {23, {x, z}}, {29, {z, y}}})};
+}
+
+const FreeAlgebra &algebra(int qq)
+{
+  IXq_initialize();
+  const Ring *K = qq ? static_cast<const Ring *>(globalQQ) : rawARingZZp(32003);
+  const XqFreeAlgebra *A = XqFreeAlgebra::create(K, {"x", "y", "z"},
+                                                 PolyRing::get_degree_ring(1), {1, 1, 1}, {}, {1});
+  return A->freeAlgebra();
+}
+
+// args: case (0 braid, 1 quadrics), degree, QQ (0/1)
+void BM_NCGroebnerOverlaps(benchmark::State &state)
+{
+  const FreeAlgebra &F = algebra(static_cast<int>(state.range(2)));
+  ConstPolyList input = state.range(0) == 0 ? braid(F) : quadrics(F);
+  int deg = static_cast<int>(state.range(1));
+  size_t size = 0;
+  for (auto _ : state)
+    {
+      NCGroebner G(F, input, deg, 0);
+      G.compute(deg);
+      size = G.currentValue().size();
+    }
+  state.counters["elements"] = static_cast<double>(size);
+}
+BENCHMARK(BM_NCGroebnerOverlaps)
+    ->Args({0, 16, 0})
+    ->Args({0, 18, 0})
+    ->Args({1, 10, 0})
+    ->Args({1, 11, 0})
+    ->Args({0, 16, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

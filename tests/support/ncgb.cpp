@@ -1,0 +1,110 @@
+#include "support/ncgb.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "NCAlgebras/NCGroebner.hpp"
+#include "XqFreeAlgebra.hpp"
+#include "platform/buffer.hpp"
+#include "support/freealg.hpp"
+#include "support/polys.hpp"
+
+namespace xqtest {
+
+std::vector<std::string> sorted(std::vector<std::string> v)
+{
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::string> texts(const XqFreeAlgebra *A, const ConstPolyList &basis)
+{
+  std::vector<std::string> r;
+  for (const Poly *f : basis) r.push_back(str(A, XqFreeAlgebraOrQuotient::elem(f)));
+  return sorted(r);
+}
+
+std::vector<std::string> leadWords(const XqFreeAlgebra *A, const ConstPolyList &basis)
+{
+  std::vector<std::string> r;
+  const FreeMonoid &M = A->freeAlgebra().monoid();
+  for (const Poly *f : basis)
+    {
+      buffer o;
+      M.elem_text_out(o, f->cbegin().monom());
+      r.push_back(o.str());
+    }
+  return sorted(r);
+}
+
+namespace {
+
+ConstPolyList parse(const XqFreeAlgebra *A, const std::vector<std::string> &polys)
+{
+  ConstPolyList r;
+  for (const std::string &s : polys) r.push_back(XqFreeAlgebraOrQuotient::poly(poly(A, s)));
+  return r;
+}
+
+}  // namespace
+
+std::vector<std::string> ncgbOverlaps(const char *K, const NCCase &c, int strategy)
+{
+  const XqFreeAlgebra *A = make_free_algebra(K, c.names);
+  NCGroebner G(A->freeAlgebra(), parse(A, c.input), c.degree, strategy);
+  G.compute(c.degree);
+  return texts(A, G.currentValue());
+}
+
+std::vector<std::string> ncgbLeadWords(const char *K, const NCCase &c, int strategy)
+{
+  const XqFreeAlgebra *A = make_free_algebra(K, c.names);
+  NCGroebner G(A->freeAlgebra(), parse(A, c.input), c.degree, strategy);
+  G.compute(c.degree);
+  return leadWords(A, G.currentValue());
+}
+
+std::vector<std::string> ncgbNormalForms(const char *K, const NCCase &c, int strategy,
+                                         const std::vector<std::string> &polys)
+{
+  const XqFreeAlgebra *A = make_free_algebra(K, c.names);
+  NCGroebner G(A->freeAlgebra(), parse(A, c.input), c.degree, strategy);
+  G.compute(c.degree);
+  std::vector<std::string> r;
+  for (const Poly *f : parse(A, polys))
+    r.push_back(str(A, XqFreeAlgebraOrQuotient::elem(G.twoSidedReduction(f))));
+  return r;
+}
+
+std::vector<std::string> braidLeadWords()
+{
+  std::string path = std::string(XQTEST_DATA_DIR) + "/nc-braid-leadwords.txt";
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<std::string> r;
+  std::string line;
+  // "x*y*y*z" -> "xy2z"
+  while (std::getline(in, line))
+    {
+      if (line.empty()) continue;
+      std::string text;
+      size_t i = 0;
+      while (i < line.size())
+        {
+          char v = line[i];
+          int run = 0;
+          while (i < line.size() && line[i] == v)
+            {
+              run++;
+              i += 2;  // letter and '*'
+            }
+          text += v;
+          if (run > 1) text += "^" + std::to_string(run);
+        }
+      r.push_back(text);
+    }
+  return sorted(r);
+}
+
+}  // namespace xqtest

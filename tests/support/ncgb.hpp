@@ -1,0 +1,37 @@
+// Test support: two-sided Groebner bases of free-algebra ideals given as
+// text, their elements and leading words as text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "NCAlgebras/Polynomial.hpp"
+
+class XqFreeAlgebra;
+
+namespace xqtest {
+
+struct NCCase
+{
+  std::vector<std::string> names;
+  std::vector<std::string> input;
+  int degree;
+  std::vector<std::string> expected;  // element texts, monic
+};
+
+std::vector<std::string> sorted(std::vector<std::string> v);
+// Leading words as monomial text ("x2y"), sorted.
+std::vector<std::string> leadWords(const XqFreeAlgebra *A, const ConstPolyList &basis);
+std::vector<std::string> texts(const XqFreeAlgebra *A, const ConstPolyList &basis);
+
+// The basis by the overlap algorithm (element texts, sorted).
+std::vector<std::string> ncgbOverlaps(const char *K, const NCCase &c, int strategy);
+std::vector<std::string> ncgbLeadWords(const char *K, const NCCase &c, int strategy);
+// Normal forms of the polynomials by the computed basis.
+std::vector<std::string> ncgbNormalForms(const char *K, const NCCase &c, int strategy,
+                                         const std::vector<std::string> &polys);
+// The leading words of the braid relations' basis to degree 14 (x > y > z),
+// as Singular 4.3 computes them, in monomial text, sorted.
+std::vector<std::string> braidLeadWords();
+
+}  // namespace xqtest
