@@ -89,11 +89,18 @@ struct gbA::PackedPoly
   raw_vector<int32_t> mon;    // n * W words
   raw_vector<uint32_t> coef;  // residues
   raw_vector<uint64_t> hash;  // per term: the linear hash of its monomial
+  // The narrow form of a suspended sum whose words all lie in 0..255: one
+  // byte per word in mon8, mon and hash empty (the hashes are computed
+  // again when it is loaded).  Deferred pairs hold many such sums.
+  bool narrow = false;
+  raw_vector<uint8_t> mon8;
 
   // Room for exactly n terms of W words (copies that are kept, element
   // and pair polynomials, take no more memory than they hold).
   void fit(size_t n, size_t W)
   {
+    narrow = false;
+    raw_vector<uint8_t>().swap(mon8);
     if (mon.capacity() > 2 * n * W + 64) raw_vector<int32_t>().swap(mon);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
     if (hash.capacity() > 2 * n + 16) raw_vector<uint64_t>().swap(hash);
@@ -101,7 +108,19 @@ struct gbA::PackedPoly
     coef.reserve(n);
     hash.reserve(n);
   }
-  size_t capacity_words() const { return mon.capacity() + coef.capacity() + 2 * hash.capacity(); }
+  void fit_narrow(size_t n, size_t W)
+  {
+    narrow = true;
+    raw_vector<int32_t>().swap(mon);
+    raw_vector<uint64_t>().swap(hash);
+    if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
+    mon8.reserve(n * W);
+    coef.reserve(n);
+  }
+  size_t capacity_words() const
+  {
+    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + mon8.capacity() / 4;
+  }
 };
 
 // The sum is kept as a hash table of its distinct monomials (each with a
@@ -305,10 +324,23 @@ class gbA::ZZpEngine
       }
     const size_t base = acc.size();
     make_room(n);
-    std::copy(g->mon.begin(), g->mon.begin() + static_cast<std::ptrdiff_t>(n * W),
-              pool.begin() + static_cast<std::ptrdiff_t>(base * W));
+    if (g->narrow)
+      {
+        const uint8_t *in = g->mon8.data();
+        for (size_t k = 0; k < n; k++, in += W)
+          {
+            int32_t *r = pool.data() + (base + k) * static_cast<size_t>(W);
+            for (int j = 0; j < W; j++) r[j] = in[j];
+            phash.push_back(hash_of(r));
+          }
+      }
+    else
+      {
+        std::copy(g->mon.begin(), g->mon.begin() + static_cast<std::ptrdiff_t>(n * W),
+                  pool.begin() + static_cast<std::ptrdiff_t>(base * W));
+        phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+      }
     acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
-    phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
     index_loaded(base, n);
   }
   // Table slots and heap entries for the n monomials from base on.
@@ -338,6 +370,33 @@ class gbA::ZZpEngine
   {
     const size_t n = heap.size() + (c != 0 ? 1 : 0);
     P->n = static_cast<int>(n);
+    auto fits = [this](const int32_t *m) {
+      for (int i = 0; i < W; i++)
+        if (static_cast<uint32_t>(m[i]) > 255u) return false;
+      return true;
+    };
+    bool small = (c == 0 || fits(t));
+    for (size_t k = 0; small && k < heap.size(); k++) small = fits(mon(heap[k].idx));
+    if (small)
+      {
+        P->fit_narrow(n, static_cast<size_t>(W));
+        P->mon8.resize(n * W);
+        P->coef.resize(n);
+        uint8_t *out = P->mon8.data();
+        for (size_t k = 0; k < heap.size(); k++, out += W)
+          {
+            uint32_t i = heap[k].idx;
+            const int32_t *m = mon(i);
+            for (int j = 0; j < W; j++) out[j] = static_cast<uint8_t>(m[j]);
+            P->coef[k] = static_cast<uint32_t>(reduce(acc[i]));
+          }
+        if (c != 0)
+          {
+            for (int j = 0; j < W; j++) out[j] = static_cast<uint8_t>(t[j]);
+            P->coef[n - 1] = c;
+          }
+        return;
+      }
     P->fit(n, static_cast<size_t>(W));
     P->mon.resize(n * W);
     P->coef.resize(n);
@@ -2706,7 +2765,9 @@ gbA::PackedPoly *gbA::new_packed() const
   PackedPoly *P = spare_packed_.back();
   spare_packed_.pop_back();
   P->n = 0;
+  P->narrow = false;
   P->mon.clear();
+  P->mon8.clear();
   P->coef.clear();
   P->hash.clear();
   return P;
