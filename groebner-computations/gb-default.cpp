@@ -89,18 +89,18 @@ struct gbA::PackedPoly
   raw_vector<int32_t> mon;    // n * W words
   raw_vector<uint32_t> coef;  // residues
   raw_vector<uint64_t> hash;  // per term: the linear hash of its monomial
-  // The narrow form of a suspended sum whose words all lie in 0..255: one
+  // The narrow form of a suspended sum whose words all lie in -128..127: one
   // byte per word in mon8, mon and hash empty (the hashes are computed
   // again when it is loaded).  Deferred pairs hold many such sums.
   bool narrow = false;
-  raw_vector<uint8_t> mon8;
+  raw_vector<int8_t> mon8;
 
   // Room for exactly n terms of W words (copies that are kept, element
   // and pair polynomials, take no more memory than they hold).
   void fit(size_t n, size_t W)
   {
     narrow = false;
-    raw_vector<uint8_t>().swap(mon8);
+    raw_vector<int8_t>().swap(mon8);
     if (mon.capacity() > 2 * n * W + 64) raw_vector<int32_t>().swap(mon);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
     if (hash.capacity() > 2 * n + 16) raw_vector<uint64_t>().swap(hash);
@@ -326,7 +326,7 @@ class gbA::ZZpEngine
     make_room(n);
     if (g->narrow)
       {
-        const uint8_t *in = g->mon8.data();
+        const int8_t *in = g->mon8.data();
         for (size_t k = 0; k < n; k++, in += W)
           {
             int32_t *r = pool.data() + (base + k) * static_cast<size_t>(W);
@@ -372,7 +372,7 @@ class gbA::ZZpEngine
     P->n = static_cast<int>(n);
     auto fits = [this](const int32_t *m) {
       for (int i = 0; i < W; i++)
-        if (static_cast<uint32_t>(m[i]) > 255u) return false;
+        if (m[i] < -128 || m[i] > 127) return false;
       return true;
     };
     bool small = (c == 0 || fits(t));
@@ -382,17 +382,17 @@ class gbA::ZZpEngine
         P->fit_narrow(n, static_cast<size_t>(W));
         P->mon8.resize(n * W);
         P->coef.resize(n);
-        uint8_t *out = P->mon8.data();
+        int8_t *out = P->mon8.data();
         for (size_t k = 0; k < heap.size(); k++, out += W)
           {
             uint32_t i = heap[k].idx;
             const int32_t *m = mon(i);
-            for (int j = 0; j < W; j++) out[j] = static_cast<uint8_t>(m[j]);
+            for (int j = 0; j < W; j++) out[j] = static_cast<int8_t>(m[j]);
             P->coef[k] = static_cast<uint32_t>(reduce(acc[i]));
           }
         if (c != 0)
           {
-            for (int j = 0; j < W; j++) out[j] = static_cast<uint8_t>(t[j]);
+            for (int j = 0; j < W; j++) out[j] = static_cast<int8_t>(t[j]);
             P->coef[n - 1] = c;
           }
         return;
