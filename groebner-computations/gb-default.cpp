@@ -327,12 +327,11 @@ class gbA::ZZpEngine
     if (g->narrow)
       {
         const int8_t *in = g->mon8.data();
-        for (size_t k = 0; k < n; k++, in += W)
-          {
-            int32_t *r = pool.data() + (base + k) * static_cast<size_t>(W);
-            for (int j = 0; j < W; j++) r[j] = in[j];
-            phash.push_back(hash_of(r));
-          }
+        int32_t *r = pool.data() + base * static_cast<size_t>(W);
+        const size_t words = n * static_cast<size_t>(W);  // (a local: r may alias W)
+        for (size_t k = 0; k < words; k++) r[k] = in[k];
+        const size_t w = static_cast<size_t>(W);
+        for (size_t k = 0; k < n; k++) phash.push_back(hash_of(r + k * w));
       }
     else
       {
@@ -370,33 +369,35 @@ class gbA::ZZpEngine
   {
     const size_t n = heap.size() + (c != 0 ? 1 : 0);
     P->n = static_cast<int>(n);
-    auto fits = [this](const int32_t *m) {
-      for (int i = 0; i < W; i++)
-        if (m[i] < -128 || m[i] > 127) return false;
-      return true;
-    };
-    bool small = (c == 0 || fits(t));
-    for (size_t k = 0; small && k < heap.size(); k++) small = fits(mon(heap[k].idx));
-    if (small)
-      {
-        P->fit_narrow(n, static_cast<size_t>(W));
-        P->mon8.resize(n * W);
-        P->coef.resize(n);
-        int8_t *out = P->mon8.data();
-        for (size_t k = 0; k < heap.size(); k++, out += W)
+    {
+      // Narrow first; a word out of range sends it to the full form.
+      P->fit_narrow(n, static_cast<size_t>(W));
+      P->mon8.resize(n * W);
+      P->coef.resize(n);
+      int8_t *out = P->mon8.data();
+      uint32_t bad = 0;
+      const int w = W;
+      auto put = [&](const int32_t *m) {
+        for (int j = 0; j < w; j++)
           {
-            uint32_t i = heap[k].idx;
-            const int32_t *m = mon(i);
-            for (int j = 0; j < W; j++) out[j] = static_cast<int8_t>(m[j]);
-            P->coef[k] = static_cast<uint32_t>(reduce(acc[i]));
+            bad |= static_cast<uint32_t>(m[j] + 128);
+            out[j] = static_cast<int8_t>(m[j]);
           }
-        if (c != 0)
-          {
-            for (int j = 0; j < W; j++) out[j] = static_cast<int8_t>(t[j]);
-            P->coef[n - 1] = c;
-          }
-        return;
-      }
+        out += w;
+      };
+      for (size_t k = 0; k < heap.size(); k++)
+        {
+          uint32_t i = heap[k].idx;
+          put(mon(i));
+          P->coef[k] = static_cast<uint32_t>(reduce(acc[i]));
+        }
+      if (c != 0)
+        {
+          put(t);
+          P->coef[n - 1] = c;
+        }
+      if (bad < 256u) return;
+    }
     P->fit(n, static_cast<size_t>(W));
     P->mon.resize(n * W);
     P->coef.resize(n);
