@@ -380,7 +380,7 @@ class gbA::ZZpEngine
       auto put = [&](const int32_t *m) {
         for (int j = 0; j < w; j++)
           {
-            bad |= static_cast<uint32_t>(m[j] + 128);
+            bad |= static_cast<uint32_t>(m[j]) + 128u;
             out[j] = static_cast<int8_t>(m[j]);
           }
         out += w;
