@@ -2681,6 +2681,20 @@ void gbA::start_computation()
       emit_line(o.str());
     }
   if (Xq_gbTrace > 14) show();
+  if (status() == StatusDone && engines_in_use_ == 0)
+    {
+      // A finished computation keeps its basis only: the packed copies and
+      // the engines' buffers are built again if it is resumed.
+      auto drop = [](auto &v) {
+        for (PackedPoly *q : v) delete q;
+        v.clear();
+      };
+      drop(packed_);
+      drop(packed_syz_);
+      drop(spare_packed_);
+      for (ZZpEngine *E : engines_) delete E;
+      engines_.clear();
+    }
 }
 
 Computation *gbA::set_hilbert_function(const RingElement *hf)
