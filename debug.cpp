@@ -14,23 +14,12 @@
 #include "ring-elements/ring-element.hpp"
 #include "rings/ringelem.hpp"
 
-// The printers of objects built elsewhere compile in as their classes land.
-#if __has_include("groebner-computations/gbring.hpp")
 #include "groebner-computations/gbring.hpp"
-#define XQ_DEBUG_GBRING 1
-#endif
-#if __has_include("matrices/mutable-matrix.hpp")
 #include "matrices/mutable-matrix.hpp"
-#define XQ_DEBUG_MUTABLE_MATRIX 1
-#endif
-#if __has_include("resolutions/res-a1-poly.hpp")
-#include "resolutions/res-a1-poly.hpp"
-#define XQ_DEBUG_RES_POLY 1
-#endif
-#if __has_include("resolutions/res-a0-poly.hpp")
 #include "resolutions/res-a0-poly.hpp"
-#define XQ_DEBUG_RES2_POLY 1
-#endif
+#include "resolutions/res-a1-poly.hpp"
+
+// The printer of the Hermite computation compiles in when its class is present.
 #if __has_include("platform/hermite.hpp")
 #include "platform/hermite.hpp"
 #define XQ_DEBUG_HERMITE 1
@@ -75,24 +64,14 @@ void dfree(const FreeModule *F)
 void drespoly(const res_poly *R, const resterm *t)
 {
   buffer o;
-#ifdef XQ_DEBUG_RES_POLY
   const_cast<res_poly *>(R)->elem_text_out(o, const_cast<resterm *>(t));
-#else
-  (void)R;
-  (void)t;
-#endif
   emit_buffer(o);
 }
 
 void drespoly2(const res2_poly *R, const res2term *t)
 {
   buffer o;
-#ifdef XQ_DEBUG_RES2_POLY
   const_cast<res2_poly *>(R)->elem_text_out(o, const_cast<res2term *>(t));
-#else
-  (void)R;
-  (void)t;
-#endif
   emit_buffer(o);
 }
 
@@ -146,23 +125,14 @@ void dvec(const Ring *R, vec v)
 void dgbvec(const GBRing *G, gbvector *v)
 {
   buffer o;
-#ifdef XQ_DEBUG_GBRING
   const_cast<GBRing *>(G)->gbvector_text_out(o, nullptr, v, -1);
-#else
-  (void)G;
-  (void)v;
-#endif
   emit_buffer(o);
 }
 
 void dmutablemat(MutableMatrix *M)
 {
   buffer o;
-#ifdef XQ_DEBUG_MUTABLE_MATRIX
   M->text_out(o);
-#else
-  (void)M;
-#endif
   emit_buffer(o);
 }
 

@@ -6,9 +6,22 @@
 //   other libraries.  Destructors release only that memory.
 // MutableEngineObject: a hash value drawn from one process-wide counter.
 //
-// Containers inside collected objects that hold pointers to collected memory
-// must use gc_allocator (gc_vector below): memory from the standard
-// allocator is not scanned by the collector.
+// The rule for collected pointers.  Every container that holds pointers into
+// the collected heap (engine objects, ring_elem values that may be pointers,
+// gbvector, pairs, terms, monomials) names the collector's allocator
+// explicitly: gc_allocator<T> (gc_vector below) when the container lives on
+// the stack, in static data or inside a collected object; traceable_allocator
+// <T> when it lives in memory the collector does not scan.  Nothing may rely
+// on which operator new the host binds: a host that loads the engine with
+// dlopen binds it to libstdc++'s, whose blocks are never scanned, and the
+// collector then frees whatever only such a block points to.  Objects that
+// hold collected pointers live in collected memory themselves (derive from
+// our_new_delete or one of the classes below).
+//
+// A finalisable object may be reclaimed as soon as the code no longer needs
+// the pointer to it, even in the middle of its own member function (as in
+// make_computation()->get_result()).  Member functions that hand out results
+// built from the object's state start with KeepReachable keep(this).
 #pragma once
 
 #include <gc.h>
@@ -23,6 +36,19 @@
 
 template <typename T>
 using gc_vector = std::vector<T, gc_allocator<T>>;
+
+// Keeps p reachable (and so its finaliser from running) until the end of the
+// enclosing scope, the computation of a returned value included.
+class KeepReachable
+{
+  const volatile void *mPointer;
+
+ public:
+  explicit KeepReachable(const void *p) : mPointer(p) {}
+  ~KeepReachable() { GC_reachable_here(mPointer); }
+  KeepReachable(const KeepReachable &) = delete;
+  KeepReachable &operator=(const KeepReachable &) = delete;
+};
 
 struct our_new_delete
 {

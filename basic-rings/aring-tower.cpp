@@ -99,7 +99,7 @@ ARingTower *ARingTower::create(const Ring *base_ring, const ARingZZpFFPACK &base
   return new ARingTower(base_ring, base, names, 0);
 }
 
-ARingTower *ARingTower::create(const ARingTower &tower, const std::vector<ElementType> &extensions)
+ARingTower *ARingTower::create(const ARingTower &tower, const gc_vector<ElementType> &extensions)
 {
   return new ARingTower(tower.mBaseRing, *tower.mBaseField, tower.mVarNames, extensions.size());
 }

@@ -72,7 +72,7 @@ class ARingTower : public RingInterface
 
    private:
     const ARingTower *mRing;
-    std::vector<ElementType> mData;
+    gc_vector<ElementType> mData;
   };
 
   // Collected-memory factories.  base_ring is the engine ring that owns
@@ -82,7 +82,7 @@ class ARingTower : public RingInterface
   // The tower's base field and names; one empty extension slot per given
   // polynomial (at most one per level).
   static ARingTower *create(const ARingTower &tower,
-                            const std::vector<ElementType> &extensions);
+                            const gc_vector<ElementType> &extensions);
   // A tower over the same base with the tower's names followed by names.
   static ARingTower *create(const ARingTower &tower, const std::vector<std::string> &names);
 
@@ -219,7 +219,7 @@ class ARingTower : public RingInterface
   int mStartLevel;
   int mNumVars;
   std::vector<std::string> mVarNames;
-  std::vector<ARingPolynomial> mExtensions;
+  gc_vector<ARingPolynomial> mExtensions;
   const Ring *mBaseRing;
 };
 

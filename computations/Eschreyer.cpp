@@ -209,7 +209,7 @@ gbvector *GBKernelComputation::s_pair(gbvector *syz) const
 
 int GBKernelComputation::find_divisor(const MonomialIdeal *mi, const int *exp, int &result) const
 {
-  std::vector<int_bag *> divisors;
+  gc_vector<int_bag *> divisors;
   mi->find_all_divisors(exp, divisors);
   if (divisors.empty()) return 0;
   result = divisors[0]->basis_elem();
@@ -428,6 +428,7 @@ int GBKernelComputation::calc()
 
 GBMatrix *GBKernelComputation::get_syzygies()
 {
+  KeepReachable keep(this);
   GBMatrix *result = new GBMatrix(G != nullptr ? G : F);
   for (gbvector *&s : syz_list)
     {

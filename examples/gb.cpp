@@ -1,25 +1,28 @@
 // gb: the reduced Groebner basis of a polynomial system read from a file.
 //
-//   gb [--stats] [--expect FILE] INPUT
+//   gb [--stats] [--expect FILE] [--algorithm N] [--threads N] INPUT
 //
-// INPUT ("-" for standard input):
-//   line 1  the characteristic: 0 for QQ, a prime p for ZZ/p
-//   line 2  the variable names, separated by commas or blanks
-//   line 3  the monomial order: grevlex, lex, or "weights w1,...,wn" (a
-//           weight vector, ties broken by grevlex)
-//   then    one polynomial per line, in the usual text: sums of terms such
-//           as 3*x^2*y, -1/2*z, (x+y)^3; blank lines and lines starting
-//           with # are skipped.
+// INPUT ("-" for standard input): the system in the text of
+// problem-input.hpp.
 //
 // Output: the reduced Groebner basis, one polynomial per line, monic, terms
 // in decreasing order, the basis sorted by increasing lead monomial;
 // coefficients over ZZ/p as residues 0..p-1, over QQ as reduced fractions.
 // With --stats two comment lines follow: "# basis size: N" and
-// "# time: T s".  With --expect FILE the output is also compared with the
+// "# time: T s".  --algorithm 0 (the default) is the Buchberger
+// computation, 6 (or f4) the linear-algebra one, which needs homogeneous
+// input over ZZ/p; --threads N gives it N workers (0: all cores).  A
+// refused input prints its message, exit status 1.  With --expect FILE the output is also compared with the
 // text of FILE; the exit status is then 1 on a difference.
+#include <flint/ulong_extras.h>
 #include <gmp.h>
+#include <gmpxx.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -27,13 +30,16 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine.hpp"
+#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
+#include "newdelete.hpp"
 #include "platform/comp-gb.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
@@ -42,348 +48,14 @@
 #include "rings/ZZp.hpp"
 #include "rings/ringelem.hpp"
 
+#include "problem-input.hpp"
+
 namespace {
 
-struct InputError : std::runtime_error
-{
-  using std::runtime_error::runtime_error;
-};
+using namespace example_input;
 
-std::string trim(const std::string &s)
-{
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
-std::vector<std::string> split_list(const std::string &s)
-{
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : s)
-    {
-      if (c == ',' || std::isspace(static_cast<unsigned char>(c)))
-        {
-          if (!cur.empty()) parts.push_back(cur);
-          cur.clear();
-        }
-      else
-        cur += c;
-    }
-  if (!cur.empty()) parts.push_back(cur);
-  return parts;
-}
-
-bool is_prime(unsigned long p)
-{
-  if (p < 2) return false;
-  for (unsigned long d = 2; d * d <= p; d++)
-    if (p % d == 0) return false;
-  return true;
-}
-
-// Recursive descent over one line:
-//   expr   := ['+'|'-'] term (('+'|'-') term)*
-//   term   := factor ('*' factor)*
-//   factor := base ('^' integer)?
-//   base   := integer ['/' integer] | variable | '(' expr ')'
-class Parser
-{
-  const PolyRing *R;
-  const std::vector<std::string> &vars;
-  const std::string &s;
-  size_t pos = 0;
-
-  [[noreturn]] void fail(const std::string &what) const
-  {
-    throw InputError(what + " at column " + std::to_string(pos + 1));
-  }
-  void skip()
-  {
-    while (pos < s.size() && std::isspace(static_cast<unsigned char>(s[pos]))) pos++;
-  }
-  bool peek(char c)
-  {
-    skip();
-    return pos < s.size() && s[pos] == c;
-  }
-  std::string digits()
-  {
-    skip();
-    size_t start = pos;
-    while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) pos++;
-    if (start == pos) fail("expected a number");
-    return s.substr(start, pos - start);
-  }
-  ring_elem number()
-  {
-    std::string num = digits();
-    std::string den = "1";
-    if (peek('/'))
-      {
-        pos++;
-        den = digits();
-      }
-    mpq_t q;
-    mpq_init(q);
-    mpz_set_str(mpq_numref(q), num.c_str(), 10);
-    mpz_set_str(mpq_denref(q), den.c_str(), 10);
-    if (mpz_sgn(mpq_denref(q)) == 0)
-      {
-        mpq_clear(q);
-        fail("division by zero");
-      }
-    mpq_canonicalize(q);
-    ring_elem c;
-    bool ok = R->getCoefficients()->from_rational(q, c);
-    mpq_clear(q);
-    if (!ok) fail("the denominator is zero in this characteristic");
-    return R->make_flat_term(c, R->getMonoid()->make_one());
-  }
-  ring_elem base()
-  {
-    skip();
-    if (pos >= s.size()) fail("unexpected end of line");
-    char c = s[pos];
-    if (std::isdigit(static_cast<unsigned char>(c))) return number();
-    if (c == '(')
-      {
-        pos++;
-        ring_elem f = expr();
-        if (!peek(')')) fail("expected ')'");
-        pos++;
-        return f;
-      }
-    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
-      {
-        size_t start = pos;
-        while (pos < s.size() &&
-               (std::isalnum(static_cast<unsigned char>(s[pos])) || s[pos] == '_'))
-          pos++;
-        std::string name = s.substr(start, pos - start);
-        for (size_t i = 0; i < vars.size(); i++)
-          if (vars[i] == name) return R->var(static_cast<int>(i));
-        pos = start;
-        fail("unknown variable \"" + name + "\"");
-      }
-    fail(std::string("unexpected character '") + c + "'");
-  }
-  ring_elem factor()
-  {
-    ring_elem f = base();
-    if (peek('^'))
-      {
-        pos++;
-        std::string e = digits();
-        if (e.size() > 6) fail("exponent too large");
-        f = R->power(f, std::stoi(e));
-      }
-    return f;
-  }
-  ring_elem term()
-  {
-    ring_elem f = factor();
-    while (peek('*'))
-      {
-        pos++;
-        f = R->mult(f, factor());
-      }
-    return f;
-  }
-  ring_elem expr()
-  {
-    ring_elem f = R->from_long(0);
-    bool negative = false;
-    if (peek('+') || peek('-'))
-      {
-        negative = s[pos] == '-';
-        pos++;
-      }
-    ring_elem t = term();
-    f = negative ? R->negate(t) : t;
-    while (peek('+') || peek('-'))
-      {
-        bool minus = s[pos] == '-';
-        pos++;
-        t = term();
-        f = minus ? R->subtract(f, t) : R->add(f, t);
-      }
-    return f;
-  }
-
- public:
-  Parser(const PolyRing *R0, const std::vector<std::string> &v, const std::string &text)
-      : R(R0), vars(v), s(text)
-  {
-  }
-  ring_elem parse()
-  {
-    ring_elem f = expr();
-    skip();
-    if (pos != s.size()) fail("unexpected text");
-    return f;
-  }
-};
-
-struct Problem
-{
-  long characteristic = 0;
-  std::vector<std::string> vars;
-  const PolyRing *R = nullptr;
-  std::vector<ring_elem> polys;
-};
-
-Problem read_problem(std::istream &in)
-{
-  std::vector<std::pair<int, std::string>> lines;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line))
-    {
-      number++;
-      std::string t = trim(line);
-      if (t.empty() || t[0] == '#') continue;
-      lines.push_back({number, t});
-    }
-  if (lines.size() < 3)
-    throw InputError("expected the characteristic, the variables and the order first");
-  auto where = [&](size_t k) { return "line " + std::to_string(lines[k].first) + ": "; };
-
-  Problem P;
-  const std::string &ch = lines[0].second;
-  if (ch.find_first_not_of("0123456789") != std::string::npos || ch.size() > 18)
-    throw InputError(where(0) + "the characteristic must be 0 or a prime");
-  unsigned long p = std::stoul(ch);
-  if (p != 0 && !is_prime(p)) throw InputError(where(0) + "the characteristic must be 0 or a prime");
-  P.characteristic = static_cast<long>(p);
-
-  P.vars = split_list(lines[1].second);
-  if (P.vars.empty()) throw InputError(where(1) + "no variables");
-  for (const std::string &v : P.vars)
-    {
-      bool ok = std::isalpha(static_cast<unsigned char>(v[0])) || v[0] == '_';
-      for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-      if (!ok) throw InputError(where(1) + "bad variable name \"" + v + "\"");
-    }
-  int n = static_cast<int>(P.vars.size());
-
-  std::vector<std::string> ord = split_list(lines[2].second);
-  std::string order;
-  if (ord.size() == 1 && (ord[0] == "grevlex" || ord[0] == "lex"))
-    order = ord[0];
-  else if (!ord.empty() && ord[0] == "weights" && static_cast<int>(ord.size()) == n + 1)
-    {
-      order = "weights{";
-      for (int i = 1; i <= n; i++)
-        {
-          const std::string &w = ord[static_cast<size_t>(i)];
-          if (w.empty() || w.size() > 9 ||
-              w.find_first_not_of("-0123456789") != std::string::npos)
-            throw InputError(where(2) + "bad weight \"" + w + "\"");
-          order += (i > 1 ? "," : "") + w;
-        }
-      order += "},grevlex";
-    }
-  else
-    throw InputError(where(2) + "the order must be grevlex, lex, or weights followed by " +
-                     std::to_string(n) + " integers");
-
-  const Ring *K;
-  if (p == 0)
-    K = globalQQ;
-  else if (p <= 32749)
-    K = Z_mod::create(static_cast<int>(p));
-  else
-    K = rawARingZZpFlint(p);
-  if (K == nullptr) throw InputError(where(0) + take_error_message());
-  const MonomialOrdering *mo;
-  try
-    {
-      mo = MonomialOrderings::fromString(order, n);
-    }
-  catch (const std::exception &e)
-    {
-      throw InputError(where(2) + e.what());
-    }
-  const Monoid *M =
-      Monoid::create(mo, P.vars, PolyRing::get_degree_ring(1), std::vector<int>(static_cast<size_t>(n), 1), {1});
-  if (M == nullptr) throw InputError(where(2) + take_error_message());
-  P.R = PolyRing::create(K, M);
-  if (P.R == nullptr) throw InputError(take_error_message());
-
-  for (size_t k = 3; k < lines.size(); k++)
-    {
-      try
-        {
-          P.polys.push_back(Parser(P.R, P.vars, lines[k].second).parse());
-        }
-      catch (const InputError &e)
-        {
-          throw InputError(where(k) + e.what());
-        }
-    }
-  if (P.polys.empty()) throw InputError("no polynomials");
-  return P;
-}
-
-// The coefficient as text: a residue 0..p-1, or a reduced fraction.
-std::string coefficient_text(const Problem &P, ring_elem c)
-{
-  if (P.characteristic == 0)
-    {
-      mpq_srcptr q = c.get_ptr<const __mpq_struct>();
-      char *str = mpq_get_str(nullptr, 10, q);
-      std::string result(str);
-      void (*freefunc)(void *, size_t);
-      mp_get_memory_functions(nullptr, nullptr, &freefunc);
-      freefunc(str, result.size() + 1);
-      return result;
-    }
-  const Ring *K = P.R->getCoefficients();
-  std::pair<bool, long> v = K->coerceToLongInteger(c);
-  long r = v.second % P.characteristic;
-  if (r < 0) r += P.characteristic;
-  return std::to_string(r);
-}
-
-std::string poly_text(const Problem &P, ring_elem f)
-{
-  const Monoid *M = P.R->getMonoid();
-  std::vector<int> e(P.vars.size());
-  std::string out;
-  bool first = true;
-  for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
-    {
-      std::string c = coefficient_text(P, t->coeff);
-      bool negative = !c.empty() && c[0] == '-';
-      if (negative) c = c.substr(1);
-      M->to_expvector(t->monom, e.data());
-      std::string mon;
-      for (size_t i = 0; i < e.size(); i++)
-        {
-          if (e[i] == 0) continue;
-          if (!mon.empty()) mon += "*";
-          mon += P.vars[i];
-          if (e[i] > 1) mon += "^" + std::to_string(e[i]);
-        }
-      std::string term;
-      if (mon.empty())
-        term = c;
-      else if (c == "1")
-        term = mon;
-      else
-        term = c + "*" + mon;
-      if (first)
-        out += (negative ? "-" : "") + term;
-      else
-        out += (negative ? " - " : " + ") + term;
-      first = false;
-    }
-  return first ? "0" : out;
-}
-
-int run(const std::string &input, bool stats, const std::string &expect_file)
+int run(const std::string &input, bool stats, const std::string &expect_file, int algorithm,
+        int threads)
 {
   std::ifstream file;
   std::istream *in = &std::cin;
@@ -408,7 +80,8 @@ int run(const std::string &input, bool stats, const std::string &expect_file)
   for (int i = 0; i < P.R->n_vars(); i++) w->array[i] = 1;
 
   auto start = std::chrono::steady_clock::now();
-  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
+  GBComputation *G =
+      GBComputation::choose_gb(m, false, 0, w, false, -1, algorithm, 0, threads, 10);
   if (G == nullptr)
     {
       std::cerr << "gb: " << take_error_message() << "\n";
@@ -470,30 +143,49 @@ int main(int argc, char **argv)
   bool stats = false;
   std::string expect_file;
   std::string input;
+  int algorithm = 0;
+  int threads = 0;
+  bool options_ok = true;
+  auto number = [&](const std::string &text, int &out) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+      options_ok = false;
+    else
+      out = std::stoi(text);
+  };
   for (int i = 1; i < argc; i++)
     {
       std::string a = argv[i];
       if (a == "--stats" || a == "-s")
         stats = true;
+      else if (a == "--algorithm" && i + 1 < argc)
+        {
+          std::string v = argv[++i];
+          if (v == "f4")
+            algorithm = 6;
+          else
+            number(v, algorithm);
+        }
+      else if (a == "--threads" && i + 1 < argc)
+        number(argv[++i], threads);
       else if (a == "--expect" && i + 1 < argc)
         expect_file = argv[++i];
       else if (input.empty() && (a == "-" || a[0] != '-'))
         input = a;
       else
         {
-          std::cerr << "usage: gb [--stats] [--expect FILE] INPUT\n";
+          std::cerr << "usage: gb [--stats] [--expect FILE] [--algorithm N] [--threads N] INPUT\n";
           return 2;
         }
     }
-  if (input.empty())
+  if (input.empty() || !options_ok)
     {
-      std::cerr << "usage: gb [--stats] [--expect FILE] INPUT\n";
+      std::cerr << "usage: gb [--stats] [--expect FILE] [--algorithm N] [--threads N] INPUT\n";
       return 2;
     }
   IXq_initialize();
   try
     {
-      return run(input, stats, expect_file);
+      return run(input, stats, expect_file, algorithm, threads);
     }
   catch (const InputError &e)
     {

@@ -194,7 +194,7 @@ FreeModule *FreeModule::symm(int p) const
     {
       // partial[d] is the sum of the first d chosen degrees; multisets
       // i_1 <= ... <= i_p in lexicographic order.
-      std::vector<int *> partial(static_cast<size_t>(p) + 1);
+      gc_vector<int *> partial(static_cast<size_t>(p) + 1);
       for (auto &m : partial) m = D->make_one();
       std::vector<int> idx(static_cast<size_t>(p), 0);
       int n = rank();

@@ -132,7 +132,7 @@ SchreyerOrder *SchreyerOrder::symm(int p) const
   else if (p > 0 && rank > 0)
     {
       // partial[d] is the product of the first d chosen base monomials.
-      std::vector<int *> partial(static_cast<size_t>(p) + 1);
+      gc_vector<int *> partial(static_cast<size_t>(p) + 1);
       for (auto &m : partial) m = M->make_one();
       std::vector<int> idx(static_cast<size_t>(p), 0);
       int next = 0;

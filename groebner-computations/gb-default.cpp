@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
@@ -539,13 +540,6 @@ gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_array
       ERROR("Groebner bases in rings over ZZ with variables less than zero are not yet supported");
       return nullptr;
     }
-  if (local)
-    {
-      // The reduced basis of a local order needs its own (tangent cone)
-      // reduction, which is not part of this computation yet.
-      ERROR("Groebner bases for local monomial orders are not yet supported by this algorithm");
-      return nullptr;
-    }
   if (R->get_gb_ring() == nullptr || R->cast_to_PolyRingFlat() == nullptr)
     {
       ERROR("ring is not a polynomial ring");
@@ -852,12 +846,14 @@ void gbA::minimalize_gb()
 
 const Matrix *gbA::get_gb()
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->get_gb();
 }
 
 const Matrix *gbA::get_mingens()
 {
+  KeepReachable keep(this);
   if (over_ZZ_) return get_gb();
   MatrixConstructor mat(F, 0);
   for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
@@ -868,12 +864,14 @@ const Matrix *gbA::get_mingens()
 
 const Matrix *gbA::get_change()
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->get_change();
 }
 
 const Matrix *gbA::get_syzygies()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(Fsyz, 0);
   for (gbvector *z : syz) mat.append(flatR->translate_gbvector_to_vec(Fsyz, z));
   return mat.to_matrix();
@@ -881,18 +879,21 @@ const Matrix *gbA::get_syzygies()
 
 const Matrix *gbA::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->get_initial(nparts);
 }
 
 const Matrix *gbA::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->get_parallel_lead_terms(w);
 }
 
 const Matrix *gbA::matrix_remainder(const Matrix *m)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->matrix_remainder(m);
 }
@@ -900,12 +901,14 @@ const Matrix *gbA::matrix_remainder(const Matrix *m)
 bool gbA::matrix_lift(const Matrix *m, const Matrix **result_remainder,
                       const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->matrix_lift(m, result_remainder, result_quotient);
 }
 
 int gbA::contains(const Matrix *m)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_gb->contains(m);
 }
@@ -1156,7 +1159,7 @@ void gbA::debug_spairs(spair *spairlist) const
   for (spair *p = spairlist; p != nullptr; p = p->next) debug_spair(p);
 }
 
-void gbA::debug_spair_array(std::vector<spair *> &spairs) const
+void gbA::debug_spair_array(gc_vector<spair *> &spairs) const
 {
   for (spair *p : spairs) debug_spair(p);
 }
@@ -1373,8 +1376,8 @@ void gbA::spairs_sort(int len, spair *&ps)
 {
   if (ps == nullptr || ps->next == nullptr) return;
   if (len <= 1) return;
-  std::vector<spair *> withlead;
-  std::vector<spair *> zeros;
+  gc_vector<spair *> withlead;
+  gc_vector<spair *> zeros;
   for (spair *p = ps; p != nullptr; p = p->next)
     {
       if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM || p->lead_of_spoly != nullptr)
@@ -1498,7 +1501,7 @@ bool gbA::is_gcd_one_pair(spair *p) const
   return true;
 }
 
-void gbA::minimalize_pairs(std::vector<spair *> &new_set)
+void gbA::minimalize_pairs(gc_vector<spair *> &new_set)
 {
   if (over_ZZ_)
     minimalize_pairs_ZZ(new_set);
@@ -1506,7 +1509,7 @@ void gbA::minimalize_pairs(std::vector<spair *> &new_set)
     minimalize_pairs_non_ZZ(new_set);
 }
 
-void gbA::minimalize_pairs_non_ZZ(std::vector<spair *> &new_set)
+void gbA::minimalize_pairs_non_ZZ(gc_vector<spair *> &new_set)
 {
   const int nv = nvars;
   std::stable_sort(new_set.begin(), new_set.end(), [nv](spair *a, spair *b) {
@@ -1518,7 +1521,7 @@ void gbA::minimalize_pairs_non_ZZ(std::vector<spair *> &new_set)
   });
 
   MonomialTable *montab = MonomialTable::make(nvars);
-  std::vector<spair *> dropped;
+  gc_vector<spair *> dropped;
   auto same_lcm = [nv](const spair *a, const spair *b) {
     for (int i = 0; i < nv; i++)
       if (a->lcm[i] != b->lcm[i]) return false;
@@ -1566,7 +1569,7 @@ void gbA::minimalize_pairs_non_ZZ(std::vector<spair *> &new_set)
   for (spair *p : dropped) spair_delete(p);
 }
 
-void gbA::minimalize_pairs_ZZ(std::vector<spair *> &new_set)
+void gbA::minimalize_pairs_ZZ(gc_vector<spair *> &new_set)
 {
   gc_vector<exponents_t> exps;
   std::vector<int> comps;
@@ -1627,7 +1630,7 @@ void gbA::update_pairs(int id)
   gbelem *r = gb[static_cast<size_t>(id)];
   remove_unneeded_pairs(id);
 
-  std::vector<spair *> new_set;
+  gc_vector<spair *> new_set;
   if (R->is_skew_commutative())
     for (int i = 0; i < R->n_skew_commutative_vars(); i++)
       if (r->lead[R->skew_variable(i)] > 0) new_set.push_back(spair_make_skew(id, i));
@@ -2659,7 +2662,15 @@ void gbA::start_computation()
   g_nloops = 0;
   g_nsaved_unneeded = 0;
   clear_error();
-  do_computation();
+  try
+    {
+      do_computation();
+  } catch (const exc::engine_error &e)  // an overflow: the computation fails
+    {
+      ERROR("%s", e.what());
+      set_status(StatusFailed);
+      return;
+  }
   if (Xq_gbTrace > 0) show_mem_usage();
   if (Xq_gbTrace > 2)
     {

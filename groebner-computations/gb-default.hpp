@@ -261,7 +261,8 @@ class gbA : public GBComputation
 
  public:
   // Null after an ERROR ("ring is not a polynomial ring", Laurent rings,
-  // local orders).  The degree arguments are not used: a degree bound comes
+  // local orders over ZZ).  Local orders over fields answer through
+  // ReducedGB_Field_Local.  The degree arguments are not used: a degree bound comes
   // from the stop conditions.  max_reduction_count: the reduction steps a
   // pair may take before it is deferred (-2 or below: no bound).
   static gbA *create(const Matrix *m, bool collect_syz, int n_rows_to_keep,
@@ -336,7 +337,7 @@ class gbA : public GBComputation
   void spair_text_out(buffer &o, spair *p) const;
   void debug_spair(spair *p) const;
   void debug_spairs(spair *spairlist) const;
-  void debug_spair_array(std::vector<spair *> &spairs) const;
+  void debug_spair_array(gc_vector<spair *> &spairs) const;
 
   // ---- the pair set --------------------------------------------------------
   void spair_set_insert(spair *p);
@@ -354,9 +355,9 @@ class gbA : public GBComputation
   bool pair_not_needed(spair *p, gbelem *m);
   void remove_unneeded_pairs(int id);
   bool is_gcd_one_pair(spair *p) const;
-  void minimalize_pairs(std::vector<spair *> &new_set);
-  void minimalize_pairs_non_ZZ(std::vector<spair *> &new_set);
-  void minimalize_pairs_ZZ(std::vector<spair *> &new_set);
+  void minimalize_pairs(gc_vector<spair *> &new_set);
+  void minimalize_pairs_non_ZZ(gc_vector<spair *> &new_set);
+  void minimalize_pairs_ZZ(gc_vector<spair *> &new_set);
   void update_pairs(int id);
 
   // ---- reduction and insertion -------------------------------------------------

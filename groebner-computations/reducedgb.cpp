@@ -3,6 +3,7 @@
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/reducedgb-ZZ.hpp"
+#include "groebner-computations/reducedgb-field-local.hpp"
 #include "groebner-computations/reducedgb-field.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/buffer.hpp"
@@ -11,11 +12,13 @@
 #include "platform/polyring.hpp"
 
 ReducedGB *ReducedGB::create(const PolynomialRing *originalR0, const FreeModule *F0,
-                             const FreeModule *Fsyz0, const GBWeight *)
+                             const FreeModule *Fsyz0, const GBWeight *wt0)
 {
   GBRing *R0 = originalR0->get_gb_ring();
   if (originalR0->coefficient_type() == 0)
     return new ReducedGB_ZZ(R0, originalR0, F0, Fsyz0);
+  if (!originalR0->getMonoid()->getNonTermOrderVariables().empty())
+    return new ReducedGB_Field_Local(R0, originalR0, F0, Fsyz0, wt0);
   return new ReducedGB_Field(R0, originalR0, F0, Fsyz0);
 }
 
@@ -45,6 +48,7 @@ void ReducedGB::minimalize(const gc_vector<POLY> &, bool) {}
 
 const Matrix *ReducedGB::get_gb()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(F, p.f));
   return mat.to_matrix();
@@ -52,6 +56,7 @@ const Matrix *ReducedGB::get_gb()
 
 const Matrix *ReducedGB::get_change()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(Fsyz, 0);
   for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(Fsyz, p.fsyz));
   return mat.to_matrix();
@@ -59,6 +64,7 @@ const Matrix *ReducedGB::get_change()
 
 const Matrix *ReducedGB::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (const POLY &p : polys)
     {
@@ -71,6 +77,7 @@ const Matrix *ReducedGB::get_initial(int nparts)
 
 const Matrix *ReducedGB::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (const POLY &p : polys)
     {
@@ -93,6 +100,7 @@ void ReducedGB::text_out(buffer &o) const
 
 const Matrix *ReducedGB::matrix_remainder(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");
@@ -118,6 +126,7 @@ const Matrix *ReducedGB::matrix_remainder(const Matrix *m)
 bool ReducedGB::matrix_lift(const Matrix *m, const Matrix **result_remainder,
                             const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");
@@ -157,9 +166,15 @@ bool ReducedGB::matrix_lift(const Matrix *m, const Matrix **result_remainder,
 
 int ReducedGB::contains(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != originalR)
     {
       ERROR("expected matrix over the same ring");
+      return -2;
+    }
+  if (m->n_rows() != F->rank())
+    {
+      ERROR("expected matrices to have same number of rows");
       return -2;
     }
   for (int i = 0; i < m->n_cols(); i++)

@@ -40,8 +40,9 @@ class ReducedGB : public GBComputation
             const FreeModule *Fsyz0);
 
  public:
-  // ReducedGB_ZZ over the integers, else ReducedGB_Field.  (Local orders
-  // are refused before a basis is computed.)
+  // ReducedGB_ZZ over the integers, else ReducedGB_Field_Local when the
+  // order has local variables (wt0 its weights, may be null), else
+  // ReducedGB_Field.
   static ReducedGB *create(const PolynomialRing *originalR0, const FreeModule *F0,
                            const FreeModule *Fsyz0, const GBWeight *wt0 = nullptr);
 

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <alloca.h>
+
+#include "groebner-computations/gbring.hpp"
+#include "groebner-computations/gbweight.hpp"
 #include "platform/monoid.hpp"
 
 const int spair_heap_size[s_pair_heap::NHEAP] = {4,       16,      64,       256,
@@ -184,4 +188,75 @@ s_pair *s_pair_heap::grab_remaining_pairs()
       while (tail->next != nullptr) tail = tail->next;
     }
   return head.next;
+}
+
+// ---- the pairs of the degree-by-degree and sugarless computations ------------------------
+
+s_pair *s_pair_maker::generator(gbvector *f, gbvector *fsyz) const
+{
+  s_pair *result = new s_pair;
+  result->next = nullptr;
+  result->next_same = nullptr;
+  result->type = SPAIR_GEN;
+  result->mark = 0;
+  result->degree = W->gbvector_weight(f);
+  result->lcm = M->make_one();
+  R->gbvector_get_lead_monomial(F, f, result->lcm);
+  result->first = nullptr;
+  result->second = nullptr;
+  result->f = f;
+  result->fsyz = fsyz;
+  return result;
+}
+
+s_pair *s_pair_maker::ring_pair(gb_elem *p, const int *lcm) const
+{
+  s_pair *result = new s_pair;
+  result->next = nullptr;
+  result->next_same = nullptr;
+  result->type = SPAIR_RING;
+  result->mark = 0;
+  result->degree = W->monomial_weight(lcm, p->f->comp);
+  result->lcm = M->make_new(lcm);
+  result->first = p;
+  result->second = nullptr;
+  result->f = nullptr;
+  result->fsyz = nullptr;
+  return result;
+}
+
+s_pair *s_pair_maker::pair(gb_elem *p, gb_elem *q, const int *lcm) const
+{
+  s_pair *result = ring_pair(p, lcm);
+  result->type = SPAIR_PAIR;
+  result->second = q;
+  return result;
+}
+
+void s_pair_maker::remove(s_pair *&p) const
+{
+  R->gbvector_remove(p->f);
+  R->gbvector_remove(p->fsyz);
+  p->f = nullptr;
+  p->fsyz = nullptr;
+  p->first = nullptr;
+  p->second = nullptr;
+  p->next = nullptr;
+  p->next_same = nullptr;
+  M->remove(p->lcm);
+  p->lcm = nullptr;
+  delete p;
+  p = nullptr;
+}
+
+void s_pair_maker::compute(s_pair *p) const
+{
+  if (p->f != nullptr) return;
+  monomial lead = static_cast<monomial>(alloca(R->monomial_size()));
+  monomial u = static_cast<monomial>(alloca(R->monomial_size()));
+  R->gbvector_get_lead_monomial(F, p->first->f, lead);
+  M->divide(p->lcm, lead, u);
+  R->gbvector_mult_by_term(F, Fsyz, R->one(), u, p->first->f, p->first->fsyz, p->f, p->fsyz);
+  if (p->type == SPAIR_PAIR && p->f != nullptr)
+    R->gbvector_reduce_lead_term(F, Fsyz, nullptr, p->f, p->fsyz, p->second->f, p->second->fsyz);
 }

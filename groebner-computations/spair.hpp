@@ -13,6 +13,7 @@
 #include "newdelete.hpp"
 
 class Monoid;
+class MonomialIdeal;
 class buffer;
 struct s_pair;
 
@@ -40,6 +41,21 @@ struct gb_elem : public our_new_delete
   }
 };
 
+// The lead-term ideals of one module component: `processed` holds the lead
+// monomials of the elements whose pairs have been formed, `leads` those of
+// all elements (the reducers).  Generators are varpower bags whose tag is
+// the gb_elem.
+struct monideal_pair : public our_new_delete
+{
+  MonomialIdeal *processed;
+  MonomialIdeal *leads;
+
+  monideal_pair(MonomialIdeal *processed0, MonomialIdeal *leads0)
+      : processed(processed0), leads(leads0)
+  {
+  }
+};
+
 enum s_pair_type : int32_t
 {
   SPAIR_GEN = 5,   // an input column
@@ -59,6 +75,32 @@ struct s_pair : public our_new_delete
   gb_elem *second;
   gbvector *f;
   gbvector *fsyz;
+};
+
+class GBRing;
+class GBWeight;
+class FreeModule;
+
+// Making, computing and removing the S-pairs of the degree-by-degree and
+// the sugarless computations, over one Groebner ring, weight, monoid and
+// pair of free modules (the target and the change-of-basis module).
+struct s_pair_maker
+{
+  GBRing *R;
+  GBWeight *W;
+  const Monoid *M;
+  const FreeModule *F;
+  const FreeModule *Fsyz;
+
+  // The pair of an input column f (nonzero) with its change column fsyz.
+  s_pair *generator(gbvector *f, gbvector *fsyz) const;
+  // The pair of a basis element with the ring (quotient or skew) at lcm.
+  s_pair *ring_pair(gb_elem *p, const int *lcm) const;
+  s_pair *pair(gb_elem *p, gb_elem *q, const int *lcm) const;
+  // Frees the pair's vectors and lcm; clears p.
+  void remove(s_pair *&p) const;
+  // The S-vector of a ring or element pair, unless computed already.
+  void compute(s_pair *p) const;
 };
 
 class s_pair_heap : public our_new_delete

@@ -22,6 +22,7 @@
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-tower.hpp"
 #include "interface/SLEvaluator.hpp"
+#include "interface/slevaluator-create.hpp"
 #include "matrices/dmat.hpp"
 #include "matrices/mutablemat.hpp"
 #include "platform/slprogram.hpp"
@@ -122,17 +123,6 @@ class HomotopyConcrete : public Homotopy
   SLEvaluatorConcrete<RT> *mHx;
   SLEvaluatorConcrete<RT> *mHxt;
 };
-
-// The creators behind the mutable-matrix slots createSLEvaluator and
-// createCompiledSLEvaluator of dense matrices: a new handle, or null with
-// the message recorded.
-template <typename RT>
-MutableEngineObject *createSLEvaluator(const MutableMat<DMat<RT>> &C, XqSLProgram *P,
-                                       Xq_arrayint_const constPositions,
-                                       Xq_arrayint_const varPositions);
-template <typename RT>
-MutableEngineObject *createCompiledSLEvaluator(const MutableMat<DMat<RT>> &M, Xq_string_const path,
-                                               int nInputs, int nOutputs);
 
 #define XQ_DECLARE_SLEVALUATOR(R)                                                            \
   extern template class SLEvaluatorConcrete<R>;                                              \

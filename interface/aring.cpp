@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "interface/aring-impl.hpp"
+#include "interface/boundary-checks.hpp"
 #include "platform/real-rings.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/qring.hpp"
@@ -445,6 +446,7 @@ extern "C" const Ring *rawARingTower1(const Ring *R, Xq_ArrayString names)
       return nullptr;
     }
   return guarded([A, names]() -> const Ring * {
+    if (names != nullptr) boundary::need_entries(names, "an array of names");
     std::vector<std::string> v = Xq_ArrayString_to_stdvector(names);
     std::unique_ptr<Xq::ARingTower> T(Xq::ARingTower::create(A, A->ring(), v));
     return Xq::ConcreteRing<Xq::ARingTower>::create(std::move(T));
@@ -460,6 +462,7 @@ extern "C" const Ring *rawARingTower2(const Ring *R, Xq_ArrayString new_names)
       return nullptr;
     }
   return guarded([T0, new_names]() -> const Ring * {
+    if (new_names != nullptr) boundary::need_entries(new_names, "an array of names");
     std::vector<std::string> v = Xq_ArrayString_to_stdvector(new_names);
     std::unique_ptr<Xq::ARingTower> T(Xq::ARingTower::create(*T0, v));
     return Xq::ConcreteRing<Xq::ARingTower>::create(std::move(T));
@@ -474,7 +477,12 @@ extern "C" const Ring *rawARingTower3(const Ring *R, engine_RawRingElementArray_
       ERROR("expected a tower ring");
       return nullptr;
     }
-  std::vector<Xq::ARingPolynomial> polys;
+  if (extensions != nullptr && extensions->len < 0)
+    {
+      ERROR("negative length of an array of ring elements");
+      return nullptr;
+    }
+  gc_vector<Xq::ARingPolynomial> polys;
   int n = extensions == nullptr ? 0 : extensions->len;
   for (int i = 0; i < n; i++)
     {

@@ -5,6 +5,7 @@
 #include "computations/assprime.hpp"
 #include "debug.hpp"
 #include "exceptions.hpp"
+#include "interface/boundary-checks.hpp"
 #include "monomials/monideal-minprimes.hpp"
 #include "monomials/monideal.hpp"
 #include "platform/buffer.hpp"
@@ -68,22 +69,35 @@ extern "C" {
 
 const MonomialIdeal *IXq_MonomialIdeal_make(const Matrix *m, int n)
 {
-  return guarded<const MonomialIdeal *>(nullptr,
-                                        [&] { return interned(m->make_monideal(n, false)); });
+  return guarded<const MonomialIdeal *>(nullptr, [&] {
+    boundary::need(m, "a matrix");
+    return interned(m->make_monideal(n, false));
+  });
 }
 
 unsigned int rawMonomialIdealHash(const MonomialIdeal *I)
 {
-  return guarded<unsigned int>(0, [&] { return I->hash(); });
+  return guarded<unsigned int>(0, [&] {
+    boundary::need(I, "a monomial ideal");
+    return I->hash();
+  });
 }
 
 const Matrix *IXq_MonomialIdeal_to_matrix(const MonomialIdeal *I)
 {
-  return guarded<const Matrix *>(nullptr, [&] { return Matrix::make(I); });
+  return guarded<const Matrix *>(nullptr, [&] {
+    boundary::need(I, "a monomial ideal");
+    return Matrix::make(I);
+  });
 }
 
 Xq_string IXq_MonomialIdeal_to_string(const MonomialIdeal *I)
 {
+  if (I == nullptr)
+    {
+      ERROR("expected a monomial ideal, got null");
+      return nullptr;
+    }
   buffer o;
   try
     {
@@ -100,12 +114,17 @@ Xq_string IXq_MonomialIdeal_to_string(const MonomialIdeal *I)
 
 int IXq_MonomialIdeal_n_gens(const MonomialIdeal *I)
 {
-  return guarded<int>(-1, [&] { return I->size(); });
+  return guarded<int>(-1, [&] {
+    boundary::need(I, "a monomial ideal");
+    return I->size();
+  });
 }
 
 int IXq_MonomialIdeal_is_equal(const MonomialIdeal *I, const MonomialIdeal *J)
 {
   return guarded<int>(-1, [&] {
+    boundary::need(I, "a monomial ideal");
+    boundary::need(J, "a monomial ideal");
     if (I->get_ring() != J->get_ring()) return 0;
     return I->is_equal(*J) ? 1 : 0;
   });
@@ -113,12 +132,17 @@ int IXq_MonomialIdeal_is_equal(const MonomialIdeal *I, const MonomialIdeal *J)
 
 const MonomialIdeal *rawRadicalMonomialIdeal(const MonomialIdeal *I)
 {
-  return guarded<const MonomialIdeal *>(nullptr, [&] { return interned(I->radical()); });
+  return guarded<const MonomialIdeal *>(nullptr, [&] {
+    boundary::need(I, "a monomial ideal");
+    return interned(I->radical());
+  });
 }
 
 const MonomialIdeal *IXq_MonomialIdeal_intersect(const MonomialIdeal *I, const MonomialIdeal *J)
 {
   return guarded<const MonomialIdeal *>(nullptr, [&]() -> const MonomialIdeal * {
+    boundary::need(I, "a monomial ideal");
+    boundary::need(J, "a monomial ideal");
     if (!same_ring(I, J)) return nullptr;
     return interned(I->intersect(*J));
   });
@@ -126,13 +150,18 @@ const MonomialIdeal *IXq_MonomialIdeal_intersect(const MonomialIdeal *I, const M
 
 const MonomialIdeal *rawColonMonomialIdeal1(const MonomialIdeal *I, const EngineMonomial *m)
 {
-  return guarded<const MonomialIdeal *>(
-      nullptr, [&] { return interned(I->quotient(monomial_of(I, m))); });
+  return guarded<const MonomialIdeal *>(nullptr, [&] {
+    boundary::need(I, "a monomial ideal");
+    boundary::need(m, "a monomial");
+    return interned(I->quotient(monomial_of(I, m)));
+  });
 }
 
 const MonomialIdeal *rawColonMonomialIdeal2(const MonomialIdeal *I, const MonomialIdeal *J)
 {
   return guarded<const MonomialIdeal *>(nullptr, [&]() -> const MonomialIdeal * {
+    boundary::need(I, "a monomial ideal");
+    boundary::need(J, "a monomial ideal");
     if (!same_ring(I, J)) return nullptr;
     const MonomialIdeal *result = interned(I->quotient(*J));
     if (Xq_gbTrace > 0) dstash();
@@ -142,13 +171,18 @@ const MonomialIdeal *rawColonMonomialIdeal2(const MonomialIdeal *I, const Monomi
 
 const MonomialIdeal *rawSaturateMonomialIdeal1(const MonomialIdeal *I, const EngineMonomial *m)
 {
-  return guarded<const MonomialIdeal *>(
-      nullptr, [&] { return interned(I->erase(monomial_of(I, m))); });
+  return guarded<const MonomialIdeal *>(nullptr, [&] {
+    boundary::need(I, "a monomial ideal");
+    boundary::need(m, "a monomial");
+    return interned(I->erase(monomial_of(I, m)));
+  });
 }
 
 const MonomialIdeal *rawSaturateMonomialIdeal2(const MonomialIdeal *I, const MonomialIdeal *J)
 {
   return guarded<const MonomialIdeal *>(nullptr, [&]() -> const MonomialIdeal * {
+    boundary::need(I, "a monomial ideal");
+    boundary::need(J, "a monomial ideal");
     if (!same_ring(I, J)) return nullptr;
     return interned(I->sat(*J));
   });
@@ -156,17 +190,24 @@ const MonomialIdeal *rawSaturateMonomialIdeal2(const MonomialIdeal *I, const Mon
 
 const MonomialIdeal *IXq_MonomialIdeal_borel(const MonomialIdeal *I)
 {
-  return guarded<const MonomialIdeal *>(nullptr, [&] { return interned(I->borel()); });
+  return guarded<const MonomialIdeal *>(nullptr, [&] {
+    boundary::need(I, "a monomial ideal");
+    return interned(I->borel());
+  });
 }
 
 int IXq_MonomialIdeal_is_borel(const MonomialIdeal *I)
 {
-  return guarded<int>(0, [&] { return I->is_borel() ? 1 : 0; });
+  return guarded<int>(0, [&] {
+    boundary::need(I, "a monomial ideal");
+    return I->is_borel() ? 1 : 0;
+  });
 }
 
 int IXq_MonomialIdeal_codim(const MonomialIdeal *I)
 {
   return guarded<int>(-1, [&] {
+    boundary::need(I, "a monomial ideal");
     MinimalPrimes P(I);
     return P.codimension();
   });
@@ -175,6 +216,7 @@ int IXq_MonomialIdeal_codim(const MonomialIdeal *I)
 const MonomialIdeal *rawMonomialMinimalPrimes(const MonomialIdeal *I, int codim_limit, int count)
 {
   return guarded<const MonomialIdeal *>(nullptr, [&] {
+    boundary::need(I, "a monomial ideal");
     MinimalPrimes P(I);
     return interned(P.alg1_min_primes(codim_limit, count));
   });
@@ -183,6 +225,7 @@ const MonomialIdeal *rawMonomialMinimalPrimes(const MonomialIdeal *I, int codim_
 const MonomialIdeal *rawMaximalIndependentSets(const MonomialIdeal *I, int count)
 {
   return guarded<const MonomialIdeal *>(nullptr, [&] {
+    boundary::need(I, "a monomial ideal");
     AssociatedPrimes P(I);
     return interned(P.associated_primes(count));
   });
@@ -191,6 +234,7 @@ const MonomialIdeal *rawMaximalIndependentSets(const MonomialIdeal *I, int count
 const RingElement *IXq_MonomialIdeal_Hilbert(const MonomialIdeal *I)
 {
   return guarded<const RingElement *>(nullptr, [&]() -> const RingElement * {
+    boundary::need(I, "a monomial ideal");
     RingElement *h = hilb_comp::hilbertNumerator(I);
     if (h == nullptr) ERROR("Hilbert numerator: interrupted");
     return h;
@@ -199,12 +243,16 @@ const RingElement *IXq_MonomialIdeal_Hilbert(const MonomialIdeal *I)
 
 Xq_arrayint rawMonomialIdealLCM(const MonomialIdeal *I)
 {
-  return guarded<Xq_arrayint>(nullptr, [&] { return I->lcm(); });
+  return guarded<Xq_arrayint>(nullptr, [&] {
+    boundary::need(I, "a monomial ideal");
+    return I->lcm();
+  });
 }
 
 const MonomialIdeal *rawAlexanderDual(const MonomialIdeal *I, Xq_arrayint_const top, int strategy)
 {
   return guarded<const MonomialIdeal *>(nullptr, [&]() -> const MonomialIdeal * {
+    boundary::length_ok(top, "an integer array");
     int n = I->n_vars();
     Xq_arrayint lcm = I->lcm();
     bool empty_top = top == nullptr || top->len == 0;

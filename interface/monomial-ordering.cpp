@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "exceptions.hpp"
+#include "interface/boundary-checks.hpp"
 #include "platform/error.hpp"
 
 namespace {
@@ -84,8 +85,10 @@ const MonomialOrdering *rawGRevLexMonomialOrdering(Xq_arrayint degs, int packing
       ERROR("grevlex: expected a list of degrees");
       return nullptr;
     }
-  return guarded<const MonomialOrdering *>(
-      nullptr, [&] { return MonomialOrderings::GRevLex(to_vector(degs), packing); });
+  return guarded<const MonomialOrdering *>(nullptr, [&] {
+    boundary::length_ok(degs, "an integer array");
+    return MonomialOrderings::GRevLex(to_vector(degs), packing);
+  });
 }
 
 const MonomialOrdering *rawRevLexMonomialOrdering(int nvars)
@@ -123,8 +126,10 @@ const MonomialOrdering *rawWeightsMonomialOrdering(Xq_arrayint wts)
       ERROR("weights: expected a list of weights");
       return nullptr;
     }
-  return guarded<const MonomialOrdering *>(
-      nullptr, [&] { return MonomialOrderings::Weights(to_vector(wts)); });
+  return guarded<const MonomialOrdering *>(nullptr, [&] {
+    boundary::length_ok(wts, "an integer array");
+    return MonomialOrderings::Weights(to_vector(wts));
+  });
 }
 
 const MonomialOrdering *rawPositionMonomialOrdering(bool up)
@@ -138,6 +143,7 @@ const MonomialOrdering *rawProductMonomialOrdering(engine_RawMonomialOrderingArr
 {
   if (bad_list(mos)) return nullptr;
   return guarded<const MonomialOrdering *>(nullptr, [&] {
+    boundary::need_entries(mos, "an array of monomial orderings");
     return MonomialOrderings::product(mos->array, static_cast<size_t>(mos->len > 0 ? mos->len : 0));
   });
 }
@@ -146,6 +152,7 @@ const MonomialOrdering *rawJoinMonomialOrdering(engine_RawMonomialOrderingArray 
 {
   if (bad_list(mos)) return nullptr;
   return guarded<const MonomialOrdering *>(nullptr, [&] {
+    boundary::need_entries(mos, "an array of monomial orderings");
     return MonomialOrderings::join(mos->array, static_cast<size_t>(mos->len > 0 ? mos->len : 0));
   });
 }
@@ -183,15 +190,19 @@ bool moIsGRevLex(const MonomialOrdering *mo)
 Xq_string IXq_MonomialOrdering_to_string(const MonomialOrdering *mo)
 {
   if (bad_ordering(mo)) return nullptr;
-  return guarded<Xq_string>(nullptr,
-                            [&] { return Xq_tostring(MonomialOrderings::toString(mo).c_str()); });
+  return guarded<Xq_string>(nullptr, [&] {
+    boundary::need(mo, "a monomial ordering");
+    return Xq_tostring(MonomialOrderings::toString(mo).c_str());
+  });
 }
 
 Xq_arrayint rawNonTermOrderVariables(const MonomialOrdering *mo)
 {
   if (bad_ordering(mo)) return nullptr;
-  return guarded<Xq_arrayint>(
-      nullptr, [&] { return to_arrayint(MonomialOrderings::nonTermOrderVariables(mo)); });
+  return guarded<Xq_arrayint>(nullptr, [&] {
+    boundary::need(mo, "a monomial ordering");
+    return to_arrayint(MonomialOrderings::nonTermOrderVariables(mo));
+  });
 }
 
 Xq_arrayint moGetWeightValues(const MonomialOrdering *mo)
@@ -206,6 +217,7 @@ Xq_arrayint rawMonomialOrderingToMatrix(const MonomialOrdering *mo)
 {
   if (bad_ordering(mo)) return nullptr;
   return guarded<Xq_arrayint>(nullptr, [&]() -> Xq_arrayint {
+    boundary::need(mo, "a monomial ordering");
     std::vector<int> mat;
     bool base_is_revlex;
     int direction, position;

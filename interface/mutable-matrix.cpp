@@ -6,14 +6,19 @@
 #include <limits>
 
 #include "exceptions.hpp"
+#include "fplll-interface.hpp"
+#include "fractionfreeLU.hpp"
+#include "interface/boundary-checks.hpp"
 #include "interface/xq-mem.hpp"
 #include "matrices/mat-util.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
+#include "platform/LLLoperations.hpp"
 #include "platform/host.hpp"
 #include "platform/matrix.hpp"
 #include "platform/mpfr-collected.hpp"
+#include "platform/ntl-lll.hpp"
 #include "platform/random.hpp"
 #include "platform/ring.hpp"
 #include "ring-elements/ring-element.hpp"
@@ -104,11 +109,13 @@ Xq_array_of<T> *new_object_array(size_t n)
 extern "C" MutableMatrix *IXq_MutableMatrix_identity(const Ring *R, int n, bool dense)
 {
   return guarded<MutableMatrix *>(nullptr, [&]() -> MutableMatrix * {
+    boundary::need(R, "a ring");
     if (n < 0)
       {
         ERROR("expected nonnegative integer");
         return nullptr;
       }
+    if (dense) boundary::dense_size_ok(static_cast<uint64_t>(n), static_cast<uint64_t>(n));
     MutableMatrix *M = MutableMatrix::identity(R, static_cast<size_t>(n), dense);
     if (M == nullptr)
       {
@@ -122,11 +129,13 @@ extern "C" MutableMatrix *IXq_MutableMatrix_identity(const Ring *R, int n, bool 
 extern "C" MutableMatrix *IXq_MutableMatrix_make(const Ring *R, int nrows, int ncols, bool dense)
 {
   return guarded<MutableMatrix *>(nullptr, [&]() -> MutableMatrix * {
+    boundary::need(R, "a ring");
     if (nrows < 0 || ncols < 0)
       {
         ERROR("expected nonnegative integers");
         return nullptr;
       }
+    if (dense) boundary::dense_size_ok(static_cast<uint64_t>(nrows), static_cast<uint64_t>(ncols));
     MutableMatrix *M = MutableMatrix::zero_matrix(R, static_cast<size_t>(nrows),
                                                   static_cast<size_t>(ncols), dense);
     if (M == nullptr)
@@ -141,6 +150,7 @@ extern "C" MutableMatrix *IXq_MutableMatrix_make(const Ring *R, int nrows, int n
 extern "C" MutableMatrix *IXq_MutableMatrix_from_matrix(const Matrix *m, bool prefer_dense)
 {
   return guarded<MutableMatrix *>(nullptr, [&]() -> MutableMatrix * {
+    boundary::need(m, "a matrix");
     MutableMatrix *M = MutableMatrix::from_matrix(m, prefer_dense);
     if (M == nullptr)
       {
@@ -153,61 +163,109 @@ extern "C" MutableMatrix *IXq_MutableMatrix_from_matrix(const Matrix *m, bool pr
 
 extern "C" const Matrix *IXq_MutableMatrix_to_matrix(const MutableMatrix *M)
 {
-  return guarded<const Matrix *>(nullptr, [&] { return M->to_matrix(); });
+  return guarded<const Matrix *>(nullptr, [&] {
+    boundary::need(M, "a mutable matrix");
+    return M->to_matrix();
+  });
 }
 
 extern "C" Xq_string IXq_MutableMatrix_to_string(const MutableMatrix *M)
 {
   return guarded<Xq_string>(nullptr, [&] {
+    boundary::need(M, "a mutable matrix");
     buffer o;
     M->text_out(o);
     return o.to_string();
   });
 }
 
-extern "C" unsigned int rawMutableMatrixHash(const MutableMatrix *M) { return M->hash(); }
+extern "C" unsigned int rawMutableMatrixHash(const MutableMatrix *M)
+{
+  return guarded(0u, [&] {
+    boundary::need(M, "a mutable matrix");
+    return static_cast<unsigned int>(M->hash());
+  });
+}
 
 extern "C" int IXq_MutableMatrix_n_rows(const MutableMatrix *M)
 {
+  if (M == nullptr)
+    {
+      ERROR("expected a mutable matrix, got null");
+      return -1;
+    }
   return static_cast<int>(M->n_rows());
 }
 
 extern "C" int IXq_MutableMatrix_n_cols(const MutableMatrix *M)
 {
+  if (M == nullptr)
+    {
+      ERROR("expected a mutable matrix, got null");
+      return -1;
+    }
   return static_cast<int>(M->n_cols());
 }
 
-extern "C" bool rawMutableMatrixIsDense(const MutableMatrix *M) { return M->is_dense(); }
+extern "C" bool rawMutableMatrixIsDense(const MutableMatrix *M)
+{
+  return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    return M->is_dense();
+  });
+}
 
 extern "C" bool IXq_MutableMatrix_is_zero(const MutableMatrix *M)
 {
-  return guarded(false, [&] { return M->is_zero(); });
+  return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    return M->is_zero();
+  });
 }
 
 extern "C" bool IXq_MutableMatrix_is_equal(const MutableMatrix *M, const MutableMatrix *N)
 {
-  return guarded(false, [&] { return M->is_equal(N); });
+  return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need(N, "a mutable matrix");
+    return M->is_equal(N);
+  });
 }
 
 extern "C" MutableMatrix *IXq_MutableMatrix_copy(const MutableMatrix *M, bool prefer_dense)
 {
-  return guarded<MutableMatrix *>(nullptr, [&] { return intern(M->copy(prefer_dense)); });
+  return guarded<MutableMatrix *>(nullptr, [&] {
+    boundary::need(M, "a mutable matrix");
+    return intern(M->copy(prefer_dense));
+  });
 }
 
 extern "C" MutableMatrix *rawMutableMatrixTranspose(const MutableMatrix *M)
 {
-  return guarded<MutableMatrix *>(nullptr, [&] { return intern(M->transpose()); });
+  return guarded<MutableMatrix *>(nullptr, [&] {
+    boundary::need(M, "a mutable matrix");
+    return intern(M->transpose());
+  });
 }
 
 extern "C" MutableMatrix *IXq_MutableMatrix_submatrix(const MutableMatrix *M, Xq_arrayint rows,
                                                       Xq_arrayint cols)
 {
-  return guarded<MutableMatrix *>(nullptr, [&] { return intern(M->submatrix(rows, cols)); });
+  return guarded<MutableMatrix *>(nullptr, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need_array(rows, "an integer array");
+    boundary::need_array(cols, "an integer array");
+    return intern(M->submatrix(rows, cols));
+  });
 }
 
 extern "C" MutableMatrix *IXq_MutableMatrix_submatrix1(const MutableMatrix *M, Xq_arrayint cols)
 {
-  return guarded<MutableMatrix *>(nullptr, [&] { return intern(M->submatrix(cols)); });
+  return guarded<MutableMatrix *>(nullptr, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need_array(cols, "an integer array");
+    return intern(M->submatrix(cols));
+  });
 }
 
 extern "C" MutableMatrix *rawMutableMatrixPromote(const Ring *, const MutableMatrix *)
@@ -227,6 +285,7 @@ extern "C" MutableMatrix *rawMutableMatrixLift(int *success, const Ring *, const
 extern "C" const RingElement *IXq_MutableMatrix_get_entry(const MutableMatrix *M, int r, int c)
 {
   return guarded<const RingElement *>(nullptr, [&]() -> const RingElement * {
+    boundary::need(M, "a mutable matrix");
     if (!valid_index(r, M->n_rows()))
       {
         ERROR("matrix row index %d out of range 0 .. %d", r, top_index(M->n_rows()));
@@ -248,6 +307,7 @@ extern "C" engine_RawRingElementArrayArrayOrNull IXq_MutableMatrix_get_entries(
 {
   return guarded<engine_RawRingElementArrayArrayOrNull>(
       nullptr, [&]() -> engine_RawRingElementArrayArrayOrNull {
+    boundary::need(M, "a mutable matrix");
         size_t m = M->n_rows(), n = M->n_cols();
         if (m > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ||
             n > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
@@ -278,6 +338,8 @@ extern "C" engine_RawRingElementArrayArrayOrNull IXq_MutableMatrix_get_entries(
 extern "C" bool IXq_MutableMatrix_set_entry(MutableMatrix *M, int r, int c, const RingElement *a)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need(a, "a ring element");
     if (!same_ring(M, a))
       {
         ERROR("expected same ring");
@@ -302,6 +364,9 @@ extern "C" bool IXq_MutableMatrix_set_values(MutableMatrix *M, Xq_arrayint rows,
                                              engine_RawRingElementArray values)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::length_ok(rows, "an integer array");
+    boundary::length_ok(cols, "an integer array");
     if (rows == nullptr || cols == nullptr || values == nullptr || rows->len != cols->len ||
         rows->len != values->len)
       {
@@ -328,6 +393,7 @@ extern "C" const RingElement *IXq_Matrix_dot_product(const MutableMatrix *M, int
 extern "C" bool IXq_MutableMatrix_row_swap(MutableMatrix *M, int i, int j)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
     if (!valid_index(i, M->n_rows()) || !valid_index(j, M->n_rows()))
       {
         ERROR("row index out of range");
@@ -340,6 +406,7 @@ extern "C" bool IXq_MutableMatrix_row_swap(MutableMatrix *M, int i, int j)
 extern "C" bool IXq_MutableMatrix_column_swap(MutableMatrix *M, int i, int j)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
     if (!valid_index(i, M->n_cols()) || !valid_index(j, M->n_cols()))
       {
         ERROR("column index out of range");
@@ -353,6 +420,8 @@ extern "C" bool IXq_MutableMatrix_row_operation(MutableMatrix *M, int i, const R
                                                 int j)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need(r, "a ring element");
     if (!same_ring(M, r))
       {
         ERROR("expected same ring");
@@ -371,6 +440,8 @@ extern "C" bool IXq_MutableMatrix_column_operation(MutableMatrix *M, int i, cons
                                                    int j)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need(r, "a ring element");
     if (!same_ring(M, r))
       {
         ERROR("expected same ring");
@@ -388,6 +459,8 @@ extern "C" bool IXq_MutableMatrix_column_operation(MutableMatrix *M, int i, cons
 extern "C" bool IXq_MutableMatrix_row_scale(MutableMatrix *M, const RingElement *r, int i)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need(r, "a ring element");
     if (!same_ring(M, r))
       {
         ERROR("expected same ring");
@@ -405,6 +478,8 @@ extern "C" bool IXq_MutableMatrix_row_scale(MutableMatrix *M, const RingElement 
 extern "C" bool IXq_MutableMatrix_column_scale(MutableMatrix *M, const RingElement *r, int i)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need(r, "a ring element");
     if (!same_ring(M, r))
       {
         ERROR("expected same ring");
@@ -438,6 +513,11 @@ extern "C" bool IXq_MutableMatrix_column_2by2(MutableMatrix *M, int c1, int c2,
                                               const RingElement *b1, const RingElement *b2)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need(a1, "a ring element");
+    boundary::need(a2, "a ring element");
+    boundary::need(b1, "a ring element");
+    boundary::need(b2, "a ring element");
     if (!all_in_ring(M, a1, a2, b1, b2)) return false;
     return M->column2by2(static_cast<size_t>(c1), static_cast<size_t>(c2), a1->get_value(),
                          a2->get_value(), b1->get_value(), b2->get_value());
@@ -449,6 +529,11 @@ extern "C" bool IXq_MutableMatrix_row_2by2(MutableMatrix *M, int r1, int r2,
                                            const RingElement *b1, const RingElement *b2)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need(a1, "a ring element");
+    boundary::need(a2, "a ring element");
+    boundary::need(b1, "a ring element");
+    boundary::need(b2, "a ring element");
     if (!all_in_ring(M, a1, a2, b1, b2)) return false;
     return M->row2by2(static_cast<size_t>(r1), static_cast<size_t>(r2), a1->get_value(),
                       a2->get_value(), b1->get_value(), b2->get_value());
@@ -458,6 +543,8 @@ extern "C" bool IXq_MutableMatrix_row_2by2(MutableMatrix *M, int r1, int r2,
 extern "C" bool IXq_MutableMatrix_row_permute(MutableMatrix *M, int start, Xq_arrayint perm)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need_array(perm, "an integer array");
     if (!permutation_in_range(start, perm, M->n_rows(), "row")) return false;
     return M->row_permute(static_cast<size_t>(start), perm);
   });
@@ -466,6 +553,8 @@ extern "C" bool IXq_MutableMatrix_row_permute(MutableMatrix *M, int start, Xq_ar
 extern "C" bool IXq_MutableMatrix_column_permute(MutableMatrix *M, int start, Xq_arrayint perm)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
+    boundary::need_array(perm, "an integer array");
     if (!permutation_in_range(start, perm, M->n_cols(), "column")) return false;
     return M->column_permute(static_cast<size_t>(start), perm);
   });
@@ -474,11 +563,13 @@ extern "C" bool IXq_MutableMatrix_column_permute(MutableMatrix *M, int start, Xq
 extern "C" bool IXq_MutableMatrix_insert_columns(MutableMatrix *M, int i, int n)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
     if (i < 0 || n < 0)
       {
         ERROR("cannot insert %d columns before column %d", n, i);
         return false;
       }
+    if (M->is_dense()) boundary::dense_size_ok(M->n_rows(), M->n_cols() + static_cast<size_t>(n));
     return M->insert_columns(static_cast<size_t>(i), static_cast<size_t>(n));
   });
 }
@@ -486,11 +577,13 @@ extern "C" bool IXq_MutableMatrix_insert_columns(MutableMatrix *M, int i, int n)
 extern "C" bool IXq_MutableMatrix_insert_rows(MutableMatrix *M, int i, int n)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
     if (i < 0 || n < 0)
       {
         ERROR("cannot insert %d rows before row %d", n, i);
         return false;
       }
+    if (M->is_dense()) boundary::dense_size_ok(M->n_rows() + static_cast<size_t>(n), M->n_cols());
     return M->insert_rows(static_cast<size_t>(i), static_cast<size_t>(n));
   });
 }
@@ -498,6 +591,7 @@ extern "C" bool IXq_MutableMatrix_insert_rows(MutableMatrix *M, int i, int n)
 extern "C" bool IXq_MutableMatrix_delete_columns(MutableMatrix *M, int i, int j)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
     if (i < 0 || j < 0 || i > j)
       {
         ERROR("cannot delete columns %d .. %d", i, j);
@@ -510,6 +604,7 @@ extern "C" bool IXq_MutableMatrix_delete_columns(MutableMatrix *M, int i, int j)
 extern "C" bool IXq_MutableMatrix_delete_rows(MutableMatrix *M, int i, int j)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
     if (i < 0 || j < 0 || i > j)
       {
         ERROR("cannot delete rows %d .. %d", i, j);
@@ -522,6 +617,7 @@ extern "C" bool IXq_MutableMatrix_delete_rows(MutableMatrix *M, int i, int j)
 extern "C" bool IXq_MutableMatrix_reduce_by_pivots(MutableMatrix *M)
 {
   return guarded(false, [&] {
+    boundary::need(M, "a mutable matrix");
     M->reduce_by_pivots();
     return true;
   });
@@ -537,13 +633,21 @@ extern "C" bool IXq_MutableMatrix_sort_columns(MutableMatrix *, int, int)
 
 extern "C" Xq_arrayint rawLU(const MutableMatrix *A, MutableMatrix *L, MutableMatrix *U)
 {
-  return guarded<Xq_arrayint>(nullptr, [&] { return A->LU(L, U); });
+  return guarded<Xq_arrayint>(nullptr, [&] {
+    boundary::need(A, "a mutable matrix");
+    boundary::need(L, "a mutable matrix");
+    boundary::need(U, "a mutable matrix");
+    return A->LU(L, U);
+  });
 }
 
 extern "C" Xq_arrayint rawLUincremental(Xq_arrayint P, MutableMatrix *LU, const MutableMatrix *v,
                                         int m)
 {
   return guarded<Xq_arrayint>(nullptr, [&]() -> Xq_arrayint {
+    boundary::length_ok(P, "an integer array");
+    boundary::need(LU, "a mutable matrix");
+    boundary::need(v, "a mutable matrix");
     // The operation trusts its arguments; everything it would index is
     // checked here.
     size_t n = LU->n_rows();
@@ -586,6 +690,8 @@ extern "C" Xq_arrayint rawLUincremental(Xq_arrayint P, MutableMatrix *LU, const 
 extern "C" void rawTriangularSolve(MutableMatrix *Lv, MutableMatrix *x, int m, int strategy)
 {
   guarded_void([&] {
+    boundary::need(Lv, "a mutable matrix");
+    boundary::need(x, "a mutable matrix");
     // The operation trusts its arguments; everything it would index is
     // checked here.
     if (m < 0 || static_cast<size_t>(m) >= Lv->n_cols() || static_cast<size_t>(m) > Lv->n_rows() ||
@@ -607,13 +713,20 @@ extern "C" void rawTriangularSolve(MutableMatrix *Lv, MutableMatrix *x, int m, i
 extern "C" bool rawEigenvalues(MutableMatrix *A, MutableMatrix *eigenvalues,
                                bool is_symm_or_hermitian)
 {
-  return guarded(false, [&] { return A->eigenvalues(eigenvalues, is_symm_or_hermitian); });
+  return guarded(false, [&] {
+    boundary::need(A, "a mutable matrix");
+    boundary::need(eigenvalues, "a mutable matrix");
+    return A->eigenvalues(eigenvalues, is_symm_or_hermitian);
+  });
 }
 
 extern "C" bool rawEigenvectors(MutableMatrix *A, MutableMatrix *eigenvalues,
                                 MutableMatrix *eigenvectors, bool is_symm_or_hermitian)
 {
   return guarded(false, [&] {
+    boundary::need(A, "a mutable matrix");
+    boundary::need(eigenvalues, "a mutable matrix");
+    boundary::need(eigenvectors, "a mutable matrix");
     return A->eigenvectors(eigenvalues, eigenvectors, is_symm_or_hermitian);
   });
 }
@@ -621,13 +734,22 @@ extern "C" bool rawEigenvectors(MutableMatrix *A, MutableMatrix *eigenvalues,
 extern "C" bool rawSVD(MutableMatrix *A, MutableMatrix *Sigma, MutableMatrix *U,
                        MutableMatrix *VT, bool use_divide_and_conquer)
 {
-  return guarded(false, [&] { return A->SVD(Sigma, U, VT, use_divide_and_conquer); });
+  return guarded(false, [&] {
+    boundary::need(A, "a mutable matrix");
+    boundary::need(Sigma, "a mutable matrix");
+    boundary::need(U, "a mutable matrix");
+    boundary::need(VT, "a mutable matrix");
+    return A->SVD(Sigma, U, VT, use_divide_and_conquer);
+  });
 }
 
 extern "C" bool rawLeastSquares(MutableMatrix *A, MutableMatrix *B, MutableMatrix *X,
                                 bool assume_full_rank)
 {
   return guarded(false, [&] {
+    boundary::need(A, "a mutable matrix");
+    boundary::need(B, "a mutable matrix");
+    boundary::need(X, "a mutable matrix");
     if (B->get_ring() != A->get_ring() || X->get_ring() != A->get_ring())
       {
         ERROR("expected matrices with same base ring");
@@ -644,22 +766,34 @@ extern "C" bool rawLeastSquares(MutableMatrix *A, MutableMatrix *B, MutableMatri
 
 extern "C" bool rawQR(const MutableMatrix *A, MutableMatrix *Q, MutableMatrix *R, bool return_QR)
 {
-  return guarded(false, [&] { return A->QR(Q, R, return_QR); });
+  return guarded(false, [&] {
+    boundary::need(A, "a mutable matrix");
+    boundary::need(Q, "a mutable matrix");
+    boundary::need(R, "a mutable matrix");
+    return A->QR(Q, R, return_QR);
+  });
 }
 
 extern "C" long rawLinAlgRank(MutableMatrix *M)
 {
-  return guarded(-1L, [&] { return static_cast<long>(M->rank()); });
+  return guarded(-1L, [&] {
+    boundary::need(M, "a mutable matrix");
+    return static_cast<long>(M->rank());
+  });
 }
 
 extern "C" const RingElement *rawLinAlgDeterminant(MutableMatrix *A)
 {
-  return guarded<const RingElement *>(nullptr, [&] { return A->determinant(); });
+  return guarded<const RingElement *>(nullptr, [&] {
+    boundary::need(A, "a mutable matrix");
+    return A->determinant();
+  });
 }
 
 extern "C" MutableMatrix *rawLinAlgInverse(MutableMatrix *A)
 {
   return guarded<MutableMatrix *>(nullptr, [&]() -> MutableMatrix * {
+    boundary::need(A, "a mutable matrix");
     MutableMatrix *B = A->invert();
     if (B == nullptr)
       {
@@ -672,17 +806,26 @@ extern "C" MutableMatrix *rawLinAlgInverse(MutableMatrix *A)
 
 extern "C" MutableMatrix *rawLinAlgRREF(MutableMatrix *A)
 {
-  return guarded<MutableMatrix *>(nullptr, [&] { return intern(A->rowReducedEchelonForm()); });
+  return guarded<MutableMatrix *>(nullptr, [&] {
+    boundary::need(A, "a mutable matrix");
+    return intern(A->rowReducedEchelonForm());
+  });
 }
 
 extern "C" Xq_arrayint rawLinAlgRankProfile(MutableMatrix *A, bool row_profile)
 {
-  return guarded<Xq_arrayint>(nullptr, [&] { return A->rankProfile(row_profile); });
+  return guarded<Xq_arrayint>(nullptr, [&] {
+    boundary::need(A, "a mutable matrix");
+    return A->rankProfile(row_profile);
+  });
 }
 
 extern "C" MutableMatrix *rawLinAlgNullSpace(MutableMatrix *A)
 {
-  return guarded<MutableMatrix *>(nullptr, [&] { return intern(A->nullSpace()); });
+  return guarded<MutableMatrix *>(nullptr, [&] {
+    boundary::need(A, "a mutable matrix");
+    return intern(A->nullSpace());
+  });
 }
 
 namespace {
@@ -706,19 +849,30 @@ extern "C" MutableMatrix *rawLinAlgSolve(const MutableMatrix *A, const MutableMa
                                          int *success)
 {
   if (success != nullptr) *success = 1;
-  return solve_with_flag(success, [&] { return A->solveLinear(B); });
+  return solve_with_flag(success, [&] {
+    boundary::need(A, "a mutable matrix");
+    boundary::need(B, "a mutable matrix");
+    return A->solveLinear(B);
+  });
 }
 
 extern "C" MutableMatrix *rawLinAlgSolveInvertible(const MutableMatrix *A, const MutableMatrix *B,
                                                    int *success)
 {
   if (success != nullptr) *success = 1;
-  return solve_with_flag(success, [&] { return A->solveInvertible(B); });
+  return solve_with_flag(success, [&] {
+    boundary::need(A, "a mutable matrix");
+    boundary::need(B, "a mutable matrix");
+    return A->solveInvertible(B);
+  });
 }
 
 extern "C" bool rawLinAlgAddMult(MutableMatrix *C, const MutableMatrix *A, const MutableMatrix *B)
 {
   return guarded(false, [&] {
+    boundary::need(C, "a mutable matrix");
+    boundary::need(A, "a mutable matrix");
+    boundary::need(B, "a mutable matrix");
     C->addMultipleTo(A, B);
     return true;
   });
@@ -727,6 +881,9 @@ extern "C" bool rawLinAlgAddMult(MutableMatrix *C, const MutableMatrix *A, const
 extern "C" bool rawLinAlgSubMult(MutableMatrix *C, const MutableMatrix *A, const MutableMatrix *B)
 {
   return guarded(false, [&] {
+    boundary::need(C, "a mutable matrix");
+    boundary::need(A, "a mutable matrix");
+    boundary::need(B, "a mutable matrix");
     C->subtractMultipleTo(A, B);
     return true;
   });
@@ -734,12 +891,24 @@ extern "C" bool rawLinAlgSubMult(MutableMatrix *C, const MutableMatrix *A, const
 
 extern "C" MutableMatrix *rawLinAlgMult(const MutableMatrix *A, const MutableMatrix *B)
 {
-  return guarded<MutableMatrix *>(nullptr, [&] { return intern(A->mult(B)); });
+  return guarded<MutableMatrix *>(nullptr, [&] {
+    boundary::need(A, "a mutable matrix");
+    boundary::need(B, "a mutable matrix");
+    return intern(A->mult(B));
+  });
 }
 
-extern "C" const RingElement *rawLinAlgCharPoly(MutableMatrix *) { return nullptr; }
+extern "C" const RingElement *rawLinAlgCharPoly(MutableMatrix *)
+{
+  ERROR("characteristic polynomial not implemented yet");
+  return nullptr;
+}
 
-extern "C" const RingElement *rawLinAlgMinPoly(MutableMatrix *) { return nullptr; }
+extern "C" const RingElement *rawLinAlgMinPoly(MutableMatrix *)
+{
+  ERROR("minimal polynomial not implemented yet");
+  return nullptr;
+}
 
 // ---- cleaning and norms -----------------------------------------------------------------------
 
@@ -755,6 +924,8 @@ bool has_precision(const Ring *R)
 extern "C" const Matrix *rawMatrixClean(mpfr_srcptr epsilon, const Matrix *M)
 {
   return guarded<const Matrix *>(nullptr, [&]() -> const Matrix * {
+    boundary::need(epsilon, "a real number");
+    boundary::need(M, "a matrix");
     if (!has_precision(M->get_ring())) return nullptr;
     return M->clean(epsilon);
   });
@@ -763,6 +934,8 @@ extern "C" const Matrix *rawMatrixClean(mpfr_srcptr epsilon, const Matrix *M)
 extern "C" const RingElement *rawRingElementClean(mpfr_srcptr epsilon, const RingElement *f)
 {
   return guarded<const RingElement *>(nullptr, [&]() -> const RingElement * {
+    boundary::need(epsilon, "a real number");
+    boundary::need(f, "a ring element");
     const Ring *R = f->get_ring();
     if (!has_precision(R)) return nullptr;
     return RingElement::make_raw(R, R->zeroize_tiny(epsilon, f->get_value()));
@@ -772,6 +945,8 @@ extern "C" const RingElement *rawRingElementClean(mpfr_srcptr epsilon, const Rin
 extern "C" MutableMatrix *rawMutableMatrixClean(mpfr_srcptr epsilon, MutableMatrix *M)
 {
   return guarded<MutableMatrix *>(nullptr, [&]() -> MutableMatrix * {
+    boundary::need(epsilon, "a real number");
+    boundary::need(M, "a mutable matrix");
     if (!has_precision(M->get_ring())) return nullptr;
     M->clean(epsilon);
     return M;
@@ -780,12 +955,18 @@ extern "C" MutableMatrix *rawMutableMatrixClean(mpfr_srcptr epsilon, MutableMatr
 
 extern "C" mpfr_srcptr rawMatrixNorm(mpfr_srcptr p, const Matrix *M)
 {
-  return guarded<mpfr_srcptr>(nullptr, [&] { return M->norm(p); });
+  return guarded<mpfr_srcptr>(nullptr, [&] {
+    boundary::need(p, "a real number");
+    boundary::need(M, "a matrix");
+    return M->norm(p);
+  });
 }
 
 extern "C" mpfr_srcptr rawRingElementNorm(mpfr_srcptr p, const RingElement *f)
 {
   return guarded<mpfr_srcptr>(nullptr, [&]() -> mpfr_srcptr {
+    boundary::need(p, "a real number");
+    boundary::need(f, "a ring element");
     const Ring *R = f->get_ring();
     if (!has_precision(R)) return nullptr;
     mpfr_ptr norm = mpfr_collected_zero(mpfr_get_prec(p));
@@ -803,7 +984,10 @@ extern "C" mpfr_srcptr rawRingElementNorm(mpfr_srcptr p, const RingElement *f)
 
 extern "C" mpfr_srcptr rawMutableMatrixNorm(mpfr_srcptr, const MutableMatrix *M)
 {
-  return guarded<mpfr_srcptr>(nullptr, [&] { return M->norm(); });
+  return guarded<mpfr_srcptr>(nullptr, [&] {
+    boundary::need(M, "a mutable matrix");
+    return M->norm();
+  });
 }
 
 // ---- random fills --------------------------------------------------------------------------
@@ -811,6 +995,7 @@ extern "C" mpfr_srcptr rawMutableMatrixNorm(mpfr_srcptr, const MutableMatrix *M)
 extern "C" void rawMutableMatrixFillRandom(MutableMatrix *M, long n)
 {
   guarded_void([&] {
+    boundary::need(M, "a mutable matrix");
     size_t nrows = M->n_rows(), ncols = M->n_cols();
     const Ring *R = M->get_ring();
     if (nrows == 0 || ncols == 0) return;
@@ -829,6 +1014,7 @@ extern "C" void rawMutableMatrixFillRandom(MutableMatrix *M, long n)
 extern "C" void rawMutableMatrixFillRandomDensity(MutableMatrix *M, double density, int special)
 {
   guarded_void([&] {
+    boundary::need(M, "a mutable matrix");
     size_t nrows = M->n_rows(), ncols = M->n_cols();
     const Ring *R = M->get_ring();
     if (nrows == 0 || ncols == 0) return;
@@ -848,6 +1034,49 @@ extern "C" void rawMutableMatrixFillRandomDensity(MutableMatrix *M, double densi
           }
       }
   });
+}
+
+// ---- fraction-free LU, lattice reduction, normal forms ---------------------------------------
+
+Xq_arrayint IXq_FF_LU(MutableMatrix *M)
+{
+  return guarded<Xq_arrayint>(nullptr, [&]() -> Xq_arrayint {
+    if (M == nullptr)
+      {
+        ERROR("expected a mutable matrix");
+        return nullptr;
+      }
+    return FF_LUComputation::DO(M);
+  });
+}
+
+bool rawLLL(MutableMatrix *M, MutableMatrix *U, mpq_srcptr threshold, int strategy)
+{
+  return guarded(false, [&]() -> bool {
+    if (strategy == 0) return LLLoperations::LLL(M, U, threshold);
+    if (strategy == 4) return fp_LLL(M, U, 4);
+    // Parts beyond 64 bits would be truncated into another threshold.
+    if (threshold == nullptr || !mpz_fits_slong_p(mpq_numref(threshold)) ||
+        !mpz_fits_slong_p(mpq_denref(threshold)))
+      {
+        ERROR("LLL: expected a threshold in (1/4, 1]");
+        return false;
+      }
+    return ntl_LLL(M, U, mpz_get_si(mpq_numref(threshold)), mpz_get_si(mpq_denref(threshold)),
+                   strategy);
+  });
+}
+
+const Matrix *IXq_SmithNormalForm(const Matrix *)
+{
+  ERROR("not implemented yet");
+  return nullptr;
+}
+
+const Matrix *IXq_HermiteNormalForm(const Matrix *)
+{
+  ERROR("not implemented yet");
+  return nullptr;
 }
 
 // ---- elements from doubles ---------------------------------------------------------------------

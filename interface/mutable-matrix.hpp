@@ -141,6 +141,18 @@ void rawMutableMatrixFillRandom(MutableMatrix *M, long n);
 // Each position taken with the given probability (clamped to [0, 1]);
 // special 0: every position, 1: only those above the diagonal.
 void rawMutableMatrixFillRandomDensity(MutableMatrix *M, double density, int special);
+
+// ---- fraction-free LU, lattice reduction, normal forms ----------------------------------
+// M becomes its fraction-free column echelon form; the column permutation,
+// null when interrupted.
+Xq_arrayint IXq_FF_LU(MutableMatrix *M);
+// LLL on the columns of M over ZZ; U (may be null) gets the transform.
+// Strategy 0: the engine's exact LLL; 4: fplll (not available); 2, 3, 5, 6, 7:
+// NTL's LLL, LLL_FP, LLL_QP, LLL_XD, LLL_RR.
+bool rawLLL(MutableMatrix *M, MutableMatrix *U, mpq_srcptr threshold, int strategy);
+// Not offered: "not implemented yet", null.
+const Matrix *IXq_SmithNormalForm(const Matrix *M);
+const Matrix *IXq_HermiteNormalForm(const Matrix *M);
 }
 
 // One RingElement per double, each holding the double cut to a 32-bit

@@ -1,13 +1,16 @@
 #include "interface/ringelement.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
 #include "XqFreeAlgebra.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 #include "basic-rings/aring-RRR.hpp"
 #include "basic-rings/aring-RRi.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
+#include "interface/boundary-checks.hpp"
 #include "monomials/ExponentList.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
@@ -202,11 +205,20 @@ extern "C" unsigned int rawRingElementHash(const RingElement *f)
   return guarded(0u, [&] { return static_cast<unsigned int>(f->hash()); });
 }
 
-extern "C" const Ring *IXq_RingElement_ring(const RingElement *f) { return f->get_ring(); }
+extern "C" const Ring *IXq_RingElement_ring(const RingElement *f)
+{
+  if (f == nullptr)
+    {
+      ERROR("expected a ring element, got null");
+      return nullptr;
+    }
+  return f->get_ring();
+}
 
 extern "C" Xq_string IXq_RingElement_to_string(const RingElement *f)
 {
   return guarded(static_cast<Xq_string>(nullptr), [&] {
+    boundary::need(f, "a ring element");
     buffer o;
     f->text_out(o);
     return o.to_string();
@@ -215,13 +227,17 @@ extern "C" Xq_string IXq_RingElement_to_string(const RingElement *f)
 
 extern "C" const RingElement *IXq_RingElement_from_Integer(const Ring *R, mpz_srcptr n)
 {
-  return guarded(static_cast<const RingElement *>(nullptr),
-                 [&] { return wrap(R, R->from_int(n)); });
+  return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(R, "a ring");
+    boundary::need(n, "an integer");
+    return wrap(R, R->from_int(n));
+  });
 }
 
 extern "C" const RingElement *IXq_RingElement_from_rational(const Ring *R, mpq_srcptr q)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(q, "a rational number");
     ring_elem a;
     if (!R->from_rational(q, a))
       {
@@ -235,6 +251,7 @@ extern "C" const RingElement *IXq_RingElement_from_rational(const Ring *R, mpq_s
 extern "C" const RingElement *IXq_RingElement_from_BigReal(const Ring *R, gmp_RR x)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(x, "a real number");
     ring_elem a;
     if (!R->from_BigReal(x, a))
       {
@@ -248,6 +265,7 @@ extern "C" const RingElement *IXq_RingElement_from_BigReal(const Ring *R, gmp_RR
 extern "C" const RingElement *IXq_RingElement_from_Interval(const Ring *R, gmp_RRi x)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(x, "a real interval");
     ring_elem a;
     if (!R->from_Interval(x, a))
       {
@@ -261,6 +279,7 @@ extern "C" const RingElement *IXq_RingElement_from_Interval(const Ring *R, gmp_R
 extern "C" const RingElement *IXq_RingElement_from_BigComplex(const Ring *R, gmp_CC z)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(z, "a complex number");
     ring_elem a;
     if (!R->from_BigComplex(z, a))
       {
@@ -274,6 +293,7 @@ extern "C" const RingElement *IXq_RingElement_from_BigComplex(const Ring *R, gmp
 extern "C" const RingElement *IXq_RingElement_from_ComplexInterval(const Ring *R, gmp_CCi z)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(z, "a complex interval");
     ring_elem a;
     if (!R->from_ComplexInterval(z, a))
       {
@@ -289,6 +309,7 @@ extern "C" const RingElement *IXq_RingElement_from_ComplexInterval(const Ring *R
 extern "C" mpz_srcptr IXq_RingElement_to_Integer(const RingElement *f)
 {
   return guarded(static_cast<mpz_srcptr>(nullptr), [&]() -> mpz_srcptr {
+    boundary::need(f, "a ring element");
     const Ring *R = f->get_ring();
     if (R->is_ZZ()) return RingZZ::get_mpz(f->get_value());
     if (R->isFinitePrimeField())
@@ -305,6 +326,7 @@ extern "C" mpz_srcptr IXq_RingElement_to_Integer(const RingElement *f)
 extern "C" mpq_srcptr IXq_RingElement_to_rational(const RingElement *f)
 {
   return guarded(static_cast<mpq_srcptr>(nullptr), [&]() -> mpq_srcptr {
+    boundary::need(f, "a ring element");
     if (f->get_ring()->is_QQ()) return f->get_value().get_ptr<const __mpq_struct>();
     ERROR("expected an element of QQ");
     return nullptr;
@@ -314,6 +336,7 @@ extern "C" mpq_srcptr IXq_RingElement_to_rational(const RingElement *f)
 extern "C" gmp_RR IXq_RingElement_to_BigReal(const RingElement *f)
 {
   return guarded(static_cast<gmp_RR>(nullptr), [&]() -> gmp_RR {
+    boundary::need(f, "a ring element");
     const Ring *R = f->get_ring();
     ring_elem a = f->get_value();
     switch (R->ringID())
@@ -332,6 +355,7 @@ extern "C" gmp_RR IXq_RingElement_to_BigReal(const RingElement *f)
 extern "C" gmp_RRi IXq_RingElement_to_Interval(const RingElement *f)
 {
   return guarded(static_cast<gmp_RRi>(nullptr), [&]() -> gmp_RRi {
+    boundary::need(f, "a ring element");
     const Ring *R = f->get_ring();
     ring_elem a = f->get_value();
     switch (R->ringID())
@@ -357,6 +381,7 @@ extern "C" gmp_RRi IXq_RingElement_to_Interval(const RingElement *f)
 extern "C" gmp_CC IXq_RingElement_to_BigComplex(const RingElement *f)
 {
   return guarded(static_cast<gmp_CC>(nullptr), [&]() -> gmp_CC {
+    boundary::need(f, "a ring element");
     const Ring *R = f->get_ring();
     ring_elem a = f->get_value();
     switch (R->ringID())
@@ -383,6 +408,7 @@ extern "C" gmp_CC IXq_RingElement_to_BigComplex(const RingElement *f)
 extern "C" gmp_CCi IXq_RingElement_to_ComplexInterval(const RingElement *f)
 {
   return guarded(static_cast<gmp_CCi>(nullptr), [&]() -> gmp_CCi {
+    boundary::need(f, "a ring element");
     const Ring *R = f->get_ring();
     ring_elem a = f->get_value();
     mpfr_prec_t prec = precision_of(R);
@@ -425,17 +451,26 @@ extern "C" gmp_CCi IXq_RingElement_to_ComplexInterval(const RingElement *f)
 
 extern "C" long rawDiscreteLog(const RingElement *f)
 {
-  return guarded(-1L, [&] { return f->get_ring()->discreteLog(f->get_value()); });
+  return guarded(-1L, [&] {
+    boundary::need(f, "a ring element");
+    return f->get_ring()->discreteLog(f->get_value());
+  });
 }
 
 extern "C" const RingElement *rawMultiplicativeGenerator(const Ring *R)
 {
-  return guarded(static_cast<const RingElement *>(nullptr), [&] { return R->getGenerator(); });
+  return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(R, "a ring");
+    const RingElement *g = R->getGenerator();
+    if (g == nullptr && !error()) ERROR("not implemented for this ring");
+    return g;
+  });
 }
 
 extern "C" const RingElement *IXq_RingElement_make_var(const Ring *R, int v)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(R, "a ring");
     clear_error();
     ring_elem a = R->var(v);
     if (error()) return nullptr;
@@ -445,12 +480,19 @@ extern "C" const RingElement *IXq_RingElement_make_var(const Ring *R, int v)
 
 extern "C" bool IXq_RingElement_is_zero(const RingElement *f)
 {
-  return guarded(false, [&] { return f->is_zero(); });
+  return guarded(false, [&] {
+    boundary::need(f, "a ring element");
+    return f->is_zero();
+  });
 }
 
 extern "C" bool IXq_RingElement_is_equal(const RingElement *f, const RingElement *g)
 {
-  return guarded(false, [&] { return f->is_equal(*g); });
+  return guarded(false, [&] {
+    boundary::need(f, "a ring element");
+    boundary::need(g, "a ring element");
+    return f->is_equal(*g);
+  });
 }
 
 extern "C" engine_RawRingElementPairOrNull IXq_RingElement_divmod(const RingElement *f,
@@ -458,6 +500,8 @@ extern "C" engine_RawRingElementPairOrNull IXq_RingElement_divmod(const RingElem
 {
   return guarded(static_cast<engine_RawRingElementPairOrNull>(nullptr),
                  [&]() -> engine_RawRingElementPairOrNull {
+    boundary::need(f, "a ring element");
+    boundary::need(g, "a ring element");
                    const Ring *R = f->get_ring();
                    if (R != g->get_ring())
                      {
@@ -479,6 +523,8 @@ extern "C" engine_RawRingElementPairOrNull IXq_RingElement_divmod(const RingElem
 extern "C" int rawRingElementCompare(const RingElement *f, const RingElement *g)
 {
   return guarded(-2, [&] {
+    boundary::need(f, "a ring element");
+    boundary::need(g, "a ring element");
     const Ring *R = f->get_ring();
     if (R != g->get_ring()) return 0;
     return R->compare_elems(f->get_value(), g->get_value());
@@ -490,6 +536,8 @@ extern "C" int rawRingElementCompare(const RingElement *f, const RingElement *g)
 extern "C" const RingElement *IXq_RingElement_promote(const Ring *S, const RingElement *f)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(S, "a ring");
+    boundary::need(f, "a ring element");
     const RingElement *result = nullptr;
     if (f->promote(S, result)) return result;
     ERROR("cannot promote given ring element");
@@ -500,6 +548,7 @@ extern "C" const RingElement *IXq_RingElement_promote(const Ring *S, const RingE
 extern "C" const RingElement *IXq_RingElement_lift(int *ok, const Ring *S, const RingElement *f)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(S, "a ring");
     const RingElement *result = nullptr;
     if (!f->lift(S, result)) return nullptr;
     *ok = 1;
@@ -511,12 +560,16 @@ extern "C" const RingElement *IXq_RingElement_lift(int *ok, const Ring *S, const
 
 extern "C" bool IXq_RingElement_is_graded(const RingElement *f)
 {
-  return guarded(false, [&] { return f->is_homogeneous(); });
+  return guarded(false, [&] {
+    boundary::need(f, "a ring element");
+    return f->is_homogeneous();
+  });
 }
 
 extern "C" Xq_arrayint IXq_RingElement_multidegree(const RingElement *f)
 {
   return guarded(static_cast<Xq_arrayint>(nullptr), [&]() -> Xq_arrayint {
+    boundary::need(f, "a ring element");
     if (f->is_zero())
       {
         ERROR("the zero element has no degree");
@@ -534,6 +587,7 @@ extern "C" Xq_arrayint IXq_RingElement_multidegree(const RingElement *f)
 extern "C" const RingElement *rawRingElementAntipode(const RingElement *f)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
     const Ring *R = f->get_ring();
     return wrap(R, R->antipode(f->get_value()));
   });
@@ -543,6 +597,9 @@ extern "C" const RingElement *IXq_RingElement_term(const Ring *R, const RingElem
                                                    const EngineMonomial *m)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(R, "a ring");
+    boundary::need(a, "a ring element");
+    boundary::need(m, "a monomial");
     const PolyRingFlat *P = R->cast_to_PolyRingFlat();
     if (P == nullptr)
       {
@@ -577,14 +634,19 @@ extern "C" const RingElement *IXq_RingElement_term(const Ring *R, const RingElem
 extern "C" const RingElement *IXq_RingElement_get_terms(int nvars, const RingElement *f, int lo,
                                                         int hi)
 {
-  return guarded(static_cast<const RingElement *>(nullptr),
-                 [&] { return static_cast<const RingElement *>(f->get_terms(nvars, lo, hi)); });
+  return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    return static_cast<const RingElement *>(f->get_terms(nvars, lo, hi));
+  });
 }
 
 extern "C" const RingElement *IXq_RingElement_get_coeff(const Ring *K, const RingElement *f,
                                                         const EngineMonomial *m)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(K, "a ring");
+    boundary::need(f, "a ring element");
+    boundary::need(m, "a monomial");
     const PolyRingFlat *P = f->get_ring()->cast_to_PolyRingFlat();
     if (P != nullptr)
       {
@@ -604,6 +666,8 @@ extern "C" const RingElement *IXq_RingElement_get_coeff(const Ring *K, const Rin
 extern "C" const RingElement *IXq_RingElement_lead_coeff(const Ring *K, const RingElement *f)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(K, "a ring");
+    boundary::need(f, "a ring element");
     const PolyRingFlat *P = f->get_ring()->cast_to_PolyRingFlat();
     if (P != nullptr && !is_coefficient_ring_of(K, P))
       {
@@ -616,13 +680,18 @@ extern "C" const RingElement *IXq_RingElement_lead_coeff(const Ring *K, const Ri
 
 extern "C" const EngineMonomial *IXq_RingElement_lead_monomial(int nvars, const RingElement *f)
 {
-  return guarded(static_cast<const EngineMonomial *>(nullptr),
-                 [&] { return static_cast<const EngineMonomial *>(f->lead_monom(nvars)); });
+  return guarded(static_cast<const EngineMonomial *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    return static_cast<const EngineMonomial *>(f->lead_monom(nvars));
+  });
 }
 
 extern "C" int IXq_RingElement_n_terms(int nvars, const RingElement *f)
 {
-  return guarded(-1, [&] { return f->n_terms(nvars); });
+  return guarded(-1, [&] {
+    boundary::need(f, "a ring element");
+    return f->n_terms(nvars);
+  });
 }
 
 extern "C" engine_RawArrayPairOrNull IXq_RingElement_list_form(const Ring *K,
@@ -630,11 +699,17 @@ extern "C" engine_RawArrayPairOrNull IXq_RingElement_list_form(const Ring *K,
 {
   return guarded(static_cast<engine_RawArrayPairOrNull>(nullptr),
                  [&]() -> engine_RawArrayPairOrNull {
+    boundary::need(K, "a ring");
+    boundary::need(f, "a ring element");
                    const PolyRingFlat *P = f->get_ring()->cast_to_PolyRingFlat();
                    if (P != nullptr) return P->list_form(K, f->get_value());
                    const SchurRing2 *S = f->get_ring()->cast_to_SchurRing2();
                    if (S != nullptr) return S->list_form(K, f->get_value());
-                   // The free algebras give their list forms once they exist.
+                   const Ring *R = f->get_ring();
+                   if (const XqFreeAlgebra *A = R->cast_to_XqFreeAlgebra())
+                     return A->list_form(K, f->get_value());
+                   if (const XqFreeAlgebraQuotient *Q = R->cast_to_XqFreeAlgebraQuotient())
+                     return Q->ambientAlgebra().list_form(K, f->get_value());
                    ERROR("expected a polynomial");
                    return nullptr;
                  });
@@ -645,6 +720,7 @@ extern "C" engine_RawRingElementArrayOrNull rawConvolve(engine_RawRingElementArr
 {
   return guarded(static_cast<engine_RawRingElementArrayOrNull>(nullptr),
                  [&]() -> engine_RawRingElementArrayOrNull {
+    boundary::need_entries(elements, "an array of ring elements");
                    int len = elements->len;
                    if (len < 2)
                      {
@@ -670,18 +746,24 @@ extern "C" engine_RawRingElementArrayOrNull rawConvolve(engine_RawRingElementArr
 
 extern "C" int IXq_RingElement_index_if_var(const RingElement *f)
 {
-  return guarded(-1, [&] { return f->get_ring()->index_of_var(f->get_value()); });
+  return guarded(-1, [&] {
+    boundary::need(f, "a ring element");
+    return f->get_ring()->index_of_var(f->get_value());
+  });
 }
 
 extern "C" Xq_arrayint rawRingElementIndices(const RingElement *f)
 {
-  return guarded(static_cast<Xq_arrayint>(nullptr),
-                 [&] { return f->get_ring()->support(f->get_value()); });
+  return guarded(static_cast<Xq_arrayint>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    return f->get_ring()->support(f->get_value());
+  });
 }
 
 extern "C" const RingElement *rawAssociateDivisor(const RingElement *f)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(f, "a ring element");
     const PolyRingFlat *P = f->get_ring()->cast_to_PolyRingFlat();
     if (P == nullptr)
       {
@@ -702,20 +784,26 @@ extern "C" const RingElement *rawAssociateDivisor(const RingElement *f)
 
 extern "C" const RingElement *rawRingElementContent(const RingElement *f)
 {
-  return guarded(static_cast<const RingElement *>(nullptr),
-                 [&] { return static_cast<const RingElement *>(f->content()); });
+  return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    return static_cast<const RingElement *>(f->content());
+  });
 }
 
 extern "C" const RingElement *rawRingElementRemoveContent(const RingElement *f)
 {
-  return guarded(static_cast<const RingElement *>(nullptr),
-                 [&] { return static_cast<const RingElement *>(f->remove_content()); });
+  return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    return static_cast<const RingElement *>(f->remove_content());
+  });
 }
 
 extern "C" const RingElement *rawRingElementSplitContent(const RingElement *f,
                                                          const RingElement **result)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    boundary::need(result, "a result location");
     RingElement *rest = nullptr;
     const RingElement *c = f->split_off_content(rest);
     *result = rest;
@@ -725,20 +813,27 @@ extern "C" const RingElement *rawRingElementSplitContent(const RingElement *f,
 
 extern "C" const RingElement *IXq_RingElement_numerator(const RingElement *f)
 {
-  return guarded(static_cast<const RingElement *>(nullptr),
-                 [&] { return static_cast<const RingElement *>(f->numerator()); });
+  return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    return static_cast<const RingElement *>(f->numerator());
+  });
 }
 
 extern "C" const RingElement *IXq_RingElement_denominator(const RingElement *f)
 {
-  return guarded(static_cast<const RingElement *>(nullptr),
-                 [&] { return static_cast<const RingElement *>(f->denominator()); });
+  return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    return static_cast<const RingElement *>(f->denominator());
+  });
 }
 
 extern "C" const RingElement *IXq_RingElement_fraction(const Ring *R, const RingElement *a,
                                                        const RingElement *b)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(R, "a ring");
+    boundary::need(a, "a ring element");
+    boundary::need(b, "a ring element");
     if (a->get_ring() != b->get_ring())
       {
         ERROR("expected elements in the same ring");
@@ -762,6 +857,7 @@ extern "C" const RingElement *IXq_RingElement_fraction(const Ring *R, const Ring
 extern "C" const RingElement *rawSchurDimension(const RingElement *f)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(f, "a ring element");
     const SchurRing *S = f->get_ring()->cast_to_SchurRing();
     if (S == nullptr)
       {
@@ -775,6 +871,8 @@ extern "C" const RingElement *rawSchurDimension(const RingElement *f)
 extern "C" const RingElement *rawSchurSnTensorMult(const RingElement *a, const RingElement *b)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(a, "a ring element");
+    boundary::need(b, "a ring element");
     const SchurSnRing *S = a->get_ring()->cast_to_SchurSnRing();
     if (S == nullptr)
       {
@@ -793,6 +891,8 @@ extern "C" const RingElement *rawSchurSnTensorMult(const RingElement *a, const R
 extern "C" const RingElement *rawSchurFromPartition(const Ring *R, Xq_arrayint part)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(R, "a ring");
+    boundary::need_array(part, "an integer array");
     const SchurRing2 *S = R->cast_to_SchurRing2();
     if (S == nullptr)
       {
@@ -807,8 +907,13 @@ extern "C" const RingElement *rawSchurFromPartition(const Ring *R, Xq_arrayint p
 extern "C" int rawDegree(int v, const RingElement *f)
 {
   return guarded(-1, [&] {
+    boundary::need(f, "a ring element");
     const Tower *T = f->get_ring()->cast_to_Tower();
-    if (T == nullptr) return -1;
+    if (T == nullptr)
+      {
+        ERROR("not implemented for this ring");
+        return -1;
+      }
     return T->degreeInVariable(v, f->get_value());
   });
 }
@@ -816,6 +921,7 @@ extern "C" int rawDegree(int v, const RingElement *f)
 extern "C" int rawExtensionDegree(int v, const Ring *R)
 {
   return guarded(-1, [&] {
+    boundary::need(R, "a ring");
     const Tower *T = R->cast_to_Tower();
     if (T == nullptr) return 0;
     if (v < 0)
@@ -830,6 +936,7 @@ extern "C" int rawExtensionDegree(int v, const Ring *R)
 extern "C" const RingElement *rawDiff(int v, const RingElement *f)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(f, "a ring element");
     const Tower *T = f->get_ring()->cast_to_Tower();
     if (T == nullptr)
       {
@@ -843,6 +950,7 @@ extern "C" const RingElement *rawDiff(int v, const RingElement *f)
 extern "C" const RingElement *rawLowerP(const RingElement *f)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(f, "a ring element");
     const Tower *T = f->get_ring()->cast_to_Tower();
     if (T == nullptr)
       {
@@ -856,6 +964,9 @@ extern "C" const RingElement *rawLowerP(const RingElement *f)
 extern "C" const RingElement *rawPowerMod(const RingElement *f, mpz_srcptr n, const RingElement *g)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(f, "a ring element");
+    boundary::need(n, "an integer");
+    boundary::need(g, "a ring element");
     const Tower *T = f->get_ring()->cast_to_Tower();
     if (T == nullptr)
       {
@@ -877,6 +988,8 @@ extern "C" engine_RawRingElementArrayOrNull rawGetParts(Xq_arrayint wts, const R
 {
   return guarded(static_cast<engine_RawRingElementArrayOrNull>(nullptr),
                  [&]() -> engine_RawRingElementArrayOrNull {
+    boundary::need_array(wts, "an integer array");
+    boundary::need(f, "a ring element");
                    const Ring *R = f->get_ring();
                    const PolyRingFlat *P = R->cast_to_PolyRingFlat();
                    if (P == nullptr)
@@ -897,6 +1010,8 @@ extern "C" const RingElement *rawGetPart(Xq_arrayint wts, const RingElement *f,
                                          long hibound)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need_array(wts, "an integer array");
+    boundary::need(f, "a ring element");
     const Ring *R = f->get_ring();
     const PolyRingFlat *P = R->cast_to_PolyRingFlat();
     if (P == nullptr)
@@ -913,6 +1028,8 @@ extern "C" const RingElement *IXq_RingElement_homogenize(const RingElement *f, i
                                                          Xq_arrayint wts)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    boundary::length_ok(wts, "an integer array");
     std::vector<int> w = to_vector(wts);
     return static_cast<const RingElement *>(f->homogenize(v, w));
   });
@@ -922,6 +1039,8 @@ extern "C" const RingElement *IXq_RingElement_homogenize_to_degree(const RingEle
                                                                    int deg, Xq_arrayint wts)
 {
   return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(f, "a ring element");
+    boundary::length_ok(wts, "an integer array");
     std::vector<int> w = to_vector(wts);
     return static_cast<const RingElement *>(f->homogenize(v, deg, w));
   });
@@ -930,13 +1049,62 @@ extern "C" const RingElement *IXq_RingElement_homogenize_to_degree(const RingEle
 extern "C" gmp_ZZpairOrNull rawWeightRange(Xq_arrayint wts, const RingElement *f)
 {
   return guarded(static_cast<gmp_ZZpairOrNull>(nullptr), [&]() -> gmp_ZZpairOrNull {
+    boundary::length_ok(wts, "an integer array");
+    if (f == nullptr)
+      {
+        ERROR("expected a ring element");
+        return nullptr;
+      }
     std::vector<int> w = to_vector(wts);
-    int lo = 0, hi = 0;
     clear_error();
-    if (!f->degree_weights(w, lo, hi) || error()) return nullptr;
+    const Ring *R = f->get_ring();
+    const PolyRing *P = R->cast_to_PolyRing();
+    if (P == nullptr && R->cast_to_PolyRingFlat() != nullptr)
+      P = R->cast_to_PolyRingFlat()->getNumeratorRing();
     auto *result = static_cast<gmp_ZZpairOrNull>(getmem(sizeof(gmp_ZZpair_struct)));
-    result->a = collected_integer_of_long(lo);
-    result->b = collected_integer_of_long(hi);
+    if (P == nullptr)
+      {
+        int lo = 0, hi = 0;
+        if (!f->degree_weights(w, lo, hi) || error()) return nullptr;
+        result->a = collected_integer_of_long(lo);
+        result->b = collected_integer_of_long(hi);
+        return result;
+      }
+    // Weighted degrees of polynomials as big integers: no sum can wrap.
+    const Nterm *t = f->get_value().get_poly();
+    if (t == nullptr)
+      {
+        ERROR("zero element has no degree");
+        return nullptr;
+      }
+    const Monoid *M = P->getMonoid();
+    size_t n = std::min(static_cast<size_t>(M->n_vars()), w.size());
+    std::vector<int> e(static_cast<size_t>(M->n_vars()) + 1);
+    mpz_t lo, hi, d;
+    mpz_init(lo);
+    mpz_init(hi);
+    mpz_init(d);
+    for (bool first = true; t != nullptr; t = t->next, first = false)
+      {
+        M->to_expvector(t->monom, e.data());
+        mpz_set_ui(d, 0);
+        for (size_t v = 0; v < n; v++)
+          if (e[v] != 0)
+            {
+              mpz_t p;
+              mpz_init_set_si(p, e[v]);
+              mpz_mul_si(p, p, w[v]);
+              mpz_add(d, d, p);
+              mpz_clear(p);
+            }
+        if (first || mpz_cmp(d, lo) < 0) mpz_set(lo, d);
+        if (first || mpz_cmp(d, hi) > 0) mpz_set(hi, d);
+      }
+    result->a = Xq::collected_mpz(lo);
+    result->b = Xq::collected_mpz(hi);
+    mpz_clear(lo);
+    mpz_clear(hi);
+    mpz_clear(d);
     return result;
   });
 }

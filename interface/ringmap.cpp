@@ -4,6 +4,7 @@
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
+#include "interface/boundary-checks.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
@@ -35,10 +36,23 @@ T guarded(T failure, Body body)
 
 }  // namespace
 
-extern "C" const Ring *IXq_RingMap_target(const RingMap *F) { return F->get_ring(); }
+extern "C" const Ring *IXq_RingMap_target(const RingMap *F)
+{
+  if (F == nullptr)
+    {
+      ERROR("expected a ring map, got null");
+      return nullptr;
+    }
+  return F->get_ring();
+}
 
 extern "C" Xq_string IXq_RingMap_to_string(const RingMap *F)
 {
+  if (F == nullptr)
+    {
+      ERROR("expected a ring map, got null");
+      return nullptr;
+    }
   buffer o;
   try
     {
@@ -57,24 +71,37 @@ extern "C" unsigned int rawRingMapHash(const RingMap *F)
 
 extern "C" bool IXq_RingMap_is_equal(const RingMap *F, const RingMap *G)
 {
-  return guarded(false, [&] { return F->is_equal(G); });
+  return guarded(false, [&] {
+    boundary::need(F, "a ring map");
+    boundary::need(G, "a ring map");
+    return F->is_equal(G);
+  });
 }
 
 extern "C" const RingMap *IXq_RingMap_make1(const Matrix *M)
 {
-  return guarded(static_cast<const RingMap *>(nullptr), [&] { return RingMap::make(M); });
+  return guarded(static_cast<const RingMap *>(nullptr), [&] {
+    boundary::need(M, "a matrix");
+    return RingMap::make(M);
+  });
 }
 
 extern "C" const RingElement *IXq_RingMap_eval_ringelem(const RingMap *F, const RingElement *a)
 {
-  return guarded(static_cast<const RingElement *>(nullptr),
-                 [&] { return static_cast<const RingElement *>(F->eval(a)); });
+  return guarded(static_cast<const RingElement *>(nullptr), [&] {
+    boundary::need(F, "a ring map");
+    boundary::need(a, "a ring element");
+    return static_cast<const RingElement *>(F->eval(a));
+  });
 }
 
 extern "C" const Matrix *IXq_RingMap_eval_matrix(const RingMap *F, const FreeModule *newTarget,
                                                  const Matrix *M)
 {
   return guarded(static_cast<const Matrix *>(nullptr), [&]() -> const Matrix * {
+    boundary::need(F, "a ring map");
+    boundary::need(newTarget, "a free module");
+    boundary::need(M, "a matrix");
     int rank = M->rows()->rank();
     if (newTarget->rank() < rank)
       {
@@ -94,6 +121,8 @@ extern "C" const Matrix *IXq_RingMap_eval_matrix(const RingMap *F, const FreeMod
 extern "C" MutableMatrix *rawRingMapEvalMutableMatrix(const RingMap *F, const MutableMatrix *M)
 {
   return guarded(static_cast<MutableMatrix *>(nullptr), [&]() -> MutableMatrix * {
+    boundary::need(F, "a ring map");
+    boundary::need(M, "a mutable matrix");
     MutableMatrix *result =
         MutableMatrix::zero_matrix(F->get_ring(), M->n_rows(), M->n_cols(), M->is_dense());
     if (result == nullptr && !error())

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -21,6 +22,18 @@ extern "C" int xq_gc_markers_limited();
 namespace {
 std::once_flag gc_once;
 
+// Collection stress: with every > 0, a full collection runs before every
+// every-th allocation of the getmem family (XQ_GC_STRESS=every at start).
+std::atomic<long> stress_every{0};
+std::atomic<long> stress_count{0};
+
+inline void stress_tick()
+{
+  long every = stress_every.load(std::memory_order_relaxed);
+  if (every > 0 && stress_count.fetch_add(1, std::memory_order_relaxed) % every == 0)
+    GC_gcollect();
+}
+
 // The collector must be running before the first engine allocation, which
 // may happen in a static constructor of a host program.
 __attribute__((constructor)) void start_collector() { engine_gc_init(); }
@@ -34,8 +47,11 @@ void engine_gc_init()
     if (xq_gc_markers_limited() != 0) GC_set_markers_count(1);
     GC_INIT();
     GC_allow_register_threads();
+    if (const char *e = getenv("XQ_GC_STRESS")) stress_every = strtol(e, nullptr, 10);
   });
 }
+
+void engine_gc_stress(long every) { stress_every = every > 0 ? every : 0; }
 
 void engine_gc_register_thread()
 {
@@ -68,6 +84,7 @@ void outofmem2(size_t size)
 
 void *getmem(size_t size)
 {
+  stress_tick();
   void *p = GC_MALLOC(size);
   if (p == nullptr) outofmem2(size);
   return p;
@@ -75,6 +92,7 @@ void *getmem(size_t size)
 
 void *getmem_clear(size_t size)
 {
+  stress_tick();
   void *p = GC_MALLOC(size);
   if (p == nullptr) outofmem2(size);
   return p;
@@ -82,6 +100,7 @@ void *getmem_clear(size_t size)
 
 void *getmem_atomic(size_t size)
 {
+  stress_tick();
   void *p = GC_MALLOC_ATOMIC(size);
   if (p == nullptr) outofmem2(size);
   return p;
@@ -89,6 +108,7 @@ void *getmem_atomic(size_t size)
 
 void *getmem_atomic_clear(size_t size)
 {
+  stress_tick();
   void *p = GC_MALLOC_ATOMIC(size);
   if (p == nullptr) outofmem2(size);
   memset(p, 0, size);

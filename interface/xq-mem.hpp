@@ -33,6 +33,11 @@ void engine_gc_init();
 void engine_gc_register_thread();
 void engine_gc_unregister_thread();
 
+// Collection stress for tests: a full collection before every every-th
+// allocation of the getmem family (0: off).  The environment variable
+// XQ_GC_STRESS sets it at start-up.
+void engine_gc_stress(long every);
+
 template <typename T>
 inline T *newarray(size_t n)
 {

@@ -136,14 +136,14 @@ class DMat<RT, false>
         freemem(mEntries);
         mEntries = nullptr;
       }
-    std::vector<ElementType *>().swap(mRowStarts);
+    gc_vector<ElementType *>().swap(mRowStarts);
   }
 
   const RT *mCoeffRing;
   size_t mNumRows;
   size_t mNumColumns;
   ElementType *mEntries;
-  std::vector<ElementType *> mRowStarts;
+  gc_vector<ElementType *> mRowStarts;
 };
 
 // ---- FLINT layout ------------------------------------------------------------

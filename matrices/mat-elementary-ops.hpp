@@ -351,7 +351,7 @@ class MatElementaryOps<DMat<RT, Flint>>
 
    private:
     const RT &mR;
-    std::vector<ElementType> mElems;
+    gc_vector<ElementType> mElems;
   };
 
   // Moves the lines along the cycles of perm: exchange(a, b) trades lines

@@ -8,12 +8,11 @@
 #include <type_traits>
 
 #include "exceptions.hpp"
+#include "interface/slevaluator-create.hpp"
 #include "matrices/mutablemat-arith.hpp"
 #include "matrices/mutablemat-linalg-slots.hpp"
 #include "matrices/mutablemat.hpp"
 #include "platform/error.hpp"
-
-class XqSLProgram;
 
 namespace Xq {
 class ARingZZp;
@@ -47,15 +46,6 @@ XQ_HAS_SLEVALUATOR(Xq::ARingGFFlintBig)
 XQ_HAS_SLEVALUATOR(Xq::ARingGFFlint)
 XQ_HAS_SLEVALUATOR(Xq::ARingTower)
 #undef XQ_HAS_SLEVALUATOR
-
-// The evaluator creators of dense matrices (interface/aring-slevaluator.cpp).
-template <typename RT>
-MutableEngineObject *createSLEvaluator(const MutableMat<DMat<RT>> &C, XqSLProgram *P,
-                                       Xq_arrayint_const constPositions,
-                                       Xq_arrayint_const varPositions);
-template <typename RT>
-MutableEngineObject *createCompiledSLEvaluator(const MutableMat<DMat<RT>> &M, Xq_string_const path,
-                                               int nInputs, int nOutputs);
 
 namespace mutablemat_detail {
 [[noreturn]] inline void not_implemented(const char *name)

@@ -54,5 +54,6 @@ Matrix *toMatrix(const Ring *R, const SMat<CoeffRing> &M)
 template <typename T>
 Matrix *MutableMat<T>::to_matrix() const
 {
+  KeepReachable keep(this);
   return toMatrix(get_ring(), mMat);
 }

@@ -14,8 +14,7 @@
 // result vector must not hold an operand.
 //
 // With Safe = true, exponent sums and products that leave the 32-bit range
-// are reported through safe::ov; the computation goes on with the wrapped
-// value.
+// are reported through safe::ov, which throws exc::overflow_error.
 #pragma once
 
 #include <cstdint>

@@ -45,11 +45,23 @@ class GBComputation : public Computation
 
   void text_out(buffer &o) const override;
 
-  // Algorithm 0: the default Buchberger computation (gbA).  The pending
-  // error is cleared first, so a stale message never fails a new
-  // computation.  max_reduction_count bounds the reduction steps of one
-  // pair before it is deferred (-2 or below: no bound).  Null after an
-  // ERROR.
+  // Builds the computation of the given algorithm number:
+  //   0  gbA           the default Buchberger computation (sugar degrees);
+  //                    max_reduction_count bounds the reduction steps of one
+  //                    pair before it is deferred (-2 or below: no bound)
+  //   1  GB_comp       degree by degree (homogeneous input)
+  //   2  GBinhom_comp  one pair heap, no sugar (inhomogeneous input)
+  //   3  binomialGB_comp  binomials only, on exponent vectors (toric ideals);
+  //                    strategy bits: 1 homogeneous, 2 nondegenerate,
+  //                    4 bigcell (3 alone turns the tail criterion on)
+  //   6  createF4GB    the linear-algebra (F4) computation over a finite
+  //                    field, homogeneous input only; numThreads workers
+  //                    reduce the rows (0 or less: oneTBB's default)
+  //   7  createGBF4Interface  the newer F4 computation (loads its input and
+  //                    prints it; computes no basis yet: status 2)
+  //   every other number: "unknown or unavailable Groebner basis algorithm %d".
+  // The pending error is cleared first, so a stale message never fails a
+  // new computation.  Null after an ERROR.
   static GBComputation *choose_gb(const Matrix *m, bool collect_syz, int n_rows_to_keep,
                                   Xq_arrayint gb_weights, bool use_max_degree,
                                   int max_degree, int algorithm, int strategy,

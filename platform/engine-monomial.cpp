@@ -1,9 +1,11 @@
 #include "platform/engine-monomial.hpp"
 
 #include <algorithm>
+#include <climits>
 
 #include "monomials/ExponentList.hpp"
 #include "platform/buffer.hpp"
+#include "platform/error.hpp"
 
 // ---- EngineMonomial -------------------------------------------------------------
 
@@ -16,6 +18,27 @@ EngineMonomial *EngineMonomial::make(const int *vp)
 
 EngineMonomial *EngineMonomial::make(Xq_arrayint_const pairs)
 {
+  // Refused pairs record their message and give null, nothing else.
+  if (pairs == nullptr || pairs->len < 0)
+    {
+      ERROR("Monomial expects an array of (variable, exponent) pairs");
+      return nullptr;
+    }
+  for (int i = 0; i + 1 < pairs->len; i += 2)
+    {
+      int v = pairs->array[i];
+      int e = pairs->array[i + 1];
+      if (v < 0)
+        {
+          ERROR("Monomial expects variable number in range 0..%d", INT_MAX);
+          return nullptr;
+        }
+      if (e == 0 || e == INT_MIN)
+        {
+          ERROR("Monomial expects non-zero exponents in range %d..%d", -INT_MAX, INT_MAX);
+          return nullptr;
+        }
+    }
   EngineMonomial *m = new EngineMonomial;
   varpower::from_arrayint(pairs, m->mVarpower);
   return m;

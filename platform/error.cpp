@@ -1,5 +1,7 @@
 #include "platform/error.hpp"
 
+#include "exceptions.hpp"
+
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -69,7 +71,7 @@ void ov(const char *message)
 {
   ov_reports++;
   last_ov_text = message == nullptr ? "" : message;
-  fprintf(stderr, "%s\n", last_ov_text.c_str());
+  throw exc::overflow_error(last_ov_text);
 }
 int ov_count() { return ov_reports; }
 const std::string &last_ov() { return last_ov_text; }

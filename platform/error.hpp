@@ -26,9 +26,10 @@ int internal_error_count();
 const std::string &last_internal_error();
 
 namespace safe {
-// Called when a 32-bit exponent sum or product overflows; reports the message
-// and returns, and the caller goes on with the wrapped value.
-void ov(const char *message);
+// Called when a 32-bit exponent sum or product overflows: counts the report
+// and throws exc::overflow_error with the message (never returns; no wrapped
+// value is ever used).
+[[noreturn]] void ov(const char *message);
 // Test hooks: how many reports, and the last text.
 int ov_count();
 const std::string &last_ov();

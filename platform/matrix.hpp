@@ -81,4 +81,22 @@ class Matrix : public EngineObject
   // One line per row: entries separated by blanks, each padded to the
   // width of its column.
   void text_out(buffer &o) const;
+
+  // ---- matrix utilities (matrices/matrix-kbasis, matrix-symm, matrix-sort,
+  // computations/pfaff) -----------------------------------------------------
+  // The standard monomials (times basis vectors) outside the lead-term
+  // submodule: all of them, or those of degree lo..hi (absent when empty)
+  // for the given heft; null after an error or an interrupt.
+  Matrix *basis(Xq_arrayint_const lo_degree, Xq_arrayint_const hi_degree,
+                Xq_arrayint_const heft, Xq_arrayint_const vars, bool do_truncation,
+                int limit) const;
+  // The n-th symmetric power of a one-row matrix; null after "expected one row".
+  Matrix *symm(int n) const;
+  // The column permutation by degree (sign of degorder) and the ring's order
+  // on vectors (sign of monorder); zero columns first.
+  Xq_arrayint sort(int degorder, int monorder) const;
+  // The nonzero Pfaffians of size p, one per column of a one-row matrix.
+  Matrix *pfaffians(int p) const;
+  // The Pfaffian of the whole (skew-symmetric) matrix.
+  ring_elem pfaffian() const;
 };

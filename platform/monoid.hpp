@@ -15,8 +15,8 @@
 // multidegree into an integer, the primary degree.
 //
 // Exponent overflow in products and powers is reported through safe::ov
-// ("monomial exponent overflow: ..."); the computation goes on with the
-// wrapped value.
+// ("monomial exponent overflow: ..."), which throws exc::overflow_error: no
+// wrapped value is ever stored.
 #pragma once
 
 #include <cstdint>

@@ -59,7 +59,7 @@ struct MonomialKeys
   typedef const int *Key;
   const Monoid *M;
   int nslots;
-  std::vector<const int *> fm, gm;
+  gc_vector<const int *> fm, gm;
   Key make(int i, int j, PairNode *node) const
   {
     M->mult(fm[static_cast<size_t>(i)], gm[static_cast<size_t>(j)], node->mon);
@@ -442,7 +442,7 @@ struct GenericAcc
 struct GenericCoeffs
 {
   const Ring *K;
-  std::vector<ring_elem> fc, gc;
+  gc_vector<ring_elem> fc, gc;
   void zero(GenericAcc &a) const { a.started = false; }
   void addmul(GenericAcc &a, int i, int j) const
   {
@@ -465,7 +465,7 @@ struct GenericCoeffs
 
 template <typename Keys, typename Coeffs, typename Acc>
 Nterm *heap_product(const PolyRing *R, const Keys &keys, const Coeffs &coeffs,
-                    const std::vector<const Nterm *> &fs, const std::vector<const Nterm *> &gs,
+                    const gc_vector<const Nterm *> &fs, const gc_vector<const Nterm *> &gs,
                     bool need_monomial_buffers)
 {
   const Monoid *M = R->getMonoid();
@@ -546,8 +546,8 @@ Nterm *heap_product(const PolyRing *R, const Keys &keys, const Coeffs &coeffs,
 
 // The 64-bit keys of both operands, or false when the slot ranges do not
 // fit into 64 bits.
-bool pack_keys(const Monoid *M, const std::vector<const Nterm *> &fs,
-               const std::vector<const Nterm *> &gs, PackedKeys &keys)
+bool pack_keys(const Monoid *M, const gc_vector<const Nterm *> &fs,
+               const gc_vector<const Nterm *> &gs, PackedKeys &keys)
 {
   int nslots = M->monomial_size();
   std::vector<int> fmin(static_cast<size_t>(nslots), INT_MAX), fmax(static_cast<size_t>(nslots), INT_MIN);
@@ -596,8 +596,8 @@ bool pack_keys(const Monoid *M, const std::vector<const Nterm *> &fs,
 
 template <typename Coeffs, typename Acc>
 Nterm *product_with_keys(const PolyRing *R, const Coeffs &coeffs,
-                         const std::vector<const Nterm *> &fs,
-                         const std::vector<const Nterm *> &gs)
+                         const gc_vector<const Nterm *> &fs,
+                         const gc_vector<const Nterm *> &gs)
 {
   const Monoid *M = R->getMonoid();
   PackedKeys pk;
@@ -620,7 +620,7 @@ uint64_t residue_of(const Ring *K, ring_elem a, long p)
 
 // The rational coefficients of fs as integers over their least common
 // denominator, which is multiplied into denom.
-void rational_to_integers(const std::vector<const Nterm *> &fs, FmpzArray &out, mpz_t denom)
+void rational_to_integers(const gc_vector<const Nterm *> &fs, FmpzArray &out, mpz_t denom)
 {
   mpz_t d, t;
   mpz_init_set_ui(d, 1);
@@ -642,7 +642,7 @@ void rational_to_integers(const std::vector<const Nterm *> &fs, FmpzArray &out, 
 
 Nterm *PolyRing::heap_mult(const Nterm *f, const Nterm *g) const
 {
-  std::vector<const Nterm *> fs, gs;
+  gc_vector<const Nterm *> fs, gs;
   for (const Nterm *t = f; t != nullptr; t = t->next) fs.push_back(t);
   for (const Nterm *t = g; t != nullptr; t = t->next) gs.push_back(t);
   if (fs.size() > gs.size()) std::swap(fs, gs);  // the shorter one gives the heap rows

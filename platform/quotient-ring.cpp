@@ -32,7 +32,7 @@ bool has_global_order(const PolynomialRing *R)
 }  // namespace
 
 const PolyRingQuotient *QuotientRingFactory::create(const PolynomialRing *R,
-                                                    const std::vector<ring_elem> &gb)
+                                                    const gc_vector<ring_elem> &gb)
 {
   if (R == nullptr)
     {
@@ -63,7 +63,7 @@ const PolyRingQuotient *QuotientRingFactory::create(const PolynomialRing *R,
   try
     {
       // R's own ideal first, then the new elements reduced modulo it.
-      std::vector<Nterm *> basis;
+      gc_vector<Nterm *> basis;
       const QRingInfo *old = R->get_quotient_info();
       const PolyRingQuotient *RQ =
           R->cast_to_PolyRingFlat() ? R->cast_to_PolyRingFlat()->cast_to_PolyRingQuotient()
@@ -146,13 +146,13 @@ const PolyRingQuotient *QuotientRingFactory::create(const PolynomialRing *R, con
       ERROR("quotient ring: expected a matrix over the ring");
       return nullptr;
     }
-  std::vector<ring_elem> elems;
+  gc_vector<ring_elem> elems;
   for (int c = 0; c < gb->n_cols(); c++) elems.push_back(gb->elem(0, c));
   return create(R, elems);
 }
 
 const PolyRingQuotient *QuotientRingFactory::create_from_generators(
-    const PolynomialRing *R, const std::vector<ring_elem> &gens)
+    const PolynomialRing *R, const gc_vector<ring_elem> &gens)
 {
   if (R == nullptr)
     {

@@ -17,6 +17,7 @@
 
 #include <vector>
 
+#include "newdelete.hpp"
 #include "ring-elem.hpp"
 
 class PolynomialRing;
@@ -28,12 +29,12 @@ class QuotientRingFactory
  public:
   // gb: elements of R.
   static const PolyRingQuotient *create(const PolynomialRing *R,
-                                        const std::vector<ring_elem> &gb);
+                                        const gc_vector<ring_elem> &gb);
   // gb: the entries of a one-row matrix over R, in column order.
   static const PolyRingQuotient *create(const PolynomialRing *R, const Matrix *gb);
   // gens: any elements of R generating I.
   static const PolyRingQuotient *create_from_generators(const PolynomialRing *R,
-                                                        const std::vector<ring_elem> &gens);
+                                                        const gc_vector<ring_elem> &gens);
   // gens: the entries of a one-row matrix over R.
   static const PolyRingQuotient *create_from_generators(const PolynomialRing *R,
                                                         const Matrix *gens);

@@ -36,6 +36,7 @@ class RingMap;
 class Matrix;
 class Monoid;
 class SchreyerOrder;
+class CoefficientRingR;
 
 class RingZZ;
 class Z_mod;
@@ -84,6 +85,7 @@ class Ring : public MutableEngineObject
   bool mIsField;
   ring_elem mNonUnit;  // a non-unit found while computing; zero when none
   bool mHaveNonUnit;
+  mutable const CoefficientRingR *mCoefficientRingR = nullptr;  // made on first use
 
   ring_elem zeroV;
   ring_elem oneV;
@@ -293,6 +295,10 @@ class Ring : public MutableEngineObject
   // field); callers may ask for it afterwards.
   void set_non_unit(ring_elem a) const;
   bool has_non_unit() const { return mHaveNonUnit; }
+
+  // This ring as the coefficient ring of row arithmetic (each operation
+  // forwards to the ring); made on first use and kept with the ring.
+  const CoefficientRingR *getCoefficientRingR() const;
   ring_elem get_non_unit() const { return mNonUnit; }
 
   // In-place forms: the first argument is replaced; the second operand of

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "XqFreeAlgebra.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
@@ -22,7 +23,7 @@ const PolyRingFlat *poly_ring(const Ring *R) { return R->cast_to_PolyRingFlat();
 const XqFreeAlgebra *free_algebra_of(const Ring *R)
 {
   if (auto A = dynamic_cast<const XqFreeAlgebra *>(R)) return A;
-  if (auto Q = dynamic_cast<const XqFreeAlgebraQuotient *>(R)) return &Q->freeAlgebra();
+  if (auto Q = dynamic_cast<const XqFreeAlgebraQuotient *>(R)) return &Q->ambientAlgebra();
   return nullptr;
 }
 

@@ -69,6 +69,7 @@ class Z_mod : public Ring
   // ---- ring interface ------------------------------------------------------------
   const Z_mod *cast_to_Z_mod() const override { return this; }
   Z_mod *cast_to_Z_mod() override { return this; }
+  bool isFinitePrimeField() const override { return true; }
 
   long discreteLog(const ring_elem &a) const override;
 

@@ -37,7 +37,7 @@ void QRingInfo::appendQuotientElement(Nterm *f, gbvector *g)
 
 // ---- the field forms --------------------------------------------------------------------
 
-QRingInfo_field::QRingInfo_field(const PolyRing *R0, const std::vector<Nterm *> &quotients,
+QRingInfo_field::QRingInfo_field(const PolyRing *R0, const gc_vector<Nterm *> &quotients,
                                  bool make_monic)
     : QRingInfo(R0), Rideal(nullptr), ringtable(nullptr)
 {
@@ -158,7 +158,7 @@ void QRingInfo_field::reduce_lead_terms(ring_elem &f, bool divide_by_lead) const
 }
 
 QRingInfo_field_basic::QRingInfo_field_basic(const PolyRing *R0,
-                                             const std::vector<Nterm *> &quotients)
+                                             const gc_vector<Nterm *> &quotients)
     : QRingInfo_field(R0, quotients, true)
 {
 }
@@ -167,7 +167,7 @@ QRingInfo_field_basic::QRingInfo_field_basic(const PolyRing *R0,
 void QRingInfo_field_basic::normal_form(ring_elem &f) const { reduce_lead_terms(f, false); }
 
 QRingInfo_field_QQ::QRingInfo_field_QQ(const PolyRing *R0,
-                                       const std::vector<Nterm *> &quotients)
+                                       const gc_vector<Nterm *> &quotients)
     : QRingInfo_field(R0, quotients, false)
 {
 }
@@ -176,7 +176,7 @@ void QRingInfo_field_QQ::normal_form(ring_elem &f) const { reduce_lead_terms(f, 
 
 // ---- the integer form -----------------------------------------------------------------
 
-QRingInfo_ZZ::QRingInfo_ZZ(const PolyRing *R0, const std::vector<Nterm *> &quotients)
+QRingInfo_ZZ::QRingInfo_ZZ(const PolyRing *R0, const gc_vector<Nterm *> &quotients)
     : QRingInfo(R0), ringtableZZ(nullptr), is_ZZ_quotient_(false), ZZ_quotient_value_(nullptr)
 {
   const Monoid *M = R->getMonoid();

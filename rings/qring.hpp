@@ -81,7 +81,7 @@ class QRingInfo_field : public QRingInfo
 
   // With make_monic, each kept element is divided by its lead coefficient
   // (the basic normal form cancels lead terms only against monic reducers).
-  QRingInfo_field(const PolyRing *R, const std::vector<Nterm *> &quotients, bool make_monic);
+  QRingInfo_field(const PolyRing *R, const gc_vector<Nterm *> &quotients, bool make_monic);
 
   // The index of a kept element whose lead monomial divides exp; -1 when
   // there is none.
@@ -107,7 +107,7 @@ class QRingInfo_field_basic : public QRingInfo_field
  public:
   // quotients: a Groebner basis of the ideal, polynomials of R; the kept
   // elements are made monic.
-  QRingInfo_field_basic(const PolyRing *R, const std::vector<Nterm *> &quotients);
+  QRingInfo_field_basic(const PolyRing *R, const gc_vector<Nterm *> &quotients);
   ~QRingInfo_field_basic() override {}
 
   void normal_form(ring_elem &f) const override;
@@ -118,7 +118,7 @@ class QRingInfo_field_basic : public QRingInfo_field
 class QRingInfo_field_QQ : public QRingInfo_field
 {
  public:
-  QRingInfo_field_QQ(const PolyRing *R, const std::vector<Nterm *> &quotients);
+  QRingInfo_field_QQ(const PolyRing *R, const gc_vector<Nterm *> &quotients);
   ~QRingInfo_field_QQ() override {}
 
   // Throws exc::division_by_zero_error on a basis element with lead
@@ -136,7 +136,7 @@ class QRingInfo_ZZ : public QRingInfo
   mpz_srcptr ZZ_quotient_value_;  // that n, or null
 
  public:
-  QRingInfo_ZZ(const PolyRing *R, const std::vector<Nterm *> &quotients);
+  QRingInfo_ZZ(const PolyRing *R, const gc_vector<Nterm *> &quotients);
   ~QRingInfo_ZZ() override;
   void destroy(GBRing *GR) override;
 

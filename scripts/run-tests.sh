@@ -1,11 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the engine with its tests and benchmarks,
-# and runs the test suite through CTest.
+# and runs the test suite through CTest; then builds it again with
+# AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan, without
+# benchmarks) and runs the suite there once more with a collection forced
+# every XQ_GC_STRESS collected allocations.  XQ_SKIP_SANITIZERS=1 skips the
+# second stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 4)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-cd build
-ctest --output-on-failure -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+if [ "${XQ_SKIP_SANITIZERS:-0}" = 1 ]; then exit 0; fi
+san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXQ_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
+  -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$san"
+cmake --build build-asan -j "$jobs"
+# Leak detection is off: finalisers, not the program's end, release memory.
+# The collector scans stacks, so no fake stacks for use-after-return.
+export ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export XQ_GC_STRESS=${XQ_GC_STRESS:-2000}
+(cd build-asan && ctest --output-on-failure -j "$jobs")

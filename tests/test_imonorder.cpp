@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exceptions.hpp"
 #include "imonorder.hpp"
 #include "monomials/monordering.hpp"
 #include "newdelete.hpp"
@@ -241,13 +242,15 @@ TEST(CompiledOrder, OverflowReports)
   for (const Case &c : cases)
     {
       int before = safe::ov_count();
-      encode(monomialOrderMake(c.mo), c.exponents);
+      EXPECT_THROW(encode(monomialOrderMake(c.mo), c.exponents), exc::overflow_error)
+          << c.message;
       EXPECT_EQ(safe::ov_count(), before + 1) << c.message;
       EXPECT_EQ(safe::last_ov(), c.message);
     }
   // Decoding differences that leave the range.
   int before = safe::ov_count();
-  decode(monomialOrderMake(MO::GRevLex(2)), {-2147483647 - 1, 1});
+  EXPECT_THROW(decode(monomialOrderMake(MO::GRevLex(2)), {-2147483647 - 1, 1}),
+               exc::overflow_error);
   EXPECT_EQ(safe::ov_count(), before + 1);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t - int32_t");
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "free-modules/schreyer-orders.hpp"
 #include "interface/xq-types.hpp"
@@ -261,9 +262,10 @@ TEST(FreeModule, DegreeOverflowIsReported)
   const PolyRing *R = make_poly_ring("ZZ/101", {"x"});
   FreeModule *F = graded_module(R, {2000000000, 1});
   int before = safe::ov_count();
-  EXPECT_EQ(F->symm(2)->rank(), 3);
+  // Overflow is a failure: no module with wrapped degrees is made.
+  EXPECT_THROW(F->symm(2), exc::overflow_error);
   EXPECT_GT(safe::ov_count(), before);
   before = safe::ov_count();
-  EXPECT_EQ(F->tensor(F)->rank(), 4);
+  EXPECT_THROW(F->tensor(F), exc::overflow_error);
   EXPECT_GT(safe::ov_count(), before);
 }

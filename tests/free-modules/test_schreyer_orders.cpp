@@ -250,12 +250,11 @@ TEST_F(SchreyerOrderTest, ExponentOverflowIsReported)
 {
   SchreyerOrder *S = order({{0, "x^2000000000"}, {1, "y"}});
   int before = safe::ov_count();
-  SchreyerOrder *T = S->tensor(S);
+  EXPECT_THROW(S->tensor(S), exc::overflow_error);
   EXPECT_GT(safe::ov_count(), before);
   EXPECT_NE(safe::last_ov().find("overflow"), std::string::npos);
-  EXPECT_EQ(T->n_components(), 4);
   before = safe::ov_count();
-  EXPECT_EQ(S->symm(2)->n_components(), 3);
+  EXPECT_THROW(S->symm(2), exc::overflow_error);
   EXPECT_GT(safe::ov_count(), before);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exceptions.hpp"
 #include "engine.hpp"
 #include "gb-fixtures.hpp"
 #include "interface/aring.hpp"
@@ -422,8 +423,7 @@ TEST(GBRingProducts, OverflowIsReported)
   M->from_expvector(e, m);
   gbvector *f = G->gbvector_raw_term(G->one(), m, 0);
   int before = safe::ov_count();
-  gbvector *g = G->mult_by_term1(nullptr, f, G->one(), m, 0);
-  EXPECT_NE(g, nullptr);
+  EXPECT_THROW(G->mult_by_term1(nullptr, f, G->one(), m, 0), exc::overflow_error);
   EXPECT_GT(safe::ov_count(), before);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t + int32_t");
 }

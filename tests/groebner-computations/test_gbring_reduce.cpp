@@ -363,7 +363,7 @@ bool divides(const std::vector<int> &a, const std::vector<int> &b)
 }
 
 // The index of the first reducer whose lead monomial divides t's, or -1.
-int find_reducer(const GBRing *G, const std::vector<gbvector *> &gens, const gbvector *t)
+int find_reducer(const GBRing *G, const gc_vector<gbvector *> &gens, const gbvector *t)
 {
   int n = G->n_vars();
   std::vector<int> et(static_cast<size_t>(n) + 2), eg(static_cast<size_t>(n) + 2);
@@ -378,7 +378,7 @@ int find_reducer(const GBRing *G, const std::vector<gbvector *> &gens, const gbv
   return -1;
 }
 
-gbvector *normal_form(const GBRing *G, gbvector *f, const std::vector<gbvector *> &gens)
+gbvector *normal_form(const GBRing *G, gbvector *f, const gc_vector<gbvector *> &gens)
 {
   gbvector head;
   gbvector *tail = &head;
@@ -401,7 +401,7 @@ gbvector *normal_form(const GBRing *G, gbvector *f, const std::vector<gbvector *
   return head.next;
 }
 
-gbvector *normal_form_heap(const GBRing *G, gbvector *f, const std::vector<gbvector *> &gens)
+gbvector *normal_form_heap(const GBRing *G, gbvector *f, const gc_vector<gbvector *> &gens)
 {
   gbvectorHeap H(G, nullptr);
   gbvectorHeap Hsyz(G, nullptr);
@@ -434,7 +434,7 @@ TEST_P(GBNormalForms, HeapAndPlainReductionAgree)
   const PolyRing *R = gbtest::ring(GetParam(), {"x", "y", "z"});
   const GBRing *G = gb(R);
   std::mt19937 gen(2024);
-  std::vector<gbvector *> gens;
+  gc_vector<gbvector *> gens;
   while (gens.size() < 4)
     {
       gbvector *g = gbtest::random_vector(R, nullptr, gen, 4, 3);

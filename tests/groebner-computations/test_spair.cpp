@@ -11,7 +11,7 @@ namespace {
 struct Pairs
 {
   const Monoid *M;
-  std::vector<gb_elem *> elems;
+  gc_vector<gb_elem *> elems;
   explicit Pairs(const PolyRing *R) : M(R->getMonoid()) {}
 
   // A pair of the given degree, lcm x^a (first variable) and first element
@@ -64,16 +64,16 @@ TEST(SPairHeap, RemovalOrder)
   Pairs P(R);
   s_pair_heap H(P.M);
   // degree first, then the lcm, then the first element's index
-  std::vector<s_pair *> ps = {P.make(3, 0, 0), P.make(2, 5, 7), P.make(2, 5, 2), P.make(2, 1, 9),
+  gc_vector<s_pair *> ps = {P.make(3, 0, 0), P.make(2, 5, 7), P.make(2, 5, 2), P.make(2, 1, 9),
                               P.make(2, 5, 4), P.make(1, 9, 9)};
   for (s_pair *p : ps)
     {
       s_pair *q = p;
       H.insert(q);
     }
-  std::vector<s_pair *> order;
+  gc_vector<s_pair *> order;
   while (s_pair *q = H.remove()) order.push_back(q);
-  EXPECT_EQ(order, (std::vector<s_pair *>{ps[5], ps[3], ps[2], ps[4], ps[1], ps[0]}));
+  EXPECT_EQ(order, (gc_vector<s_pair *>{ps[5], ps[3], ps[2], ps[4], ps[1], ps[0]}));
   EXPECT_EQ(H.n_elems(), 0);
   // Emptied, the heap goes on working.
   s_pair *q = P.make(4, 0, 0);

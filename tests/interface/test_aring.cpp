@@ -490,7 +490,7 @@ TEST(ConcreteRing, NumberWordsAreFreshAndSurviveCollection)
       EXPECT_FALSE(b.same_word(a));
       EXPECT_TRUE(R->is_equal(a, b));
       std::string before = text(R, a);
-      std::vector<ring_elem> junk;
+      gc_vector<ring_elem> junk;
       for (int i = 0; i < 2000; i++) junk.push_back(R->power(R->from_long(i), 40));
       junk.clear();
       GC_gcollect();

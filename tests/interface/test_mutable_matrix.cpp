@@ -144,9 +144,11 @@ TEST_F(MMBoundary, StubsThatAreNotOffered)
   EXPECT_EQ(message(), "");
   EXPECT_FALSE(IXq_MutableMatrix_sort_columns(A, 0, 0));
   EXPECT_EQ(message(), "not re-implemented yet");
+  // Every failure leaves a message.
   EXPECT_EQ(rawLinAlgCharPoly(A), nullptr);
+  EXPECT_EQ(message(), "characteristic polynomial not implemented yet");
   EXPECT_EQ(rawLinAlgMinPoly(A), nullptr);
-  EXPECT_EQ(message(), "");
+  EXPECT_EQ(message(), "minimal polynomial not implemented yet");
 }
 
 // ---- entries ------------------------------------------------------------------------------

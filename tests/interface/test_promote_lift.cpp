@@ -76,7 +76,9 @@ ring_elem complex_interval(const Ring *R, double re_lo, double re_hi, double im)
 struct Rings
 {
   std::vector<std::string> names;
-  std::map<std::string, const Ring *> ring;
+  std::map<std::string, const Ring *, std::less<std::string>,
+           gc_allocator<std::pair<const std::string, const Ring *>>>
+      ring;
 
   void add(const std::string &n, const Ring *R)
   {

@@ -99,7 +99,7 @@ std::string mpz_text(mpz_srcptr z)
   return r;
 }
 
-engine_RawRingElementArray array_of(std::vector<const RingElement *> v)
+engine_RawRingElementArray array_of(gc_vector<const RingElement *> v)
 {
   auto *a = static_cast<engine_RawRingElementArray>(
       getmem(sizeof(engine_RawRingElementArray_struct) + sizeof(void *) * v.size()));
@@ -364,6 +364,7 @@ TEST(RingElementBoundary, LogarithmsAndGenerators)
   EXPECT_EQ(rawDiscreteLog(integer_in(T, 2)), -1);
   expect_error("cannot compute discrete logarithm in this ring");
   EXPECT_EQ(rawMultiplicativeGenerator(T), nullptr);
+  expect_error("not implemented for this ring");
 
   const Ring *F = rawARingZZpFlint(101);
   const RingElement *g = rawMultiplicativeGenerator(F);
@@ -556,7 +557,7 @@ TEST(RingElementBoundary, Convolution)
   };
   for (const Case &c : cases)
     {
-      std::vector<const RingElement *> in;
+      gc_vector<const RingElement *> in;
       for (const char *t : c.in) in.push_back(e(t));
       engine_RawRingElementArrayOrNull out = rawConvolve(array_of(in), c.mode);
       ASSERT_NE(out, nullptr);
@@ -638,7 +639,7 @@ TEST(RingElementBoundary, TowerHelpers)
   const Ring *K = rawARingZZpFlint(7);
   const RingElement *k = integer_in(K, 3);
   EXPECT_EQ(rawDegree(0, k), -1);
-  EXPECT_FALSE(error());
+  expect_error("not implemented for this ring");
   EXPECT_EQ(rawExtensionDegree(-1, K), 0);
   EXPECT_EQ(rawExtensionDegree(2, K), 0);
   EXPECT_FALSE(error());

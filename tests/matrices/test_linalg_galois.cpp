@@ -88,7 +88,7 @@ class GaloisForms : public testing::TestWithParam<FieldCase>
       }
   }
 
-  std::vector<const Ring *> fields;
+  gc_vector<const Ring *> fields;
   std::mt19937 gen{31};
 };
 

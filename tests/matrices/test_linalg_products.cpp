@@ -39,7 +39,7 @@ TEST_P(Products, Messages)
   EXPECT_EQ(message(), "matrix sizes do not match in matrix multiplication");
   const char *kind = "mutable matrix/ring type for (mutable) matrix multiplication required to be the same";
   const Ring *other = R->ringID() == Xq::ring_ZZpTables ? rawARingZZpFlint(101) : rawARingZZp(101);
-  std::vector<const MutableMatrix *> wrong = {nullptr, MutableMatrix::zero_matrix(R, 2, 2, false),
+  gc_vector<const MutableMatrix *> wrong = {nullptr, MutableMatrix::zero_matrix(R, 2, 2, false),
                                               MutableMatrix::zero_matrix(other, 2, 2, true)};
   for (const MutableMatrix *B : wrong)
     {
@@ -116,8 +116,8 @@ TEST(Products, ThreePrimeFieldsAgree)
   std::vector<long> a(20 * 30), b(30 * 10);
   for (auto &x : a) x = std::uniform_int_distribution<long>(0, 32002)(gen);
   for (auto &x : b) x = std::uniform_int_distribution<long>(0, 32002)(gen);
-  std::vector<MutableMatrix *> products;
-  std::vector<const Ring *> rings = {rawARingZZp(32003), rawARingZZpFlint(32003), rawARingGaloisField(32003, 1)};
+  gc_vector<MutableMatrix *> products;
+  gc_vector<const Ring *> rings = {rawARingZZp(32003), rawARingZZpFlint(32003), rawARingGaloisField(32003, 1)};
   for (const Ring *K : rings)
     products.push_back(matrix_over(K, true, 20, 30, a)->mult(matrix_over(K, true, 30, 10, b)));
   for (size_t i = 0; i < 20; i++)

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
 #include "monomials/ExponentList.hpp"
 #include "platform/error.hpp"
@@ -135,17 +136,16 @@ TEST(Varpower, OverflowReports)
 {
   Vec r;
   int before = safe::ov_count();
-  varpower::mult(from_dense({INT_MAX}).data(), from_dense({1}).data(), r);
+  // Overflow is a failure: an engine error, never a wrapped exponent.
+  EXPECT_THROW(varpower::mult(from_dense({INT_MAX}).data(), from_dense({1}).data(), r),
+               exc::overflow_error);
   EXPECT_EQ(safe::ov_count(), before + 1);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t + int32_t");
-  EXPECT_EQ(to_dense(1, r), (std::vector<int>{INT_MIN}));  // the wrapped sum
 
   Vec p;
-  varpower::power(from_dense({1 << 20}).data(), 1 << 12, p);
+  EXPECT_THROW(varpower::power(from_dense({1 << 20}).data(), 1 << 12, p), exc::overflow_error);
   EXPECT_EQ(safe::ov_count(), before + 2);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t * int32_t (mult)");
-  EXPECT_EQ(p[0], 3);
-  EXPECT_EQ(p[2], 0);  // wrapped product stored as it is
 
   varpower::mult(from_dense({5, 7}).data(), from_dense({6, 1}).data(), r);
   EXPECT_EQ(safe::ov_count(), before + 2);

@@ -352,7 +352,7 @@ TEST(MonomialIdeal, RandomIdealsAgainstBruteForce)
         }
 
       // Removing in a random order keeps the tree sound.
-      std::vector<Nmi_node *> leaves;
+      gc_vector<Nmi_node *> leaves;
       for (Nmi_node *p = I->first_node(); p != nullptr; p = I->next(p)) leaves.push_back(p);
       std::shuffle(leaves.begin(), leaves.end(), gen);
       int left = I->size();

@@ -161,7 +161,7 @@ TEST(MonomialTable, AgreesWithBruteForce)
     return e;
   };
   MonomialTable *T = MonomialTable::make(n);
-  std::vector<std::pair<exponents_t, int>> stored;
+  gc_vector<std::pair<exponents_t, int>> stored;
   for (int i = 0; i < 200; i++)
     {
       exponents_t e = V.make(random_vector(3));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "exceptions.hpp"
 #include "engine.hpp"
 #include "platform/error.hpp"
 
@@ -38,7 +39,15 @@ TEST(ErrorLayer, InternalErrorsAndOverflowReportsAreObservable)
   EXPECT_EQ(error(), 0);
 
   int ov_before = safe::ov_count();
-  safe::ov("monomial exponent overflow: int32_t + int32_t");
+  try
+    {
+      safe::ov("monomial exponent overflow: int32_t + int32_t");
+      ADD_FAILURE() << "safe::ov returned";
+    }
+  catch (const exc::overflow_error &e)
+    {
+      EXPECT_STREQ(e.what(), "monomial exponent overflow: int32_t + int32_t");
+    }
   EXPECT_EQ(safe::ov_count(), ov_before + 1);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t + int32_t");
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exceptions.hpp"
 #include "engine.hpp"
 #include "monomials/monordering.hpp"
 #include "platform/buffer.hpp"
@@ -170,20 +171,20 @@ TEST(Monoid, OverflowIsReported)
   const Monoid *M = monoid("lex", {"x", "y"});
   std::vector<int> a = encode(M, {2000000000, 0}), r(2);
   int before = safe::ov_count();
-  M->mult(a.data(), a.data(), r.data());
+  EXPECT_THROW(M->mult(a.data(), a.data(), r.data()), exc::overflow_error);
   EXPECT_EQ(safe::ov_count(), before + 1);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t + int32_t");
-  M->power(a.data(), 2, r.data());
+  EXPECT_THROW(M->power(a.data(), 2, r.data()), exc::overflow_error);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t * int32_t (mult)");
   // Packed fields: two exponents of 20000 each fit, their sum does not.
   const Monoid *S = monoid("lex2", {"x", "y"});
   std::vector<int> s = encode(S, {20000, 1}), sr(1);
   before = safe::ov_count();
-  S->mult(s.data(), s.data(), sr.data());
+  EXPECT_THROW(S->mult(s.data(), s.data(), sr.data()), exc::overflow_error);
   EXPECT_EQ(safe::ov_count(), before + 1);
   std::vector<int> small = encode(S, {1, 1});
   before = safe::ov_count();
-  S->divide(small.data(), s.data(), sr.data());
+  EXPECT_THROW(S->divide(small.data(), s.data(), sr.data()), exc::overflow_error);
   EXPECT_EQ(safe::ov_count(), before + 1);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t - int32_t");
 }

@@ -435,17 +435,17 @@ TEST(PolyRing, ExponentOverflowIsReported)
   std::vector<int> e = {1 << 30, 0};
   ring_elem f = R->make_term_from_exponents(R->getCoefficients()->from_long(1), e.data());
   int before = safe::ov_count();
-  R->mult(f, f);
+  EXPECT_THROW(R->mult(f, f), exc::overflow_error);
   EXPECT_EQ(safe::ov_count(), before + 1);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t + int32_t");
-  R->power(f, 4);
+  EXPECT_THROW(R->power(f, 4), exc::overflow_error);
   EXPECT_EQ(safe::last_ov(), "monomial exponent overflow: int32_t * int32_t (mult)");
   // Packed exponents overflow their field.
   const PolyRing *S = make_poly_ring("ZZ/101", {"x", "y"}, "lex4");
   before = safe::ov_count();
   S->power(poly(S, "x"), 100);
   EXPECT_EQ(safe::ov_count(), before);
-  S->power(poly(S, "x"), 128);
+  EXPECT_THROW(S->power(poly(S, "x"), 128), exc::overflow_error);
   EXPECT_GT(safe::ov_count(), before);
 }
 
@@ -766,7 +766,6 @@ TEST(PolyRing, LargeProductsStillReportOverflow)
   ring_elem big = R->make_term_from_exponents(R->getCoefficients()->from_long(1), e.data());
   ring_elem f = R->from_long(0);
   for (int i = 0; i < 30; i++) f = R->add(f, R->mult(big, R->power(poly(R, "y"), i)));
-  int before = safe::ov_count();
-  R->mult(f, f);
-  EXPECT_GT(safe::ov_count(), before);
+  // Overflow is a failure: the product raises it instead of wrapping.
+  EXPECT_THROW(R->mult(f, f), exc::engine_error);
 }

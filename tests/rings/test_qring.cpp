@@ -214,7 +214,7 @@ TEST(QuotientRing, QuotientOfAQuotientKeepsTheIdeal)
 TEST(QuotientRing, FactoryRefusesBadInput)
 {
   clear_error();
-  EXPECT_EQ(QuotientRingFactory::create(nullptr, std::vector<ring_elem>{}), nullptr);
+  EXPECT_EQ(QuotientRingFactory::create(nullptr, gc_vector<ring_elem>{}), nullptr);
   EXPECT_TRUE(error());
   clear_error();
   const PolyRing *R = xqtest::make_poly_ring("ZZ:flint", {"x"});

@@ -352,7 +352,7 @@ TEST(WeylAlgebra, ExponentOverflowIsReported)
   monomial m = M->make_one();
   M->from_expvector(e, m);
   int before = safe::ov_count();
-  W->mult_by_term(f, W->getCoefficients()->from_long(1), m);
+  EXPECT_THROW(W->mult_by_term(f, W->getCoefficients()->from_long(1), m), exc::overflow_error);
   EXPECT_GT(safe::ov_count(), before);
   EXPECT_NE(safe::last_ov().find("monomial exponent overflow"), std::string::npos);
 }

@@ -18,9 +18,13 @@
 namespace xqtest {
 namespace {
 
-std::map<const Ring *, std::vector<std::string>> &registered_names()
+// A static map: its nodes hold rings, so they are scanned (and kept).
+using NameMap = std::map<const Ring *, std::vector<std::string>, std::less<const Ring *>,
+                         traceable_allocator<std::pair<const Ring *const, std::vector<std::string>>>>;
+
+NameMap &registered_names()
 {
-  static std::map<const Ring *, std::vector<std::string>> names;
+  static NameMap names;
   return names;
 }
 

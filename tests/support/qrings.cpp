@@ -15,7 +15,7 @@ const PolyRingQuotient *quotient_ring(const PolynomialRing *R,
                                       const std::vector<std::string> &basis)
 {
   const PolyRing *A = R->getNumeratorRing();
-  std::vector<ring_elem> gb;
+  gc_vector<ring_elem> gb;
   for (const std::string &t : basis) gb.push_back(poly(A, t));
   const PolyRingQuotient *S = QuotientRingFactory::create(R, gb);
   if (S == nullptr) throw std::runtime_error("quotient ring: " + std::string(error_message()));

@@ -1,0 +1,55 @@
+// Accumulators for two-sided reduction: polynomials are added in any order
+// and the terms of their sum come out from the greatest word down, equal
+// words combined and zero sums dropped.
+//
+// Built kinds: Trivial (the sum kept merged), Map (an ordered map of words)
+// and PriorityQueue (a queue of terms with the lead term cached).  The
+// mathic-based kinds are not built; makePolynomialHeap gives null for them.
+#pragma once
+
+#include <memtailor.h>
+
+#include <map>
+#include <memory>
+#include <queue>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "NCAlgebras/Polynomial.hpp"
+#include "platform/FreeAlgebra.hpp"
+
+enum class HeapType {
+  Trivial = 0,
+  Map = 1,
+  PriorityQueue = 2,
+  NaiveGeobucket = 3,
+  NaiveHeap = 4,
+  NaiveTourTree = 5,
+  NaiveDedupGeobucket = 6
+};
+
+typedef std::pair<Monom, ring_elem> HeapTerm;
+
+class PolynomialHeap : public our_new_delete
+{
+ public:
+  virtual ~PolynomialHeap() {}
+  virtual PolynomialHeap &addPolynomial(const Poly &f) = 0;
+  // Adds c * left * f * right.
+  virtual PolynomialHeap &addPolynomial(ring_elem c, Word left, Word right, const Poly &f) = 0;
+  virtual bool isZero() = 0;
+  // Only after isZero() has returned false.
+  virtual HeapTerm viewLeadTerm() = 0;
+  virtual void removeLeadTerm() = 0;
+  // A new polynomial equal to the sum held; the heap keeps the sum.
+  virtual Poly *value() = 0;
+  virtual size_t getMemoryUsedInBytes() = 0;
+  virtual void clear() = 0;
+  virtual std::string getName() const = 0;
+};
+
+// The kind chosen by the low three bits of a strategy number.
+HeapType getHeapType(int strategy);
+std::string getHeapName(HeapType type);
+std::unique_ptr<PolynomialHeap> makePolynomialHeap(HeapType type, const FreeAlgebra &F);

@@ -1,0 +1,366 @@
+#include "XqFreeAlgebra.hpp"
+
+#include <iostream>
+
+#include "exceptions.hpp"
+#include "platform/ModuleMonom.hpp"
+#include "platform/buffer.hpp"
+#include "platform/error.hpp"
+#include "platform/polyring.hpp"
+#include "ring-elements/ring-element.hpp"
+
+// ---- XqFreeAlgebraOrQuotient -------------------------------------------------------
+
+const Poly *XqFreeAlgebraOrQuotient::poly(ring_elem f)
+{
+  // A null word (as left by code that zero-fills elements) is zero; the
+  // empty polynomial owns no storage.
+  static const Poly zero;
+  const Poly *p = f.get_ptr<const Poly>();
+  return p == nullptr ? &zero : p;
+}
+
+Poly *XqFreeAlgebraOrQuotient::fromModuleMonom(const ModuleMonom &mm) const
+{
+  Poly *f = new Poly;
+  appendFromModuleMonom(*f, mm);
+  return f;
+}
+
+void XqFreeAlgebraOrQuotient::appendFromModuleMonom(Poly &f, const ModuleMonom &mm) const
+{
+  f.getCoeffInserter().push_back(coefficientRing()->from_long(1));
+  auto &monoms = f.getMonomInserter();
+  monoms.push_back(mm.size() - 3);
+  monoms.insert(monoms.end(), mm.begin() + 4, mm.end());
+}
+
+ConstPolyList copyPolyVector(const XqFreeAlgebraOrQuotient *R, const ConstPolyList &v)
+{
+  ConstPolyList result;
+  result.reserve(v.size());
+  for (const Poly *f : v)
+    {
+      Poly *g = new Poly;
+      R->freeAlgebra().copy(*g, *f);
+      result.push_back(g);
+    }
+  return result;
+}
+
+// ---- creation ---------------------------------------------------------------------
+
+XqFreeAlgebra::XqFreeAlgebra(const FreeAlgebra *F) : mFreeAlgebra(F) {}
+
+static Xq_arrayint heft_array(const std::vector<int> &heft)
+{
+  if (heft.empty()) return nullptr;
+  Xq_arrayint a = Xq_makearrayint(static_cast<int>(heft.size()));
+  for (size_t i = 0; i < heft.size(); i++) a->array[i] = heft[i];
+  return a;
+}
+
+XqFreeAlgebra *XqFreeAlgebra::create(const Ring *K, const std::vector<std::string> &names,
+                                     const PolynomialRing *degreeRing,
+                                     const std::vector<int> &degrees,
+                                     const std::vector<int> &weights,
+                                     const std::vector<int> &heftVector)
+{
+  FreeAlgebra *F = FreeAlgebra::create(K, names, degreeRing, degrees, weights, heftVector);
+  if (F == nullptr) return nullptr;
+  XqFreeAlgebra *A = new XqFreeAlgebra(F);
+  A->initialize_ring(K->characteristic(), degreeRing, heft_array(heftVector));
+  A->zeroV = A->from_long(0);
+  A->oneV = A->from_long(1);
+  A->minus_oneV = A->from_long(-1);
+  return A;
+}
+
+// ---- text, conversions ------------------------------------------------------------------
+
+void XqFreeAlgebra::text_out(buffer &o) const
+{
+  coefficientRing()->text_out(o);
+  o << "{";
+  const std::vector<std::string> &names = mFreeAlgebra->monoid().variableNames();
+  for (size_t i = 0; i < names.size(); i++)
+    {
+      if (i > 0) o << ",";
+      o << names[i];
+    }
+  o << "}";
+}
+
+unsigned int XqFreeAlgebra::computeHashValue(const ring_elem) const { return 0; }
+
+SumCollector *XqFreeAlgebra::make_SumCollector() const
+{
+  return mFreeAlgebra->make_SumCollector();
+}
+
+ring_elem XqFreeAlgebra::from_coefficient(const ring_elem c) const
+{
+  Poly *f = new Poly;
+  mFreeAlgebra->from_coefficient(*f, c);
+  return elem(f);
+}
+
+ring_elem XqFreeAlgebra::from_long(long n) const
+{
+  return from_coefficient(coefficientRing()->from_long(n));
+}
+
+ring_elem XqFreeAlgebra::from_int(mpz_srcptr n) const
+{
+  return from_coefficient(coefficientRing()->from_int(n));
+}
+
+bool XqFreeAlgebra::from_rational(mpq_srcptr q, ring_elem &result) const
+{
+  ring_elem c;
+  if (!coefficientRing()->from_rational(q, c)) return false;
+  result = from_coefficient(c);
+  return true;
+}
+
+ring_elem XqFreeAlgebra::var(int v) const
+{
+  Poly *f = new Poly;
+  if (v >= 0 && v < n_vars())
+    mFreeAlgebra->var(*f, v);
+  else
+    mFreeAlgebra->from_long(*f, 0);
+  return elem(f);
+}
+
+bool XqFreeAlgebra::promote(const Ring *S, const ring_elem f, ring_elem &result) const
+{
+  if (S != coefficientRing()) return false;
+  result = from_coefficient(f);
+  return true;
+}
+
+bool XqFreeAlgebra::lift(const Ring *S, const ring_elem f, ring_elem &result) const
+{
+  std::cout << "called lift NC case" << std::endl;
+  const Poly *p = poly(f);
+  if (S != coefficientRing() || p->numTerms() != 1 ||
+      !mFreeAlgebra->monoid().is_one(p->cbegin().monom()))
+    return false;
+  result = S->copy(p->coefficients()[0]);
+  return true;
+}
+
+// ---- predicates and arithmetic ----------------------------------------------------------
+
+bool XqFreeAlgebra::is_unit(const ring_elem f) const { return mFreeAlgebra->is_unit(*poly(f)); }
+
+bool XqFreeAlgebra::is_zero(const ring_elem f) const { return poly(f)->isZero(); }
+
+bool XqFreeAlgebra::is_equal(const ring_elem f, const ring_elem g) const
+{
+  return mFreeAlgebra->is_equal(*poly(f), *poly(g));
+}
+
+int XqFreeAlgebra::compare_elems(const ring_elem f, const ring_elem g) const
+{
+  return mFreeAlgebra->compare_elems(*poly(f), *poly(g));
+}
+
+ring_elem XqFreeAlgebra::copy(const ring_elem f) const { return f; }
+
+void XqFreeAlgebra::remove(ring_elem &) const {}
+
+ring_elem XqFreeAlgebra::negate(const ring_elem f) const
+{
+  Poly *r = new Poly;
+  mFreeAlgebra->negate(*r, *poly(f));
+  return elem(r);
+}
+
+ring_elem XqFreeAlgebra::add(const ring_elem f, const ring_elem g) const
+{
+  Poly *r = new Poly;
+  mFreeAlgebra->add(*r, *poly(f), *poly(g));
+  return elem(r);
+}
+
+ring_elem XqFreeAlgebra::subtract(const ring_elem f, const ring_elem g) const
+{
+  Poly *r = new Poly;
+  mFreeAlgebra->subtract(*r, *poly(f), *poly(g));
+  return elem(r);
+}
+
+ring_elem XqFreeAlgebra::mult(const ring_elem f, const ring_elem g) const
+{
+  Poly *r = new Poly;
+  mFreeAlgebra->mult(*r, *poly(f), *poly(g));
+  return elem(r);
+}
+
+ring_elem XqFreeAlgebra::power(const ring_elem f, mpz_srcptr n) const
+{
+  Poly *r = new Poly;
+  mFreeAlgebra->power(*r, *poly(f), n);
+  return elem(r);
+}
+
+ring_elem XqFreeAlgebra::power(const ring_elem f, int n) const
+{
+  Poly *r = new Poly;
+  mFreeAlgebra->power(*r, *poly(f), n);
+  return elem(r);
+}
+
+ring_elem XqFreeAlgebra::invert(const ring_elem f) const
+{
+  if (!is_unit(f)) throw exc::engine_error("attempting to divide by a non-unit");
+  const Ring *K = coefficientRing();
+  return from_coefficient(K->invert(lead_coefficient(K, f)));
+}
+
+ring_elem XqFreeAlgebra::divide(const ring_elem f, const ring_elem g) const
+{
+  return mult(invert(g), f);
+}
+
+void XqFreeAlgebra::syzygy(const ring_elem, const ring_elem, ring_elem &, ring_elem &) const
+{
+  throw exc::internal_error("XqFreeAlgebra::syzygy is not yet written!");
+}
+
+void XqFreeAlgebra::elem_text_out(buffer &o, const ring_elem f, bool p_one, bool p_plus,
+                                  bool p_parens) const
+{
+  mFreeAlgebra->elem_text_out(o, *poly(f), p_one, p_plus, p_parens);
+}
+
+ring_elem XqFreeAlgebra::eval(const RingMap *map, const ring_elem f, int first_var) const
+{
+  return mFreeAlgebra->eval(map, *poly(f), first_var);
+}
+
+// ---- structure --------------------------------------------------------------------------
+
+int XqFreeAlgebra::index_of_var(const ring_elem f) const
+{
+  const Poly *p = poly(f);
+  if (p->numTerms() != 1) return -1;
+  const Ring *K = coefficientRing();
+  if (!K->is_equal(p->coefficients()[0], K->from_long(1))) return -1;
+  return mFreeAlgebra->monoid().index_of_variable(p->cbegin().monom());
+}
+
+Xq_arrayint XqFreeAlgebra::support(const ring_elem f) const
+{
+  return mFreeAlgebra->support(*poly(f));
+}
+
+bool XqFreeAlgebra::is_homogeneous(const Poly *f) const
+{
+  return f == nullptr || mFreeAlgebra->is_homogeneous(*f);
+}
+
+bool XqFreeAlgebra::is_homogeneous(const ring_elem f) const
+{
+  return is_homogeneous(f.get_ptr<const Poly>());
+}
+
+bool XqFreeAlgebra::multi_degree(const Poly *f, int *d) const
+{
+  return mFreeAlgebra->multi_degree(*(f == nullptr ? poly(ring_elem()) : f), d);
+}
+
+bool XqFreeAlgebra::multi_degree(const ring_elem f, int *d) const
+{
+  return multi_degree(poly(f), d);
+}
+
+// ---- terms ------------------------------------------------------------------------------
+
+void XqFreeAlgebra::makeTerm(Poly &p, const ring_elem c, const int *m) const
+{
+  // m comes from the host: its letters must be variables of this algebra
+  if (m[0] < 1 || m[0] % 2 == 0) throw exc::engine_error("free algebra: malformed monomial");
+  for (int j = 1; j + 1 < m[0]; j += 2)
+    if (m[j] < 0 || m[j] >= n_vars())
+      throw exc::engine_error("free algebra: variable " + std::to_string(m[j]) +
+                              " out of range");
+  if (coefficientRing()->is_zero(c)) return;
+  p.getCoeffInserter().push_back(c);
+  mFreeAlgebra->monoid().fromMonomial(m, p.getMonomInserter());
+}
+
+ring_elem XqFreeAlgebra::makeTerm(const ring_elem c, const int *m) const
+{
+  Poly *f = new Poly;
+  makeTerm(*f, c, m);
+  return elem(f);
+}
+
+ring_elem XqFreeAlgebra::lead_coefficient(const Ring *K, const ring_elem f) const
+{
+  if (K != coefficientRing()) throw exc::engine_error("unexpected coefficient ring");
+  const Poly *p = poly(f);
+  return p->isZero() ? K->from_long(0) : p->coefficients()[0];
+}
+
+ring_elem XqFreeAlgebra::get_terms(const ring_elem f, int lo, int hi) const
+{
+  const Poly *p = poly(f);
+  Poly *r = new Poly;
+  if (lo < 0) lo = 0;
+  int i = 0;
+  for (auto t = p->cbegin(); t != p->cend() && i <= hi; ++t, ++i)
+    if (i >= lo) mFreeAlgebra->add_to_end(*r, t.coeff(), t.monom());
+  return elem(r);
+}
+
+engine_RawArrayPairOrNull XqFreeAlgebra::list_form(const Ring *K, const ring_elem f) const
+{
+  if (K != coefficientRing())
+    {
+      ERROR("expected coefficient ring");
+      return nullptr;
+    }
+  const Poly *p = poly(f);
+  int n = p->numTerms();
+  size_t bytes = 8 + sizeof(void *) * static_cast<size_t>(n);
+  engine_RawMonomialArray monoms = static_cast<engine_RawMonomialArray>(getmem(bytes));
+  engine_RawRingElementArray coeffs = static_cast<engine_RawRingElementArray>(getmem(bytes));
+  monoms->len = n;
+  coeffs->len = n;
+  std::vector<int> vp;
+  int i = 0;
+  for (auto t = p->cbegin(); t != p->cend(); ++t, ++i)
+    {
+      coeffs->array[i] = RingElement::make_raw(K, K->copy(t.coeff()));
+      vp.clear();
+      mFreeAlgebra->monoid().getMonomialReversed(t.monom(), vp);
+      monoms->array[i] = EngineMonomial::make(vp.data());
+    }
+  engine_RawArrayPair result =
+      static_cast<engine_RawArrayPair>(getmem(sizeof(engine_RawArrayPair_struct)));
+  result->monoms = monoms;
+  result->coeffs = coeffs;
+  return result;
+}
+
+void XqFreeAlgebra::debug_display(const Poly *f) const
+{
+  const Ring *K = coefficientRing();
+  buffer o;
+  o << "coeffs: ";
+  for (ring_elem c : f->coefficients())
+    {
+      K->elem_text_out(o, c, true, false, false);
+      o << " ";
+    }
+  o << "\n  monoms: ";
+  for (int a : f->monomials()) o << a << " ";
+  o << "\n";
+  std::cout << o.str() << std::flush;
+}
+
+void XqFreeAlgebra::debug_display(const ring_elem f) const { debug_display(poly(f)); }

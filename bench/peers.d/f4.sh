@@ -1,0 +1,156 @@
+#!/bin/bash
+# F4 beside mathicgb's F4 (mgb gb -reducer 26) and Singular's slimgb.
+#
+#   bench/peers.d/f4.sh [BUILD_DIR]     (default build)
+#
+# Inputs: bench/data/f4-*.txt, homogeneous systems in the input format of
+# examples/gb (grevlex over ZZ/p).  Each is written in mathicgb's and in
+# Singular's format (option(redSB), dp); examples/gb --algorithm 6 runs at
+# 1 and 8 threads, mgb at the same thread counts, slimgb once.  Best of 3
+# whole-process wall times; the basis sizes must agree.
+#
+# Output, one line per case and peer:
+#   case  engine_s  peer_s  engine_MB  peer_MB  ratio (engine/peer)
+# F4_ONLY=REGEX limits the cases.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+build=${1:-build}
+gb="$build/examples/gb"
+[ -x "$gb" ] || { echo "f4.sh: $gb not built" >&2; exit 1; }
+command -v mgb >/dev/null || { echo "f4.sh: mgb not installed" >&2; exit 1; }
+command -v Singular >/dev/null || { echo "f4.sh: Singular not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The input without comments and blank lines.
+clean() { grep -v '^[[:space:]]*#' "$1" | grep -v '^[[:space:]]*$'; }
+
+# mathicgb's format: variables renamed a, b, c, ... (at most 26), no '*'
+# or '^'; one grading row of ones.
+to_mgb() {
+  clean "$1" | awk '
+    NR == 1 { ch = $0; next }
+    NR == 2 {
+      n = split($0, v, /[ ,\t]+/)
+      for (i = 1; i <= n; i++) idx[v[i]] = i
+      next
+    }
+    NR == 3 { next }
+    { polys[np++] = $0 }
+    END {
+      printf "%s %d 1", ch, n
+      for (i = 1; i <= n; i++) printf " 1"
+      printf "\n%d\n", np
+      for (k = 0; k < np; k++) {
+        p = polys[k]; gsub(/[ \t]/, "", p); gsub(/-/, "+-", p)
+        nt = split(p, terms, "+"); nm = 0
+        delete coef; delete order
+        for (t = 1; t <= nt; t++) {
+          if (terms[t] == "") continue
+          c = 1; delete e
+          nf = split(terms[t], f, "*")
+          for (j = 1; j <= nf; j++) {
+            x = f[j]; sign = 1
+            if (substr(x, 1, 1) == "-") { sign = -1; x = substr(x, 2) }
+            c *= sign
+            if (x == "") continue
+            if (x ~ /^[0-9]+$/) { c *= x; continue }
+            pw = 1
+            if (x ~ /\^/) { split(x, q, "^"); x = q[1]; pw = q[2] }
+            e[idx[x]] += pw
+          }
+          mon = ""
+          for (i = 1; i <= n; i++)
+            if (e[i] > 0) mon = mon sprintf("%c", 96 + i) (e[i] > 1 ? e[i] : "")
+          if (!(mon in coef)) order[nm++] = mon
+          coef[mon] += c
+        }
+        out = ""
+        for (m = 0; m < nm; m++) {
+          mon = order[m]; c = coef[mon] % ch
+          if (c == 0) continue
+          if (c < 0) c += ch
+          out = out (out == "" ? "" : "+") ((c == 1 && mon != "") ? "" : c) mon
+        }
+        print out
+      }
+    }'
+}
+
+to_singular() {
+  clean "$1" | awk '
+    NR == 1 { ch = $0; next }
+    NR == 2 { vars = $0; gsub(/[ \t]+/, ",", vars); gsub(/,+/, ",", vars); next }
+    NR == 3 { next }
+    { polys[np++] = $0 }
+    END {
+      print "option(redSB);"
+      print "ring r = " ch ",(" vars "),dp;"
+      printf "ideal i = "
+      for (k = 0; k < np; k++) printf "%s%s", (k ? ",\n  " : ""), polys[k]
+      print ";"
+      print "ideal g = slimgb(i);"
+      print "print(\"# basis size: \" + string(size(g)));"
+      print "quit;"
+    }'
+}
+
+# Runs "$@"; prints "seconds peak_KB"; stdout in $work/out.
+measure() {
+  local t0 t1
+  t0=$(date +%s%N)
+  /usr/bin/time -f "%M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" || {
+    echo "f4.sh: failed: $*" >&2
+    cat "$work/err" >&2
+    return 1
+  }
+  t1=$(date +%s%N)
+  echo "$(( (t1 - t0) / 1000 ))e-6 $(tail -1 "$work/time")"
+}
+
+# best NAME CMD...: best of 3 (time, memory), basis size into $size.
+best() {
+  local bt="" bm="" r t
+  for run in 1 2 3; do
+    r=$(measure "$@")
+    t=${r% *}
+    if [ -z "$bt" ] || awk -v a="$t" -v b="$bt" 'BEGIN { exit !(a < b) }'; then bt=$t; bm=${r#* }; fi
+  done
+  echo "$bt $bm"
+}
+
+line() {
+  awk -v n="$1" -v p="$2" -v et="$3" -v em="$4" -v pt="$5" -v pm="$6" 'BEGIN {
+    printf "%-24s engine %7.3f s  %-8s %7.3f s  engine %7.1f MB  %-8s %7.1f MB  ratio %5.2f\n",
+      n, et, p, pt, em / 1024, p, pm / 1024, (pt > 0 ? et / pt : 0) }'
+}
+
+for f in bench/data/f4-*.txt; do
+  name=$(basename "$f" .txt)
+  name=${name#f4-}
+  if [ -n "${F4_ONLY:-}" ] && ! [[ $name =~ $F4_ONLY ]]; then continue; fi
+  to_mgb "$f" >"$work/in.ideal"
+  to_singular "$f" >"$work/in.sing"
+  for t in 1 8; do
+    r=$(best "$gb" --algorithm 6 --threads "$t" --stats "$f")
+    esize=$(sed -n 's/^# basis size: //p' "$work/out")
+    s=$(best mgb gb "$work/in" -reducer 26 -threadCount "$t" -outputResult on)
+    msize=$(head -1 "$work/in.gb")
+    if [ -n "$msize" ] && [ "$esize" != "$msize" ]; then
+      echo "f4.sh: $name: basis sizes differ (engine $esize, mgb $msize)" >&2
+      exit 1
+    fi
+    line "$name F4 t=$t" "mgb" "${r% *}" "${r#* }" "${s% *}" "${s#* }"
+  done
+  r=$(best "$gb" --algorithm 6 --threads 1 --stats "$f")
+  s=$(best Singular -q --no-rc "$work/in.sing")
+  ssize=$(sed -n 's/^# basis size: //p' "$work/out")
+  if [ "$esize" != "$ssize" ]; then
+    echo "f4.sh: $name: basis sizes differ (engine $esize, Singular $ssize)" >&2
+    exit 1
+  fi
+  line "$name F4 t=1" "slimgb" "${r% *}" "${r#* }" "${s% *}" "${s#* }"
+done

@@ -1,0 +1,44 @@
+#!/bin/bash
+# k-bases beside Singular's kbase: the standard monomials of (x^n, y^n, z^n)
+# over ZZ/32003 (n^3 of them), n = 30 and 100.
+#
+#   bench/peers.d/matrix-utils.sh [BUILD_DIR]     (default build)
+#
+# The engine runs the k-basis case of bench_matrix_utilities once; Singular
+# runs kbase(std(ideal)) on the same ideal.  Times and peak resident sizes
+# are of the whole process (/usr/bin/time); the sizes of the bases are
+# checked to agree.  Singular has no Pfaffians, so those cases have no peer.
+#
+# Output, one line per case:
+#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+build=${1:-build}
+engine="$build/bench/bench_matrix_utilities"
+[ -x "$engine" ] || { echo "matrix-utils.sh: $engine not built" >&2; exit 1; }
+command -v Singular >/dev/null || { echo "matrix-utils.sh: Singular not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for n in 30 100; do
+  cat > "$work/kbase.sing" <<SING
+ring r = 32003,(x,y,z),dp;
+ideal i = x^$n, y^$n, z^$n;
+ideal k = kbase(std(i));
+print("# basis size: " + string(size(k)));
+quit;
+SING
+  /usr/bin/time -f "%e %M" -o "$work/peer.t" Singular -q "$work/kbase.sing" > "$work/peer.out"
+  size=$(sed -n 's/^# basis size: //p' "$work/peer.out")
+  [ "$size" = "$((n * n * n))" ] || { echo "kbasis-$n: Singular gave $size monomials" >&2; exit 1; }
+  /usr/bin/time -f "%e %M" -o "$work/engine.t" "$engine" --benchmark_filter="BM_kbasis/$n\$" \
+    --benchmark_min_time=0 > "$work/engine.out" 2>&1
+  grep -q "BM_kbasis/$n " "$work/engine.out" || { echo "kbasis-$n: engine run failed" >&2; exit 1; }
+  read -r et em < "$work/engine.t"
+  read -r pt pm < "$work/peer.t"
+  awk -v c="kbasis-x^$n,y^$n,z^$n" -v et="$et" -v pt="$pt" -v em="$em" -v pm="$pm" 'BEGIN {
+    printf "%s  %.3f  %.3f  %.1f  %.1f  %.2f  %.2f\n", c, et, pt, em / 1024, pm / 1024,
+      (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
+done

@@ -1,0 +1,123 @@
+#!/bin/bash
+# Free resolutions beside Singular's mres and fres.
+#
+#   bench/peers.d/res.sh [BUILD_DIR]        (default build)
+#
+# Cases over ZZ/32003 in grevlex: the rational normal curves of degree 8
+# and 11 and the 2x2 minors of generic 3x5 and 4x4 matrices.  Each input is
+# written in the text of examples/res (the input of examples/gb) and
+# translated line by line into Singular's language.  The engine runs
+# examples/res with algorithms 0 and 1 (basis and resolution); Singular runs
+# mres and fres on the ideal.  Both report the time of the computation
+# itself (measured inside the program); the peak resident sizes are of the
+# whole processes (/usr/bin/time).  The totals of the Betti tables must
+# agree.
+#
+# Output, one line per comparison:
+#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+build=${1:-build}
+res="$build/examples/res"
+[ -x "$res" ] || { echo "res.sh: $res not built" >&2; exit 1; }
+command -v Singular >/dev/null || { echo "res.sh: Singular not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# minors NAME ROWS COLS ENTRY...: the input file of the 2x2 minors of the
+# matrix whose entries (variable names) are given row by row.
+minors() {
+  local name=$1 rows=$2 cols=$3
+  shift 3
+  local -a e=("$@")
+  local vars
+  vars=$(printf '%s\n' "${e[@]}" | awk '!seen[$0]++' | paste -sd, -)
+  {
+    echo "32003"
+    echo "$vars"
+    echo "grevlex"
+    local i k j l
+    for ((i = 0; i < rows; i++)); do
+      for ((k = i + 1; k < rows; k++)); do
+        for ((j = 0; j < cols; j++)); do
+          for ((l = j + 1; l < cols; l++)); do
+            echo "${e[i*cols+j]}*${e[k*cols+l]} - ${e[i*cols+l]}*${e[k*cols+j]}"
+          done
+        done
+      done
+    done
+  } > "$work/$name.txt"
+}
+
+normal_curve() {
+  local d=$1 i
+  local -a e=()
+  for ((i = 0; i < d; i++)); do e+=("x$i"); done
+  for ((i = 1; i <= d; i++)); do e+=("x$i"); done
+  minors "rnc$d" 2 "$d" "${e[@]}"
+}
+
+generic() {
+  local r=$1 c=$2 i
+  local -a e=()
+  for ((i = 0; i < r * c; i++)); do e+=("x$i"); done
+  minors "generic${r}x${c}" "$r" "$c" "${e[@]}"
+}
+
+normal_curve 8
+normal_curve 11
+generic 3 5
+generic 4 4
+
+# The Singular script of an input file and a resolution command.
+singular_script() {
+  local input=$1 command=$2
+  local ch vars
+  ch=$(sed -n 1p "$input")
+  vars=$(sed -n 2p "$input")
+  echo "system(\"--ticks-per-sec\", 1000000);"
+  echo "ring r = $ch, ($vars), dp;"
+  echo "ideal I ="
+  tail -n +4 "$input" | sed '$!s/$/,/'
+  echo ";"
+  echo "int t0 = rtimer;"
+  echo "resolution F = $command(I, 0);"
+  echo "int t1 = rtimer;"
+  echo "intmat B = betti(F);"
+  echo "int s = 0; int i; int j;"
+  echo "for (i = 1; i <= nrows(B); i++) { for (j = 1; j <= ncols(B); j++) { s = s + B[i, j]; } }"
+  echo "print(\"# total: \" + string(s));"
+  echo "print(\"# time: \" + string(t1 - t0));"
+  echo "quit;"
+}
+
+peak_mb() { awk '/^peak_kb/ {printf "%.1f", $2 / 1024}' "$1"; }
+
+for input in "$work"/*.txt; do
+  name=$(basename "$input" .txt)
+  declare -A etime emem etotal
+  for a in 0 1; do
+    /usr/bin/time -f "peak_kb %M" -o "$work/time" "$res" --algorithm "$a" --stats "$input" > "$work/out"
+    etime[$a]=$(awk '/^# time:/ {print $3}' "$work/out")
+    emem[$a]=$(peak_mb "$work/time")
+    etotal[$a]=$(awk '/^total/ {gsub(/[\[\]]/, "", $NF); print $NF}' "$work/out")
+  done
+  for peer in mres fres; do
+    singular_script "$input" "$peer" > "$work/s.sing"
+    /usr/bin/time -f "peak_kb %M" -o "$work/time" Singular -q --no-warn "$work/s.sing" > "$work/sout"
+    ptime=$(awk '/^# time:/ {printf "%.4f", $3 / 1000000}' "$work/sout")
+    ptotal=$(awk '/^# total:/ {print $3}' "$work/sout")
+    pmem=$(peak_mb "$work/time")
+    for a in 0 1; do
+      if [ "${etotal[$a]}" != "$ptotal" ]; then
+        echo "res.sh: $name: Betti totals differ (engine $a: ${etotal[$a]}, $peer: $ptotal)" >&2
+      fi
+      awk -v c="res-$name-a$a/$peer" -v et="${etime[$a]}" -v pt="$ptime" -v em="${emem[$a]}" -v pm="$pmem" \
+        'BEGIN { printf "%-28s %8.4f %8.4f %8.1f %8.1f %8.2f %8.2f\n", c, et, pt, em, pm, (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
+    done
+  done
+  unset etime emem etotal
+done

@@ -1,0 +1,145 @@
+// Free resolutions by algorithms 0 and 1 over ZZ/32003 in grevlex: the
+// rational normal curves of degree 8 and 11 (2x2 minors of
+// [[x0..x(d-1)], [x1..xd]]) and the 2x2 minors of generic 3x5 and 4x4
+// matrices.  Each iteration computes the Groebner basis of the minors, the
+// resolution of its cokernel and the minimal Betti numbers, as Singular's
+// mres and fres do from the ideal (bench/peers.d/res.sh runs those).
+// Counter: the total of the minimal Betti numbers.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine.hpp"
+#include "free-modules/freemod.hpp"
+#include "matrices/matrix-con.hpp"
+#include "monomials/monordering.hpp"
+#include "platform/comp-gb.hpp"
+#include "platform/matrix.hpp"
+#include "platform/monoid.hpp"
+#include "platform/polyring.hpp"
+#include "resolution/comp-res.hpp"
+#include "rings/ZZp.hpp"
+
+namespace {
+
+const PolyRing *make_ring(int n)
+{
+  std::vector<std::string> names;
+  for (int i = 0; i < n; i++) names.push_back("x" + std::to_string(i));
+  const Monoid *M = Monoid::create(MonomialOrderings::GRevLex(n), names,
+                                   PolyRing::get_degree_ring(1), std::vector<int>(n, 1), {1});
+  return PolyRing::create(Z_mod::create(32003), M);
+}
+
+// The 2x2 minors of a matrix of variables, given by variable indices.
+const Matrix *minors(const PolyRing *R, const std::vector<std::vector<int>> &a)
+{
+  MatrixConstructor mat(R->make_FreeModule(1), 0);
+  size_t rows = a.size(), cols = a[0].size();
+  for (size_t i = 0; i < rows; i++)
+    for (size_t k = i + 1; k < rows; k++)
+      for (size_t j = 0; j < cols; j++)
+        for (size_t l = j + 1; l < cols; l++)
+          {
+            ring_elem f = R->subtract(R->mult(R->var(a[i][j]), R->var(a[k][l])),
+                                      R->mult(R->var(a[i][l]), R->var(a[k][j])));
+            mat.append(R->make_vec(0, f));
+          }
+  return mat.to_matrix();
+}
+
+struct Case
+{
+  const PolyRing *R;
+  const Matrix *m;
+};
+
+Case normal_curve(int d)
+{
+  const PolyRing *R = make_ring(d + 1);
+  std::vector<std::vector<int>> a(2);
+  for (int i = 0; i < d; i++)
+    {
+      a[0].push_back(i);
+      a[1].push_back(i + 1);
+    }
+  return {R, minors(R, a)};
+}
+
+Case generic(int rows, int cols)
+{
+  const PolyRing *R = make_ring(rows * cols);
+  std::vector<std::vector<int>> a(static_cast<size_t>(rows));
+  for (int i = 0; i < rows; i++)
+    for (int j = 0; j < cols; j++) a[static_cast<size_t>(i)].push_back(i * cols + j);
+  return {R, minors(R, a)};
+}
+
+void run(benchmark::State &state, const Case &c, int algorithm)
+{
+  Xq_arrayint w = Xq_makearrayint(c.R->n_vars());
+  for (int i = 0; i < c.R->n_vars(); i++) w->array[i] = 1;
+  long total = 0;
+  for (auto _ : state)
+    {
+      GBComputation *G = GBComputation::choose_gb(c.m, false, 0, w, false, -1, 0, 0, 0, 10);
+      G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+      G->start_computation();
+      const Matrix *gb = G->get_gb();
+      ResolutionComputation *C = ResolutionComputation::choose_res(
+          gb, true, c.R->n_vars(), false, 0, algorithm, 0, 0, false);
+      if (C == nullptr)
+        {
+          state.SkipWithError("choose_res refused");
+          return;
+        }
+      C->start_computation();
+      if (C->status() != StatusDone)
+        {
+          state.SkipWithError("the resolution did not finish");
+          return;
+        }
+      Xq_arrayint b = C->get_betti(0);
+      total = 0;
+      for (int i = 3; i < b->len; i++) total += b->array[i];
+      benchmark::DoNotOptimize(b);
+    }
+  state.counters["betti_total"] = static_cast<double>(total);
+}
+
+void BM_res_rnc8(benchmark::State &state)
+{
+  static Case c = normal_curve(8);
+  run(state, c, static_cast<int>(state.range(0)));
+}
+void BM_res_rnc11(benchmark::State &state)
+{
+  static Case c = normal_curve(11);
+  run(state, c, static_cast<int>(state.range(0)));
+}
+void BM_res_generic3x5(benchmark::State &state)
+{
+  static Case c = generic(3, 5);
+  run(state, c, static_cast<int>(state.range(0)));
+}
+void BM_res_generic4x4(benchmark::State &state)
+{
+  static Case c = generic(4, 4);
+  run(state, c, static_cast<int>(state.range(0)));
+}
+
+}  // namespace
+
+BENCHMARK(BM_res_rnc8)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_res_rnc11)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_res_generic3x5)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_res_generic4x4)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+  IXq_initialize();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -1,0 +1,208 @@
+// res: the minimal Betti numbers of the ideal of a polynomial system.
+//
+//   res [--algorithm N] [--strategy S] [--length L] [--stats] [--expect FILE] INPUT
+//
+// INPUT ("-" for standard input) is a homogeneous system in the text of
+// problem-input.hpp (the input of gb).  The program computes its Groebner
+// basis, resolves the cokernel of the basis (the quotient ring by the
+// ideal) with resolution algorithm N (0 or 1; default 1) and the strategy
+// bits S (default 0) up to level L (default: the number of variables), and
+// prints the table of minimal Betti numbers:
+//
+//   total       1      3      2  [6]
+//       0:      1      -      -
+//       1:      -      3      2
+//
+// Row d, column l: the number of generators of degree d + l at level l.
+// With --stats two comment lines follow: "# basis size: N" and
+// "# time: T s" (the basis and the resolution, as a peer system computing
+// a resolution from the ideal would).  With --expect FILE the output is
+// also compared with the text of FILE; the exit status is then 1 on a
+// difference.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "engine.hpp"
+#include "matrices/matrix-con.hpp"
+#include "platform/buffer.hpp"
+#include "platform/comp-gb.hpp"
+#include "platform/error.hpp"
+#include "platform/matrix.hpp"
+#include "platform/polyring.hpp"
+#include "resolution/comp-res.hpp"
+
+#include "problem-input.hpp"
+
+namespace {
+
+using namespace example_input;
+
+struct Options
+{
+  int algorithm = 1;
+  int strategy = 0;
+  int length = -1;
+  bool stats = false;
+  std::string expect_file;
+  std::string input;
+};
+
+bool parse_int(const std::string &s, int &result)
+{
+  if (s.empty() || s.size() > 9 || s.find_first_not_of("-0123456789") != std::string::npos)
+    return false;
+  try
+    {
+      result = std::stoi(s);
+    }
+  catch (const std::exception &)
+    {
+      return false;
+    }
+  return true;
+}
+
+int run(const Options &opt)
+{
+  std::ifstream file;
+  std::istream *in = &std::cin;
+  if (opt.input != "-")
+    {
+      file.open(opt.input);
+      if (!file)
+        {
+          std::cerr << "res: cannot open " << opt.input << "\n";
+          return 1;
+        }
+      in = &file;
+    }
+  Problem P = read_problem(*in);
+
+  const FreeModule *F = P.R->make_FreeModule(1);
+  MatrixConstructor mat(F, 0);
+  for (ring_elem f : P.polys) mat.append(P.R->make_vec(0, f));
+  const Matrix *m = mat.to_matrix();
+  if (!m->is_homogeneous())
+    {
+      std::cerr << "res: the system is not homogeneous\n";
+      return 1;
+    }
+
+  auto start = std::chrono::steady_clock::now();
+  Xq_arrayint w = Xq_makearrayint(P.R->n_vars());
+  for (int i = 0; i < P.R->n_vars(); i++) w->array[i] = 1;
+  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
+  if (G == nullptr)
+    {
+      std::cerr << "res: " << take_error_message() << "\n";
+      return 1;
+    }
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  if (G->status() != StatusDone)
+    {
+      std::cerr << "res: the basis computation stopped with status "
+                << static_cast<int>(G->status()) << "\n";
+      return 1;
+    }
+  const Matrix *gb = G->get_gb();
+
+  int length = opt.length >= 0 ? opt.length : P.R->n_vars();
+  ResolutionComputation *C = ResolutionComputation::choose_res(
+      gb, true, length, false, 0, opt.algorithm, opt.strategy, 0, false);
+  if (C == nullptr)
+    {
+      std::cerr << "res: " << take_error_message() << "\n";
+      return 1;
+    }
+  C->start_computation();
+  if (C->status() != StatusDone)
+    {
+      std::cerr << "res: the resolution stopped with status " << static_cast<int>(C->status());
+      if (error()) std::cerr << ": " << take_error_message();
+      std::cerr << "\n";
+      return 1;
+    }
+  Xq_arrayint betti = C->get_betti(0);
+  auto stop = std::chrono::steady_clock::now();
+
+  buffer o;
+  ResolutionComputation::betti_display(o, betti);
+  std::string text = o.to_std_string();
+  std::cout << text;
+  if (opt.stats)
+    {
+      double secs = std::chrono::duration<double>(stop - start).count();
+      char buf[64];
+      std::snprintf(buf, sizeof(buf), "%.3f", secs);
+      std::cout << "# basis size: " << gb->n_cols() << "\n# time: " << buf << " s\n";
+    }
+  if (!opt.expect_file.empty())
+    {
+      std::ifstream ex(opt.expect_file);
+      if (!ex)
+        {
+          std::cerr << "res: cannot open " << opt.expect_file << "\n";
+          return 1;
+        }
+      std::stringstream want;
+      want << ex.rdbuf();
+      if (want.str() != text)
+        {
+          std::cerr << "res: the Betti table differs from " << opt.expect_file << "\n";
+          return 1;
+        }
+    }
+  return 0;
+}
+
+const char *kUsage =
+    "usage: res [--algorithm N] [--strategy S] [--length L] [--stats] [--expect FILE] INPUT\n";
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  Options opt;
+  for (int i = 1; i < argc; i++)
+    {
+      std::string a = argv[i];
+      bool has_value = i + 1 < argc;
+      if (a == "--stats" || a == "-s")
+        opt.stats = true;
+      else if (a == "--algorithm" && has_value && parse_int(argv[i + 1], opt.algorithm))
+        i++;
+      else if (a == "--strategy" && has_value && parse_int(argv[i + 1], opt.strategy))
+        i++;
+      else if (a == "--length" && has_value && parse_int(argv[i + 1], opt.length))
+        i++;
+      else if (a == "--expect" && has_value)
+        opt.expect_file = argv[++i];
+      else if (opt.input.empty() && (a == "-" || a[0] != '-'))
+        opt.input = a;
+      else
+        {
+          std::cerr << kUsage;
+          return 2;
+        }
+    }
+  if (opt.input.empty())
+    {
+      std::cerr << kUsage;
+      return 2;
+    }
+  IXq_initialize();
+  try
+    {
+      return run(opt);
+    }
+  catch (const std::exception &e)
+    {
+      std::cerr << "res: " << e.what() << "\n";
+      return 1;
+    }
+}

@@ -1,0 +1,103 @@
+// Memory of the F4 engine's matrices and rows: plain malloc, outside the
+// collected heap.  These buffers hold no pointers into the collected heap,
+// so the collector need not scan them, and big dense rows or column tables
+// should not count towards its collections.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+template <typename T>
+struct MallocAllocator
+{
+  typedef T value_type;
+  MallocAllocator() = default;
+  template <typename U>
+  MallocAllocator(const MallocAllocator<U> &)
+  {
+  }
+  T *allocate(size_t n)
+  {
+    if (n == 0) n = 1;
+    void *p = std::malloc(n * sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T *>(p);
+  }
+  void deallocate(T *p, size_t) { std::free(p); }
+  template <typename U>
+  bool operator==(const MallocAllocator<U> &) const
+  {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const MallocAllocator<U> &) const
+  {
+    return false;
+  }
+};
+
+template <typename T>
+using f4_vector = std::vector<T, MallocAllocator<T>>;
+
+// Bump allocation from malloc'd chunks; everything goes at once with
+// reset(), which keeps the chunks for the next use.  The top allocation can
+// be given back (free_top), for scratch space that turned out not needed.
+template <typename T>
+class F4Arena
+{
+  static constexpr size_t kChunk = size_t{1} << 16;  // elements
+  struct Chunk
+  {
+    T *data;
+    size_t size;
+  };
+  std::vector<Chunk, MallocAllocator<Chunk>> chunks;
+  size_t current = 0;  // chunk in use
+  size_t used = 0;     // elements used in it
+  T *top = nullptr;
+
+ public:
+  F4Arena() = default;
+  F4Arena(const F4Arena &) = delete;
+  F4Arena &operator=(const F4Arena &) = delete;
+  ~F4Arena()
+  {
+    for (Chunk &c : chunks) std::free(c.data);
+  }
+  T *alloc(size_t n)
+  {
+    while (current < chunks.size() && used + n > chunks[current].size)
+      {
+        current++;
+        used = 0;
+      }
+    if (current == chunks.size())
+      {
+        size_t size = n > kChunk ? n : kChunk;
+        T *data = static_cast<T *>(std::malloc(size * sizeof(T)));
+        if (data == nullptr) throw std::bad_alloc();
+        chunks.push_back(Chunk{data, size});
+        used = 0;
+      }
+    top = chunks[current].data + used;
+    used += n;
+    return top;
+  }
+  // Gives back the most recent allocation, which starts at p.
+  void free_top(T *p)
+  {
+    if (p == top && p >= chunks[current].data)
+      {
+        used = static_cast<size_t>(p - chunks[current].data);
+        top = nullptr;
+      }
+  }
+  void reset()
+  {
+    current = 0;
+    used = 0;
+    top = nullptr;
+  }
+};

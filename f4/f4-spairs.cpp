@@ -1,0 +1,335 @@
+#include "f4/f4-spairs.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "f4/f4-monlookup.hpp"
+#include "interface/xq-mem.hpp"
+
+long PreSPairSorter::ncmps = 0;
+
+bool PreSPairSorter::operator()(const pre_spair *a, const pre_spair *b) const
+{
+  ncmps++;
+  const monomial_word *qa = a->quot;
+  const monomial_word *qb = b->quot;
+  monomial_word la = 2 * qa[0];
+  monomial_word lb = 2 * qb[0];
+  monomial_word n = la < lb ? la : lb;
+  for (monomial_word k = 1; k <= n; k++)
+    if (qa[k] != qb[k]) return qa[k] < qb[k];
+  return la < lb;
+}
+
+F4SPairSet::F4SPairSet(const MonomialInfo *M0, const gb_array &gb0, tbb::task_arena &arena0)
+    : pp_first(nullptr),
+      pp_current(nullptr),
+      pp_last(nullptr),
+      pp_next(0),
+      q_first(nullptr),
+      q_current(nullptr),
+      q_last(nullptr),
+      q_next(0),
+      quotient_words(0),
+      max_varpower_size(2 * M0->n_vars() + 1),
+      M(M0),
+      gb(gb0),
+      spair_compare(spairs),
+      queue(spair_compare),
+      this_degree(0),
+      pre_pair_seconds(0),
+      minimalize_seconds(0),
+      task_arena(arena0)
+{
+  quotient_words = std::max(kSlabRecords, max_varpower_size);
+  pp_first = pp_current = pp_last = static_cast<prepair_block *>(getmem(sizeof(prepair_block)));
+  pp_first->next = nullptr;
+  q_first = q_current = q_last = new_quotient_block();
+}
+
+F4SPairSet::~F4SPairSet()
+{
+  for (prepair_block *b = pp_first; b != nullptr;)
+    {
+      prepair_block *n = b->next;
+      freemem(b);
+      b = n;
+    }
+  for (quotient_block *b = q_first; b != nullptr;)
+    {
+      quotient_block *n = b->next;
+      freemem(b);
+      b = n;
+    }
+}
+
+F4SPairSet::quotient_block *F4SPairSet::new_quotient_block()
+{
+  size_t bytes = sizeof(quotient_block) + sizeof(monomial_word) * static_cast<size_t>(quotient_words);
+  quotient_block *b = static_cast<quotient_block *>(getmem_atomic_clear(bytes));
+  b->next = nullptr;
+  return b;
+}
+
+void F4SPairSet::insert_generator(int deg, const_packed_monomial lcm, int column)
+{
+  int nslots = M->n_slots();
+  packed_monomial copy = arena.allocArrayNoCon<monomial_word>(static_cast<size_t>(nslots)).first;
+  std::memcpy(copy, lcm, sizeof(monomial_word) * static_cast<size_t>(nslots));
+  spairs.push_back(spair{F4_SPAIR_GEN, deg, column, -1, copy});
+  queue.push(static_cast<int>(spairs.size() - 1));
+}
+
+bool F4SPairSet::pair_not_needed(const spair &p, const gbelem *m) const
+{
+  if (p.type != F4_SPAIR_SPAIR) return false;
+  const_packed_monomial L = p.lcm;
+  const_packed_monomial N = m->poly.monoms;
+  M->count_get_component();
+  M->count_get_component();
+  if (L[1] != N[1]) return false;
+  M->count_unneeded();
+  int nvars = M->n_vars();
+  if (nvars == 0) return false;
+  const_packed_monomial A = gb[static_cast<size_t>(p.i)]->poly.monoms;
+  const_packed_monomial B = gb[static_cast<size_t>(p.j)]->poly.monoms;
+  int first = M->firstvar;
+  for (int v = first; v < first + nvars; v++)
+    if (N[v] > L[v]) return false;
+  bool a_differs = false, b_differs = false;
+  for (int v = first; v < first + nvars; v++)
+    {
+      if (L[v] == 0) continue;
+      if (N[v] < L[v])
+        {
+          if (A[v] < L[v]) a_differs = true;
+          if (B[v] < L[v]) b_differs = true;
+        }
+    }
+  return a_differs && b_differs;
+}
+
+void F4SPairSet::remove_unneeded_pairs()
+{
+  if (gb.empty()) return;
+  const gbelem *m = gb.back();
+  int n = static_cast<int>(spairs.size());
+  if (n == 0) return;
+  task_arena.execute([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, n, 1),
+        [&](const tbb::blocked_range<int> &r) {
+          for (int k = r.begin(); k != r.end(); ++k)
+            {
+              spair &p = spairs[static_cast<size_t>(k)];
+              if (pair_not_needed(p, m)) p.type = F4_SPAIR_NOT_NEEDED;
+            }
+        },
+        tbb::auto_partitioner());
+  });
+}
+
+pre_spair *F4SPairSet::create_pre_spair(int j)
+{
+  if (pp_next >= kSlabRecords)
+    {
+      if (pp_current->next == nullptr)
+        {
+          prepair_block *b = static_cast<prepair_block *>(getmem(sizeof(prepair_block)));
+          b->next = nullptr;
+          pp_last->next = b;
+          pp_last = b;
+        }
+      pp_current = pp_current->next;
+      pp_next = 0;
+    }
+  pre_spair *result = &pp_current->records[pp_next++];
+  if (q_next + max_varpower_size > quotient_words)
+    {
+      if (q_current->next == nullptr)
+        {
+          quotient_block *b = new_quotient_block();
+          q_last->next = b;
+          q_last = b;
+        }
+      q_current = q_current->next;
+      q_next = 0;
+    }
+  varpower_monomial quot = q_current->words + q_next;
+
+  result->type = F4_SPAIR_SPAIR;
+  result->j = j;
+  result->disjoint = true;
+  result->quot = quot;
+  const_packed_monomial A = gb[static_cast<size_t>(j)]->poly.monoms;
+  const_packed_monomial B = gb.back()->poly.monoms;
+  M->count_get_component();
+  M->count_quotient_as_vp();
+  int64_t deg = M->module_heft_vector[static_cast<size_t>(A[1])];
+  int first = M->firstvar;
+  int64_t npairs = 0;
+  monomial_word *out = quot + 1;
+  for (int v = M->n_vars() - 1; v >= 0; v--)
+    {
+      monomial_word a = A[first + v];
+      monomial_word b = B[first + v];
+      if (a != 0 && b != 0) result->disjoint = false;
+      if (a > b)
+        {
+          monomial_word diff = a - b;
+          *out++ = v;
+          *out++ = diff;
+          npairs++;
+          if (static_cast<size_t>(v) < M->heft_vector.size())
+            deg += diff * M->heft_vector[static_cast<size_t>(v)];
+        }
+    }
+  quot[0] = npairs;
+  q_next += static_cast<int>(2 * npairs + 1);
+  result->deg = static_cast<int>(deg);
+  return result;
+}
+
+void insert_pre_spair(std::vector<std::vector<pre_spair *>> &bins, pre_spair *p, int offset)
+{
+  size_t d = static_cast<size_t>(p->deg - offset);
+  if (bins.size() <= d) bins.resize(d + 1);
+  bins[d].push_back(p);
+}
+
+void F4SPairSet::insert_spair(pre_spair *p, int i)
+{
+  const gbelem *g = gb[static_cast<size_t>(i)];
+  const_packed_monomial lead = g->poly.monoms;
+  // p->deg carries the module heft of the component once; the element's
+  // degree carries it again, so it is taken off: the pair's degree is the
+  // heft degree of the lcm.
+  int deg = p->deg + g->deg - M->module_heft_vector[static_cast<size_t>(lead[1])];
+  int nslots = M->n_slots();
+  packed_monomial lcm = arena.allocArrayNoCon<monomial_word>(static_cast<size_t>(nslots)).first;
+  M->from_varpower(p->quot, lcm);
+  M->mult(lcm, lead, lcm);
+  spairs.push_back(spair{F4_SPAIR_SPAIR, deg, i, p->j, lcm});
+  queue.push(static_cast<int>(spairs.size() - 1));
+}
+
+int F4SPairSet::construct_pairs(bool remove_disjoints)
+{
+  if (gb.empty()) return 0;
+  pp_current = pp_first;
+  pp_next = 0;
+  q_current = q_first;
+  q_next = 0;
+
+  const gbelem *last = gb.back();
+  M->count_get_component();
+  monomial_word c = last->poly.monoms[1];
+  auto t0 = std::chrono::steady_clock::now();
+
+  std::vector<pre_spair *> made;
+  int n = static_cast<int>(gb.size()) - 1;
+  for (int i = 0; i < n; i++)
+    {
+      const gbelem *g = gb[static_cast<size_t>(i)];
+      if (g->kind == ELEM_NON_MIN_GB) continue;
+      M->count_get_component();
+      if (g->poly.monoms[1] != c) continue;
+      made.push_back(create_pre_spair(i));
+    }
+  // Degrees may be negative when module components are: bin 0 holds the
+  // smallest degree met.
+  int offset = 0;
+  for (const pre_spair *p : made) offset = std::min(offset, p->deg);
+  std::vector<std::vector<pre_spair *>> bins;
+  for (pre_spair *p : made) insert_pre_spair(bins, p, offset);
+
+  auto t1 = std::chrono::steady_clock::now();
+  pre_pair_seconds += std::chrono::duration<double>(t1 - t0).count();
+
+  int count = 0;
+  F4MonomialLookupTableT<int> montab(M->n_vars());
+  PreSPairSorter sorter;
+  for (auto &bin : bins)
+    {
+      std::stable_sort(bin.begin(), bin.end(), sorter);
+      size_t k = 0;
+      while (k < bin.size())
+        {
+          pre_spair *p = bin[k];
+          monomial_word len = 2 * p->quot[0] + 1;
+          size_t next = k + 1;
+          while (next < bin.size() &&
+                 std::memcmp(bin[next]->quot, p->quot, sizeof(monomial_word) * static_cast<size_t>(len)) == 0)
+            next++;
+          k = next;
+          int key;
+          if (montab.find_one_divisor_vp(0, p->quot, key)) continue;
+          montab.insert_minimal_vp(0, p->quot, 0);
+          if (remove_disjoints && p->disjoint) continue;
+          insert_spair(p, static_cast<int>(gb.size()) - 1);
+          count++;
+        }
+    }
+  auto t2 = std::chrono::steady_clock::now();
+  minimalize_seconds += std::chrono::duration<double>(t2 - t1).count();
+  return count;
+}
+
+int F4SPairSet::find_new_pairs(bool remove_disjoints)
+{
+  remove_unneeded_pairs();
+  return construct_pairs(remove_disjoints);
+}
+
+std::pair<bool, int> F4SPairSet::setThisDegree()
+{
+  while (!queue.empty() && spairs[static_cast<size_t>(queue.top())].type == F4_SPAIR_NOT_NEEDED)
+    queue.pop();
+  if (queue.empty()) return {false, 0};
+  this_degree = spairs[static_cast<size_t>(queue.top())].deg;
+  return {true, static_cast<int>(this_degree)};
+}
+
+std::pair<bool, spair> F4SPairSet::get_next_pair()
+{
+  if (!queue.empty())
+    {
+      const spair &top = spairs[static_cast<size_t>(queue.top())];
+      if (top.deg == this_degree)
+        {
+          spair result = top;
+          queue.pop();
+          return {true, result};
+        }
+    }
+  return {false, spair{F4_SPAIR_NOT_NEEDED, INT32_MIN, -1, -1, nullptr}};
+}
+
+void F4SPairSet::discardSPairsInCurrentDegree()
+{
+  while (!queue.empty())
+    {
+      spair &top = spairs[static_cast<size_t>(queue.top())];
+      if (top.deg != this_degree) break;
+      top.type = F4_SPAIR_NOT_NEEDED;
+      queue.pop();
+    }
+}
+
+void F4SPairSet::display_spair(const spair *p) const
+{
+  if (p->type != F4_SPAIR_SPAIR)
+    {
+      fprintf(stderr, "unknown type\n");
+      return;
+    }
+  fprintf(stderr, "[%d %d deg %d lcm ", p->i, p->j, p->deg);
+  M->show(p->lcm);
+  fprintf(stderr, "\n");
+}

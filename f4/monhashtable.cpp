@@ -1,0 +1,6 @@
+#include "f4/monhashtable.hpp"
+
+template class MonomialHashTable<MonomialInfo>;
+template class MonomialHashTable<MonomialsWithComponent>;
+template class MonomialHashTable<MonomialsIgnoringComponent>;
+template class MonomialHashTable<MonomialsUncounted>;

@@ -1,0 +1,71 @@
+#include "matrices/matrix-symm.hpp"
+
+#include "free-modules/freemod.hpp"
+#include "platform/error.hpp"
+#include "platform/matrix.hpp"
+#include "platform/monoid.hpp"
+
+namespace {
+
+// The n-th power of the matrix degree; null when the ring has no degrees.
+const int *power_of_degree(const Matrix *m, int n)
+{
+  const Monoid *D = m->get_ring()->degree_monoid();
+  if (D == nullptr) return nullptr;
+  int *deg = D->make_one();
+  if (m->degree_shift() != nullptr) D->power(m->degree_shift(), n, deg);
+  return deg;
+}
+
+}  // namespace
+
+SymmMatrix::SymmMatrix(const Matrix *m0, int n)
+    : next(0),
+      R(m0->get_ring()),
+      ncols(m0->n_cols()),
+      m(m0),
+      result(m0->rows()->symm(n), m0->cols()->symm(n), power_of_degree(m0, n))
+{
+}
+
+void SymmMatrix::symm1(vec v, int lo, int n)
+{
+  if (n == 0)
+    {
+      result.set_column(next++, v);
+      return;
+    }
+  for (int i = lo; i < ncols; i++)
+    {
+      vec w = R->copy_vec(v);
+      R->mult_vec_to(w, m->elem(0, i), false);
+      symm1(w, i, n - 1);
+    }
+  R->remove_vec(v);
+}
+
+Matrix *SymmMatrix::symm(const Matrix *m, int n)
+{
+  if (m->n_rows() != 1)
+    {
+      ERROR("expected one row");
+      return nullptr;
+    }
+  SymmMatrix S(m, n);
+  if (n == 0)
+    S.result.set_column(0, S.R->e_sub_i(0));
+  else if (n > 0)
+    {
+      vec e = S.R->e_sub_i(0);
+      for (int i = 0; i < S.ncols; i++)
+        {
+          vec v = S.R->copy_vec(e);
+          S.R->mult_vec_to(v, m->elem(0, i), false);
+          S.symm1(v, i, n - 1);
+        }
+      S.R->remove_vec(e);
+    }
+  return S.result.to_matrix();
+}
+
+Matrix *Matrix::symm(int n) const { return SymmMatrix::symm(this, n); }

@@ -1,0 +1,426 @@
+// The F4 computation: refusals, the results and the ways a run stops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "exceptions.hpp"
+#include "free-modules/freemod.hpp"
+#include "matrices/matrix-con.hpp"
+#include "platform/monoid.hpp"
+#include "f4-test-support.hpp"
+#include "platform/f4gb.hpp"
+#include "platform/host.hpp"
+#include "ring-elements/ring-element.hpp"
+#include "rings/polyquotient.hpp"
+#include "rings/weylalg.hpp"
+#include "support/qrings.hpp"
+
+namespace {
+
+using f4test::columns;
+using f4test::leads;
+using f4test::make_f4;
+
+// The columns of m as text, each "entry|entry|..." over the rows, sorted.
+std::vector<std::string> column_vectors(const Matrix *m)
+{
+  std::vector<std::string> out;
+  for (int c = 0; c < m->n_cols(); c++)
+    {
+      std::string s;
+      for (int r = 0; r < m->n_rows(); r++)
+        s += (r ? "|" : "") + xqtest::str(m->get_ring(), m->elem(r, c));
+      out.push_back(s);
+    }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+GBComputation *run_f4(const Matrix *m, int threads = 1)
+{
+  GBComputation *G = make_f4(m, threads);
+  EXPECT_NE(G, nullptr) << take_error_message();
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusDone);
+  return G;
+}
+
+const F4GB *engine_of(GBComputation *G) { return dynamic_cast<F4Computation *>(G)->engine(); }
+
+TEST(F4Computation, FactoryRefusals)
+{
+  const Ring *K = Z_mod::create(101);
+  const PolyRing *P = xqtest::make_poly_ring(K, {"x", "y"});
+  Xq_arrayint derivs = Xq_makearrayint(1), comms = Xq_makearrayint(1);
+  derivs->array[0] = 1;
+  comms->array[0] = 0;
+  const WeylAlgebra *W = WeylAlgebra::create(K, P->getMonoid(), derivs, comms, -1);
+  struct Case
+  {
+    const Matrix *m;
+    const char *message;
+  };
+  const Case cases[] = {
+      {xqtest::matrix(K, "1, 2"),
+       "internal error: expected a polynomial ring for `Algorithm => LinearAlgebra` groebner basis"},
+      {xqtest::matrix(W, "x^2, y^2"),
+       "expected commutative polynomial ring for `Algorithm => LinearAlgebra` groebner basis"},
+      {xqtest::matrix(xqtest::quotient_ring("ZZ/101", {"x", "y"}, {"x^2"}), "x*y"),
+       "can't use quotient polynomial rings with `Algorithm => LinearAlgebra` groebner basis"},
+      {xqtest::matrix(P, "x^2+y"),
+       "expected homogeneous input for `Algorithm => LinearAlgebra` groebner basis"},
+      {xqtest::matrix(xqtest::make_poly_ring("QQ", {"x", "y"}), "x^2+y^2"),
+       "expected coefficient ring to be a finite field for `Algorithm => LinearAlgebra` groebner "
+       "basis"},
+  };
+  for (const Case &c : cases)
+    {
+      clear_error();
+      Xq_arrayint w = f4test::ones(2);
+      EXPECT_EQ(createF4GB(c.m, false, 0, w, 0, false, 0, 1), nullptr) << c.message;
+      EXPECT_EQ(take_error_message(), c.message);
+      EXPECT_EQ(make_f4(c.m), nullptr);
+      EXPECT_EQ(take_error_message(), c.message);
+    }
+  // Homogeneous for the ring's degrees but not for the given weights.
+  {
+    clear_error();
+    Xq_arrayint w = f4test::ones(2);
+    w->array[1] = 2;
+    EXPECT_EQ(createF4GB(xqtest::matrix(P, "x^2+y^2"), false, 0, w, 0, false, 0, 1), nullptr);
+    EXPECT_EQ(take_error_message(),
+              "expected homogeneous input for `Algorithm => LinearAlgebra` groebner basis");
+  }
+  // Weights: one positive entry per variable.
+  Xq_arrayint zeros = f4test::ones(2);
+  zeros->array[0] = zeros->array[1] = 0;
+  for (Xq_arrayint w : {f4test::ones(1), zeros})
+    {
+      clear_error();
+      EXPECT_EQ(createF4GB(xqtest::matrix(P, "x^2"), false, 0, w, 0, false, 0, 1), nullptr);
+      EXPECT_EQ(take_error_message(),
+                "expected one positive weight per variable for `Algorithm => LinearAlgebra` "
+                "groebner basis");
+    }
+}
+
+TEST(F4Computation, ModulesNeedPositionUpLast)
+{
+  const char *position_up_text =
+      "must use Position=>Up at end of monomial order for Algorithm=>LinearAlgebra groebner basis";
+  for (const char *order : {"grevlex,Position=>Down", "Position=>Up,grevlex", "grevlex"})
+    {
+      const PolyRing *R = f4test::zmod_ring(101, {"x", "y"}, order);
+      const Matrix *two = xqtest::matrix(R, "x, y; y, x");
+      clear_error();
+      try
+        {
+          createF4GB(two, false, 0, f4test::ones(2), 0, false, 0, 1);
+          ADD_FAILURE() << order << ": no exception";
+        }
+      catch (const exc::engine_error &e)
+        {
+          EXPECT_STREQ(e.what(), position_up_text);
+        }
+      EXPECT_EQ(make_f4(two), nullptr);
+      EXPECT_EQ(take_error_message(), position_up_text);
+      // One component passes whatever the position block.
+      EXPECT_NE(make_f4(xqtest::matrix(R, "x, y")), nullptr) << order;
+    }
+}
+
+TEST(F4Computation, RefusingGettersLeaveItUsable)
+{
+  const PolyRing *R = f4test::zmod_ring(101, {"a", "b"});
+  GBComputation *G = run_f4(xqtest::matrix(R, "a^2, a*b"));
+  const Matrix *m = xqtest::matrix(R, "a^2");
+  struct Case
+  {
+    std::function<bool()> call;
+    const char *message;
+  };
+  const Case cases[] = {
+      {[&] { return G->get_mingens() == nullptr; },
+       "Minimal generators for all `Algorithm => LinearAlgebra` Groebner bases not computed"},
+      {[&] { return G->get_change() == nullptr; },
+       "Change of basis matrix for all `Algorithm => LinearAlgebra` Groebner bases not computed"},
+      {[&] { return G->get_syzygies() == nullptr; },
+       "Syzygies for `Algorithm => LinearAlgebra` Groebner bases not computed"},
+      {[&] { return G->get_initial(1) == nullptr; },
+       "Lead terms for `Algorithm => LinearAlgebra`: use `leadTerm gens gb` instead of `leadTerm gb`"},
+      {[&] { return G->matrix_remainder(m) == nullptr; },
+       "No special algorithm for computing matrix remainder for `Algorithm => LinearAlgebra"},
+      {[&] {
+         const Matrix *rem = m, *quot = m;
+         bool ok = G->matrix_lift(m, &rem, &quot);
+         return !ok && rem == nullptr && quot == nullptr;
+       },
+       "No special algorithm for computing matrix remainder and lift for `Algorithm => LinearAlgebra"},
+      {[&] { return G->contains(m) == -2; },
+       "No special algorithm for computing containment for `Algorithm => LinearAlgebra"},
+  };
+  for (const Case &c : cases)
+    {
+      clear_error();
+      EXPECT_TRUE(c.call()) << c.message;
+      EXPECT_EQ(take_error_message(), c.message);
+    }
+  EXPECT_EQ(columns(G->get_gb()), (std::vector<std::string>{"ab", "a2"}));
+  G->remove_gb();
+  EXPECT_EQ(G->get_gb()->n_cols(), 0);
+
+  // No columns, or only zero columns: done at once, an empty basis.
+  for (const Matrix *empty : {xqtest::zero_matrix(R, 1, 0), xqtest::zero_matrix(R, 1, 2)})
+    {
+      GBComputation *E = run_f4(empty);
+      EXPECT_EQ(E->get_gb()->n_cols(), 0);
+      EXPECT_EQ(E->get_gb()->rows(), empty->rows());
+    }
+}
+
+TEST(F4Computation, TwistedCubic)
+{
+  const char *minors = "b^2-a*c, b*c-a*d, c^2-b*d";
+  const PolyRing *R = f4test::zmod_ring(101, {"a", "b", "c", "d"});
+  GBComputation *G = run_f4(xqtest::matrix(R, minors));
+  EXPECT_EQ(columns(G->get_gb()), (std::vector<std::string>{"c2-bd", "bc-ad", "b2-ac"}));
+  const std::vector<int> &degrees = engine_of(G)->stats().degrees_reduced;
+  EXPECT_NE(std::find(degrees.begin(), degrees.end(), 3), degrees.end());
+
+  // GF(9) (tables and FLINT): the same leads.
+  for (int id : {8, 10})
+    {
+      const Ring *F9 = xqtest::galois_field(id, 3, "a^2+a+2");
+      ASSERT_NE(F9, nullptr);
+      const PolyRing *S = xqtest::make_poly_ring(F9, {"a", "b", "c", "d"});
+      GBComputation *H = run_f4(xqtest::matrix(S, minors));
+      EXPECT_EQ(leads(H->get_gb()), (std::vector<std::string>{"c2", "bc", "b2"})) << id;
+    }
+
+  // ZZ/p through FLINT, p beyond 32 bits: the vector arithmetic's rows.
+  const PolyRing *Big = xqtest::make_poly_ring("ZZ/4294967311:flint", {"a", "b", "c", "d"});
+  GBComputation *B = run_f4(xqtest::matrix(Big, minors));
+  EXPECT_EQ(columns(B->get_gb()), (std::vector<std::string>{"c2-bd", "bc-ad", "b2-ac"}));
+
+  // With the Hilbert numerator no pair of degree 3 is reduced.
+  const PolyRing *D = R->get_degree_ring()->cast_to_PolyRing();
+  GBComputation *Hf = make_f4(xqtest::matrix(R, minors));
+  ASSERT_EQ(Hf->set_hilbert_function(xqtest::elem(D, "1-3*T^2+2*T^3")), Hf);
+  Hf->start_computation();
+  ASSERT_EQ(Hf->status(), StatusDone);
+  EXPECT_EQ(columns(Hf->get_gb()), columns(G->get_gb()));
+  const std::vector<int> &hdegrees = engine_of(Hf)->stats().degrees_reduced;
+  EXPECT_EQ(std::find(hdegrees.begin(), hdegrees.end(), 3), hdegrees.end());
+}
+
+// Trace level 1 prints one line per matrix on standard output and leaves
+// the result.
+TEST(F4Computation, TraceLeavesTheResult)
+{
+  const PolyRing *R = f4test::zmod_ring(101, {"a", "b", "c", "d"});
+  const Matrix *m = xqtest::matrix(R, "b^2-a*c, b*c-a*d, c^2-b*d");
+  std::vector<std::string> reference = columns(run_f4(m)->get_gb());
+  testing::internal::CaptureStdout();
+  Xq_gbTrace = 1;
+  GBComputation *G = run_f4(m);
+  Xq_gbTrace = 0;
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(columns(G->get_gb()), reference);
+  EXPECT_NE(out.find("-- degree 2: 3 pairs, matrix 3 x 6, 3 new, basis 3\n"), std::string::npos) << out;
+}
+
+// The residue path (ZZ/2) and the vector-arithmetic path (GF(4)) agree on
+// a system defined over ZZ/2.
+TEST(F4Computation, ResidueAndGenericPathsAgree)
+{
+  std::vector<std::string> vars = f4test::names("x", 5, true);
+  const PolyRing *P2 = f4test::zmod_ring(2, vars);
+  const PolyRing *P4 = xqtest::make_poly_ring(xqtest::galois_field(8, 2, "a^2+a+1"), vars);
+  std::vector<std::string> b2 = columns(run_f4(xqtest::matrix(P2, f4test::cyclic_h(5)), 2)->get_gb());
+  std::vector<std::string> b4 = columns(run_f4(xqtest::matrix(P4, f4test::cyclic_h(5)), 2)->get_gb());
+  EXPECT_GT(b2.size(), 10u);
+  EXPECT_EQ(b4, b2);
+}
+
+TEST(F4Computation, HomogenisedCyclic4)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, {"a", "b", "c", "d", "h"});
+  const char *cyclic4 =
+      "a+b+c+d, a*b+b*c+c*d+d*a, a*b*c+b*c*d+c*d*a+d*a*b, a*b*c*d-h^4";
+  GBComputation *G = run_f4(xqtest::matrix(R, cyclic4));
+  EXPECT_EQ(leads(G->get_gb()),
+            (std::vector<std::string>{"a", "b2", "bc2", "bcd2", "bd4", "c3d2", "c2d4"}));
+}
+
+struct SizeCase
+{
+  const char *name;
+  int n;
+  int expected;
+};
+
+class F4BasisSize : public testing::TestWithParam<SizeCase>
+{
+};
+
+TEST_P(F4BasisSize, MatchesKnownSize)
+{
+  const SizeCase &c = GetParam();
+  bool cyclic = std::string(c.name) == "cyclic";
+  const PolyRing *R = f4test::zmod_ring(
+      32003, cyclic ? f4test::names("x", c.n, true) : f4test::names("u", c.n + 1, true));
+  const Matrix *m = xqtest::matrix(R, cyclic ? f4test::cyclic_h(c.n) : f4test::katsura_h(c.n));
+  GBComputation *G = run_f4(m, 0);
+  EXPECT_EQ(G->get_gb()->n_cols(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, F4BasisSize,
+                         testing::Values(SizeCase{"cyclic", 6, 99}, SizeCase{"cyclic", 7, 443},
+                                         SizeCase{"katsura", 7, 74}, SizeCase{"katsura", 8, 143},
+                                         SizeCase{"katsura", 10, 537}),
+                         [](const testing::TestParamInfo<SizeCase> &info) {
+                           return std::string(info.param.name) + std::to_string(info.param.n);
+                         });
+
+const Matrix *cyclic6(const PolyRing **ring = nullptr)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, f4test::names("x", 6, true));
+  if (ring != nullptr) *ring = R;
+  return xqtest::matrix(R, f4test::cyclic_h(6));
+}
+
+// Neither the number of threads nor the hash weights change the basis.
+TEST(F4Computation, IndependentOfThreadsAndHashWeights)
+{
+  const Matrix *m = cyclic6();
+  std::vector<std::string> reference = columns(run_f4(m, 1)->get_gb());
+  ASSERT_EQ(reference.size(), 99u);
+  for (int threads : {2, 8})
+    EXPECT_EQ(columns(run_f4(m, threads)->get_gb()), reference) << threads;
+  for (unsigned seed : {1u, 77u, 4242u})
+    {
+      srand(seed);
+      EXPECT_EQ(columns(run_f4(m, 3)->get_gb()), reference) << seed;
+    }
+  // Bigger matrices, where the new pivots are found in parallel rounds.
+  const PolyRing *R7 = f4test::zmod_ring(32003, f4test::names("x", 7, true));
+  const Matrix *m7 = xqtest::matrix(R7, f4test::cyclic_h(7));
+  EXPECT_EQ(columns(run_f4(m7, 8)->get_gb()), columns(run_f4(m7, 1)->get_gb()));
+}
+
+TEST(F4Computation, DegreeBoundThenResume)
+{
+  const Matrix *m = cyclic6();
+  std::vector<std::string> reference = columns(run_f4(m)->get_gb());
+  GBComputation *G = make_f4(m);
+  Xq_arrayint bound = Xq_makearrayint(1);
+  bound->array[0] = 4;
+  G->set_stop_conditions(false, bound, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusDegreeBound);
+  int partial = G->get_gb()->n_cols();
+  EXPECT_GT(partial, 0);
+  EXPECT_LT(partial, 99);
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusDone);
+  EXPECT_EQ(columns(G->get_gb()), reference);
+
+  // The factory's own bound.
+  GBComputation *H = make_f4(m, 1, true, 3);
+  H->start_computation();
+  EXPECT_EQ(H->status(), StatusDegreeBound);
+}
+
+TEST(F4Computation, BasisAndPairBounds)
+{
+  const Matrix *m = cyclic6();
+  GBComputation *G = make_f4(m);
+  G->set_stop_conditions(false, nullptr, 10, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusBasisBound);
+  EXPECT_GE(G->get_gb()->n_cols(), 10);
+  GBComputation *H = make_f4(m);
+  H->set_stop_conditions(false, nullptr, -1, -1, 20, -1, -1, false, nullptr);
+  H->start_computation();
+  EXPECT_EQ(H->status(), StatusPairBound);
+  H->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  H->start_computation();
+  EXPECT_EQ(H->status(), StatusDone);
+  EXPECT_EQ(H->get_gb()->n_cols(), 99);
+}
+
+TEST(F4Computation, InterruptThenResume)
+{
+  const Matrix *m = cyclic6();
+  std::vector<std::string> reference = columns(run_f4(m)->get_gb());
+  for (long k : {1L, 5L, 12L})
+    {
+      GBComputation *G = make_f4(m, 2);
+      host::raise_interrupt_after(k);
+      G->start_computation();
+      host::raise_interrupt_after(0);
+      host::clear_interrupt();
+      EXPECT_EQ(G->status(), StatusInterrupted) << k;
+      G->start_computation();
+      EXPECT_EQ(G->status(), StatusDone) << k;
+      EXPECT_EQ(columns(G->get_gb()), reference) << k;
+    }
+}
+
+TEST(F4Computation, ModuleMatchesDefaultComputation)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
+  const Matrix *m =
+      xqtest::matrix(R, "x^2+y*z, x*y, y^2+x*z, 0; z^2, x^2+y^2, x*z, y^3+x^3");
+  GBComputation *G = run_f4(m, 2);
+  clear_error();
+  GBComputation *A = GBComputation::choose_gb(m, false, 0, f4test::ones(3), false, -1, 0, 0, 0, 10);
+  ASSERT_NE(A, nullptr);
+  A->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  A->start_computation();
+  ASSERT_EQ(A->status(), StatusDone);
+  // Both monic: compare the column vectors as sets.
+  EXPECT_EQ(column_vectors(G->get_gb()), column_vectors(A->get_gb()));
+  EXPECT_GT(G->get_gb()->n_cols(), 4);
+}
+
+// Components of negative degree: pair degrees below zero are binned and
+// the basis is that of the default computation.
+TEST(F4Computation, NegativeModuleDegrees)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
+  const Monoid *D = R->get_degree_ring()->getMonoid();
+  FreeModule *F = R->make_FreeModule();
+  for (int d : {-3, -4})
+    {
+      monomial m = D->make_one();
+      int e[] = {d};
+      D->from_expvector(e, m);
+      F->append(m);
+    }
+  ASSERT_EQ(F->primary_degree(0), -3);
+  MatrixConstructor mat(F, 0);
+  const char *columns_text[][2] = {{"x", "y^2"}, {"y", "x*y"}, {"x*y", "x^2*y"}, {"z^2", "0"}};
+  for (auto &col : columns_text)
+    {
+      vec v = R->make_vec(0, xqtest::poly(R, col[0]));
+      vec w = R->make_vec(1, xqtest::poly(R, col[1]));
+      R->add_vec_to(v, w);
+      mat.append(v);
+    }
+  const Matrix *m = mat.to_matrix();
+  ASSERT_TRUE(m->is_homogeneous());
+  GBComputation *G = run_f4(m);
+  clear_error();
+  GBComputation *A = GBComputation::choose_gb(m, false, 0, f4test::ones(3), false, -1, 0, 0, 0, 10);
+  ASSERT_NE(A, nullptr);
+  A->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  A->start_computation();
+  ASSERT_EQ(A->status(), StatusDone);
+  EXPECT_EQ(column_vectors(G->get_gb()), column_vectors(A->get_gb()));
+}
+
+}  // namespace
