@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
@@ -29,12 +31,97 @@
 // Packed polynomials and the summing engine of the prime-field reduction
 // (its use is in the last section of this file).
 
+namespace {
+// The allocator of the reduction's number buffers.  They hold no pointers,
+// so they live outside the collected heap (the collector neither scans
+// them nor grows its heap for them, and their memory goes back to the
+// system when freed), and resize leaves new elements uninitialised: the
+// buffers are always written before they are read, and zero-filling them
+// cost as much as the copies.
+template <typename T>
+struct uninit_allocator
+{
+  using value_type = T;
+  template <typename U>
+  struct rebind
+  {
+    using other = uninit_allocator<U>;
+  };
+  uninit_allocator() = default;
+  template <typename U>
+  uninit_allocator(const uninit_allocator<U> &) noexcept
+  {
+  }
+  T *allocate(size_t n)
+  {
+    void *q = std::malloc(n * sizeof(T));
+    if (q == nullptr) throw std::bad_alloc();
+    return static_cast<T *>(q);
+  }
+  void deallocate(T *q, size_t) noexcept { std::free(q); }
+  template <typename U>
+  bool operator==(const uninit_allocator<U> &) const noexcept
+  {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const uninit_allocator<U> &) const noexcept
+  {
+    return false;
+  }
+  template <typename U>
+  void construct(U *q) noexcept
+  {
+    ::new (static_cast<void *>(q)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U *q, Args &&...args)
+  {
+    ::new (static_cast<void *>(q)) U(std::forward<Args>(args)...);
+  }
+};
+template <typename T>
+using raw_vector = std::vector<T, uninit_allocator<T>>;
+}  // namespace
+
 struct gbA::PackedPoly
 {
   int n = 0;
-  std::vector<int32_t> mon;    // n * W words
-  std::vector<uint32_t> coef;  // residues
-  std::vector<uint64_t> hash;  // per term: the linear hash of its monomial
+  raw_vector<int32_t> mon;    // n * W words
+  raw_vector<uint32_t> coef;  // residues
+  raw_vector<uint64_t> hash;  // per term: the linear hash of its monomial
+  // The narrow form of a suspended sum whose words all lie in -128..127: one
+  // byte per word in mon8, mon and hash empty (the hashes are computed
+  // again when it is loaded).  Deferred pairs hold many such sums.
+  bool narrow = false;
+  raw_vector<int8_t> mon8;
+
+  // Room for exactly n terms of W words (copies that are kept, element
+  // and pair polynomials, take no more memory than they hold).
+  void fit(size_t n, size_t W)
+  {
+    narrow = false;
+    raw_vector<int8_t>().swap(mon8);
+    if (mon.capacity() > 2 * n * W + 64) raw_vector<int32_t>().swap(mon);
+    if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
+    if (hash.capacity() > 2 * n + 16) raw_vector<uint64_t>().swap(hash);
+    mon.reserve(n * W);
+    coef.reserve(n);
+    hash.reserve(n);
+  }
+  void fit_narrow(size_t n, size_t W)
+  {
+    narrow = true;
+    raw_vector<int32_t>().swap(mon);
+    raw_vector<uint64_t>().swap(hash);
+    if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
+    mon8.reserve(n * W);
+    coef.reserve(n);
+  }
+  size_t capacity_words() const
+  {
+    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + mon8.capacity() / 4;
+  }
 };
 
 // The sum is kept as a hash table of its distinct monomials (each with a
@@ -51,6 +138,7 @@ class gbA::ZZpEngine
   int W;    // ns + 1
   int sbc;  // slots before the component
   uint64_t p;
+  uint64_t pinv;  // floor((2^64 - 1) / p), for reduce
   std::vector<uint64_t> hash_weights;  // W random odd words
 
   struct Slot
@@ -64,11 +152,36 @@ class gbA::ZZpEngine
   int shift = 64;  // a slot is found from the high bits of the hash
   uint32_t gen = 1;
 
-  std::vector<int32_t> pool;   // W words per distinct monomial
-  std::vector<uint64_t> acc;   // per monomial
-  std::vector<uint64_t> phash; // per monomial
+  // The monomials in use are the first acc.size() rows of pool; the rows
+  // after them are spare room (pool grows geometrically, so adding a
+  // monomial neither zero-fills nor copies).
+  raw_vector<int32_t> pool;   // W words per distinct monomial
+  raw_vector<uint64_t> acc;   // per monomial
+  raw_vector<uint64_t> phash; // per monomial
 
   const int32_t *mon(uint32_t i) const { return pool.data() + static_cast<size_t>(i) * W; }
+
+  template <typename V>
+  static void reserve_for(V &v, size_t n)
+  {
+    if (v.capacity() < n) v.reserve(std::max(n, 2 * v.capacity()));
+  }
+  // Room for n more monomials.
+  void make_room(size_t n)
+  {
+    const size_t need = (acc.size() + n) * static_cast<size_t>(W);
+    if (pool.size() < need) pool.resize(std::max(need, 2 * pool.size()));
+    reserve_for(acc, acc.size() + n);
+    reserve_for(phash, phash.size() + n);
+    reserve_for(heap, heap.size() + n);
+  }
+  // a mod p, for any 64-bit a (the estimated quotient is low by at most one).
+  uint64_t reduce(uint64_t a) const
+  {
+    uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(a) * pinv) >> 64);
+    uint64_t r = a - q * p;
+    return r >= p ? r - p : r;
+  }
 
   // The words in the order the comparison reads them: the slots before the
   // component, the component word, the other slots.
@@ -120,7 +233,7 @@ class gbA::ZZpEngine
       }
     heap[k] = s;
   }
-  std::vector<HeapEntry> heap;  // the monomials still to come, a max-heap
+  raw_vector<HeapEntry> heap;  // the monomials still to come, a max-heap
 
   // nslots: a power of 2.
   void rehash(size_t nslots)
@@ -146,7 +259,8 @@ class gbA::ZZpEngine
         ns(M0->monomial_size()),
         W(M0->monomial_size() + 1),
         sbc(M0->slots_before_component()),
-        p(p0)
+        p(p0),
+        pinv(~uint64_t{0} / p0)
   {
     uint64_t x = 0x9e3779b97f4a7c15ull;
     for (int i = 0; i < W; i++)
@@ -189,7 +303,6 @@ class gbA::ZZpEngine
 
   void clear()
   {
-    pool.clear();
     acc.clear();
     phash.clear();
     heap.clear();
@@ -211,11 +324,28 @@ class gbA::ZZpEngine
         rehash(sz);
       }
     const size_t base = acc.size();
-    pool.resize(pool.size() + n * W);
-    std::copy(g->mon.begin(), g->mon.begin() + static_cast<std::ptrdiff_t>(n * W),
-              pool.end() - static_cast<std::ptrdiff_t>(n * W));
+    make_room(n);
+    if (g->narrow)
+      {
+        const int8_t *in = g->mon8.data();
+        int32_t *r = pool.data() + base * static_cast<size_t>(W);
+        const size_t words = n * static_cast<size_t>(W);  // (a local: r may alias W)
+        for (size_t k = 0; k < words; k++) r[k] = in[k];
+        const size_t w = static_cast<size_t>(W);
+        for (size_t k = 0; k < n; k++) phash.push_back(hash_of(r + k * w));
+      }
+    else
+      {
+        std::copy(g->mon.begin(), g->mon.begin() + static_cast<std::ptrdiff_t>(n * W),
+                  pool.begin() + static_cast<std::ptrdiff_t>(base * W));
+        phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+      }
     acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
-    phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+    index_loaded(base, n);
+  }
+  // Table slots and heap entries for the n monomials from base on.
+  void index_loaded(size_t base, size_t n)
+  {
     const size_t h0 = heap.size();
     heap.resize(h0 + n);
     for (size_t k = 0; k < n; k++)
@@ -240,6 +370,36 @@ class gbA::ZZpEngine
   {
     const size_t n = heap.size() + (c != 0 ? 1 : 0);
     P->n = static_cast<int>(n);
+    {
+      // Narrow first; a word out of range sends it to the full form.
+      P->fit_narrow(n, static_cast<size_t>(W));
+      P->mon8.resize(n * W);
+      P->coef.resize(n);
+      int8_t *out = P->mon8.data();
+      uint32_t bad = 0;
+      const int w = W;
+      auto put = [&](const int32_t *m) {
+        for (int j = 0; j < w; j++)
+          {
+            bad |= static_cast<uint32_t>(m[j]) + 128u;
+            out[j] = static_cast<int8_t>(m[j]);
+          }
+        out += w;
+      };
+      for (size_t k = 0; k < heap.size(); k++)
+        {
+          uint32_t i = heap[k].idx;
+          put(mon(i));
+          P->coef[k] = static_cast<uint32_t>(reduce(acc[i]));
+        }
+      if (c != 0)
+        {
+          put(t);
+          P->coef[n - 1] = c;
+        }
+      if (bad < 256u) return;
+    }
+    P->fit(n, static_cast<size_t>(W));
     P->mon.resize(n * W);
     P->coef.resize(n);
     P->hash.resize(n);
@@ -247,7 +407,7 @@ class gbA::ZZpEngine
       {
         uint32_t i = heap[k].idx;
         std::copy(mon(i), mon(i) + W, P->mon.begin() + static_cast<std::ptrdiff_t>(k * W));
-        P->coef[k] = static_cast<uint32_t>(acc[i] % p);
+        P->coef[k] = static_cast<uint32_t>(reduce(acc[i]));
         P->hash[k] = phash[i];
       }
     if (c != 0)
@@ -263,16 +423,23 @@ class gbA::ZZpEngine
   void add_stream(const PackedPoly *g, uint64_t c, const int32_t *m, int start)
   {
     if (start >= g->n || c == 0) return;
-    const size_t need = pool.size() / W + static_cast<size_t>(g->n);
+    const size_t more = static_cast<size_t>(g->n - start);
+    const size_t need = acc.size() + more;
     if (2 * need > table.size())
       {
         size_t sz = table.size();
         while (sz < 4 * need) sz *= 2;
         rehash(sz);
       }
+    make_room(more);
     uint64_t hm = hash_of(m);
+    // The table slot of a term a few terms ahead is fetched early: the
+    // probes are random accesses into a large table.
+    constexpr int ahead = 8;
     for (int k = start; k < g->n; k++)
       {
+        if (k + ahead < g->n)
+          __builtin_prefetch(&table[(hm + g->hash[static_cast<size_t>(k + ahead)]) >> shift]);
         const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
         uint64_t h = hm + g->hash[static_cast<size_t>(k)];
         uint64_t prod = c * g->coef[static_cast<size_t>(k)];
@@ -283,9 +450,7 @@ class gbA::ZZpEngine
             if (sl.gen != gen)
               {
                 uint32_t idx = static_cast<uint32_t>(acc.size());
-                size_t off = pool.size();
-                pool.resize(off + static_cast<size_t>(W));
-                int32_t *r = pool.data() + off;
+                int32_t *r = pool.data() + static_cast<size_t>(idx) * W;
                 M->mult(m, t, r);
                 r[ns] = m[ns] + t[ns];
                 acc.push_back(prod);
@@ -308,7 +473,7 @@ class gbA::ZZpEngine
                 if (same)
                   {
                     uint64_t a = acc[sl.idx] + prod;
-                    if (a >= (uint64_t{1} << 63)) a %= p;
+                    if (a >= (uint64_t{1} << 63)) a = reduce(a);
                     acc[sl.idx] = a;
                     break;
                   }
@@ -328,7 +493,7 @@ class gbA::ZZpEngine
         heap[0] = heap.back();
         heap.pop_back();
         if (!heap.empty()) sift_down(0);
-        coef = static_cast<uint32_t>(acc[i] % p);
+        coef = static_cast<uint32_t>(reduce(acc[i]));
         if (coef != 0)
           {
             std::copy(mon(i), mon(i) + W, t);
@@ -344,7 +509,7 @@ class gbA::ZZpEngine
     for (const HeapEntry &e : heap)
       {
         uint32_t i = e.idx;
-        uint32_t c = static_cast<uint32_t>(acc[i] % p);
+        uint32_t c = static_cast<uint32_t>(reduce(acc[i]));
         if (c == 0) continue;
         mons.insert(mons.end(), mon(i), mon(i) + W);
         coefs.push_back(c);
@@ -2532,6 +2697,20 @@ void gbA::start_computation()
       emit_line(o.str());
     }
   if (Xq_gbTrace > 14) show();
+  if (status() == StatusDone && engines_in_use_ == 0)
+    {
+      // A finished computation keeps its basis only: the packed copies and
+      // the engines' buffers are built again if it is resumed.
+      auto drop = [](auto &v) {
+        for (PackedPoly *q : v) delete q;
+        v.clear();
+      };
+      drop(packed_);
+      drop(packed_syz_);
+      drop(spare_packed_);
+      for (ZZpEngine *E : engines_) delete E;
+      engines_.clear();
+    }
 }
 
 Computation *gbA::set_hilbert_function(const RingElement *hf)
@@ -2617,7 +2796,9 @@ gbA::PackedPoly *gbA::new_packed() const
   PackedPoly *P = spare_packed_.back();
   spare_packed_.pop_back();
   P->n = 0;
+  P->narrow = false;
   P->mon.clear();
+  P->mon8.clear();
   P->coef.clear();
   P->hash.clear();
   return P;
@@ -2625,7 +2806,8 @@ gbA::PackedPoly *gbA::new_packed() const
 
 void gbA::recycle_packed(PackedPoly *P) const
 {
-  if (spare_packed_.size() < 64)
+  // Only small buffers are kept for reuse (large ones would be held idle).
+  if (spare_packed_.size() < 64 && P->capacity_words() < 16384)
     spare_packed_.push_back(P);
   else
     delete P;
@@ -2637,6 +2819,9 @@ gbA::PackedPoly *gbA::pack(const gbvector *f) const
   const size_t W = static_cast<size_t>(ns) + 1;
   const bool up = R->get_monoid()->component_ascending();
   PackedPoly *P = new_packed();
+  size_t n = 0;
+  for (const gbvector *t = f; t != nullptr; t = t->next) n++;
+  P->fit(n, W);
   for (const gbvector *t = f; t != nullptr; t = t->next)
     {
       P->mon.insert(P->mon.end(), t->monom, t->monom + ns);

@@ -277,15 +277,21 @@ TEST(GbDefault, StaleErrorDoesNotFailANewComputation)
 
 TEST(GbDefault, ReductionLimits)
 {
+  // Pairs stopped at the limit keep their partial sums until taken up
+  // again: one byte per monomial word when the words fit, full words
+  // otherwise (exponents above 127 in the second system).
   const PolyRing *R = gbtest::ring("Zmod/32003", vars(5));
-  const Matrix *m = xqtest::matrix(R, cyclic(5));
-  std::vector<std::string> reference = columns(run_gb(m)->get_gb());
-  for (int limit : {-2, -3, 0, 1, 1000})
+  for (const std::string &system : {cyclic(5), std::string("a^130+b*c+d, b^2-a*c+e^129, c^2-a*b+d*e")})
     {
-      GBComputation *G = make_gb(m, 0, 0, false, limit);
-      G->start_computation();
-      EXPECT_EQ(G->status(), StatusDone) << limit;
-      EXPECT_EQ(columns(G->get_gb()), reference) << limit;
+      const Matrix *m = xqtest::matrix(R, system);
+      std::vector<std::string> reference = columns(run_gb(m)->get_gb());
+      for (int limit : {-2, -3, 0, 1, 1000})
+        {
+          GBComputation *G = make_gb(m, 0, 0, false, limit);
+          G->start_computation();
+          EXPECT_EQ(G->status(), StatusDone) << limit;
+          EXPECT_EQ(columns(G->get_gb()), reference) << limit;
+        }
     }
 }
 
