@@ -55,7 +55,9 @@ class VectorArithmetic
   static CVA placeholder()
   {
     std::cerr << "*** error! *** ring ID not found....!" << std::endl;
-    return new ConcreteVectorArithmetic<Xq::DummyRing>(nullptr, nullptr);
+    // ring() stays null; the placeholder's own operations need an object.
+    static const Xq::DummyRing dummy;
+    return new ConcreteVectorArithmetic<Xq::DummyRing>(nullptr, &dummy);
   }
   static CVA choose(const Ring *R)
   {

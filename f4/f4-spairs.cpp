@@ -1,5 +1,7 @@
 #include "f4/f4-spairs.hpp"
 
+#include <cstdlib>
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
@@ -11,6 +13,18 @@
 
 #include "f4/f4-monlookup.hpp"
 #include "interface/xq-mem.hpp"
+
+namespace {
+// The pair set's blocks hold plain data (records, quotient words and the
+// links between blocks) and belong to it alone: outside the collected heap,
+// so no collection can take a block that only another block points to.
+void *block_alloc(size_t bytes)
+{
+  void *p = std::calloc(1, bytes);
+  if (p == nullptr) outofmem2(bytes);
+  return p;
+}
+}  // namespace
 
 long PreSPairSorter::ncmps = 0;
 
@@ -48,7 +62,7 @@ F4SPairSet::F4SPairSet(const MonomialInfo *M0, const gb_array &gb0, tbb::task_ar
       task_arena(arena0)
 {
   quotient_words = std::max(kSlabRecords, max_varpower_size);
-  pp_first = pp_current = pp_last = static_cast<prepair_block *>(getmem(sizeof(prepair_block)));
+  pp_first = pp_current = pp_last = static_cast<prepair_block *>(block_alloc(sizeof(prepair_block)));
   pp_first->next = nullptr;
   q_first = q_current = q_last = new_quotient_block();
 }
@@ -58,13 +72,13 @@ F4SPairSet::~F4SPairSet()
   for (prepair_block *b = pp_first; b != nullptr;)
     {
       prepair_block *n = b->next;
-      freemem(b);
+      std::free(b);
       b = n;
     }
   for (quotient_block *b = q_first; b != nullptr;)
     {
       quotient_block *n = b->next;
-      freemem(b);
+      std::free(b);
       b = n;
     }
 }
@@ -72,7 +86,7 @@ F4SPairSet::~F4SPairSet()
 F4SPairSet::quotient_block *F4SPairSet::new_quotient_block()
 {
   size_t bytes = sizeof(quotient_block) + sizeof(monomial_word) * static_cast<size_t>(quotient_words);
-  quotient_block *b = static_cast<quotient_block *>(getmem_atomic_clear(bytes));
+  quotient_block *b = static_cast<quotient_block *>(block_alloc(bytes));
   b->next = nullptr;
   return b;
 }
@@ -141,7 +155,7 @@ pre_spair *F4SPairSet::create_pre_spair(int j)
     {
       if (pp_current->next == nullptr)
         {
-          prepair_block *b = static_cast<prepair_block *>(getmem(sizeof(prepair_block)));
+          prepair_block *b = static_cast<prepair_block *>(block_alloc(sizeof(prepair_block)));
           b->next = nullptr;
           pp_last->next = b;
           pp_last = b;

@@ -10,6 +10,7 @@
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "interface/xq-mem.hpp"
+#include "newdelete.hpp"
 #include "platform/ZZ.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
@@ -243,11 +244,21 @@ TEST(Tower, ElementsAreFreedByTheirFinaliser)
   GC_gcollect();
   GC_invoke_finalizers();
   long before = Xq::ARingTower::live_nodes();
+  // Every intermediate sum stays reachable until the count is taken: a
+  // collection inside the loop may run at any time.
+  auto *kept = new (GC_MALLOC(sizeof(gc_vector<ring_elem>))) gc_vector<ring_elem>();
   {
     ring_elem f = R->add(R->var(0), R->var(1));
-    for (int i = 0; i < 2000; i++) f = R->add(f, R->var(i % 2));
+    for (int i = 0; i < 2000; i++)
+      {
+        f = R->add(f, R->var(i % 2));
+        kept->push_back(f);
+      }
   }
   long during = Xq::ARingTower::live_nodes();
+  kept->clear();
+  kept->shrink_to_fit();
+  kept = nullptr;
   EXPECT_GT(during, before + 1000);
   for (int i = 0; i < 4; i++)
     {

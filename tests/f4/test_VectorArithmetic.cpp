@@ -319,7 +319,7 @@ TEST(VectorArithmetic, EngineRingEntriesSurviveCollection)
   testing::internal::GetCapturedStdout();
   ElementArray a = V.allocateElementArray();
   {
-    std::vector<ring_elem> v;
+    gc_vector<ring_elem> v;  // collected pointers: scanned storage
     for (int i = 0; i < 200; ++i)
       v.push_back(xqtest::poly(R, "x^" + std::to_string(i) + "*y + 1/3"));
     V.appendToContainer(V.elementArrayFromContainer(v), v);  // leaks one array: fine here
@@ -327,7 +327,7 @@ TEST(VectorArithmetic, EngineRingEntriesSurviveCollection)
   }
   for (int k = 0; k < 3; ++k)
     {
-      std::vector<ring_elem> junk;
+      gc_vector<ring_elem> junk;
       for (int i = 0; i < 2000; ++i) junk.push_back(xqtest::poly(R, "x*y^5 + 7"));
       GC_gcollect();
     }
