@@ -14,7 +14,9 @@ cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 if [ "${XQ_SKIP_SANITIZERS:-0}" = 1 ]; then exit 0; fi
-san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# No vptr check: oneTBB's flow-graph headers downcast task objects that its
+# uninstrumented library made, which the check cannot follow.
+san="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # -O1 -g1: a quicker build that still gives function names and lines.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Sanitize -DXQ_BUILD_BENCHMARKS=OFF \
   -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" \

@@ -13,6 +13,10 @@
 # whole processes (/usr/bin/time).  The totals of the Betti tables must
 # agree.
 #
+# RES_ALGORITHMS (default "0 1") and RES_PEERS (default "mres fres") choose
+# the engine's algorithms and Singular's commands (res23.sh: "2 3", "nres
+# mres"; algorithms 2 and 3 resolve the basis's minimal generators).
+#
 # Output, one line per comparison:
 #   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
 set -euo pipefail
@@ -20,9 +24,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 build=${1:-build}
+algorithms=${RES_ALGORITHMS:-0 1}
+peers=${RES_PEERS:-mres fres}
+me=${RES_NAME:-res.sh}
 res="$build/examples/res"
-[ -x "$res" ] || { echo "res.sh: $res not built" >&2; exit 1; }
-command -v Singular >/dev/null || { echo "res.sh: Singular not installed" >&2; exit 1; }
+[ -x "$res" ] || { echo "$me: $res not built" >&2; exit 1; }
+command -v Singular >/dev/null || { echo "$me: Singular not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -99,21 +106,21 @@ peak_mb() { awk '/^peak_kb/ {printf "%.1f", $2 / 1024}' "$1"; }
 for input in "$work"/*.txt; do
   name=$(basename "$input" .txt)
   declare -A etime emem etotal
-  for a in 0 1; do
+  for a in $algorithms; do
     /usr/bin/time -f "peak_kb %M" -o "$work/time" "$res" --algorithm "$a" --stats "$input" > "$work/out"
     etime[$a]=$(awk '/^# time:/ {print $3}' "$work/out")
     emem[$a]=$(peak_mb "$work/time")
     etotal[$a]=$(awk '/^total/ {gsub(/[\[\]]/, "", $NF); print $NF}' "$work/out")
   done
-  for peer in mres fres; do
+  for peer in $peers; do
     singular_script "$input" "$peer" > "$work/s.sing"
     /usr/bin/time -f "peak_kb %M" -o "$work/time" Singular -q --no-warn "$work/s.sing" > "$work/sout"
     ptime=$(awk '/^# time:/ {printf "%.4f", $3 / 1000000}' "$work/sout")
     ptotal=$(awk '/^# total:/ {print $3}' "$work/sout")
     pmem=$(peak_mb "$work/time")
-    for a in 0 1; do
+    for a in $algorithms; do
       if [ "${etotal[$a]}" != "$ptotal" ]; then
-        echo "res.sh: $name: Betti totals differ (engine $a: ${etotal[$a]}, $peer: $ptotal)" >&2
+        echo "$me: $name: Betti totals differ (engine $a: ${etotal[$a]}, $peer: $ptotal)" >&2
       fi
       awk -v c="res-$name-a$a/$peer" -v et="${etime[$a]}" -v pt="$ptime" -v em="${emem[$a]}" -v pm="$pmem" \
         'BEGIN { printf "%-28s %8.4f %8.4f %8.1f %8.1f %8.2f %8.2f\n", c, et, pt, em, pm, (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
