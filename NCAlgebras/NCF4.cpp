@@ -8,6 +8,7 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
 
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
@@ -32,6 +33,18 @@ namespace {
 constexpr size_t kDummyArithmetic = 9;
 
 Word letterWord(const int *letter) { return Word(letter, letter + 1); }
+
+// Several reducer rows may share a leading column; the last one is its
+// pivot, whichever thread gets there first.
+void atomicMax(int &target, int value)
+{
+  int seen = __atomic_load_n(&target, __ATOMIC_RELAXED);
+  while (seen < value &&
+         !__atomic_compare_exchange_n(&target, &seen, value, true, __ATOMIC_RELAXED,
+                                      __ATOMIC_RELAXED))
+    {
+    }
+}
 
 }  // namespace
 
@@ -326,26 +339,43 @@ void NCF4::labelAndSortF4Matrix()
   for (const auto &e : mColumnMonomials) words.push_back(e.first);
   std::vector<int> order(c);
   for (size_t n = 0; n < c; n++) order[n] = static_cast<int>(n);
-  std::stable_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
+  // the words are distinct: both sorts give the same order
+  if (mIsParallel)
+    tbb::parallel_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
+  else
+    std::stable_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
   mColumns.resize(c);
-  for (size_t n = 0; n < c; n++)
+  auto number = [&](size_t n) {
+    const Word &w = words[static_cast<size_t>(order[n])];
+    mColumnMonomials.find(w)->second.first = static_cast<int>(n);
+    mColumns[n] = Column{w, -1};
+  };
+  auto label = [&](size_t i) {
+    Row &row = mRows[i];
+    for (int k = 0; k < row.columnWords.size(); k++)
+      row.columnIndices[static_cast<size_t>(k)] =
+          mColumnMonomials.find(row.columnWords[static_cast<size_t>(k)])->second.first;
+    if (static_cast<int>(i) < mFirstOverlap && row.columnWords.size() > 0)
+      {
+        auto e = mColumnMonomials.find(row.columnWords[0]);
+        atomicMax(mColumns[static_cast<size_t>(e->second.first)].pivotRow, static_cast<int>(i));
+        atomicMax(e->second.second, static_cast<int>(i));
+      }
+  };
+  if (mIsParallel)
     {
-      const Word &w = words[static_cast<size_t>(order[n])];
-      mColumnMonomials.find(w)->second.first = static_cast<int>(n);
-      mColumns[n] = Column{w, -1};
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, c), [&](const tbb::blocked_range<size_t> &r) {
+        for (size_t n = r.begin(); n != r.end(); ++n) number(n);
+      });
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, mRows.size()),
+                        [&](const tbb::blocked_range<size_t> &r) {
+                          for (size_t i = r.begin(); i != r.end(); ++i) label(i);
+                        });
     }
-  for (size_t i = 0; i < mRows.size(); i++)
+  else
     {
-      Row &row = mRows[i];
-      for (int k = 0; k < row.columnWords.size(); k++)
-        row.columnIndices[static_cast<size_t>(k)] =
-            mColumnMonomials.find(row.columnWords[static_cast<size_t>(k)])->second.first;
-      if (static_cast<int>(i) < mFirstOverlap && row.columnWords.size() > 0)
-        {
-          auto e = mColumnMonomials.find(row.columnWords[0]);
-          mColumns[static_cast<size_t>(e->second.first)].pivotRow = static_cast<int>(i);
-          e->second.second = static_cast<int>(i);
-        }
+      for (size_t n = 0; n < c; n++) number(n);
+      for (size_t i = 0; i < mRows.size(); i++) label(i);
     }
 }
 

@@ -36,7 +36,7 @@ struct MonomHash
 {
   size_t operator()(const Word &w) const
   {
-    uint32_t h = 0;
+    uint32_t h = w.size() > 0 ? static_cast<uint32_t>(w[0]) : 0u;
     for (int i = 0; i < w.size(); i++)
       {
         uint32_t x = static_cast<uint32_t>(w[i]);

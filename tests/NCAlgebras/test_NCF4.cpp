@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <gc/gc.h>
 #include <vector>
 
 #include "NCAlgebras/NCF4.hpp"
@@ -64,7 +66,28 @@ TEST(NCF4, BraidRelationsGiveSingularsLeadWords)
   EXPECT_EQ(xqtest::ncf4LeadWords("ZZ/101", kBraid, 4), expected);
   NCCase braid10 = kBraid;
   braid10.degree = 10;
-  EXPECT_EQ(xqtest::ncf4Basis("QQ", braid10, 1), xqtest::ncgbOverlaps("QQ", braid10, 0));
+  std::vector<std::string> serial = xqtest::ncf4Basis("QQ", braid10, 1);
+  EXPECT_EQ(serial, xqtest::ncgbOverlaps("QQ", braid10, 0));
+  EXPECT_EQ(xqtest::ncf4Basis("QQ", braid10, 4), serial);
+}
+
+TEST(NCF4, CollectionsBetweenDegreesChangeNothing)
+{
+  // over QQ the kept matrix holds GMP numbers from one degree to the next
+  NCCase braid = kBraid;
+  braid.degree = 10;
+  std::vector<std::string> whole = xqtest::ncf4Basis("QQ", braid, 1);
+  for (int threads : {1, 4})
+    {
+      const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", braid.names);
+      NCF4 G(A->freeAlgebra(), parse(A, braid.input), 100, 0, threads);
+      for (int d = 3; d <= 10; d++)
+        {
+          G.compute(d);
+          GC_gcollect();
+        }
+      EXPECT_EQ(xqtest::texts(A, G.currentValue()), whole) << threads;
+    }
 }
 
 TEST(NCF4, InclusionsOfLeadingWordsRetireElements)
