@@ -76,6 +76,18 @@ NCF4::~NCF4()
   mObserver.reset();
   clearRows(mRows);
   clearRows(mPreviousRows);
+  releaseBlocks(mMonomialSpaces);
+  releaseBlocks(mPreviousMonomialSpaces);
+}
+
+void NCF4::releaseBlocks(std::vector<MemoryBlock *> &blocks)
+{
+  for (MemoryBlock *&b : blocks)
+    {
+      delete b;
+      b = nullptr;
+    }
+  blocks.clear();
 }
 
 void NCF4::enterGenerator(const Poly *g)
@@ -126,7 +138,10 @@ void NCF4::process(const std::deque<Overlap> &overlaps)
            1e9;
   };
   auto t0 = clock::now();
-  buildF4Matrix(overlaps);
+  if (mUseParallelBuild && mIsParallel)
+    parallelBuildF4Matrix(overlaps);
+  else
+    buildF4Matrix(overlaps);
   auto t1 = clock::now();
   if (Xq_gbTrace > 1)
     {
@@ -200,6 +215,44 @@ void NCF4::buildF4Matrix(const std::deque<Overlap> &overlaps)
   mOverlaps.clear();
 }
 
+void NCF4::parallelBuildF4Matrix(const std::deque<Overlap> &overlaps)
+{
+  struct ThreadData
+  {
+    RowList rows;
+    MemoryBlock *monomialSpace = nullptr;
+  };
+  matrixReset();
+  size_t m = mPreviousColumnMonomials.size();
+  if (m > 0) mColumnMonomials.rehash(m);
+  for (const Overlap &o : overlaps)
+    if (std::get<3>(o)) preRowsFromOverlap(o);
+  size_t L = mReducersTodo.size();
+  tbb::enumerable_thread_specific<ThreadData> threadData;
+  tbb::parallel_for_each(mReducersTodo.begin(), mReducersTodo.begin() + static_cast<long>(L),
+                         [&](const PreRow &r, Feeder &feeder) {
+                           ThreadData &data = threadData.local();
+                           if (data.monomialSpace == nullptr)
+                             {
+                               data.monomialSpace = new MemoryBlock;
+                               tbb::queuing_mutex::scoped_lock guard(mMonomialSpacesLock);
+                               mMonomialSpaces.push_back(data.monomialSpace);
+                             }
+                           processPreRow(r, data.rows, *data.monomialSpace, &feeder);
+                         });
+  for (ThreadData &data : threadData)
+    for (const Row &r : data.rows) mRows.push_back(r);
+  for (const PreRow &r : mOverlapsTodo) processPreRow(r, mOverlaps);
+  for (size_t i = L; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
+  mFirstOverlap = static_cast<int>(mRows.size());
+  for (size_t k = 0; k < mOverlaps.size(); k++)
+    {
+      mRows.push_back(mOverlaps[k]);
+      mReducersTodo.push_back(mOverlapsTodo[k]);
+    }
+  mOverlaps.clear();
+}
+
 void NCF4::matrixReset()
 {
   mReducersTodo.clear();
@@ -210,6 +263,7 @@ void NCF4::matrixReset()
   mOverlaps.clear();
   mFirstOverlap = 0;
   mMonomialSpace->releaseAll();
+  releaseBlocks(mMonomialSpaces);
 }
 
 void NCF4::preRowsFromOverlap(const Overlap &o)
@@ -241,7 +295,7 @@ void NCF4::preRowsFromOverlap(const Overlap &o)
     }
 }
 
-void NCF4::processPreRow(PreRow r, RowList &rows, MemoryBlock &block)
+void NCF4::processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *feeder)
 {
   if (Xq_gbTrace > 99)
     std::cout << "Processing PreRow: (" << r.left << "," << r.preRowIndex << "," << r.right << ")"
@@ -268,7 +322,7 @@ void NCF4::processPreRow(PreRow r, RowList &rows, MemoryBlock &block)
       Word w;
       M.wordFromMonom(w, t.monom());
       Word product = M.wordProductAsWord(r.left, w, r.right, block);
-      processWordInPreRow(product);
+      processWordInPreRow(product, feeder);
       words[k] = product;
     }
   ElementArray coeffs = mVectorArithmetic->elementArrayFromContainer(f->coefficients());
@@ -280,11 +334,16 @@ void NCF4::processPreRow(PreRow r, RowList &rows, MemoryBlock &block)
   rows.push_back(Row{coeffs, columns, words});
 }
 
-void NCF4::processWordInPreRow(Word &w)
+void NCF4::processWordInPreRow(Word &w, Feeder *feeder)
 {
+  // the insertion decides, also between threads, who queues the reducer
   if (!mColumnMonomials.emplace(w, std::make_pair(-1, -1)).second) return;
   std::pair<bool, PreRow> divisor = findDivisor(w);
-  if (divisor.first) mReducersTodo.push_back(divisor.second);
+  if (!divisor.first) return;
+  if (feeder != nullptr)
+    feeder->add(divisor.second);
+  else
+    mReducersTodo.push_back(divisor.second);
 }
 
 std::pair<bool, NCF4::PreRow> NCF4::findDivisor(Word w)
@@ -611,6 +670,8 @@ void NCF4::processPreviousF4Matrix()
   mPreviousColumns.clear();
   mPreviousColumnMonomials.clear();
   mPreviousMonomialSpace->releaseAll();
+  releaseBlocks(mPreviousMonomialSpaces);
+  mPreviousMonomialSpaces.swap(mMonomialSpaces);
   mPreviousRows.swap(mRows);
   mPreviousColumns.swap(mColumns);
   mPreviousColumnMonomials.swap(mColumnMonomials);

@@ -19,6 +19,7 @@
 
 #include <tbb/concurrent_unordered_map.h>
 #include <tbb/null_mutex.h>
+#include <tbb/parallel_for_each.h>
 #include <tbb/queuing_mutex.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_scheduler_observer.h>
@@ -139,6 +140,10 @@ class NCF4 : public our_new_delete
   int mNumThreads;
   bool mIsParallel;
   std::unique_ptr<tbb::task_arena> mScheduler;
+  std::vector<MemoryBlock *> mMonomialSpaces;  // owned; the words of parallel-built rows
+  std::vector<MemoryBlock *> mPreviousMonomialSpaces;
+  tbb::queuing_mutex mMonomialSpacesLock;
+  bool mUseParallelBuild = false;
   std::unique_ptr<NCF4GCObserver> mObserver;
   mutable ConstPolyList mCurrent;
 
@@ -159,13 +164,18 @@ class NCF4 : public our_new_delete
   bool isGraded() const { return mIsGraded; }
   int numThreads() const { return mNumThreads; }
 
+  // Builds the reducer rows in parallel too (off by default).
+  void setParallelBuild(bool on) { mUseParallelBuild = on; }
+
   void process(const std::deque<Overlap> &overlaps);
   void buildF4Matrix(const std::deque<Overlap> &overlaps);
+  void parallelBuildF4Matrix(const std::deque<Overlap> &overlaps);
   void matrixReset();
   void preRowsFromOverlap(const Overlap &o);
-  void processPreRow(PreRow r, RowList &rows, MemoryBlock &block);
-  void processPreRow(PreRow r, RowList &rows) { processPreRow(r, rows, *mMonomialSpace); }
-  void processWordInPreRow(Word &w);
+  using Feeder = tbb::feeder<PreRow>;
+  void processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *feeder);
+  void processPreRow(PreRow r, RowList &rows) { processPreRow(r, rows, *mMonomialSpace, nullptr); }
+  void processWordInPreRow(Word &w, Feeder *feeder);
   std::pair<bool, PreRow> findDivisor(Word w);
   std::pair<bool, int> findPreviousReducerPrefix(const Word &w) const;
   std::pair<bool, int> findPreviousReducerSuffix(const Word &w) const;
@@ -196,6 +206,7 @@ class NCF4 : public our_new_delete
   void displayFullF4Matrix(std::ostream &o) const;
 
  private:
+  static void releaseBlocks(std::vector<MemoryBlock *> &blocks);
   void reducePasses(NCF4Stats &stats, ElementArray &dense);
   void retireSuperwordsOf(size_t k);
   void enterGenerator(const Poly *g);

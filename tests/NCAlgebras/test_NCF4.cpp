@@ -174,3 +174,18 @@ TEST(NCF4, InterruptedComputationContinues)
   G.compute(9);
   EXPECT_EQ(xqtest::leadWords(A, G.currentValue()), whole);
 }
+
+TEST(NCF4, ParallelBuildGivesTheSameBases)
+{
+  auto run = [](const char *K, const NCCase &c, bool lead) {
+    const XqFreeAlgebra *A = xqtest::make_free_algebra(K, c.names);
+    NCF4 G(A->freeAlgebra(), parse(A, c.input), c.degree, 0, 4);
+    G.setParallelBuild(true);
+    G.compute(c.degree);
+    return lead ? xqtest::leadWords(A, G.currentValue()) : xqtest::texts(A, G.currentValue());
+  };
+  for (const char *K : {"QQ", "ZZ/101"})
+    for (const NCCase &c : knownBases())
+      EXPECT_EQ(run(K, c, false), xqtest::sorted(c.expected)) << K << " " << c.input[0];
+  EXPECT_EQ(run("ZZ/101", kBraid, true), xqtest::braidLeadWords());
+}
