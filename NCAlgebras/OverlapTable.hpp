@@ -31,6 +31,8 @@ class OverlapTable
   std::pair<int, Queue *> nextDegreeOverlaps();
   void removeLowestDegree();
   size_t size() const;
+  // Every group in key order, for criteria that walk the pending records.
+  std::map<std::pair<int, bool>, Queue> &overlapMap() { return mOverlapMap; }
   std::ostream &dump(std::ostream &o, bool showOverlaps) const;
 };
 

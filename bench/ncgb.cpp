@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "NCAlgebras/NCF4.hpp"
 #include "NCAlgebras/NCGroebner.hpp"
 #include "XqFreeAlgebra.hpp"
 #include "engine.hpp"
@@ -80,6 +81,28 @@ BENCHMARK(BM_NCGroebnerOverlaps)
     ->Args({1, 10, 0})
     ->Args({1, 11, 0})
     ->Args({0, 16, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// args: case, degree, QQ, threads
+void BM_NCF4(benchmark::State &state)
+{
+  const FreeAlgebra &F = algebra(static_cast<int>(state.range(2)));
+  ConstPolyList input = state.range(0) == 0 ? braid(F) : quadrics(F);
+  int deg = static_cast<int>(state.range(1));
+  size_t size = 0;
+  for (auto _ : state)
+    {
+      NCF4 G(F, input, deg, 0, static_cast<int>(state.range(3)));
+      G.compute(deg);
+      size = G.currentValue().size();
+    }
+  state.counters["elements"] = static_cast<double>(size);
+}
+BENCHMARK(BM_NCF4)
+    ->ArgsProduct({{0}, {16, 18}, {0}, {1, 4, 8}})
+    ->ArgsProduct({{1}, {10, 11}, {0}, {1, 4, 8}})
+    ->ArgsProduct({{0}, {16}, {1}, {1, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "NCAlgebras/NCF4.hpp"
 #include "NCAlgebras/NCGroebner.hpp"
 #include "XqFreeAlgebra.hpp"
 #include "platform/buffer.hpp"
@@ -61,6 +62,22 @@ std::vector<std::string> ncgbLeadWords(const char *K, const NCCase &c, int strat
 {
   const XqFreeAlgebra *A = make_free_algebra(K, c.names);
   NCGroebner G(A->freeAlgebra(), parse(A, c.input), c.degree, strategy);
+  G.compute(c.degree);
+  return leadWords(A, G.currentValue());
+}
+
+std::vector<std::string> ncf4Basis(const char *K, const NCCase &c, int threads)
+{
+  const XqFreeAlgebra *A = make_free_algebra(K, c.names);
+  NCF4 G(A->freeAlgebra(), parse(A, c.input), c.degree, 0, threads);
+  G.compute(c.degree);
+  return texts(A, G.currentValue());
+}
+
+std::vector<std::string> ncf4LeadWords(const char *K, const NCCase &c, int threads)
+{
+  const XqFreeAlgebra *A = make_free_algebra(K, c.names);
+  NCF4 G(A->freeAlgebra(), parse(A, c.input), c.degree, 0, threads);
   G.compute(c.degree);
   return leadWords(A, G.currentValue());
 }

@@ -27,6 +27,9 @@ std::vector<std::string> texts(const XqFreeAlgebra *A, const ConstPolyList &basi
 // The basis by the overlap algorithm (element texts, sorted).
 std::vector<std::string> ncgbOverlaps(const char *K, const NCCase &c, int strategy);
 std::vector<std::string> ncgbLeadWords(const char *K, const NCCase &c, int strategy);
+// The basis by the F4 method with the given thread count.
+std::vector<std::string> ncf4Basis(const char *K, const NCCase &c, int threads);
+std::vector<std::string> ncf4LeadWords(const char *K, const NCCase &c, int threads);
 // Normal forms of the polynomials by the computed basis.
 std::vector<std::string> ncgbNormalForms(const char *K, const NCCase &c, int strategy,
                                          const std::vector<std::string> &polys);

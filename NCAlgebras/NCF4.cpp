@@ -1,0 +1,751 @@
+#include "NCAlgebras/NCF4.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/info.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+
+#include "exceptions.hpp"
+#include "interface/xq-mem.hpp"
+#include "interrupted.hpp"
+#include "platform/buffer.hpp"
+#include "platform/emit.hpp"
+#include "platform/ring.hpp"
+
+NCF4GCObserver::NCF4GCObserver(tbb::task_arena &a) : tbb::task_scheduler_observer(a)
+{
+  observe(true);
+}
+NCF4GCObserver::~NCF4GCObserver() { observe(false); }
+void NCF4GCObserver::on_scheduler_entry(bool is_worker)
+{
+  if (is_worker) engine_gc_register_thread();
+}
+
+namespace {
+
+// The dummy arithmetic has no field behind it: no basis could be right.
+constexpr size_t kDummyArithmetic = 9;
+
+Word letterWord(const int *letter) { return Word(letter, letter + 1); }
+
+// Several reducer rows may share a leading column; the last one is its
+// pivot, whichever thread gets there first.
+void atomicMax(int &target, int value)
+{
+  int seen = __atomic_load_n(&target, __ATOMIC_RELAXED);
+  while (seen < value &&
+         !__atomic_compare_exchange_n(&target, &seen, value, true, __ATOMIC_RELAXED,
+                                      __ATOMIC_RELAXED))
+    {
+    }
+}
+
+}  // namespace
+
+NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int, int numThreads)
+    : mFreeAlgebra(A),
+      mIsGraded(true),
+      mMonomialSpace(new MemoryBlock),
+      mPreviousMonomialSpace(new MemoryBlock),
+      mFirstOverlap(0)
+{
+  const Ring *K = A.coefficientRing();
+  if (K == nullptr || !K->is_field())
+    throw exc::engine_error("noncommutative F4 needs a field of coefficients");
+  mVectorArithmetic.reset(new VectorArithmetic(K));
+  if (mVectorArithmetic->kind() == kDummyArithmetic)
+    throw exc::engine_error("noncommutative F4 does not handle this coefficient ring");
+  if (numThreads <= 0) numThreads = tbb::info::default_concurrency();
+  mNumThreads = numThreads;
+  mIsParallel = numThreads != 1;
+  mScheduler.reset(new tbb::task_arena(numThreads));
+  mObserver.reset(new NCF4GCObserver(*mScheduler));
+  if (Xq_gbTrace > 0) emit_wrapped("[NCGB F4]");
+  for (const Poly *g : input) enterGenerator(g);
+  if (Xq_gbTrace > 0) emit_wrapped(mIsGraded ? " homogeneous " : " inhomogeneous ");
+}
+
+NCF4::~NCF4()
+{
+  mObserver.reset();
+  clearRows(mRows);
+  clearRows(mPreviousRows);
+  releaseBlocks(mMonomialSpaces);
+  releaseBlocks(mPreviousMonomialSpaces);
+}
+
+void NCF4::releaseBlocks(std::vector<MemoryBlock *> &blocks)
+{
+  for (MemoryBlock *&b : blocks)
+    {
+      delete b;
+      b = nullptr;
+    }
+  blocks.clear();
+}
+
+void NCF4::enterGenerator(const Poly *g)
+{
+  int index = static_cast<int>(mInput.size());
+  mInput.push_back(g);
+  std::pair<int, bool> d = mFreeAlgebra.heft_degree(*g);
+  if (!d.second) mIsGraded = false;
+  mOverlapTable.insert(d.first, true, Overlap(index, -1, -1, true));
+}
+
+const ConstPolyList &NCF4::currentValue() const
+{
+  mCurrent.clear();
+  for (size_t j = 0; j < mGroebner.size(); j++)
+    if (!mWordTable.isRetired(j)) mCurrent.push_back(mGroebner[j]);
+  return mCurrent;
+}
+
+void NCF4::compute(int limit)
+{
+  while (!mOverlapTable.isFinished(limit))
+    {
+      // between two groups: the pending records stay in the table
+      if (system_interrupted()) return;
+      std::pair<int, OverlapTable::Queue *> next = mOverlapTable.nextDegreeOverlaps();
+      // Take the whole group: what the degree adds to this group (or to a
+      // lower one) is processed by a later round, not lost.
+      std::deque<Overlap> group;
+      group.swap(*next.second);
+      if (Xq_gbTrace > 0)
+        {
+          buffer o;
+          o << "{" << next.first << "}(" << static_cast<int>(group.size()) << ")";
+          emit_wrapped(o.str());
+        }
+      mScheduler->execute([&] { process(group); });
+      std::pair<int, OverlapTable::Queue *> now = mOverlapTable.nextDegreeOverlaps();
+      if (now.second != nullptr && now.second->empty()) mOverlapTable.removeLowestDegree();
+    }
+}
+
+void NCF4::process(const std::deque<Overlap> &overlaps)
+{
+  using clock = std::chrono::steady_clock;
+  auto seconds = [](clock::duration d) {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) /
+           1e9;
+  };
+  auto t0 = clock::now();
+  if (mUseParallelBuild && mIsParallel)
+    parallelBuildF4Matrix(overlaps);
+  else
+    buildF4Matrix(overlaps);
+  auto t1 = clock::now();
+  if (Xq_gbTrace > 1)
+    {
+      std::cout << "Time spent on build step: " << seconds(t1 - t0) << std::endl;
+      std::cout << "NC F4 GB: matrix size: ";
+      displayF4MatrixSize(std::cout);
+    }
+  labelAndSortF4Matrix();
+  if (Xq_gbTrace > 99)
+    displayFullF4Matrix(std::cout);
+  else if (Xq_gbTrace > 49)
+    displayF4Matrix(std::cout);
+  auto t2 = clock::now();
+  if (mIsParallel)
+    parallelReduceF4Matrix();
+  else
+    reduceF4Matrix();
+  auto t3 = clock::now();
+  if (Xq_gbTrace > 1)
+    {
+      std::cout << "Time spent on reduction step: " << seconds(t3 - t2) << std::endl;
+      if (Xq_gbTrace > 99)
+        displayFullF4Matrix(std::cout);
+      else if (Xq_gbTrace > 49)
+        displayF4Matrix(std::cout);
+    }
+  ConstPolyList fresh = newGBelements();
+  size_t firstNew = mGroebner.size();
+  for (const Poly *f : fresh)
+    {
+      mGroebner.push_back(f);
+      updateOverlaps(f);
+    }
+  for (size_t k = firstNew; k < mGroebner.size(); k++)
+    if (!mWordTable.isRetired(k)) retireSuperwordsOf(k);
+  processPreviousF4Matrix();
+}
+
+void NCF4::retireSuperwordsOf(size_t k)
+{
+  std::vector<std::pair<int, int>> supers;
+  mWordTable.superwords(mWordTable[k], supers);
+  for (const std::pair<int, int> &s : supers)
+    {
+      size_t j = static_cast<size_t>(s.first);
+      if (j == k || mWordTable.isRetired(j)) continue;
+      // Equal words of the same degree cannot both be new: the rows were
+      // reduced against one another.
+      mWordTable.retire(j);
+      enterGenerator(mGroebner[j]);
+    }
+}
+
+void NCF4::buildF4Matrix(const std::deque<Overlap> &overlaps)
+{
+  matrixReset();
+  size_t m = mPreviousColumnMonomials.size();
+  if (m > 0) mColumnMonomials.rehash(m);
+  for (const Overlap &o : overlaps)
+    if (std::get<3>(o)) preRowsFromOverlap(o);
+  for (size_t i = 0; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
+  size_t L = mReducersTodo.size();
+  for (const PreRow &r : mOverlapsTodo) processPreRow(r, mOverlaps);
+  for (size_t i = L; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
+  mFirstOverlap = static_cast<int>(mRows.size());
+  for (size_t k = 0; k < mOverlaps.size(); k++)
+    {
+      mRows.push_back(mOverlaps[k]);
+      mReducersTodo.push_back(mOverlapsTodo[k]);
+    }
+  mOverlaps.clear();
+}
+
+void NCF4::parallelBuildF4Matrix(const std::deque<Overlap> &overlaps)
+{
+  struct ThreadData
+  {
+    RowList rows;
+    MemoryBlock *monomialSpace = nullptr;
+  };
+  matrixReset();
+  size_t m = mPreviousColumnMonomials.size();
+  if (m > 0) mColumnMonomials.rehash(m);
+  for (const Overlap &o : overlaps)
+    if (std::get<3>(o)) preRowsFromOverlap(o);
+  size_t L = mReducersTodo.size();
+  tbb::enumerable_thread_specific<ThreadData> threadData;
+  tbb::parallel_for_each(mReducersTodo.begin(), mReducersTodo.begin() + static_cast<long>(L),
+                         [&](const PreRow &r, Feeder &feeder) {
+                           ThreadData &data = threadData.local();
+                           if (data.monomialSpace == nullptr)
+                             {
+                               data.monomialSpace = new MemoryBlock;
+                               tbb::queuing_mutex::scoped_lock guard(mMonomialSpacesLock);
+                               mMonomialSpaces.push_back(data.monomialSpace);
+                             }
+                           processPreRow(r, data.rows, *data.monomialSpace, &feeder);
+                         });
+  for (ThreadData &data : threadData)
+    for (const Row &r : data.rows) mRows.push_back(r);
+  for (const PreRow &r : mOverlapsTodo) processPreRow(r, mOverlaps);
+  for (size_t i = L; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
+  mFirstOverlap = static_cast<int>(mRows.size());
+  for (size_t k = 0; k < mOverlaps.size(); k++)
+    {
+      mRows.push_back(mOverlaps[k]);
+      mReducersTodo.push_back(mOverlapsTodo[k]);
+    }
+  mOverlaps.clear();
+}
+
+void NCF4::matrixReset()
+{
+  mReducersTodo.clear();
+  mOverlapsTodo.clear();
+  mColumns.clear();
+  mColumnMonomials.clear();
+  clearRows(mRows);
+  mOverlaps.clear();
+  mFirstOverlap = 0;
+  mMonomialSpace->releaseAll();
+  releaseBlocks(mMonomialSpaces);
+}
+
+void NCF4::preRowsFromOverlap(const Overlap &o)
+{
+  int i = std::get<0>(o), s = std::get<1>(o), j = std::get<2>(o);
+  if (s < 0)
+    {
+      mOverlapsTodo.push_back(PreRow{Word(), -(i + 1), Word(), OverlapPreRow});
+      return;
+    }
+  // an overlap of a retired element is covered by its re-entered form
+  if (mWordTable.isRetired(static_cast<size_t>(i)) || mWordTable.isRetired(static_cast<size_t>(j)))
+    return;
+  const Word &a = mWordTable[static_cast<size_t>(i)];
+  const Word &b = mWordTable[static_cast<size_t>(j)];
+  Word prefix(a.begin(), a.begin() + s);
+  Word suffix(b.begin() + (a.size() - s), b.end());
+  Word ow = mFreeAlgebra.monoid().wordProductAsWord(a, suffix, *mMonomialSpace);
+  mColumnMonomials.emplace(ow, std::make_pair(-1, -1));
+  if (i > j)
+    {
+      mReducersTodo.push_back(PreRow{prefix, j, Word(), ReducerPreRow});
+      mOverlapsTodo.push_back(PreRow{Word(), i, suffix, OverlapPreRow});
+    }
+  else
+    {
+      mReducersTodo.push_back(PreRow{Word(), i, suffix, ReducerPreRow});
+      mOverlapsTodo.push_back(PreRow{prefix, j, Word(), OverlapPreRow});
+    }
+}
+
+void NCF4::processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *feeder)
+{
+  if (Xq_gbTrace > 99)
+    std::cout << "Processing PreRow: (" << r.left << "," << r.preRowIndex << "," << r.right << ")"
+              << std::endl;
+  const FreeMonoid &M = mFreeAlgebra.monoid();
+  Poly *temp = nullptr;
+  const Poly *f;
+  if (r.preRowType == PreviousReducerPreRow)
+    {
+      temp = new Poly;
+      reducedRowToPoly(temp, mPreviousRows, mPreviousColumns, r.preRowIndex);
+      f = temp;
+    }
+  else if (r.preRowIndex < 0)
+    f = mInput[static_cast<size_t>(-r.preRowIndex - 1)];
+  else
+    f = mGroebner[static_cast<size_t>(r.preRowIndex)];
+  size_t n = static_cast<size_t>(f->numTerms());
+  Range<Word> words(block.allocateArray<Word>(n));
+  Range<int> columns(block.allocateArray<int>(n));
+  size_t k = 0;
+  for (auto t = f->cbegin(); t != f->cend(); ++t, ++k)
+    {
+      Word w;
+      M.wordFromMonom(w, t.monom());
+      Word product = M.wordProductAsWord(r.left, w, r.right, block);
+      processWordInPreRow(product, feeder);
+      words[k] = product;
+    }
+  ElementArray coeffs = mVectorArithmetic->elementArrayFromContainer(f->coefficients());
+  if (temp != nullptr)
+    {
+      mFreeAlgebra.clear(*temp);
+      delete temp;
+    }
+  rows.push_back(Row{coeffs, columns, words});
+}
+
+void NCF4::processWordInPreRow(Word &w, Feeder *feeder)
+{
+  // the insertion decides, also between threads, who queues the reducer
+  if (!mColumnMonomials.emplace(w, std::make_pair(-1, -1)).second) return;
+  std::pair<bool, PreRow> divisor = findDivisor(w);
+  if (!divisor.first) return;
+  if (feeder != nullptr)
+    feeder->add(divisor.second);
+  else
+    mReducersTodo.push_back(divisor.second);
+}
+
+std::pair<bool, NCF4::PreRow> NCF4::findDivisor(Word w)
+{
+  if (w.size() > 0)
+    {
+      std::pair<bool, int> r = findPreviousReducerSuffix(w);
+      if (r.first)
+        return {true, PreRow{letterWord(w.begin()), r.second, Word(), PreviousReducerPreRow}};
+      r = findPreviousReducerPrefix(w);
+      if (r.first)
+        return {true, PreRow{Word(), r.second, letterWord(w.end() - 1), PreviousReducerPreRow}};
+    }
+  std::pair<int, int> found;
+  if (mWordTable.subword(w, found))
+    {
+      int k = found.first, p = found.second;
+      const Word &lead = mWordTable[static_cast<size_t>(k)];
+      return {true, PreRow{Word(w.begin(), w.begin() + p), k,
+                           Word(w.begin() + p + lead.size(), w.end()), ReducerPreRow}};
+    }
+  return {false, PreRow{Word(), 0, Word(), 0}};
+}
+
+std::pair<bool, int> NCF4::findPreviousReducerPrefix(const Word &w) const
+{
+  if (w.size() == 0) return {false, -1};
+  auto it = mPreviousColumnMonomials.find(Word(w.begin(), w.end() - 1));
+  if (it == mPreviousColumnMonomials.end()) return {false, -1};
+  int c = it->second.first;
+  if (c < 0) return {false, -1};
+  int p = mPreviousColumns[static_cast<size_t>(c)].pivotRow;
+  return {p != -1, p};
+}
+
+std::pair<bool, int> NCF4::findPreviousReducerSuffix(const Word &w) const
+{
+  if (w.size() == 0) return {false, -1};
+  auto it = mPreviousColumnMonomials.find(Word(w.begin() + 1, w.end()));
+  if (it == mPreviousColumnMonomials.end()) return {false, -1};
+  int c = it->second.first;
+  if (c < 0) return {false, -1};
+  int p = mPreviousColumns[static_cast<size_t>(c)].pivotRow;
+  return {p != -1, p};
+}
+
+void NCF4::labelAndSortF4Matrix()
+{
+  size_t c = mColumnMonomials.size();
+  std::vector<Word> words;
+  words.reserve(c);
+  for (const auto &e : mColumnMonomials) words.push_back(e.first);
+  std::vector<int> order(c);
+  for (size_t n = 0; n < c; n++) order[n] = static_cast<int>(n);
+  // the words are distinct: both sorts give the same order
+  if (mIsParallel)
+    tbb::parallel_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
+  else
+    std::stable_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
+  mColumns.resize(c);
+  auto number = [&](size_t n) {
+    const Word &w = words[static_cast<size_t>(order[n])];
+    mColumnMonomials.find(w)->second.first = static_cast<int>(n);
+    mColumns[n] = Column{w, -1};
+  };
+  auto label = [&](size_t i) {
+    Row &row = mRows[i];
+    for (int k = 0; k < row.columnWords.size(); k++)
+      row.columnIndices[static_cast<size_t>(k)] =
+          mColumnMonomials.find(row.columnWords[static_cast<size_t>(k)])->second.first;
+    if (static_cast<int>(i) < mFirstOverlap && row.columnWords.size() > 0)
+      {
+        auto e = mColumnMonomials.find(row.columnWords[0]);
+        atomicMax(mColumns[static_cast<size_t>(e->second.first)].pivotRow, static_cast<int>(i));
+        atomicMax(e->second.second, static_cast<int>(i));
+      }
+  };
+  if (mIsParallel)
+    {
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, c), [&](const tbb::blocked_range<size_t> &r) {
+        for (size_t n = r.begin(); n != r.end(); ++n) number(n);
+      });
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, mRows.size()),
+                        [&](const tbb::blocked_range<size_t> &r) {
+                          for (size_t i = r.begin(); i != r.end(); ++i) label(i);
+                        });
+    }
+  else
+    {
+      for (size_t n = 0; n < c; n++) number(n);
+      for (size_t i = 0; i < mRows.size(); i++) label(i);
+    }
+}
+
+template <typename LockType>
+void NCF4::generalReduceF4Row(int index, int first, int firstcol, NCF4Stats &stats,
+                              ElementArray &dense, bool updateColumnIndex, LockType &lock)
+{
+  Row &row = mRows[static_cast<size_t>(index)];
+  int n = row.columnIndices.size();
+  if (n == 0) return;
+  if (n == 1 && firstcol != -1) return;
+  int last = row.columnIndices[static_cast<size_t>(n - 1)];
+  const VectorArithmetic &V = *mVectorArithmetic;
+  V.fillDenseArray(dense, row.coeffs, row.columnIndices);
+  int c = first;
+  do
+    {
+      int p = mColumns[static_cast<size_t>(c)].pivotRow;
+      if (p != -1)
+        {
+          stats.numCancellations++;
+          const Row &pivot = mRows[static_cast<size_t>(p)];
+          V.denseCancelFromSparse(dense, pivot.coeffs, pivot.columnIndices);
+          last = std::max(last, pivot.columnIndices[static_cast<size_t>(pivot.columnIndices.size() - 1)]);
+        }
+      else if (firstcol == -1)
+        firstcol = c;
+      c = V.denseNextNonzero(dense, c + 1, last);
+    }
+  while (c <= last);
+  if (firstcol == -1)
+    {
+      // every entry cancelled: the dense row is zero again
+      V.deallocateElementArray(row.coeffs);
+      row.coeffs = V.allocateElementArray(0);
+      row.columnIndices = Range<int>();
+      return;
+    }
+  V.safeDenseToSparse(dense, row.coeffs, row.columnIndices, firstcol, last, *mMonomialSpace,
+                      lock);
+  if (row.columnIndices.size() == 0) return;
+  V.makeMonic(row.coeffs);
+  if (updateColumnIndex) mColumns[static_cast<size_t>(firstcol)].pivotRow = index;
+}
+
+template void NCF4::generalReduceF4Row<tbb::null_mutex>(int, int, int, NCF4Stats &,
+                                                         ElementArray &, bool, tbb::null_mutex &);
+template void NCF4::generalReduceF4Row<tbb::queuing_mutex>(int, int, int, NCF4Stats &,
+                                                            ElementArray &, bool,
+                                                            tbb::queuing_mutex &);
+
+void NCF4::reducePasses(NCF4Stats &stats, ElementArray &dense)
+{
+  tbb::null_mutex noLock;
+  int rows = static_cast<int>(mRows.size());
+  for (int i = mFirstOverlap; i < rows; i++)
+    {
+      const Row &r = mRows[static_cast<size_t>(i)];
+      if (r.columnIndices.size() > 0)
+        generalReduceF4Row(i, r.columnIndices[0], -1, stats, dense, true, noLock);
+    }
+  for (int i = rows - 1; i >= mFirstOverlap; i--)
+    {
+      const Row &r = mRows[static_cast<size_t>(i)];
+      if (r.columnIndices.size() > 1)
+        generalReduceF4Row(i, r.columnIndices[1], r.columnIndices[0], stats, dense, true, noLock);
+    }
+}
+
+void NCF4::reduceF4Matrix()
+{
+  NCF4Stats stats;
+  ElementArray dense = mVectorArithmetic->allocateElementArray(static_cast<int>(mColumns.size()));
+  reducePasses(stats, dense);
+  mVectorArithmetic->deallocateElementArray(dense);
+}
+
+void NCF4::parallelReduceF4Matrix()
+{
+  const VectorArithmetic &V = *mVectorArithmetic;
+  int ncols = static_cast<int>(mColumns.size());
+  tbb::enumerable_thread_specific<ElementArray> denses(
+      [&] { return V.allocateElementArray(ncols); });
+  tbb::enumerable_thread_specific<NCF4Stats> stats;
+  tbb::queuing_mutex lock;
+  int rows = static_cast<int>(mRows.size());
+  if (mFirstOverlap < rows)
+    tbb::parallel_for(tbb::blocked_range<int>(mFirstOverlap, rows),
+                      [&](const tbb::blocked_range<int> &range) {
+                        ElementArray &dense = denses.local();
+                        NCF4Stats &s = stats.local();
+                        for (int i = range.begin(); i != range.end(); ++i)
+                          {
+                            const Row &r = mRows[static_cast<size_t>(i)];
+                            if (r.columnIndices.size() > 0)
+                              generalReduceF4Row(i, r.columnIndices[0], -1, s, dense, false,
+                                                 lock);
+                            s.numRows++;
+                          }
+                      });
+  NCF4Stats total;
+  long threads = 0;
+  for (const NCF4Stats &s : stats)
+    {
+      if (Xq_gbTrace > 1)
+        std::cout << "numCancellations for this thread: " << s.numCancellations << std::endl
+                  << "numRows for this thread: " << s.numRows << std::endl;
+      total.numCancellations += s.numCancellations;
+      threads++;
+    }
+  ElementArray dense = V.allocateElementArray(ncols);
+  reducePasses(total, dense);
+  V.deallocateElementArray(dense);
+  for (ElementArray &d : denses) V.deallocateElementArray(d);
+  if (Xq_gbTrace > 1)
+    std::cout << "Number of cancellations: " << total.numCancellations << std::endl
+              << "Number of threads used: " << threads << std::endl;
+}
+
+ConstPolyList NCF4::newGBelements()
+{
+  ConstPolyList result;
+  for (size_t i = static_cast<size_t>(mFirstOverlap); i < mRows.size(); i++)
+    {
+      if (mRows[i].columnIndices.size() == 0) continue;
+      Poly *f = new Poly;
+      reducedRowToPoly(f, mRows, mColumns, static_cast<int>(i));
+      result.push_back(f);
+    }
+  return result;
+}
+
+void NCF4::reducedRowToPoly(Poly *result, const RowList &rows, const std::vector<Column> &cols,
+                            int i) const
+{
+  const Row &row = rows[static_cast<size_t>(i)];
+  int n = row.columnIndices.size();
+  for (int k = 0; k < n; k++)
+    result->getCoeffInserter().push_back(mVectorArithmetic->ringElemFromElementArray(row.coeffs, k));
+  for (int k = 0; k < n; k++)
+    mFreeAlgebra.monoid().monomInsertFromWord(
+        result->getMonomInserter(),
+        cols[static_cast<size_t>(row.columnIndices[static_cast<size_t>(k)])].word);
+}
+
+void NCF4::updateOverlaps(const Poly *f)
+{
+  Word w = mFreeAlgebra.lead_word(*f);
+  std::vector<Overlap> right, left;
+  mWordTable.insert(w, right);
+  mWordTable.leftOverlaps(left);
+  checkOldOverlaps(w);
+  insertNewOverlaps(right);
+  insertNewOverlaps(left);
+}
+
+void NCF4::checkOldOverlaps(Word &w)
+{
+  std::vector<int> positions;
+  for (auto &group : mOverlapTable.overlapMap())
+    for (Overlap &o : group.second)
+      {
+        if (!std::get<3>(o) || std::get<1>(o) == -1) continue;
+        int length = std::get<1>(o) + mWordTable[static_cast<size_t>(std::get<2>(o))].size();
+        if (length <= w.size()) continue;
+        Word ow = createOverlapLeadWord(o);
+        positions.clear();
+        WordTable::subwordPositions(w, ow, positions);
+        if (positions.empty()) continue;
+        std::get<3>(o) = false;
+        if (Xq_gbTrace > 2) std::cout << "Reduction avoided using lazy 2nd criterion." << std::endl;
+      }
+}
+
+void NCF4::insertNewOverlaps(std::vector<Overlap> &overlaps)
+{
+  for (const Overlap &o : overlaps)
+    {
+      if (std::get<1>(o) != -1 && !isOverlapNecessary(o))
+        {
+          if (Xq_gbTrace > 2) std::cout << "Reduction avoided using eager 2nd criterion." << std::endl;
+          continue;
+        }
+      mOverlapTable.insert(overlapHeft(o), false, o);
+    }
+}
+
+bool NCF4::isOverlapNecessary(const Overlap &o) const
+{
+  size_t i = static_cast<size_t>(std::get<0>(o));
+  size_t j = static_cast<size_t>(std::get<2>(o));
+  if (mWordTable.isRetired(i) || mWordTable.isRetired(j)) return false;
+  const Word &a = mWordTable[i];
+  const Word &b = mWordTable[j];
+  std::vector<int> letters(a.begin(), a.begin() + std::get<1>(o));
+  letters.insert(letters.end(), b.begin(), b.end());
+  Word ow(letters.data(), letters.data() + letters.size());
+  return !mWordTable.isNontrivialSuperword(ow, std::get<0>(o), std::get<2>(o));
+}
+
+Word NCF4::createOverlapLeadWord(const Overlap &o)
+{
+  const Word &a = mWordTable[static_cast<size_t>(std::get<0>(o))];
+  const Word &b = mWordTable[static_cast<size_t>(std::get<2>(o))];
+  int s = std::get<1>(o);
+  std::pair<int *, int *> run = mMonomialSpace->allocateArray<int>(static_cast<size_t>(s + b.size()));
+  std::copy(a.begin(), a.begin() + s, run.first);
+  std::copy(b.begin(), b.end(), run.first + s);
+  return Word(run.first, run.second);
+}
+
+int NCF4::overlapHeft(Overlap o) const
+{
+  const FreeMonoid &M = mFreeAlgebra.monoid();
+  const Word &a = mWordTable[static_cast<size_t>(std::get<0>(o))];
+  const Word &b = mWordTable[static_cast<size_t>(std::get<2>(o))];
+  return M.wordWeight(a, M.heftDegrees(), 0) +
+         M.wordWeight(b, M.heftDegrees(), a.size() - std::get<1>(o));
+}
+
+void NCF4::processPreviousF4Matrix()
+{
+  for (size_t i = static_cast<size_t>(mFirstOverlap); i < mRows.size(); i++)
+    {
+      const Row &r = mRows[i];
+      if (r.columnIndices.size() == 0) continue;
+      Column &col = mColumns[static_cast<size_t>(r.columnIndices[0])];
+      col.pivotRow = static_cast<int>(i);
+      auto e = mColumnMonomials.emplace(col.word, std::make_pair(r.columnIndices[0], -1)).first;
+      e->second.second = static_cast<int>(i);
+    }
+  clearRows(mPreviousRows);
+  mPreviousColumns.clear();
+  mPreviousColumnMonomials.clear();
+  mPreviousMonomialSpace->releaseAll();
+  releaseBlocks(mPreviousMonomialSpaces);
+  mPreviousMonomialSpaces.swap(mMonomialSpaces);
+  mPreviousRows.swap(mRows);
+  mPreviousColumns.swap(mColumns);
+  mPreviousColumnMonomials.swap(mColumnMonomials);
+  mMonomialSpace.swap(mPreviousMonomialSpace);
+}
+
+void NCF4::autoreduceByLastElement()
+{
+  if (mGroebner.size() < 2) return;
+  const Poly &last = *mGroebner.back();
+  Monom m = last.cbegin().monom();
+  const Ring *K = mFreeAlgebra.coefficientRing();
+  for (size_t j = 0; j + 1 < mGroebner.size(); j++)
+    {
+      Poly *g = const_cast<Poly *>(mGroebner[j]);  // the basis owns its elements
+      ring_elem c = getCoeffOfMonom(*g, m);
+      if (K->is_zero(c)) continue;
+      Poly h;
+      mFreeAlgebra.subtractScalarMultipleOf(h, *g, last, c);
+      g->swap(h);
+    }
+}
+
+ring_elem NCF4::getCoeffOfMonom(const Poly &f, const Monom &m) const
+{
+  const FreeMonoid &M = mFreeAlgebra.monoid();
+  for (auto i = f.cbegin(); i != f.cend(); ++i)
+    if (M.isEqual(i.monom(), m)) return i.coeff();
+  return mFreeAlgebra.coefficientRing()->zero();
+}
+
+void NCF4::clearRows(RowList &rows)
+{
+  for (Row &r : rows) mVectorArithmetic->deallocateElementArray(r.coeffs);
+  rows.clear();
+}
+
+void NCF4::displayF4MatrixSize(std::ostream &o) const
+{
+  long reducerEntries = 0, overlapEntries = 0;
+  for (size_t i = 0; i < mRows.size(); i++)
+    (static_cast<int>(i) < mFirstOverlap ? reducerEntries : overlapEntries) +=
+        mRows[i].columnWords.size();
+  o << "(#cols, #reducer rows, #spair rows) = (" << mColumnMonomials.size() << ", "
+    << mFirstOverlap << ", " << (static_cast<int>(mRows.size()) - mFirstOverlap)
+    << ")  #entries: (" << reducerEntries << "," << overlapEntries << ")" << std::endl;
+}
+
+void NCF4::displayF4Matrix(std::ostream &o) const
+{
+  for (size_t i = 0; i < mRows.size(); i++)
+    {
+      const Row &r = mRows[i];
+      o << i << (static_cast<int>(i) < mFirstOverlap ? " R " : " O ") << "[";
+      for (int k = 0; k < r.columnIndices.size(); k++)
+        o << (k == 0 ? "" : " ") << r.columnIndices[static_cast<size_t>(k)];
+      o << "]" << std::endl;
+    }
+}
+
+void NCF4::displayFullF4Matrix(std::ostream &o) const
+{
+  for (size_t c = 0; c < mColumns.size(); c++)
+    o << "col " << c << " " << mColumns[c].word << " pivot " << mColumns[c].pivotRow << std::endl;
+  for (size_t i = 0; i < mRows.size(); i++)
+    {
+      const Row &r = mRows[i];
+      o << i << ":";
+      for (int k = 0; k < r.columnIndices.size(); k++)
+        {
+          o << " ";
+          mVectorArithmetic->displayCoefficient(o, r.coeffs, k);
+          o << "*" << r.columnIndices[static_cast<size_t>(k)];
+        }
+      o << std::endl;
+    }
+}

@@ -1,0 +1,213 @@
+// Two-sided Groebner bases in free algebras by the F4 method: all pending
+// overlaps of the lowest heft degree become the rows of one sparse matrix
+// whose columns are words; the reduced overlap rows that stay nonzero are
+// the new basis elements.  The rows of one degree's matrix serve as
+// reducers (multiplied by one letter) in the next.
+//
+// As in NCGroebner, a new leading word that occurs in an earlier element's
+// leading word retires that element: its word answers no search any more,
+// it leaves the basis handed out, and it is re-entered as an input
+// generator, so the next matrix of its degree reduces it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include <tbb/concurrent_unordered_map.h>
+#include <tbb/null_mutex.h>
+#include <tbb/parallel_for_each.h>
+#include <tbb/queuing_mutex.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_scheduler_observer.h>
+
+#include "NCAlgebras/OverlapTable.hpp"
+#include "NCAlgebras/Polynomial.hpp"
+#include "NCAlgebras/WordTable.hpp"
+#include "f4/ElementArray.hpp"
+#include "f4/VectorArithmetic.hpp"
+#include "f4/memblock.hpp"
+#include "platform/FreeAlgebra.hpp"
+
+// The hash of a word; unsigned arithmetic, so it never overflows.
+struct MonomHash
+{
+  size_t operator()(const Word &w) const
+  {
+    uint32_t h = w.size() > 0 ? static_cast<uint32_t>(w[0]) : 0u;
+    for (int i = 0; i < w.size(); i++)
+      {
+        uint32_t x = static_cast<uint32_t>(w[i]);
+        h ^= (h << 6) + (h >> 2) + 0x9e3779b9u + x;
+      }
+    return static_cast<size_t>(h);
+  }
+};
+
+struct MonomHashEqual
+{
+  bool operator()(const Word &a, const Word &b) const
+  {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); i++)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+};
+
+// Orders column numbers by their words, the largest first.
+class MonomSort
+{
+  const FreeMonoid &mMonoid;
+  const std::vector<Word> &mWords;
+
+ public:
+  MonomSort(const FreeMonoid &M, const std::vector<Word> &words) : mMonoid(M), mWords(words) {}
+  bool operator()(int a, int b) const
+  {
+    return mMonoid.compare(mWords[static_cast<size_t>(a)], mWords[static_cast<size_t>(b)]) == 1;
+  }
+};
+
+// Registers the arena's worker threads with the collector.
+class NCF4GCObserver : public tbb::task_scheduler_observer
+{
+ public:
+  explicit NCF4GCObserver(tbb::task_arena &a);
+  ~NCF4GCObserver() override;
+  void on_scheduler_entry(bool is_worker) override;
+};
+
+class NCF4 : public our_new_delete
+{
+ public:
+  enum PreRowType { ReducerPreRow = 0, OverlapPreRow = 1, PreviousReducerPreRow = 2 };
+
+  struct PreRow
+  {
+    Word left;
+    int preRowIndex;  // basis element; -(g+1) for generator g; previous row
+    Word right;
+    int preRowType;
+  };
+
+  struct Row
+  {
+    ElementArray coeffs;
+    Range<int> columnIndices;
+    Range<Word> columnWords;
+  };
+
+  struct Column
+  {
+    Word word;
+    int pivotRow;
+  };
+
+  struct NCF4Stats
+  {
+    int64_t numCancellations = 0;
+    int64_t numRows = 0;
+  };
+
+  using RowList = gc_vector<Row>;
+  using ColumnMap = tbb::concurrent_unordered_map<Word, std::pair<int, int>, MonomHash,
+                                                  MonomHashEqual>;
+
+ private:
+  const FreeAlgebra &mFreeAlgebra;
+  ConstPolyList mInput;
+  WordTable mWordTable;
+  OverlapTable mOverlapTable;
+  ConstPolyList mGroebner;  // entry j belongs to word j of mWordTable
+  bool mIsGraded;
+  std::unique_ptr<MemoryBlock> mMonomialSpace;
+  std::unique_ptr<MemoryBlock> mPreviousMonomialSpace;
+  ColumnMap mColumnMonomials;
+  ColumnMap mPreviousColumnMonomials;
+  std::vector<PreRow> mReducersTodo;
+  std::vector<PreRow> mOverlapsTodo;
+  std::vector<Column> mColumns;
+  std::vector<Column> mPreviousColumns;
+  RowList mRows;
+  RowList mPreviousRows;
+  RowList mOverlaps;
+  int mFirstOverlap;
+  std::unique_ptr<VectorArithmetic> mVectorArithmetic;
+  int mNumThreads;
+  bool mIsParallel;
+  std::unique_ptr<tbb::task_arena> mScheduler;
+  std::vector<MemoryBlock *> mMonomialSpaces;  // owned; the words of parallel-built rows
+  std::vector<MemoryBlock *> mPreviousMonomialSpaces;
+  tbb::queuing_mutex mMonomialSpacesLock;
+  bool mUseParallelBuild = false;
+  std::unique_ptr<NCF4GCObserver> mObserver;
+  mutable ConstPolyList mCurrent;
+
+ public:
+  // Throws exc::engine_error when the coefficient ring is not a field the
+  // vector arithmetic handles.
+  NCF4(const FreeAlgebra &A, const ConstPolyList &input, int hardDegreeLimit, int strategy,
+       int numThreads);
+  ~NCF4();
+
+  // Processes every pending group of degree at most limit.  Stops between
+  // two groups when the host asks for an interrupt; a later call continues.
+  void compute(int limit);
+
+  // The basis found so far (retired elements left out).
+  const ConstPolyList &currentValue() const;
+  const ConstPolyList &allElements() const { return mGroebner; }
+  bool isGraded() const { return mIsGraded; }
+  int numThreads() const { return mNumThreads; }
+
+  // Builds the reducer rows in parallel too (off by default).
+  void setParallelBuild(bool on) { mUseParallelBuild = on; }
+
+  void process(const std::deque<Overlap> &overlaps);
+  void buildF4Matrix(const std::deque<Overlap> &overlaps);
+  void parallelBuildF4Matrix(const std::deque<Overlap> &overlaps);
+  void matrixReset();
+  void preRowsFromOverlap(const Overlap &o);
+  using Feeder = tbb::feeder<PreRow>;
+  void processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *feeder);
+  void processPreRow(PreRow r, RowList &rows) { processPreRow(r, rows, *mMonomialSpace, nullptr); }
+  void processWordInPreRow(Word &w, Feeder *feeder);
+  std::pair<bool, PreRow> findDivisor(Word w);
+  std::pair<bool, int> findPreviousReducerPrefix(const Word &w) const;
+  std::pair<bool, int> findPreviousReducerSuffix(const Word &w) const;
+  void labelAndSortF4Matrix();
+
+  template <typename LockType>
+  void generalReduceF4Row(int index, int first, int firstcol, NCF4Stats &stats,
+                          ElementArray &dense, bool updateColumnIndex, LockType &lock);
+  void reduceF4Matrix();
+  void parallelReduceF4Matrix();
+  ConstPolyList newGBelements();
+  void reducedRowToPoly(Poly *result, const RowList &rows, const std::vector<Column> &cols,
+                        int i) const;
+  void updateOverlaps(const Poly *f);
+  void checkOldOverlaps(Word &w);
+  void insertNewOverlaps(std::vector<Overlap> &overlaps);
+  bool isOverlapNecessary(const Overlap &o) const;
+  Word createOverlapLeadWord(const Overlap &o);
+  int overlapHeft(Overlap o) const;
+  void processPreviousF4Matrix();
+  void addToGroebnerBasis(Poly *f) { mGroebner.push_back(f); }
+  void autoreduceByLastElement();
+  ring_elem getCoeffOfMonom(const Poly &f, const Monom &m) const;
+  void clearRows(RowList &rows);
+
+  void displayF4MatrixSize(std::ostream &o) const;
+  void displayF4Matrix(std::ostream &o) const;
+  void displayFullF4Matrix(std::ostream &o) const;
+
+ private:
+  static void releaseBlocks(std::vector<MemoryBlock *> &blocks);
+  void reducePasses(NCF4Stats &stats, ElementArray &dense);
+  void retireSuperwordsOf(size_t k);
+  void enterGenerator(const Poly *g);
+};

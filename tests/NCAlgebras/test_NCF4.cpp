@@ -1,0 +1,191 @@
+// Two-sided Groebner bases by the F4 method: the bases the overlap
+// algorithm finds (checked against Singular's letterplace twostd, x > y > z),
+// inhomogeneous input with inclusions of leading words, traces, refused
+// rings, interrupts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <gc/gc.h>
+#include <vector>
+
+#include "NCAlgebras/NCF4.hpp"
+#include "NCAlgebras/NCGroebner.hpp"
+#include "XqFreeAlgebra.hpp"
+#include "exceptions.hpp"
+#include "interface/aring.hpp"
+#include "platform/emit.hpp"
+#include "platform/host.hpp"
+#include "support/freealg.hpp"
+#include "support/ncgb.hpp"
+#include "support/polys.hpp"
+
+using xqtest::NCCase;
+
+namespace {
+
+const std::vector<NCCase> &knownBases()
+{
+  static const std::vector<NCCase> cases = {
+      {{"x", "y"},
+       {"x*x - y*x"},
+       5,
+       {"x^2-yx", "xyx-y^2x", "xy^2x-y^3x", "xy^3x-y^4x"}},
+      {{"x", "y"}, {"x*x - y*x", "y*y*y"}, 20, {"x^2-yx", "xyx-y^2x", "y^3", "xy^2x"}},
+      {{"x", "y"}, {"x*y - x", "y*x - y"}, 8, {"x^2-x", "xy-x", "yx-y", "y^2-y"}},
+  };
+  return cases;
+}
+
+const NCCase kBraid{{"x", "y", "z"}, {"x*z - z*x", "x*y*x - y*x*y", "y*z*y - z*y*z"}, 14, {}};
+
+ConstPolyList parse(const XqFreeAlgebra *A, const std::vector<std::string> &polys)
+{
+  ConstPolyList r;
+  for (const std::string &s : polys)
+    r.push_back(XqFreeAlgebraOrQuotient::poly(xqtest::poly(A, s)));
+  return r;
+}
+
+}  // namespace
+
+TEST(NCF4, KnownBasesBothFieldsOneAndFourThreads)
+{
+  for (const char *K : {"QQ", "ZZ/101"})
+    for (const NCCase &c : knownBases())
+      for (int threads : {1, 4})
+        EXPECT_EQ(xqtest::ncf4Basis(K, c, threads), xqtest::sorted(c.expected))
+            << K << " threads " << threads << " " << c.input[0];
+}
+
+TEST(NCF4, BraidRelationsGiveSingularsLeadWords)
+{
+  std::vector<std::string> expected = xqtest::braidLeadWords();
+  ASSERT_EQ(expected.size(), 254u);
+  EXPECT_EQ(xqtest::ncf4LeadWords("ZZ/101", kBraid, 1), expected);
+  EXPECT_EQ(xqtest::ncf4LeadWords("ZZ/101", kBraid, 4), expected);
+  NCCase braid10 = kBraid;
+  braid10.degree = 10;
+  std::vector<std::string> serial = xqtest::ncf4Basis("QQ", braid10, 1);
+  EXPECT_EQ(serial, xqtest::ncgbOverlaps("QQ", braid10, 0));
+  EXPECT_EQ(xqtest::ncf4Basis("QQ", braid10, 4), serial);
+}
+
+TEST(NCF4, CollectionsBetweenDegreesChangeNothing)
+{
+  // over QQ the kept matrix holds GMP numbers from one degree to the next
+  NCCase braid = kBraid;
+  braid.degree = 10;
+  std::vector<std::string> whole = xqtest::ncf4Basis("QQ", braid, 1);
+  for (int threads : {1, 4})
+    {
+      const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", braid.names);
+      NCF4 G(A->freeAlgebra(), parse(A, braid.input), 100, 0, threads);
+      for (int d = 3; d <= 10; d++)
+        {
+          G.compute(d);
+          GC_gcollect();
+        }
+      EXPECT_EQ(xqtest::texts(A, G.currentValue()), whole) << threads;
+    }
+}
+
+TEST(NCF4, InclusionsOfLeadingWordsRetireElements)
+{
+  NCCase c{{"x", "y"}, {"2*x*x*x + 2*x*x*y + 2*x", "x*x*x + 2*y - 1"}, 10, {}};
+  for (const char *K : {"QQ", "ZZ/101"})
+    for (int threads : {1, 4})
+      {
+        const XqFreeAlgebra *A = xqtest::make_free_algebra(K, c.names);
+        NCF4 G(A->freeAlgebra(), parse(A, c.input), 10, 0, threads);
+        G.compute(10);
+        EXPECT_FALSE(G.isGraded());
+        EXPECT_EQ(xqtest::leadWords(A, G.currentValue()),
+                  (std::vector<std::string>{"x^2", "xy", "y^2x", "y^3"}))
+            << K << " " << threads;
+        // the basis equals the overlap algorithm's, and Singular's reduces to zero by it
+        EXPECT_EQ(xqtest::texts(A, G.currentValue()), xqtest::ncgbOverlaps(K, c, 0));
+        NCGroebner R(A->freeAlgebra(), G.currentValue(), 10, 0);
+        R.initReductionOnly();
+        for (const Poly *f : parse(A, {"x*y - y*x", "x*x - 2*y*x - 2*y*y + x + y",
+                                       "2*y*y*y + 2*y*x + y*y + 2*x - 9*y + 4",
+                                       "2*y*y*x - 3*y*x - 2*y*y - x + 7*y - 3"}))
+          EXPECT_TRUE(R.twoSidedReduction(f)->isZero()) << K;
+        for (const Poly *f : parse(A, c.input)) EXPECT_TRUE(R.twoSidedReduction(f)->isZero());
+      }
+}
+
+TEST(NCF4, Traces)
+{
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", {"x", "y"});
+  ConstPolyList input = parse(A, {"x*x - y*x"});
+  int old = Xq_gbTrace;
+  Xq_gbTrace = 1;
+  std::string text;
+  emit_capture_begin(&text);
+  {
+    NCF4 G(A->freeAlgebra(), input, 10, 0, 1);
+    G.compute(2);
+  }
+  emit_capture_end();
+  EXPECT_NE(text.find("[NCGB F4]"), std::string::npos) << text;
+  EXPECT_NE(text.find(" homogeneous "), std::string::npos) << text;
+  EXPECT_NE(text.find("{2}(1)"), std::string::npos) << text;
+  Xq_gbTrace = 2;
+  testing::internal::CaptureStdout();
+  {
+    NCF4 G(A->freeAlgebra(), input, 10, 0, 1);
+    G.compute(2);
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  Xq_gbTrace = old;
+  EXPECT_NE(out.find("NC F4 GB: matrix size: (#cols, #reducer rows, #spair rows) = (2, 0, 1)  "
+                     "#entries: (0,2)"),
+            std::string::npos)
+      << out;
+}
+
+TEST(NCF4, RingsWithoutRowArithmeticAreRefused)
+{
+  // FLINT's ZZ is no field; FLINT's QQ has no row arithmetic
+  for (const Ring *K : {rawARingZZFlint(), rawARingQQFlint()})
+    {
+      const XqFreeAlgebra *A = xqtest::make_free_algebra(K, {"x", "y"});
+      ConstPolyList input = parse(A, {"2*x*y - y*x"});
+      EXPECT_THROW(NCF4(A->freeAlgebra(), input, 10, 0, 1), exc::engine_error);
+    }
+  const XqFreeAlgebra *Z = xqtest::make_free_algebra("ZZ", {"x", "y"});
+  ConstPolyList input = parse(Z, {"2*x*y - y*x"});
+  EXPECT_THROW(NCF4(Z->freeAlgebra(), input, 10, 0, 1), exc::engine_error);
+}
+
+TEST(NCF4, InterruptedComputationContinues)
+{
+  NCCase braid = kBraid;
+  braid.degree = 9;
+  std::vector<std::string> whole = xqtest::ncf4LeadWords("ZZ/101", braid, 1);
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("ZZ/101", braid.names);
+  NCF4 G(A->freeAlgebra(), parse(A, braid.input), 100, 0, 1);
+  host::raise_interrupt_after(3);
+  G.compute(9);
+  host::clear_interrupt();
+  host::raise_interrupt_after(0);
+  EXPECT_LT(G.currentValue().size(), whole.size());
+  G.compute(9);
+  EXPECT_EQ(xqtest::leadWords(A, G.currentValue()), whole);
+}
+
+TEST(NCF4, ParallelBuildGivesTheSameBases)
+{
+  auto run = [](const char *K, const NCCase &c, bool lead) {
+    const XqFreeAlgebra *A = xqtest::make_free_algebra(K, c.names);
+    NCF4 G(A->freeAlgebra(), parse(A, c.input), c.degree, 0, 4);
+    G.setParallelBuild(true);
+    G.compute(c.degree);
+    return lead ? xqtest::leadWords(A, G.currentValue()) : xqtest::texts(A, G.currentValue());
+  };
+  for (const char *K : {"QQ", "ZZ/101"})
+    for (const NCCase &c : knownBases())
+      EXPECT_EQ(run(K, c, false), xqtest::sorted(c.expected)) << K << " " << c.input[0];
+  EXPECT_EQ(run("ZZ/101", kBraid, true), xqtest::braidLeadWords());
+}
