@@ -165,6 +165,8 @@ class NCF4 : public our_new_delete
   int numThreads() const { return mNumThreads; }
 
   // Builds the reducer rows in parallel too (off by default).
+  // The parallel build of the matrix (off by default): not yet safe when
+  // collections are frequent (a block is freed twice).
   void setParallelBuild(bool on) { mUseParallelBuild = on; }
 
   void process(const std::deque<Overlap> &overlaps);

@@ -9,6 +9,7 @@
 #include "platform/matrix.hpp"
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
+#include "newdelete.hpp"
 #include "rings/ringelem.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
@@ -41,7 +42,8 @@ vec ResF4toXqInterface::to_Xq_vec(const ResPolyRing &R, const ResPolynomial &f, 
   const ResMonoidDense &RM = R.monoid();
   const int slots = RM.max_monomial_size();
   std::vector<int> exps(static_cast<size_t>(RM.n_vars()));
-  std::vector<Nterm *> heads(static_cast<size_t>(F->rank()), nullptr), tails(heads);
+  // Collected terms: the lists live in scanned storage while they grow.
+  gc_vector<Nterm *> heads(static_cast<size_t>(F->rank()), nullptr), tails(heads);
   for (int i = 0; i < f.len; i++)
     {
       const int *m = f.monoms.data() + i * slots;
