@@ -48,8 +48,8 @@ SING
 }
 
 cases=("0 16 0 braid" "0 18 0 braid" "1 10 0 quadrics" "1 11 0 quadrics" "0 16 1 braid")
-for spec in "${cases[@]}"; do
-  read -r which deg qq name <<<"$spec"
+for case_line in "${cases[@]}"; do
+  read -r which deg qq name <<<"$case_line"
   [ "$qq" = 1 ] && char=0 && label=QQ || { char=32003; label=32003; }
   /usr/bin/time -f %M -o "$tmp/emem" "$bench" \
     --benchmark_filter="BM_NCGroebnerOverlaps/$which/$deg/$qq/" --benchmark_format=csv \
