@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/systems.hpp"
 #include "engine.hpp"
 #include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
@@ -28,6 +29,10 @@
 
 namespace {
 
+using bench_systems::cyclic;
+using bench_systems::katsura;
+using bench_systems::power;
+
 const PolyRing *make_ring(const Ring *K, int n)
 {
   std::vector<std::string> names;
@@ -37,51 +42,9 @@ const PolyRing *make_ring(const Ring *K, int n)
   return PolyRing::create(K, M);
 }
 
-ring_elem var(const PolyRing *R, int i) { return R->var(i); }
 
-std::vector<ring_elem> cyclic(const PolyRing *R, int n)
-{
-  std::vector<ring_elem> result;
-  for (int d = 1; d < n; d++)
-    {
-      ring_elem f = R->from_long(0);
-      for (int i = 0; i < n; i++)
-        {
-          ring_elem t = R->from_long(1);
-          for (int k = 0; k < d; k++) t = R->mult(t, var(R, (i + k) % n));
-          f = R->add(f, t);
-        }
-      result.push_back(f);
-    }
-  ring_elem t = R->from_long(1);
-  for (int i = 0; i < n; i++) t = R->mult(t, var(R, i));
-  result.push_back(R->subtract(t, R->from_long(1)));
-  return result;
-}
 
-// katsura-n in n+1 variables u_0..u_n (u_{-i} = u_i, u_i = 0 for i > n).
-std::vector<ring_elem> katsura(const PolyRing *R, int n)
-{
-  auto u = [&](int i) { return var(R, i < 0 ? -i : i); };
-  std::vector<ring_elem> result;
-  for (int m = 0; m < n; m++)
-    {
-      ring_elem f = R->negate(u(m));
-      for (int l = -n; l <= n; l++)
-        {
-          int k = m - l;
-          if (k < -n || k > n) continue;
-          f = R->add(f, R->mult(u(l), u(k)));
-        }
-      result.push_back(f);
-    }
-  ring_elem f = R->from_long(-1);
-  for (int l = -n; l <= n; l++) f = R->add(f, u(l));
-  result.push_back(f);
-  return result;
-}
-
-const Matrix *row(const PolyRing *R, const std::vector<ring_elem> &fs)
+const Matrix *row(const PolyRing *R, const gc_vector<ring_elem> &fs)
 {
   const FreeModule *F = R->make_FreeModule(1);
   MatrixConstructor mat(F, 0);
@@ -101,7 +64,7 @@ long peak_rss_kb()
   return kb;
 }
 
-void run(benchmark::State &state, const PolyRing *R, const std::vector<ring_elem> &fs,
+void run(benchmark::State &state, const PolyRing *R, const gc_vector<ring_elem> &fs,
          int change_rows = 0)
 {
   const Matrix *m = row(R, fs);

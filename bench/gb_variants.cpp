@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/systems.hpp"
 #include "engine.hpp"
 #include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
@@ -23,6 +24,10 @@
 #include "rings/ZZp.hpp"
 
 namespace {
+
+using bench_systems::cyclic;
+using bench_systems::katsura;
+using bench_systems::power;
 
 const PolyRing *make_ring(const Ring *K, int n, const std::string &order = "grevlex")
 {
@@ -39,60 +44,11 @@ const Ring *zp()
   return Z_mod::create(32003);
 }
 
-ring_elem power(const PolyRing *R, int v, int e)
-{
-  ring_elem t = R->from_long(1);
-  for (int k = 0; k < e; k++) t = R->mult(t, R->var(v));
-  return t;
-}
 
-// cyclic-n in the first n variables; with homog the last entry is
-// a_0...a_{n-1} - h^n, h the variable n.
-std::vector<ring_elem> cyclic(const PolyRing *R, int n, bool homog)
-{
-  std::vector<ring_elem> result;
-  for (int d = 1; d < n; d++)
-    {
-      ring_elem f = R->from_long(0);
-      for (int i = 0; i < n; i++)
-        {
-          ring_elem t = R->from_long(1);
-          for (int k = 0; k < d; k++) t = R->mult(t, R->var((i + k) % n));
-          f = R->add(f, t);
-        }
-      result.push_back(f);
-    }
-  ring_elem t = R->from_long(1);
-  for (int i = 0; i < n; i++) t = R->mult(t, R->var(i));
-  result.push_back(R->subtract(t, homog ? power(R, n, n) : R->from_long(1)));
-  return result;
-}
 
-// katsura-n in u_0..u_n; with homog the linear terms get the variable n + 1.
-std::vector<ring_elem> katsura(const PolyRing *R, int n, bool homog)
-{
-  auto u = [&](int i) { return R->var(i < 0 ? -i : i); };
-  ring_elem h = homog ? R->var(n + 1) : R->from_long(1);
-  std::vector<ring_elem> result;
-  for (int m = 0; m < n; m++)
-    {
-      ring_elem f = R->negate(R->mult(u(m), h));
-      for (int l = -n; l <= n; l++)
-        {
-          int k = m - l;
-          if (k < -n || k > n) continue;
-          f = R->add(f, R->mult(u(l), u(k)));
-        }
-      result.push_back(f);
-    }
-  ring_elem f = R->negate(h);
-  for (int l = -n; l <= n; l++) f = R->add(f, u(l));
-  result.push_back(f);
-  return result;
-}
 
 // The partial derivatives of x^p + y^q + z^r + xyz.
-std::vector<ring_elem> milnor(const PolyRing *R, int p, int q, int r)
+gc_vector<ring_elem> milnor(const PolyRing *R, int p, int q, int r)
 {
   auto mono = [&](int a, int b, int c) {
     return R->mult(R->mult(power(R, 0, a), power(R, 1, b)), power(R, 2, c));
@@ -102,14 +58,14 @@ std::vector<ring_elem> milnor(const PolyRing *R, int p, int q, int r)
           R->add(R->mult(R->from_long(r), mono(0, 0, r - 1)), mono(1, 1, 0))};
 }
 
-const Matrix *row(const PolyRing *R, const std::vector<ring_elem> &fs)
+const Matrix *row(const PolyRing *R, const gc_vector<ring_elem> &fs)
 {
   MatrixConstructor mat(R->make_FreeModule(1), 0);
   for (ring_elem f : fs) mat.append(R->make_vec(0, f));
   return mat.to_matrix();
 }
 
-void run(benchmark::State &state, const PolyRing *R, const std::vector<ring_elem> &fs,
+void run(benchmark::State &state, const PolyRing *R, const gc_vector<ring_elem> &fs,
          int algorithm)
 {
   const Matrix *m = row(R, fs);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/systems.hpp"
 #include "engine.hpp"
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gb-walk.hpp"
@@ -23,6 +24,10 @@
 #include "rings/ringelem.hpp"
 
 namespace {
+
+using bench_systems::cyclic;
+using bench_systems::katsura;
+using bench_systems::power;
 
 const Ring *zp()
 {
@@ -40,7 +45,7 @@ const PolyRing *make_ring(int n, const std::string &order = "grevlex")
   return PolyRing::create(zp(), M);
 }
 
-const Matrix *row(const PolyRing *R, const std::vector<ring_elem> &fs)
+const Matrix *row(const PolyRing *R, const gc_vector<ring_elem> &fs)
 {
   MatrixConstructor mat(R->make_FreeModule(1), 0);
   for (ring_elem f : fs) mat.append(R->make_vec(0, f));
@@ -55,7 +60,7 @@ const Matrix *markov(const std::string &name)
   in >> rows >> n;
   const PolyRing *R = make_ring(n);
   const Ring *K = R->getCoefficients();
-  std::vector<ring_elem> fs;
+  gc_vector<ring_elem> fs;
   std::vector<int> plus(static_cast<size_t>(n)), minus(static_cast<size_t>(n));
   for (int r = 0; r < rows; r++)
     {
@@ -72,46 +77,7 @@ const Matrix *markov(const std::string &name)
   return row(R, fs);
 }
 
-std::vector<ring_elem> cyclic(const PolyRing *R, int n)
-{
-  std::vector<ring_elem> result;
-  for (int d = 1; d < n; d++)
-    {
-      ring_elem f = R->from_long(0);
-      for (int i = 0; i < n; i++)
-        {
-          ring_elem t = R->from_long(1);
-          for (int k = 0; k < d; k++) t = R->mult(t, R->var((i + k) % n));
-          f = R->add(f, t);
-        }
-      result.push_back(f);
-    }
-  ring_elem t = R->from_long(1);
-  for (int i = 0; i < n; i++) t = R->mult(t, R->var(i));
-  result.push_back(R->subtract(t, R->from_long(1)));
-  return result;
-}
 
-std::vector<ring_elem> katsura(const PolyRing *R, int n)
-{
-  auto u = [&](int i) { return R->var(i < 0 ? -i : i); };
-  std::vector<ring_elem> result;
-  for (int m = 0; m < n; m++)
-    {
-      ring_elem f = R->negate(u(m));
-      for (int l = -n; l <= n; l++)
-        {
-          int k = m - l;
-          if (k < -n || k > n) continue;
-          f = R->add(f, R->mult(u(l), u(k)));
-        }
-      result.push_back(f);
-    }
-  ring_elem f = R->from_long(-1);
-  for (int l = -n; l <= n; l++) f = R->add(f, u(l));
-  result.push_back(f);
-  return result;
-}
 
 GBComputation *run_gb(const Matrix *m, int algorithm, int strategy = 0)
 {
@@ -130,7 +96,7 @@ const Matrix *move_to(const Matrix *m, const PolyRing *S)
   const PolyRing *R = m->get_ring()->cast_to_PolyRing();
   const Monoid *M = R->getMonoid();
   std::vector<int> e(static_cast<size_t>(R->n_vars()) + 1);
-  std::vector<ring_elem> fs;
+  gc_vector<ring_elem> fs;
   for (int c = 0; c < m->n_cols(); c++)
     {
       ring_elem f = S->zero();
