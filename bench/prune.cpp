@@ -24,6 +24,7 @@
 #include "interface/xq-mem.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "mutablecomplex.hpp"
+#include "newdelete.hpp"
 #include "platform/ring.hpp"
 
 namespace {
@@ -32,7 +33,7 @@ const long kPrime = 32003;
 
 struct Complex
 {
-  std::vector<MutableMatrix *> maps;
+  gc_vector<MutableMatrix *> maps;  // collected matrices
 };
 
 // The ranks of the levels of the trivial-plus-homology complex.

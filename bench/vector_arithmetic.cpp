@@ -8,6 +8,7 @@
 #include "f4/VectorArithmetic.hpp"
 #include "interface/aring.hpp"
 #include "interface/xq-mem.hpp"
+#include "newdelete.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ void cancelRow(benchmark::State &state, const Ring *R)
 {
   const int n = static_cast<int>(state.range(0));
   VectorArithmetic V(R);
-  std::vector<ring_elem> entries;
+  gc_vector<ring_elem> entries;  // collected elements
   for (int i = 0; i < n; ++i) entries.push_back(R->from_long(1 + (i * 7919) % 30011));
   entries[0] = R->one();
   ElementArray pivot = V.elementArrayFromContainer(entries);
