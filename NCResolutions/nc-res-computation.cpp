@@ -5,6 +5,7 @@
 #include "XqFreeAlgebraQuotient.hpp"
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
+#include "newdelete.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
@@ -26,6 +27,7 @@ void NCResComputation::text_out(buffer &o) const { o << "Noncommutative resoluti
 
 const FreeModule *NCResComputation::get_free(int level)
 {
+  KeepReachable keep(this);
   if (level == 0) return mInputMatrix->rows();
   if (level == 1) return mInputMatrix->cols();
   return mInputMatrix->get_ring()->make_FreeModule(0);
@@ -33,12 +35,17 @@ const FreeModule *NCResComputation::get_free(int level)
 
 const Matrix *NCResComputation::get_matrix(int level)
 {
+  KeepReachable keep(this);
   if (level == 1) return mInputMatrix;
   MatrixConstructor C(get_free(level - 1), get_free(level));
   return C.to_matrix();
 }
 
-const Matrix *NCResComputation::get_matrix(int, int) { return nullptr; }
+const Matrix *NCResComputation::get_matrix(int, int)
+{
+  KeepReachable keep(this);
+  return nullptr;
+}
 
 Xq_arrayint NCResComputation::get_betti(int) const { return nullptr; }
 

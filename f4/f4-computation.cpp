@@ -11,6 +11,7 @@
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
+#include "newdelete.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
 #include "platform/error.hpp"
@@ -181,6 +182,7 @@ Computation *F4Computation::set_hilbert_function(const RingElement *hf)
 
 const Matrix *F4Computation::get_gb()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   if (f4 != nullptr)
     {
@@ -199,30 +201,35 @@ const Matrix *F4Computation::get_gb()
 
 const Matrix *F4Computation::get_mingens()
 {
+  KeepReachable keep(this);
   ERROR("Minimal generators for all `Algorithm => LinearAlgebra` Groebner bases not computed");
   return nullptr;
 }
 
 const Matrix *F4Computation::get_change()
 {
+  KeepReachable keep(this);
   ERROR("Change of basis matrix for all `Algorithm => LinearAlgebra` Groebner bases not computed");
   return nullptr;
 }
 
 const Matrix *F4Computation::get_syzygies()
 {
+  KeepReachable keep(this);
   ERROR("Syzygies for `Algorithm => LinearAlgebra` Groebner bases not computed");
   return nullptr;
 }
 
 const Matrix *F4Computation::get_initial(int)
 {
+  KeepReachable keep(this);
   ERROR("Lead terms for `Algorithm => LinearAlgebra`: use `leadTerm gens gb` instead of `leadTerm gb`");
   return nullptr;
 }
 
 const Matrix *F4Computation::matrix_remainder(const Matrix *)
 {
+  KeepReachable keep(this);
   ERROR("No special algorithm for computing matrix remainder for `Algorithm => LinearAlgebra");
   return nullptr;
 }
@@ -230,6 +237,7 @@ const Matrix *F4Computation::matrix_remainder(const Matrix *)
 bool F4Computation::matrix_lift(const Matrix *, const Matrix **result_remainder,
                                 const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   *result_remainder = nullptr;
   *result_quotient = nullptr;
   ERROR("No special algorithm for computing matrix remainder and lift for `Algorithm => LinearAlgebra");
@@ -238,6 +246,7 @@ bool F4Computation::matrix_lift(const Matrix *, const Matrix **result_remainder,
 
 int F4Computation::contains(const Matrix *)
 {
+  KeepReachable keep(this);
   ERROR("No special algorithm for computing containment for `Algorithm => LinearAlgebra");
   // -2 is the interface's failure value; 0 would name column 0 as not contained.
   return -2;

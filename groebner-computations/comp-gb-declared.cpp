@@ -4,6 +4,7 @@
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/reducedgb-marked.hpp"
 #include "groebner-computations/reducedgb.hpp"
+#include "newdelete.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
@@ -126,10 +127,15 @@ void GBDeclared::text_out(buffer &o) const { o << "declared GB"; }
 
 const Ring *GBDeclared::get_ring() const { return held_gb->get_ring(); }
 
-const Matrix *GBDeclared::get_gb() { return held_gb->get_gb(); }
+const Matrix *GBDeclared::get_gb()
+{
+  KeepReachable keep(this);
+  return held_gb->get_gb();
+}
 
 const Matrix *GBDeclared::get_change()
 {
+  KeepReachable keep(this);
   if (!has_change)
     {
       ERROR("no change of basis matrix was declared");
@@ -140,6 +146,7 @@ const Matrix *GBDeclared::get_change()
 
 const Matrix *GBDeclared::get_syzygies()
 {
+  KeepReachable keep(this);
   if (syz_matrix == nullptr)
     {
       ERROR("no syzygy matrix was declared");
@@ -148,22 +155,33 @@ const Matrix *GBDeclared::get_syzygies()
   return syz_matrix;
 }
 
-const Matrix *GBDeclared::get_initial(int nparts) { return held_gb->get_initial(nparts); }
+const Matrix *GBDeclared::get_initial(int nparts)
+{
+  KeepReachable keep(this);
+  return held_gb->get_initial(nparts);
+}
 
 const Matrix *GBDeclared::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   return held_gb->get_parallel_lead_terms(w);
 }
 
 const Matrix *GBDeclared::matrix_remainder(const Matrix *m)
 {
+  KeepReachable keep(this);
   return held_gb->matrix_remainder(m);
 }
 
 bool GBDeclared::matrix_lift(const Matrix *m, const Matrix **result_remainder,
                              const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   return held_gb->matrix_lift(m, result_remainder, result_quotient);
 }
 
-int GBDeclared::contains(const Matrix *m) { return held_gb->contains(m); }
+int GBDeclared::contains(const Matrix *m)
+{
+  KeepReachable keep(this);
+  return held_gb->contains(m);
+}

@@ -1,5 +1,6 @@
 #include "groebner-computations/comp-gb-proxy.hpp"
 
+#include "newdelete.hpp"
 #include "platform/error.hpp"
 
 GBProxy::GBProxy(GBComputation *held) : held_comp(held)
@@ -45,23 +46,53 @@ Computation *GBProxy::set_hilbert_function(const RingElement *h)
   return held_comp->set_hilbert_function(h);
 }
 
-const Matrix *GBProxy::get_gb() { return held_comp->get_gb(); }
-const Matrix *GBProxy::get_mingens() { return held_comp->get_mingens(); }
-const Matrix *GBProxy::get_change() { return held_comp->get_change(); }
-const Matrix *GBProxy::get_syzygies() { return held_comp->get_syzygies(); }
-const Matrix *GBProxy::get_initial(int nparts) { return held_comp->get_initial(nparts); }
+const Matrix *GBProxy::get_gb()
+{
+  KeepReachable keep(this);
+  return held_comp->get_gb();
+}
+const Matrix *GBProxy::get_mingens()
+{
+  KeepReachable keep(this);
+  return held_comp->get_mingens();
+}
+const Matrix *GBProxy::get_change()
+{
+  KeepReachable keep(this);
+  return held_comp->get_change();
+}
+const Matrix *GBProxy::get_syzygies()
+{
+  KeepReachable keep(this);
+  return held_comp->get_syzygies();
+}
+const Matrix *GBProxy::get_initial(int nparts)
+{
+  KeepReachable keep(this);
+  return held_comp->get_initial(nparts);
+}
 
 const Matrix *GBProxy::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   return held_comp->get_parallel_lead_terms(w);
 }
 
-const Matrix *GBProxy::matrix_remainder(const Matrix *m) { return held_comp->matrix_remainder(m); }
+const Matrix *GBProxy::matrix_remainder(const Matrix *m)
+{
+  KeepReachable keep(this);
+  return held_comp->matrix_remainder(m);
+}
 
 bool GBProxy::matrix_lift(const Matrix *m, const Matrix **result_remainder,
                           const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   return held_comp->matrix_lift(m, result_remainder, result_quotient);
 }
 
-int GBProxy::contains(const Matrix *m) { return held_comp->contains(m); }
+int GBProxy::contains(const Matrix *m)
+{
+  KeepReachable keep(this);
+  return held_comp->contains(m);
+}

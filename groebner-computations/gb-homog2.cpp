@@ -12,6 +12,7 @@
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monideal.hpp"
+#include "newdelete.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
 #include "platform/error.hpp"
@@ -644,6 +645,7 @@ Computation *GB_comp::set_hilbert_function(const RingElement *h)
 
 const Matrix *GB_comp::get_gb()
 {
+  KeepReachable keep(this);
   start_computation();
   MatrixConstructor mat(target, 0);
   for (const gb_elem *p : basis) mat.append(flat->translate_gbvector_to_vec(target, p->f));
@@ -652,6 +654,7 @@ const Matrix *GB_comp::get_gb()
 
 const Matrix *GB_comp::get_mingens()
 {
+  KeepReachable keep(this);
   start_computation();
   MatrixConstructor mat(target, 0);
   for (const gb_elem *p : basis)
@@ -661,6 +664,7 @@ const Matrix *GB_comp::get_mingens()
 
 const Matrix *GB_comp::get_change()
 {
+  KeepReachable keep(this);
   start_computation();
   MatrixConstructor mat(change_module, 0);
   for (const gb_elem *p : basis)
@@ -670,6 +674,7 @@ const Matrix *GB_comp::get_change()
 
 const Matrix *GB_comp::get_syzygies()
 {
+  KeepReachable keep(this);
   start_computation();
   MatrixConstructor mat(change_module, 0);
   for (const gbvector *v : syzygies) mat.append(flat->translate_gbvector_to_vec(change_module, v));
@@ -678,6 +683,7 @@ const Matrix *GB_comp::get_syzygies()
 
 const Matrix *GB_comp::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   start_computation();
   MatrixConstructor mat(target, 0);
   for (const gb_elem *p : basis)
@@ -691,6 +697,7 @@ const Matrix *GB_comp::get_initial(int nparts)
 
 const Matrix *GB_comp::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   start_computation();
   MatrixConstructor mat(target, 0);
   for (const gb_elem *p : basis)
@@ -704,6 +711,7 @@ const Matrix *GB_comp::get_parallel_lead_terms(Xq_arrayint w)
 
 int GB_comp::contains(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != ring)
     {
       ERROR("expected matrix over the same ring");
@@ -735,6 +743,7 @@ int GB_comp::contains(const Matrix *m)
 
 const Matrix *GB_comp::matrix_remainder(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (m->get_ring() != ring)
     {
       ERROR("expected matrix over the same ring");
@@ -763,6 +772,7 @@ const Matrix *GB_comp::matrix_remainder(const Matrix *m)
 bool GB_comp::matrix_lift(const Matrix *m, const Matrix **result_remainder,
                           const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   *result_remainder = nullptr;
   *result_quotient = nullptr;
   if (m->get_ring() != ring)

@@ -11,6 +11,7 @@
 #include "groebner-computations/qring-access.hpp"
 #include "interrupted.hpp"
 #include "monomials/monideal.hpp"
+#include "newdelete.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
 #include "platform/error.hpp"
@@ -632,30 +633,35 @@ const Ring *GBinhom_comp::get_ring() const { return ring; }
 
 const Matrix *GBinhom_comp::get_gb()
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_basis->get_gb();
 }
 
 const Matrix *GBinhom_comp::get_change()
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_basis->get_change();
 }
 
 const Matrix *GBinhom_comp::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_basis->get_initial(nparts);
 }
 
 const Matrix *GBinhom_comp::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_basis->get_parallel_lead_terms(w);
 }
 
 const Matrix *GBinhom_comp::matrix_remainder(const Matrix *m)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_basis->matrix_remainder(m);
 }
@@ -663,18 +669,21 @@ const Matrix *GBinhom_comp::matrix_remainder(const Matrix *m)
 bool GBinhom_comp::matrix_lift(const Matrix *m, const Matrix **result_remainder,
                                const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_basis->matrix_lift(m, result_remainder, result_quotient);
 }
 
 int GBinhom_comp::contains(const Matrix *m)
 {
+  KeepReachable keep(this);
   minimalize_gb();
   return minimal_basis->contains(m);
 }
 
 const Matrix *GBinhom_comp::get_mingens()
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(target, 0);
   for (const gb_elem *q = all_head->next; q != nullptr; q = q->next)
     if ((q->minimal & 1) != 0) mat.append(flat->translate_gbvector_to_vec(target, q->f));
@@ -683,6 +692,7 @@ const Matrix *GBinhom_comp::get_mingens()
 
 const Matrix *GBinhom_comp::get_syzygies()
 {
+  KeepReachable keep(this);
   // The collector keeps growing: every answer gets its own columns.
   MatrixConstructor mat(change_module, 0);
   for (int i = 0; i < syzygies.n_cols(); i++) mat.append(ring->copy_vec(syzygies.column(i)));

@@ -8,6 +8,7 @@
 #include "free-modules/freemod.hpp"
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
+#include "newdelete.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
 #include "platform/error.hpp"
@@ -1072,6 +1073,7 @@ const Matrix *binomialGB_comp::elements_matrix(const gc_vector<binomial_gb_elem 
 
 const Matrix *binomialGB_comp::get_gb()
 {
+  KeepReachable keep(this);
   if (min_basis == nullptr)
     {
       ERROR("the toric Groebner basis was removed");
@@ -1084,6 +1086,7 @@ const Matrix *binomialGB_comp::get_gb()
 
 const Matrix *binomialGB_comp::get_mingens()
 {
+  KeepReachable keep(this);
   if (bin_ring == nullptr)
     {
       ERROR("the toric Groebner basis was removed");
@@ -1094,18 +1097,21 @@ const Matrix *binomialGB_comp::get_mingens()
 
 const Matrix *binomialGB_comp::get_change()
 {
+  KeepReachable keep(this);
   ERROR("a toric Groebner basis has no change of basis matrix");
   return nullptr;
 }
 
 const Matrix *binomialGB_comp::get_syzygies()
 {
+  KeepReachable keep(this);
   ERROR("a toric Groebner basis has no syzygies");
   return nullptr;
 }
 
 const Matrix *binomialGB_comp::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   if (min_basis == nullptr)
     {
       ERROR("the toric Groebner basis was removed");
@@ -1143,6 +1149,7 @@ const Matrix *binomialGB_comp::subring()
 
 const Matrix *binomialGB_comp::matrix_remainder(const Matrix *)
 {
+  KeepReachable keep(this);
   ERROR("remainders are not implemented for toric GB's");
   return nullptr;
 }
@@ -1150,6 +1157,7 @@ const Matrix *binomialGB_comp::matrix_remainder(const Matrix *)
 bool binomialGB_comp::matrix_lift(const Matrix *, const Matrix **result_remainder,
                                   const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   *result_remainder = nullptr;
   *result_quotient = nullptr;
   ERROR("rawGBMatrixLift not implemented for toric GB's");
@@ -1158,6 +1166,7 @@ bool binomialGB_comp::matrix_lift(const Matrix *, const Matrix **result_remainde
 
 int binomialGB_comp::contains(const Matrix *)
 {
+  KeepReachable keep(this);
   ERROR("Tov: not implemented yet");
   return -2;
 }

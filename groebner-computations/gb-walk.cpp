@@ -12,6 +12,7 @@
 #include "imonorder.hpp"
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
+#include "newdelete.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
 #include "platform/monoid.hpp"
@@ -581,48 +582,56 @@ bool GBWalker::not_done() const
 
 const Matrix *GBWalker::get_gb()
 {
+  KeepReachable keep(this);
   if (not_done()) return nullptr;
   return marked_basis->get_gb();
 }
 
 const Matrix *GBWalker::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   if (not_done()) return nullptr;
   return marked_basis->get_initial(nparts);
 }
 
 const Matrix *GBWalker::matrix_remainder(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (not_done()) return nullptr;
   return marked_basis->matrix_remainder(m);
 }
 
 int GBWalker::contains(const Matrix *m)
 {
+  KeepReachable keep(this);
   if (not_done()) return -2;
   return marked_basis->contains(m);
 }
 
 const Matrix *GBWalker::get_mingens()
 {
+  KeepReachable keep(this);
   ERROR("the Groebner walk keeps no minimal generators");
   return nullptr;
 }
 
 const Matrix *GBWalker::get_change()
 {
+  KeepReachable keep(this);
   ERROR("the Groebner walk keeps no change of basis matrix");
   return nullptr;
 }
 
 const Matrix *GBWalker::get_syzygies()
 {
+  KeepReachable keep(this);
   ERROR("the Groebner walk keeps no syzygies");
   return nullptr;
 }
 
 const Matrix *GBWalker::get_parallel_lead_terms(Xq_arrayint)
 {
+  KeepReachable keep(this);
   ERROR("get_parallel_lead_terms not implemented for GB walks");
   return nullptr;
 }
@@ -630,6 +639,7 @@ const Matrix *GBWalker::get_parallel_lead_terms(Xq_arrayint)
 bool GBWalker::matrix_lift(const Matrix *, const Matrix **result_remainder,
                            const Matrix **result_quotient)
 {
+  KeepReachable keep(this);
   *result_remainder = nullptr;
   *result_quotient = nullptr;
   ERROR("rawGBMatrixLift not implemented for GB walks");

@@ -8,6 +8,7 @@
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/montable.hpp"
+#include "newdelete.hpp"
 #include "platform/error.hpp"
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
@@ -242,6 +243,7 @@ void MarkedGB::geo_remainder(gbvector *&f, bool, ring_elem &)
 
 const Matrix *MarkedGB::get_initial(int nparts)
 {
+  KeepReachable keep(this);
   if (nparts > 0)
     {
       ERROR("Cannot determine given initial monomials");
@@ -259,6 +261,7 @@ const Matrix *MarkedGB::get_initial(int nparts)
 
 const Matrix *MarkedGB::get_parallel_lead_terms(Xq_arrayint w)
 {
+  KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
   for (size_t i = 0; i < polys.size(); i++)
     {

@@ -1,4 +1,5 @@
 #include "interface/xq-types.hpp"
+#include "newdelete.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 
 #include "exceptions.hpp"
@@ -59,6 +60,7 @@ void F4ResComputation::text_out(buffer &o) const { o << "F4 resolution computati
 
 const FreeModule *F4ResComputation::get_free(int level)
 {
+  KeepReachable keep(this);
   if (level < 0 || level > mComp->maxLevel()) return mOriginalRing->make_FreeModule(0);
   if (level == 0) return mInputGroebnerBasis->rows();
   return ResF4toXqInterface::to_Xq_freemodule(mOriginalRing, mInputGroebnerBasis->rows(), *mComp, level);
@@ -66,11 +68,13 @@ const FreeModule *F4ResComputation::get_free(int level)
 
 const Matrix *F4ResComputation::get_matrix(int level)
 {
+  KeepReachable keep(this);
   return ResF4toXqInterface::to_Xq_matrix(*mComp, level, get_free(level - 1), get_free(level));
 }
 
 const Matrix *F4ResComputation::get_matrix(int level, int degree)
 {
+  KeepReachable keep(this);
   MutableMatrix *M = ResF4toXqInterface::to_Xq_MutableMatrix(*mComp, mOriginalRing->getCoefficients(), level, degree);
   if (M == nullptr) return nullptr;
   return M->to_matrix();
