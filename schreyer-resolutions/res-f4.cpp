@@ -267,3 +267,79 @@ void F4Res::clearMatrix()
   mLevel = -1;
   mDegree = -1;
 }
+
+// ---- debugging displays -------------------------------------------------------
+
+void F4Res::debugMakeMatrix(int level, int degree)
+{
+  clearMatrix();
+  resetMatrix(level, degree);
+  makeMatrix();
+}
+
+void F4Res::debugOutputReducers() const
+{
+  std::cout << "-- reducers(rows) -- " << std::endl;
+  for (const Row &r : mReducerRows)
+    {
+      mRing.monoid().showAlpha(r.mLeadMonomial);
+      std::fflush(stdout);
+      std::cout << std::endl;
+    }
+}
+
+void F4Res::debugOutputColumns() const
+{
+  std::cout << "-- columns --" << std::endl;
+  for (const int *m : mColumnMonomials)
+    {
+      mRing.monoid().showAlpha(m);
+      std::fflush(stdout);
+      std::cout << std::endl;
+    }
+}
+
+void F4Res::debugOutputMatrixSparse(const std::vector<Row> &rows) const
+{
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  for (size_t i = 0; i < rows.size(); i++)
+    {
+      const Row &r = rows[i];
+      size_t n = r.mCoefficients.isNull() ? 0 : V.size(r.mCoefficients);
+      std::cout << "coeffs[" << i << "] = [(" << n << ")";
+      for (size_t k = 0; k < n; k++)
+        {
+          std::cout << " ";
+          V.displayCoefficient(std::cout, r.mCoefficients, static_cast<int>(k));
+        }
+      std::cout << "] comps = ";
+      for (int c : r.mColumnIndices) std::cout << c << " ";
+      std::cout << std::endl;
+    }
+}
+
+void F4Res::debugOutputMatrix(const std::vector<Row> &rows) const
+{
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  const size_t ncols = mColumnMonomials.size();
+  for (const Row &r : rows)
+    {
+      std::cout << "[(" << ncols << ") ";
+      size_t k = 0;  // next entry of the row; its indices increase
+      for (size_t c = 0; c < ncols; c++)
+        {
+          if (k < r.mColumnIndices.size() && static_cast<size_t>(r.mColumnIndices[k]) == c)
+            {
+              V.displayCoefficient(std::cout, r.mCoefficients, static_cast<int>(k++));
+              std::cout << " ";
+            }
+          else
+            std::cout << ". ";
+        }
+      std::cout << "]" << std::endl;
+    }
+}
+
+void F4Res::debugOutputReducerMatrix() const { debugOutputMatrix(mReducerRows); }
+
+void F4Res::debugOutputSPairMatrix() const { debugOutputMatrix(mSyzygyRows); }

@@ -51,4 +51,16 @@ class F4Res
   res_vector<int64_t> mSyzygyRowElements;
   res_vector<int *> mColumnMonomials;
   ResIntPool mMonomialArena;
+
+ public:
+  // ---- debugging displays, on standard output (not used by the computation)
+  // Builds the matrix of (level, degree) without reducing it, for the
+  // displays below; the next construct or the destructor releases it.
+  void debugMakeMatrix(int level, int degree);
+  void debugOutputReducers() const;
+  void debugOutputColumns() const;
+  void debugOutputMatrixSparse(const std::vector<Row> &rows) const;
+  void debugOutputMatrix(const std::vector<Row> &rows) const;
+  void debugOutputReducerMatrix() const;
+  void debugOutputSPairMatrix() const;
 };
