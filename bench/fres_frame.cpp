@@ -1,8 +1,9 @@
 // The frame build of a frame resolution (createF4Res + computeFrame, no
 // fills) over ZZ/32003 in grevlex on the 2x2 minors of generic 4x5 and 5x5
 // matrices, from their own Groebner bases (computed once); and divisor
-// queries of the frame's lookup table on random monomial ideals, against
-// a linear scan of the same generators.
+// queries of the frame's lookup table on random monomial ideals (the
+// minimal generators of random monomials of degree 6 in 12 variables),
+// against a linear scan of the kept generators.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -119,11 +120,47 @@ void BM_lookup_minimalize(benchmark::State &state)
   state.counters["minimal"] = static_cast<double>(kept);
 }
 
+// The same selection by a linear scan of the kept generators.
+void BM_lookup_linear(benchmark::State &state)
+{
+  auto vps = random_vps(static_cast<int>(state.range(0)), 17);
+  std::vector<std::vector<int>> exps;
+  for (auto &vp : vps)
+    {
+      std::vector<int> e(12, 0);
+      for (int j = 0; j < vp[0]; j++) e[static_cast<size_t>(vp[1 + 2 * j])] = vp[2 + 2 * j];
+      exps.push_back(e);
+    }
+  size_t kept = 0;
+  for (auto _ : state)
+    {
+      std::vector<const std::vector<int> *> minimal;
+      for (const auto &e : exps)  // all of degree 6: input order is degree order
+        {
+          bool divisible = false;
+          for (const auto *g : minimal)
+            {
+              bool d = true;
+              for (size_t v = 0; v < 12 && d; v++) d = (*g)[v] <= e[v];
+              if (d)
+                {
+                  divisible = true;
+                  break;
+                }
+            }
+          if (!divisible) minimal.push_back(&e);
+        }
+      kept = minimal.size();
+    }
+  state.counters["minimal"] = static_cast<double>(kept);
+}
+
 }  // namespace
 
 BENCHMARK(BM_frame_generic4x5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frame_generic5x5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lookup_minimalize)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_lookup_linear)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
