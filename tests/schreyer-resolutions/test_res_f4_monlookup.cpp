@@ -180,6 +180,15 @@ TEST(FrameDivisorTrie, DivisorOfAStoredMonomial)
   val = 7;
   EXPECT_FALSE(T.insert_vp(0, y, val));  // now stored: its own value
   EXPECT_EQ(val, 6);
+
+  // A caller breaking the promise of insert_minimal_vp (a stored divisor)
+  // stores nothing; the walk does not take the divisor's leaf for a list.
+  T.insert_minimal_vp(0, x2yz, 8);
+  EXPECT_EQ(T.length(), 2);
+  all.clear();
+  T.find_all_divisors_vp(0, x2yz, all);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<int>{5, 6}));
 }
 
 // Leaves of x^2 z, x z^2, y, z^3 over x = 2, y = 1, z = 0, values 1..4:
