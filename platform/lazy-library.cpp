@@ -1,6 +1,7 @@
 #include "platform/lazy-library.hpp"
 
 #include <dlfcn.h>
+#include <gc.h>
 
 #include "exceptions.hpp"
 
@@ -15,16 +16,48 @@ std::string engine_library_directory()
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+namespace {
+
+// The collector scans the data of every loaded library, so a library is
+// opened with collections held off until the loader is done with it.
+void *open_library(const std::string &path)
+{
+  return GC_dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+std::string loader_error()
+{
+  const char *why = dlerror();
+  return why != nullptr ? why : "unknown error";
+}
+
+}  // namespace
+
 void LazyLibrary::open()
 {
-  std::string path = mName;
-  if (mKind == Kind::Module) path = engine_library_directory() + mName;
   // Local binding: the library's symbols stay out of the host's namespace.
-  void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void *handle = nullptr;
+  std::string why;
+  if (mKind == Kind::System)
+    {
+      handle = open_library(mName);
+      if (handle == nullptr) why = loader_error();
+    }
+  else
+    {
+      // Beside the engine library; else wherever the loader's search path
+      // finds it (the engine's run path, LD_LIBRARY_PATH).  A failure names
+      // the first place.
+      handle = open_library(engine_library_directory() + mName);
+      if (handle == nullptr)
+        {
+          why = loader_error();
+          handle = open_library(mName);
+        }
+    }
   if (handle == nullptr)
     {
-      const char *why = dlerror();
-      mError = std::string("cannot load ") + mName + (why != nullptr ? std::string(": ") + why : "");
+      mError = std::string("cannot load ") + mName + ": " + why;
       return;
     }
   mHandle = handle;
