@@ -26,15 +26,17 @@ bool initialized = false;
 // on one thread unless the host asks otherwise: without OPENBLAS_NUM_THREADS
 // in the environment the BLAS is set to one thread and its idle workers are
 // stopped.  The entry points are looked up at run time, so a BLAS without
-// them (reference BLAS, another threading model) is left alone.
-void engine_limit_blas_threads()
+// them (reference BLAS, another threading model) is left alone.  The engine
+// opens the BLAS itself on first use (platform/lazy-blas.cpp) and calls this
+// with its handle then.
+void engine_limit_blas_threads(void *scope)
 {
   if (std::getenv("OPENBLAS_NUM_THREADS") != nullptr) return;
+  if (scope == nullptr) scope = RTLD_DEFAULT;
   using set_threads_fn = void (*)(int);
   using shutdown_fn = int (*)();
-  auto set_threads =
-      reinterpret_cast<set_threads_fn>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-  auto shutdown = reinterpret_cast<shutdown_fn>(dlsym(RTLD_DEFAULT, "blas_thread_shutdown_"));
+  auto set_threads = reinterpret_cast<set_threads_fn>(dlsym(scope, "openblas_set_num_threads"));
+  auto shutdown = reinterpret_cast<shutdown_fn>(dlsym(scope, "blas_thread_shutdown_"));
   if (set_threads != nullptr) set_threads(1);
   // With one thread the BLAS never hands work to its pool, so the pool is not
   // started again; a host that later calls openblas_set_num_threads(n) gets
@@ -43,7 +45,8 @@ void engine_limit_blas_threads()
 }
 
 namespace {
-// At load time, so that no host ever sees the idle workers spin.
+// At load time, for a threaded BLAS the host has already loaded, so that no
+// host ever sees the idle workers spin.
 __attribute__((constructor)) void limit_threads_at_load() { engine_limit_blas_threads(); }
 }  // namespace
 

@@ -7,7 +7,8 @@
 # examples/gb) is written in Singular's language and computed by
 # examples/gb and by Singular's std (option redSB, so both give the reduced
 # basis), alternately, three runs each; the median of each is reported.  The
-# basis sizes must agree.  Start-up is the trivial basis of one variable.
+# basis sizes must agree.  Start-up is the trivial basis of one variable
+# (timed by many alternating hyperfine runs when hyperfine is installed).
 #
 # Output, one line per case:
 #   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
@@ -78,6 +79,27 @@ to_singular() {
     }' "$1"
 }
 
+# Start-up times of the engine on $1 and of Singular on $2 (files), as
+# "engine_s peer_s": a run takes about 10 ms, so three runs timed through
+# date and /usr/bin/time say little.  With hyperfine on the machine:
+# STARTUP_ROUNDS (default 10) rounds of 10 runs each, engine and Singular
+# alternately (round by round), the median of the rounds' medians.
+# Without it, nothing (the caller keeps its three runs).
+startup_times() {
+  command -v hyperfine >/dev/null || return 0
+  local rounds=${STARTUP_ROUNDS:-10} r
+  : >"$work/startup.csv"
+  for r in $(seq "$rounds"); do
+    hyperfine -N -w 2 -r 10 --style none --export-csv "$work/round.csv" \
+      "$gb $1" "Singular -q --no-rc $2" >/dev/null 2>&1 || return 0
+    tail -n +2 "$work/round.csv" >>"$work/startup.csv"
+  done
+  local e p
+  e=$(awk -F, 'NR % 2 == 1 { print $4 }' "$work/startup.csv" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  p=$(awk -F, 'NR % 2 == 0 { print $4 }' "$work/startup.csv" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  echo "$e $p"
+}
+
 # Runs "$@" once; prints "seconds peak_KB" and leaves stdout in $work/out.
 # (Wall time from the clock in nanoseconds: /usr/bin/time counts 10 ms.)
 measure() {
@@ -116,6 +138,10 @@ run_case() {
   local e_t p_t e_m p_m
   e_t=$(printf '%s\n' "${et[@]}" | median)
   p_t=$(printf '%s\n' "${pt[@]}" | median)
+  if [ "$name" = "start-up (trivial)" ]; then
+    r=$(startup_times "$input" "$work/in.sing")
+    if [ -n "$r" ]; then e_t=${r% *}; p_t=${r#* }; fi
+  fi
   e_m=$(printf '%s\n' "${em[@]}" | median)
   p_m=$(printf '%s\n' "${pm[@]}" | median)
   awk -v n="$name" -v et="$e_t" -v pt="$p_t" -v em="$e_m" -v pm="$p_m" 'BEGIN {

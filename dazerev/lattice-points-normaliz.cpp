@@ -1,9 +1,10 @@
 #include "dazerev/lattice-points-normaliz.hpp"
 
-#include <libnormaliz/libnormaliz.h>
-
 #include <stdexcept>
 #include <string>
+
+#include "platform/lazy-library.hpp"
+#include "platform/modules/modules.hpp"
 
 namespace Xq {
 namespace cytools {
@@ -15,19 +16,9 @@ namespace {
   throw std::runtime_error("latticePointsNormaliz: " + text);
 }
 
-// libnormaliz parallelises with OpenMP, and its threads would allocate
-// through the global operator new, which takes collected memory, without
-// being known to the collector.  It runs on the calling thread only.
-class SingleThreadedNormaliz {
- public:
-  SingleThreadedNormaliz() : previous_(libnormaliz::set_thread_limit(1)) {}
-  ~SingleThreadedNormaliz() { libnormaliz::set_thread_limit(previous_); }
-  SingleThreadedNormaliz(const SingleThreadedNormaliz &) = delete;
-  SingleThreadedNormaliz &operator=(const SingleThreadedNormaliz &) = delete;
-
- private:
-  int previous_;
-};
+// libnormaliz (with its own dependencies) is opened on first use, through
+// the engine's module libxqengine_normaliz.so.
+LazyLibrary normalizModule("libxqengine_normaliz.so", LazyLibrary::Kind::Module);
 
 }  // namespace
 
@@ -41,32 +32,33 @@ std::vector<std::vector<mpz_class>> latticePointsNormaliz(
 
   const std::size_t m = A.size();
   const std::size_t width = static_cast<std::size_t>(dim);
-  // Row i reads -A_i x + b_i >= 0, the inhomogeneous form of A_i x <= b_i.
-  libnormaliz::Matrix<mpz_class> M(m, width + 1);
-  for (std::size_t i = 0; i < m; ++i) {
-    for (std::size_t j = 0; j < width; ++j) M[i][j] = -A[i][j];
-    M[i][width] = b[i];
-  }
+  std::vector<mpz_srcptr> entries;
+  entries.reserve(m * width);
+  for (const auto &row : A)
+    for (const auto &a : row) entries.push_back(a.get_mpz_t());
+  std::vector<mpz_srcptr> bounds;
+  bounds.reserve(m);
+  for (const auto &c : b) bounds.push_back(c.get_mpz_t());
 
-  std::vector<std::vector<mpz_class>> result;
-  SingleThreadedNormaliz oneThread;
-  try {
-    libnormaliz::Cone<mpz_class> cone(libnormaliz::Type::inhom_inequalities, M);
-    cone.setVerbose(false);
-    cone.compute(libnormaliz::ConeProperty::LatticePoints, libnormaliz::ConeProperty::RecessionRank);
-    if (cone.getRecessionRank() != 0) fail("polyhedron is unbounded (recession rank > 0)");
-    for (const auto &p : cone.getLatticePoints()) {
-      if (p.size() < width) fail("unexpected row width from libnormaliz");
-      result.emplace_back(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(width));
-    }
-  } catch (const libnormaliz::NotComputableException &e) {
-    fail(std::string("not computable, likely an unbounded polyhedron (") + e.what() + ")");
-  } catch (const libnormaliz::BadInputException &e) {
-    fail(std::string("bad input: ") + e.what());
-  } catch (const libnormaliz::NormalizException &e) {
-    fail(std::string("libnormaliz error: ") + e.what());
-  }
-  return result;
+  struct Points
+  {
+    std::size_t width;
+    std::vector<std::vector<mpz_class>> rows;
+  } points{width, {}};
+  auto consume = [](void *context, const mpz_srcptr *point) {
+    auto *P = static_cast<Points *>(context);
+    std::vector<mpz_class> p;
+    p.reserve(P->width);
+    for (std::size_t j = 0; j < P->width; ++j) p.emplace_back(point[j]);
+    P->rows.push_back(std::move(p));
+  };
+
+  auto run = reinterpret_cast<xq_normaliz_lattice_points_fn>(
+      normalizModule.symbol(XQ_NORMALIZ_LATTICE_POINTS));
+  char error[512];
+  if (!run(dim, m, entries.data(), bounds.data(), consume, &points, error, sizeof(error)))
+    fail(error);
+  return std::move(points.rows);
 }
 
 }  // namespace cytools

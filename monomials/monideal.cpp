@@ -1,6 +1,5 @@
 #include "monomials/monideal.hpp"
 
-#include <frobby.h>
 #include <gmp.h>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include "interface/xq-mem.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
+#include "platform/lazy-library.hpp"
+#include "platform/modules/modules.hpp"
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
 #include "platform/stash.hpp"
@@ -921,7 +922,8 @@ MonomialIdeal *MonomialIdeal::alexander_dual(Xq_arrayint_const top) const
 
 namespace {
 
-class MyIdealConsumer : public Frobby::IdealConsumer
+// Collects the generators of the dual as Frobby hands them over.
+class MyIdealConsumer
 {
   int mWidth;
   std::vector<int> mExp;
@@ -933,7 +935,7 @@ class MyIdealConsumer : public Frobby::IdealConsumer
       : mWidth(width), mExp(static_cast<size_t>(width)), mResult(new MonomialIdeal(R))
   {
   }
-  void consume(mpz_ptr *exponentVector) override
+  void consume(mpz_ptr *exponentVector)
   {
     for (int i = 0; i < mWidth; i++)
       mExp[i] = static_cast<int>(mpz_get_si(exponentVector[i]));
@@ -946,8 +948,16 @@ class MyIdealConsumer : public Frobby::IdealConsumer
     varpower::from_expvector(mWidth, mExp.data(), mMonom);
     mResult->insert_minimal(int_bag::make(0, mMonom.data()));
   }
+  static void forward(void *self, mpz_ptr *exponentVector)
+  {
+    static_cast<MyIdealConsumer *>(self)->consume(exponentVector);
+  }
   MonomialIdeal *result() const { return mResult; }
 };
+
+// Frobby (with its own dependencies) is opened on first use, through the
+// engine's module libxqengine_frobby.so.
+LazyLibrary frobbyModule("libxqengine_frobby.so", LazyLibrary::Kind::Module);
 
 }  // namespace
 
@@ -986,21 +996,27 @@ MonomialIdeal *FrobbyAlexanderDual(const MonomialIdeal *I, Xq_arrayint_const top
   int width = I->root() == nullptr ? 0 : I->root()->var + 1;
   FrobbyBound bound(top, static_cast<size_t>(width));
 
-  Frobby::Ideal F(static_cast<size_t>(width));
   std::vector<int> exp(static_cast<size_t>(width > 0 ? width : 1));
+  std::vector<int> exponents;
+  size_t count = 0;
   for (int_bag *b : *I)
     {
       varpower::to_expvector(width, b->vp(), exp.data());
       if (Xq_gbTrace > 3) fprintf(stderr, "adding ");
       for (int i = 0; i < width; i++)
         {
-          F.addExponent(exp[i]);
+          exponents.push_back(exp[i]);
           if (Xq_gbTrace > 3) fprintf(stderr, "%d ", exp[i]);
         }
       if (Xq_gbTrace > 3) fprintf(stderr, "\n");
+      count++;
     }
 
+  auto dual = reinterpret_cast<xq_frobby_alexander_dual_fn>(
+      frobbyModule.symbol(XQ_FROBBY_ALEXANDER_DUAL));
   MyIdealConsumer consumer(I->get_ring(), width);
-  if (!Frobby::alexanderDual(F, bound.values(), consumer)) return nullptr;
+  if (!dual(static_cast<size_t>(width), count, exponents.data(), bound.values(),
+            &MyIdealConsumer::forward, &consumer))
+    return nullptr;
   return consumer.result();
 }

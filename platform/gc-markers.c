@@ -2,7 +2,16 @@
    libraries loaded before the engine (givaro through gccpp) start it from
    their own static constructors.  This small library is the engine's last
    dependency, so the loader runs its constructor before theirs: it asks for
-   one marker, unless the host chose a number with GC_MARKERS or GC_NPROCS. */
+   one marker, unless the host chose a number with GC_MARKERS or GC_NPROCS.
+
+   It also keeps the start of a process from collecting twice while there is
+   nothing to collect: by default the collector runs a collection when it
+   starts, and another as soon as its first 64 KB are used (before the first
+   collection it never grows the heap without one); each scans the data of
+   every loaded library, about 1 ms together, a tenth of a short run.  So,
+   if the collector has not started yet, it skips the first and starts with
+   a 1 MB heap (the engine lets at least 1 MB be allocated between
+   collections anyway), unless the host chose GC_INITIAL_HEAP_SIZE. */
 #include <gc.h>
 #include <stdlib.h>
 
@@ -15,6 +24,9 @@ __attribute__((constructor)) static void limit_markers(void)
       GC_set_markers_count(1);
       markers_limited = 1;
     }
+  if (GC_is_init_called()) return;
+  GC_set_dont_precollect(1);
+  if (getenv("GC_INITIAL_HEAP_SIZE") == NULL) GC_expand_hp((size_t)1 << 20);
 }
 
 /* Whether the marker count was set here (referenced by the engine, which
