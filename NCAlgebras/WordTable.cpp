@@ -2,11 +2,91 @@
 
 #include <algorithm>
 
+void WordTrie::clear()
+{
+  mNodes.clear();
+  mEnds.clear();
+  mNodes.push_back(Node{0, -1, -1, -1});
+}
+
+void WordTrie::add(const int *begin, int length, int step, int index)
+{
+  int n = root;
+  const int *a = begin;
+  for (int i = 0; i < length; i++, a += step)
+    {
+      int c = child(n, *a);
+      if (c < 0)
+        {
+          c = static_cast<int>(mNodes.size());
+          mNodes.push_back(Node{*a, -1, mNodes[n].firstChild, -1});
+          mNodes[n].firstChild = c;
+        }
+      n = c;
+    }
+  if (mNodes[n].ends < 0)
+    {
+      mNodes[n].ends = static_cast<int>(mEnds.size());
+      mEnds.emplace_back();
+    }
+  mEnds[mNodes[n].ends].push_back(index);
+}
+
+int WordTable::firstLive(const WordTrie &T, int n) const
+{
+  if (T.node(n).ends < 0) return -1;
+  for (int j : T.ends(n))
+    if (!skip(static_cast<size_t>(j))) return j;
+  return -1;
+}
+
+void WordTable::wordsBelow(const WordTrie &T, int n, std::vector<int> &result) const
+{
+  std::vector<int> stack;
+  for (int c = T.node(n).firstChild; c >= 0; c = T.node(c).nextSibling) stack.push_back(c);
+  while (!stack.empty())
+    {
+      int m = stack.back();
+      stack.pop_back();
+      if (T.node(m).ends >= 0)
+        for (int j : T.ends(m))
+          if (!skip(static_cast<size_t>(j))) result.push_back(j);
+      for (int c = T.node(m).firstChild; c >= 0; c = T.node(c).nextSibling) stack.push_back(c);
+    }
+}
+
+template <typename F>
+bool WordTable::forEachOccurrence(Word w, F f) const
+{
+  const int *a = w.begin();
+  int len = w.size();
+  bool emptyStored = mForward.node(WordTrie::root).ends >= 0;
+  for (int p = 0; p <= len; p++)
+    {
+      if (emptyStored)
+        for (int j : mForward.ends(WordTrie::root))
+          if (!skip(static_cast<size_t>(j)) && f(j, p)) return true;
+      int n = WordTrie::root;
+      for (int q = p; q < len; q++)
+        {
+          n = mForward.child(n, a[q]);
+          if (n < 0) break;
+          if (mForward.node(n).ends < 0) continue;
+          for (int j : mForward.ends(n))
+            if (!skip(static_cast<size_t>(j)) && f(j, p)) return true;
+        }
+    }
+  return false;
+}
+
 size_t WordTable::insert(Word w)
 {
   auto range = mWordSpace.allocArrayNoCon<int>(static_cast<size_t>(w.size()));
   std::copy(w.begin(), w.end(), range.first);
+  int index = static_cast<int>(mWords.size());
   mWords.emplace_back(range.first, range.second);
+  mForward.add(range.first, w.size(), 1, index);
+  mBackward.add(range.second - 1, w.size(), -1, index);
   return mWords.size();
 }
 
@@ -60,29 +140,46 @@ void WordTable::overlaps(Word a, Word b, std::vector<int> &result)
 
 bool WordTable::subword(Word w, std::pair<int, int> &result) const
 {
-  for (size_t i = 0; i < mWords.size(); i++)
+  // the smallest index occurring, at its first position (positions are
+  // visited in increasing order)
+  int best = -1, bestPos = 0;
+  const int *a = w.begin();
+  int len = w.size();
+  int j = firstLive(mForward, WordTrie::root);
+  if (j >= 0)
     {
-      if (skip(i)) continue;
-      int pos;
-      if (subwordPosition(mWords[i], w, pos))
+      best = j;
+      bestPos = 0;
+    }
+  for (int p = 0; p < len && best != 0; p++)
+    {
+      int n = WordTrie::root;
+      for (int q = p; q < len; q++)
         {
-          result = {static_cast<int>(i), pos};
-          return true;
+          n = mForward.child(n, a[q]);
+          if (n < 0) break;
+          if (mForward.node(n).ends < 0) continue;
+          j = firstLive(mForward, n);
+          if (j >= 0 && (best < 0 || j < best))
+            {
+              best = j;
+              bestPos = p;
+            }
         }
     }
-  return false;
+  if (best < 0) return false;
+  result = {best, bestPos};
+  return true;
 }
 
 void WordTable::subwords(Word w, std::vector<std::pair<int, int>> &result) const
 {
-  std::vector<int> positions;
-  for (size_t i = 0; i < mWords.size(); i++)
-    {
-      if (skip(i)) continue;
-      positions.clear();
-      subwordPositions(mWords[i], w, positions);
-      for (int p : positions) result.emplace_back(static_cast<int>(i), p);
-    }
+  size_t first = result.size();
+  forEachOccurrence(w, [&](int j, int p) {
+    result.emplace_back(j, p);
+    return false;
+  });
+  std::sort(result.begin() + static_cast<std::ptrdiff_t>(first), result.end());
 }
 
 void WordTable::superwords(Word w, std::vector<std::pair<int, int>> &result) const
@@ -99,72 +196,109 @@ void WordTable::superwords(Word w, std::vector<std::pair<int, int>> &result) con
 
 bool WordTable::isPrefix(Word w, int &index) const
 {
-  for (size_t i = 0; i < mWords.size(); i++)
-    if (!skip(i) && isPrefixOf(mWords[i], w))
-      {
-        index = static_cast<int>(i);
-        return true;
-      }
-  return false;
+  int best = firstLive(mForward, WordTrie::root);
+  int n = WordTrie::root;
+  for (int q = 0; q < w.size(); q++)
+    {
+      n = mForward.child(n, w[q]);
+      if (n < 0) break;
+      int j = firstLive(mForward, n);
+      if (j >= 0 && (best < 0 || j < best)) best = j;
+    }
+  if (best < 0) return false;
+  index = best;
+  return true;
 }
 
 bool WordTable::isSuffix(Word w, int &index) const
 {
   if (w.size() == 0) return false;
-  for (size_t i = 0; i < mWords.size(); i++)
-    if (!skip(i) && isSuffixOf(mWords[i], w))
-      {
-        index = static_cast<int>(i);
-        return true;
-      }
-  return false;
+  int best = firstLive(mBackward, WordTrie::root);
+  int n = WordTrie::root;
+  for (int q = w.size() - 1; q >= 0; q--)
+    {
+      n = mBackward.child(n, w[q]);
+      if (n < 0) break;
+      int j = firstLive(mBackward, n);
+      if (j >= 0 && (best < 0 || j < best)) best = j;
+    }
+  if (best < 0) return false;
+  index = best;
+  return true;
 }
 
 bool WordTable::isNontrivialSuperword(Word w, int index1, int index2) const
 {
-  std::vector<int> positions;
-  for (size_t j = 0; j < mWords.size(); j++)
-    {
-      if (skip(j)) continue;
-      positions.clear();
-      subwordPositions(mWords[j], w, positions);
-      int jj = static_cast<int>(j);
-      for (int p : positions)
-        {
-          if (jj != index1 && jj != index2) return true;
-          if (jj == index2 && jj != index1 && p == 0) return true;
-          if (jj == index1 && jj != index2 && p == w.size() - mWords[index2].size()) return true;
-        }
-    }
-  return false;
+  if (mWords.empty()) return false;
+  int endPos = w.size() - mWords[static_cast<size_t>(index2)].size();
+  return forEachOccurrence(w, [&](int j, int p) {
+    if (j != index1 && j != index2) return true;
+    if (j == index2 && j != index1 && p == 0) return true;
+    if (j == index1 && j != index2 && p == endPos) return true;
+    return false;
+  });
 }
+
+namespace {
+// (index, position) pairs in the order overlaps are reported: by index,
+// then by decreasing position.
+void appendSorted(std::vector<std::pair<int, int>> &found, std::vector<Overlap> &result,
+                  bool lastIsLeft, int last)
+{
+  std::sort(found.begin(), found.end(),
+            [](const std::pair<int, int> &a, const std::pair<int, int> &b) {
+              return a.first != b.first ? a.first < b.first : a.second > b.second;
+            });
+  for (const std::pair<int, int> &f : found)
+    {
+      if (lastIsLeft)
+        result.emplace_back(last, f.second, f.first, true);
+      else
+        result.emplace_back(f.first, f.second, last, true);
+    }
+}
+}  // namespace
 
 void WordTable::rightOverlaps(std::vector<Overlap> &newRightOverlaps) const
 {
   if (mWords.empty()) return;
   int last = static_cast<int>(mWords.size()) - 1;
-  std::vector<int> positions;
-  for (int i = 0; i <= last; i++)
+  const Word &a = mWords.back();
+  // position p: the letters of a from p on begin some longer stored word
+  std::vector<std::pair<int, int>> found;
+  std::vector<int> below;
+  for (int p = a.size() - 1; p >= 1; p--)
     {
-      if (skip(static_cast<size_t>(i))) continue;
-      positions.clear();
-      overlaps(mWords[last], mWords[i], positions);
-      for (int p : positions) newRightOverlaps.emplace_back(last, p, i, true);
+      int n = WordTrie::root;
+      for (int q = p; q < a.size() && n >= 0; q++) n = mForward.child(n, a[q]);
+      if (n < 0) continue;
+      below.clear();
+      wordsBelow(mForward, n, below);
+      for (int i : below) found.emplace_back(i, p);
     }
+  appendSorted(found, newRightOverlaps, true, last);
 }
 
 void WordTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
 {
   if (mWords.size() <= 1) return;
   int last = static_cast<int>(mWords.size()) - 1;
-  std::vector<int> positions;
-  for (int i = 0; i < last; i++)
+  const Word &b = mWords.back();
+  // k letters in common: word i ends with the first k letters of b and is
+  // longer than k
+  std::vector<std::pair<int, int>> found;
+  std::vector<int> below;
+  for (int k = 1; k < b.size(); k++)
     {
-      if (skip(static_cast<size_t>(i))) continue;
-      positions.clear();
-      overlaps(mWords[i], mWords[last], positions);
-      for (int p : positions) newLeftOverlaps.emplace_back(i, p, last, true);
+      int n = WordTrie::root;
+      for (int q = k - 1; q >= 0 && n >= 0; q--) n = mBackward.child(n, b[q]);
+      if (n < 0) continue;
+      below.clear();
+      wordsBelow(mBackward, n, below);
+      for (int i : below)
+        if (i < last) found.emplace_back(i, mWords[static_cast<size_t>(i)].size() - k);
     }
+  appendSorted(found, newLeftOverlaps, false, last);
 }
 
 std::ostream &operator<<(std::ostream &o, const WordTable &T)

@@ -1,7 +1,9 @@
 // The leading words of a two-sided Groebner basis, in the order the basis
 // elements were added (the index of a word is the index of its element),
 // and the occurrence, prefix/suffix and overlap questions asked of them.
-// Lookups are linear scans over the stored words.
+// The stored words are indexed by two letter tries (one reading the words
+// forwards, one backwards), so that a lookup costs about the length of the
+// asked word times the depth of the tries, not a pass over the table.
 #pragma once
 
 #include <memtailor.h>
@@ -17,6 +19,41 @@
 // right index, valid).  An input generator travels as (g, -1, -1, true).
 typedef std::tuple<int, int, int, bool> Overlap;
 
+// A trie over the letters of words.  A node is reached by the letters of a
+// word from the root; it lists (ascending) the indices of the stored words
+// that end there.  Children of a node form a singly linked list.
+class WordTrie
+{
+ public:
+  struct Node
+  {
+    int letter;
+    int firstChild;
+    int nextSibling;
+    int ends;  // position in mEnds, or -1 when no word ends here
+  };
+
+  WordTrie() { clear(); }
+  void clear();
+  // Adds the word read from `begin` in steps of `step` (1 or -1), `length`
+  // letters.
+  void add(const int *begin, int length, int step, int index);
+
+  static constexpr int root = 0;
+  int child(int node, int letter) const
+  {
+    for (int c = mNodes[node].firstChild; c >= 0; c = mNodes[c].nextSibling)
+      if (mNodes[c].letter == letter) return c;
+    return -1;
+  }
+  const Node &node(int n) const { return mNodes[n]; }
+  const std::vector<int> &ends(int n) const { return mEnds[mNodes[n].ends]; }
+
+ private:
+  std::vector<Node> mNodes;
+  std::vector<std::vector<int>> mEnds;
+};
+
 class WordTable
 {
   std::vector<Word> mWords;
@@ -24,7 +61,17 @@ class WordTable
   // Words of basis elements that were taken out of the basis again (their
   // leading word was found to contain a newer one); every search skips them.
   std::vector<bool> mRetired;
+  WordTrie mForward;   // the words read from the front
+  WordTrie mBackward;  // the words read from the back
   bool skip(size_t i) const { return i < mRetired.size() && mRetired[i]; }
+  // The smallest index of a live word ending at trie node n, or -1.
+  int firstLive(const WordTrie &T, int n) const;
+  // Appends every live word ending strictly below trie node n.
+  void wordsBelow(const WordTrie &T, int n, std::vector<int> &result) const;
+  // Calls f(j, p) for every occurrence of a live stored word j at position p
+  // of w, until f returns true; returns whether it did.
+  template <typename F>
+  bool forEachOccurrence(Word w, F f) const;
 
  public:
   WordTable() {}
@@ -44,6 +91,8 @@ class WordTable
   {
     mWords.clear();
     mRetired.clear();
+    mForward.clear();
+    mBackward.clear();
   }
   // Word i no longer answers any search; its index stays taken.
   void retire(size_t i)
