@@ -80,7 +80,21 @@ class FreeMonoid : public our_gc_cleanup
   {
     return m[0] == mNumWeights + 2 ? m[mNumWeights + 1] : -1;
   }
-  int compare(const Monom &a, const Monom &b) const;
+  int compare(const Monom &a, const Monom &b) const
+  {
+    for (int i = 1; i <= mNumWeights; i++)
+      {
+        if (a[i] > b[i]) return 1;
+        if (a[i] < b[i]) return -1;
+      }
+    if (a[0] > b[0]) return 1;
+    if (a[0] < b[0]) return -1;
+    const int *p = a.begin() + mNumWeights + 1;
+    const int *q = b.begin() + mNumWeights + 1;
+    for (const int *e = a.end(); p != e; ++p, ++q)
+      if (*p != *q) return *p < *q ? 1 : -1;
+    return 0;
+  }
   int compare(const Word &a, const Word &b) const;
   bool isEqual(const Monom &a, const Monom &b) const;
   // d (a monomial of the degree ring's monoid) = the multidegree of m.
@@ -133,6 +147,12 @@ class FreeMonoid : public our_gc_cleanup
   void monomInsertFromWord(MonomialVector &result, const Word &w) const;
   void mult(const Monom &a, const Monom &b, MonomialVector &result) const;
   void mult3(const Monom &a, const Monom &b, const Monom &c, MonomialVector &result) const;
+  // The record of a*b*c written at dest, which holds mult3Size(a, b, c) ints.
+  int mult3Size(const Monom &a, const Monom &b, const Monom &c) const
+  {
+    return a[0] + b[0] + c[0] - 2 * mNumWeights - 2;
+  }
+  void mult3(const Monom &a, const Monom &b, const Monom &c, int *dest) const;
 
  private:
   int *writeProduct(int *dest, const Word *words, int nwords) const;

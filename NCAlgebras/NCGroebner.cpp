@@ -308,7 +308,6 @@ Poly *NCGroebner::twoSidedReduction(const Poly *f)
   FreeMonoidLogger::mCompares = 0;
   long steps = 0;
   long terms = f->numTerms();
-  Poly product;
   while (!mHeap->isZero())
     {
       HeapTerm t = mHeap->viewLeadTerm();
@@ -328,10 +327,8 @@ Poly *NCGroebner::twoSidedReduction(const Poly *f)
           M.wordSuffixFromMonom(right, t.first,
                                 found.second + mWordTable[static_cast<size_t>(found.first)].size());
           ring_elem c = K->divide(K->negate(t.second), g.coefficients()[0]);
-          product.clear();
-          mFreeAlgebra.mult_by_term_left_and_right(product, g, c, left, right);
-          terms += product.numTerms();
-          mHeap->addPolynomial(product);
+          terms += g.numTerms();
+          mHeap->addPolynomial(c, left, right, g);
         }
       steps++;
     }

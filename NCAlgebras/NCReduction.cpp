@@ -89,16 +89,40 @@ class TermHeapBase : public PolynomialHeap
   const FreeAlgebra &mFreeAlgebra;
   MonomialArena mMonomials;
 
+  MonomialVector mEnds;     // the records of the two outer words of a product
+  std::vector<int> mTerm;  // one record of a product
+
   explicit TermHeapBase(const FreeAlgebra &F) : mFreeAlgebra(F) {}
+  // Adds one term; m may be scratch storage (it is copied when kept).
   virtual void addTerm(const Monom &m, ring_elem c) = 0;
+  // Called before terms are added.
+  virtual void beforeAdding() {}
 
  public:
   using PolynomialHeap::addPolynomial;
+  // The terms of c*left*f*right go in one by one as they are made, with no
+  // product polynomial in between.
   PolynomialHeap &addPolynomial(ring_elem c, Word left, Word right, const Poly &f) override
   {
-    Poly product;
-    mFreeAlgebra.mult_by_term_left_and_right(product, f, c, left, right);
-    return addPolynomial(product);
+    const Ring *K = mFreeAlgebra.coefficientRing();
+    const FreeMonoid &M = mFreeAlgebra.monoid();
+    beforeAdding();
+    if (K->is_zero(c)) return *this;
+    mEnds.clear();
+    M.monomInsertFromWord(mEnds, left);
+    size_t rightAt = mEnds.size();
+    M.monomInsertFromWord(mEnds, right);
+    Monom l(mEnds.data()), r(mEnds.data() + rightAt);
+    for (auto i = f.cbegin(); i != f.cend(); ++i)
+      {
+        ring_elem d = K->mult(c, i.coeff());
+        if (K->is_zero(d)) continue;
+        Monom m = i.monom();
+        mTerm.resize(static_cast<size_t>(M.mult3Size(l, m, r)));
+        M.mult3(l, m, r, mTerm.data());
+        addTerm(Monom(mTerm.data()), d);
+      }
+    return *this;
   }
   Poly *value() override
   {
@@ -128,11 +152,12 @@ class MapPolynomialHeap : public TermHeapBase
 
   void addTerm(const Monom &m, ring_elem c) override
   {
-    auto it = mMap.find(m);
-    if (it != mMap.end())
+    // the first entry not greater than m: m itself, or where m goes
+    auto it = mMap.lower_bound(m);
+    if (it != mMap.end() && !mMap.key_comp()(m, it->first))
       it->second = mFreeAlgebra.coefficientRing()->add(it->second, c);
     else
-      mMap.emplace(mMonomials.copy(m), c);
+      mMap.emplace_hint(it, mMonomials.copy(m), c);
   }
 
  public:
@@ -212,6 +237,7 @@ class CachedLeadHeap : public UnscannedTermHeap
   HeapTerm mLeadTerm;
 
   void addTerm(const Monom &m, ring_elem c) override { mQueue.push({mMonomials.copy(m), keep(c)}); }
+  void beforeAdding() override { restoreLead(); }
   void restoreLead()
   {
     if (mLeadTermSet)

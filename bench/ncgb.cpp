@@ -60,7 +60,8 @@ const FreeAlgebra &algebra(int qq)
   return A->freeAlgebra();
 }
 
-// args: case (0 braid, 1 quadrics), degree, QQ (0/1)
+// args: case (0 braid, 1 quadrics), degree, QQ (0/1), strategy (its low
+// three bits choose the reduction heap: 0 Map, 3 the deduplicating geobucket)
 void BM_NCGroebnerOverlaps(benchmark::State &state)
 {
   const FreeAlgebra &F = algebra(static_cast<int>(state.range(2)));
@@ -69,18 +70,16 @@ void BM_NCGroebnerOverlaps(benchmark::State &state)
   size_t size = 0;
   for (auto _ : state)
     {
-      NCGroebner G(F, input, deg, 0);
+      NCGroebner G(F, input, deg, static_cast<int>(state.range(3)));
       G.compute(deg);
       size = G.currentValue().size();
     }
   state.counters["elements"] = static_cast<double>(size);
 }
 BENCHMARK(BM_NCGroebnerOverlaps)
-    ->Args({0, 16, 0})
-    ->Args({0, 18, 0})
-    ->Args({1, 10, 0})
-    ->Args({1, 11, 0})
-    ->Args({0, 16, 1})
+    ->ArgsProduct({{0}, {16, 18}, {0}, {0, 1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{1}, {10, 11}, {0}, {0, 1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{0}, {16}, {1}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
