@@ -206,10 +206,13 @@ bool NCGroebner::isOverlapNecessary(Overlap o) const
   size_t k = static_cast<size_t>(std::get<2>(o));
   // an overlap of a retired element is covered by its re-entered form
   if (mWordTable.isRetired(i) || mWordTable.isRetired(k)) return false;
-  Poly w;
-  createOverlapLeadWord(w, o);
-  return !mWordTable.isNontrivialSuperword(mFreeAlgebra.lead_word(w), std::get<0>(o),
-                                           std::get<2>(o));
+  // the overlap word: the first p letters of lead word i, then lead word k
+  Word wi = mFreeAlgebra.lead_word(*mGroebner[i]);
+  Word wk = mFreeAlgebra.lead_word(*mGroebner[k]);
+  mOverlapWord.assign(wi.begin(), wi.begin() + std::get<1>(o));
+  mOverlapWord.insert(mOverlapWord.end(), wk.begin(), wk.end());
+  Word w(mOverlapWord.data(), mOverlapWord.data() + mOverlapWord.size());
+  return !mWordTable.isNontrivialSuperword(w, std::get<0>(o), std::get<2>(o));
 }
 
 void NCGroebner::createOverlapLeadWord(Poly &result, Overlap o) const

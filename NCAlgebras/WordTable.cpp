@@ -7,6 +7,20 @@ void WordTrie::clear()
   mNodes.clear();
   mEnds.clear();
   mNodes.push_back(Node{0, -1, -1, -1});
+  mDenseValid = true;
+  mStride = 0;
+  mDense.clear();
+}
+
+void WordTrie::widenDense(int stride)
+{
+  std::vector<int> dense(mNodes.size() * static_cast<size_t>(stride), -1);
+  for (size_t n = 0; n < mNodes.size(); n++)
+    for (int c = mNodes[n].firstChild; c >= 0; c = mNodes[static_cast<size_t>(c)].nextSibling)
+      dense[n * static_cast<size_t>(stride) +
+            static_cast<size_t>(mNodes[static_cast<size_t>(c)].letter)] = c;
+  mDense.swap(dense);
+  mStride = stride;
 }
 
 void WordTrie::add(const int *begin, int length, int step, int index)
@@ -15,12 +29,31 @@ void WordTrie::add(const int *begin, int length, int step, int index)
   const int *a = begin;
   for (int i = 0; i < length; i++, a += step)
     {
-      int c = child(n, *a);
+      int letter = *a;
+      if (mDenseValid && (letter < 0 || letter >= mStride))
+        {
+          if (letter < 0 || letter >= denseLimit)
+            {
+              mDenseValid = false;
+              mStride = 0;
+              mDense.clear();
+              mDense.shrink_to_fit();
+            }
+          else
+            widenDense(letter + 1);
+        }
+      int c = child(n, letter);
       if (c < 0)
         {
           c = static_cast<int>(mNodes.size());
-          mNodes.push_back(Node{*a, -1, mNodes[n].firstChild, -1});
+          mNodes.push_back(Node{letter, -1, mNodes[n].firstChild, -1});
           mNodes[n].firstChild = c;
+          if (mDenseValid)
+            {
+              mDense[static_cast<size_t>(n) * static_cast<size_t>(mStride) +
+                     static_cast<size_t>(letter)] = c;
+              mDense.resize(mDense.size() + static_cast<size_t>(mStride), -1);
+            }
         }
       n = c;
     }

@@ -21,7 +21,9 @@ typedef std::tuple<int, int, int, bool> Overlap;
 
 // A trie over the letters of words.  A node is reached by the letters of a
 // word from the root; it lists (ascending) the indices of the stored words
-// that end there.  Children of a node form a singly linked list.
+// that end there.  Children of a node form a singly linked list; while every
+// letter is below denseLimit, a table (node, letter) -> child answers the
+// child lookups as well.
 class WordTrie
 {
  public:
@@ -42,6 +44,11 @@ class WordTrie
   static constexpr int root = 0;
   int child(int node, int letter) const
   {
+    if (mDenseValid)
+      return static_cast<unsigned>(letter) < static_cast<unsigned>(mStride)
+                 ? mDense[static_cast<size_t>(node) * static_cast<size_t>(mStride) +
+                          static_cast<size_t>(letter)]
+                 : -1;
     for (int c = mNodes[node].firstChild; c >= 0; c = mNodes[c].nextSibling)
       if (mNodes[c].letter == letter) return c;
     return -1;
@@ -50,8 +57,13 @@ class WordTrie
   const std::vector<int> &ends(int n) const { return mEnds[mNodes[n].ends]; }
 
  private:
+  static constexpr int denseLimit = 32;
   std::vector<Node> mNodes;
   std::vector<std::vector<int>> mEnds;
+  bool mDenseValid = true;
+  int mStride = 0;  // letters 0..mStride-1 have a column in mDense
+  std::vector<int> mDense;
+  void widenDense(int stride);
 };
 
 class WordTable

@@ -245,7 +245,8 @@ struct Scan
 }  // namespace
 
 // Random tables over two and three letters, with repeated words, the empty
-// word, words containing others and retired words.
+// word, words containing others and retired words; in some rounds one
+// letter is a large variable index (beyond the tries' dense child tables).
 TEST(WordTable, IndexedSearchesAgreeWithScans)
 {
   unsigned seed = 12345;
@@ -261,7 +262,11 @@ TEST(WordTable, IndexedSearchesAgreeWithScans)
       Scan S{T, {}};
       auto randomWord = [&](int maxLength) {
         std::vector<int> v(static_cast<size_t>(rnd(maxLength + 1)));
-        for (int &x : v) x = rnd(letters);
+        for (int &x : v)
+          {
+            x = rnd(letters);
+            if (round % 6 == 5 && x == 1) x = 40;
+          }
         return w(v);
       };
       int count = 1 + rnd(20);
