@@ -1,6 +1,7 @@
 #include "NCAlgebras/WordTable.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 void WordTrie::clear()
 {
@@ -18,14 +19,14 @@ void WordTrie::widenDense(int stride)
   for (size_t n = 0; n < mNodes.size(); n++)
     for (int c = mNodes[n].firstChild; c >= 0; c = mNodes[static_cast<size_t>(c)].nextSibling)
       dense[n * static_cast<size_t>(stride) +
-            static_cast<size_t>(mNodes[static_cast<size_t>(c)].letter)] = c;
+            static_cast<size_t>(mNodes[static_cast<size_t>(c)].letter)] = code(c);
   mDense.swap(dense);
   mStride = stride;
 }
 
 void WordTrie::add(const int *begin, int length, int step, int index)
 {
-  int n = root;
+  int n = root, parent = -1, lastLetter = 0;
   const int *a = begin;
   for (int i = 0; i < length; i++, a += step)
     {
@@ -51,16 +52,21 @@ void WordTrie::add(const int *begin, int length, int step, int index)
           if (mDenseValid)
             {
               mDense[static_cast<size_t>(n) * static_cast<size_t>(mStride) +
-                     static_cast<size_t>(letter)] = c;
+                     static_cast<size_t>(letter)] = code(c);
               mDense.resize(mDense.size() + static_cast<size_t>(mStride), -1);
             }
         }
+      parent = n;
+      lastLetter = letter;
       n = c;
     }
   if (mNodes[n].ends < 0)
     {
       mNodes[n].ends = static_cast<int>(mEnds.size());
       mEnds.emplace_back();
+      if (mDenseValid && parent >= 0)
+        mDense[static_cast<size_t>(parent) * static_cast<size_t>(mStride) +
+               static_cast<size_t>(lastLetter)] = code(n);
     }
   mEnds[mNodes[n].ends].push_back(index);
 }
@@ -102,9 +108,10 @@ bool WordTable::forEachOccurrence(Word w, F f) const
       int n = WordTrie::root;
       for (int q = p; q < len; q++)
         {
-          n = mForward.child(n, a[q]);
-          if (n < 0) break;
-          if (mForward.node(n).ends < 0) continue;
+          int c = mForward.childCode(n, a[q]);
+          if (c < 0) break;
+          n = c >> 1;
+          if (!(c & 1)) continue;
           for (int j : mForward.ends(n))
             if (!skip(static_cast<size_t>(j)) && f(j, p)) return true;
         }
@@ -189,9 +196,10 @@ bool WordTable::subword(Word w, std::pair<int, int> &result) const
       int n = WordTrie::root;
       for (int q = p; q < len; q++)
         {
-          n = mForward.child(n, a[q]);
-          if (n < 0) break;
-          if (mForward.node(n).ends < 0) continue;
+          int c = mForward.childCode(n, a[q]);
+          if (c < 0) break;
+          n = c >> 1;
+          if (!(c & 1)) continue;
           j = firstLive(mForward, n);
           if (j >= 0 && (best < 0 || j < best))
             {
@@ -273,22 +281,26 @@ bool WordTable::isNontrivialSuperword(Word w, int index1, int index2) const
 }
 
 namespace {
-// (index, position) pairs in the order overlaps are reported: by index,
-// then by decreasing position.
-void appendSorted(std::vector<std::pair<int, int>> &found, std::vector<Overlap> &result,
-                  bool lastIsLeft, int last)
+// Overlaps found as (index, position) keys, appended in the order they are
+// reported: by index, then by decreasing position.
+void appendSorted(std::vector<uint64_t> &found, std::vector<Overlap> &result, bool lastIsLeft,
+                  int last)
 {
-  std::sort(found.begin(), found.end(),
-            [](const std::pair<int, int> &a, const std::pair<int, int> &b) {
-              return a.first != b.first ? a.first < b.first : a.second > b.second;
-            });
-  for (const std::pair<int, int> &f : found)
+  std::sort(found.begin(), found.end());
+  for (uint64_t f : found)
     {
+      int index = static_cast<int>(f >> 32);
+      int position = static_cast<int>(0x7fffffffu - static_cast<uint32_t>(f));
       if (lastIsLeft)
-        result.emplace_back(last, f.second, f.first, true);
+        result.emplace_back(last, position, index, true);
       else
-        result.emplace_back(f.first, f.second, last, true);
+        result.emplace_back(index, position, last, true);
     }
+}
+// the sort key of (index, position): by index, then by decreasing position
+uint64_t overlapKey(int index, int position)
+{
+  return (static_cast<uint64_t>(index) << 32) | (0x7fffffffu - static_cast<uint32_t>(position));
 }
 }  // namespace
 
@@ -298,7 +310,7 @@ void WordTable::rightOverlaps(std::vector<Overlap> &newRightOverlaps) const
   int last = static_cast<int>(mWords.size()) - 1;
   const Word &a = mWords.back();
   // position p: the letters of a from p on begin some longer stored word
-  std::vector<std::pair<int, int>> found;
+  std::vector<uint64_t> found;
   std::vector<int> below;
   for (int p = a.size() - 1; p >= 1; p--)
     {
@@ -307,7 +319,7 @@ void WordTable::rightOverlaps(std::vector<Overlap> &newRightOverlaps) const
       if (n < 0) continue;
       below.clear();
       wordsBelow(mForward, n, below);
-      for (int i : below) found.emplace_back(i, p);
+      for (int i : below) found.push_back(overlapKey(i, p));
     }
   appendSorted(found, newRightOverlaps, true, last);
 }
@@ -319,7 +331,7 @@ void WordTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
   const Word &b = mWords.back();
   // k letters in common: word i ends with the first k letters of b and is
   // longer than k
-  std::vector<std::pair<int, int>> found;
+  std::vector<uint64_t> found;
   std::vector<int> below;
   for (int k = 1; k < b.size(); k++)
     {
@@ -329,7 +341,7 @@ void WordTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
       below.clear();
       wordsBelow(mBackward, n, below);
       for (int i : below)
-        if (i < last) found.emplace_back(i, mWords[static_cast<size_t>(i)].size() - k);
+        if (i < last) found.push_back(overlapKey(i, mWords[static_cast<size_t>(i)].size() - k));
     }
   appendSorted(found, newLeftOverlaps, false, last);
 }

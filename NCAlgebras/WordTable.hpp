@@ -22,8 +22,8 @@ typedef std::tuple<int, int, int, bool> Overlap;
 // A trie over the letters of words.  A node is reached by the letters of a
 // word from the root; it lists (ascending) the indices of the stored words
 // that end there.  Children of a node form a singly linked list; while every
-// letter is below denseLimit, a table (node, letter) -> child answers the
-// child lookups as well.
+// letter is below denseLimit, a table (node, letter) -> child code answers
+// the child lookups as well.
 class WordTrie
 {
  public:
@@ -42,7 +42,9 @@ class WordTrie
   void add(const int *begin, int length, int step, int index);
 
   static constexpr int root = 0;
-  int child(int node, int letter) const
+  // (child << 1) | 1 when a word ends at the child, (child << 1) when none
+  // does; -1 when there is no child.
+  int childCode(int node, int letter) const
   {
     if (mDenseValid)
       return static_cast<unsigned>(letter) < static_cast<unsigned>(mStride)
@@ -50,8 +52,13 @@ class WordTrie
                           static_cast<size_t>(letter)]
                  : -1;
     for (int c = mNodes[node].firstChild; c >= 0; c = mNodes[c].nextSibling)
-      if (mNodes[c].letter == letter) return c;
+      if (mNodes[c].letter == letter) return code(c);
     return -1;
+  }
+  int child(int node, int letter) const
+  {
+    int c = childCode(node, letter);
+    return c < 0 ? -1 : c >> 1;
   }
   const Node &node(int n) const { return mNodes[n]; }
   const std::vector<int> &ends(int n) const { return mEnds[mNodes[n].ends]; }
@@ -64,6 +71,7 @@ class WordTrie
   int mStride = 0;  // letters 0..mStride-1 have a column in mDense
   std::vector<int> mDense;
   void widenDense(int stride);
+  int code(int c) const { return (c << 1) | (mNodes[static_cast<size_t>(c)].ends >= 0 ? 1 : 0); }
 };
 
 class WordTable
