@@ -81,6 +81,11 @@ FreeMonoid::FreeMonoid(const std::vector<std::string> &variableNames,
       mDegreeOfVar.push_back(m);
       mHeftDegrees.push_back(D->degree_weights(m, mHeftVector));
     }
+  if (mNumWeights == 0 && numVars() > 0)
+    {
+      while ((numVars() - 1) >> mKeyBits) mKeyBits++;
+      mKeyLetters = 48 / mKeyBits;
+    }
 }
 
 const Monoid *FreeMonoid::degreeMonoid() const { return mDegreeRing->getMonoid(); }

@@ -138,26 +138,41 @@ class TermHeapBase : public PolynomialHeap
   }
 };
 
+// A monomial with its sort key, so that most comparisons in the map read
+// neither record.
+struct KeyedMonom
+{
+  uint64_t key;
+  Monom monom;
+};
+
 struct MonomEq
 {
   const FreeMonoid *M;
-  bool operator()(const Monom &a, const Monom &b) const { return M->compare(a, b) > 0; }
+  bool operator()(const KeyedMonom &a, const KeyedMonom &b) const
+  {
+    if (a.key != b.key) return a.key > b.key;
+    if (M->keyIsWhole(a.key)) return false;
+    return M->compare(a.monom, b.monom) > 0;
+  }
 };
 
 class MapPolynomialHeap : public TermHeapBase
 {
-  typedef std::map<Monom, ring_elem, MonomEq, gc_allocator<std::pair<const Monom, ring_elem>>>
+  typedef std::map<KeyedMonom, ring_elem, MonomEq,
+                   gc_allocator<std::pair<const KeyedMonom, ring_elem>>>
       TermMap;
   TermMap mMap;
 
   void addTerm(const Monom &m, ring_elem c) override
   {
     // the first entry not greater than m: m itself, or where m goes
-    auto it = mMap.lower_bound(m);
-    if (it != mMap.end() && !mMap.key_comp()(m, it->first))
+    KeyedMonom km{mFreeAlgebra.monoid().sortKey(m), m};
+    auto it = mMap.lower_bound(km);
+    if (it != mMap.end() && !mMap.key_comp()(km, it->first))
       it->second = mFreeAlgebra.coefficientRing()->add(it->second, c);
     else
-      mMap.emplace_hint(it, mMonomials.copy(m), c);
+      mMap.emplace_hint(it, KeyedMonom{km.key, mMonomials.copy(m)}, c);
   }
 
  public:
@@ -181,7 +196,7 @@ class MapPolynomialHeap : public TermHeapBase
       }
     return true;
   }
-  HeapTerm viewLeadTerm() override { return *mMap.begin(); }
+  HeapTerm viewLeadTerm() override { return {mMap.begin()->first.monom, mMap.begin()->second}; }
   void removeLeadTerm() override { mMap.erase(mMap.begin()); }
   size_t getMemoryUsedInBytes() override
   {
