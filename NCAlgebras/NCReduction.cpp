@@ -210,13 +210,29 @@ class MapPolynomialHeap : public TermHeapBase
   std::string getName() const override { return "map heap"; }
 };
 
+// A queue entry: a term with the sort key of its word.
+struct QueueTerm
+{
+  uint64_t key;
+  Monom monom;
+  ring_elem coeff;
+};
+
+// compare of the words of two entries, through their keys where they decide
+inline int compareTerms(const FreeMonoid &M, const QueueTerm &a, const QueueTerm &b)
+{
+  if (a.key != b.key) return a.key > b.key ? 1 : -1;
+  if (M.keyIsWhole(a.key)) return 0;
+  return M.compare(a.monom, b.monom);
+}
+
 struct EntryConfig
 {
   const FreeMonoid *M;
   // std::priority_queue puts the largest first: "less" is the smaller word.
-  bool operator()(const HeapTerm &a, const HeapTerm &b) const
+  bool operator()(const QueueTerm &a, const QueueTerm &b) const
   {
-    return M->compare(a.first, b.first) < 0;
+    return compareTerms(*M, a, b) < 0;
   }
 };
 
@@ -249,9 +265,12 @@ class CachedLeadHeap : public UnscannedTermHeap
  protected:
   Q mQueue;
   bool mLeadTermSet = false;
-  HeapTerm mLeadTerm;
+  QueueTerm mLeadTerm;
 
-  void addTerm(const Monom &m, ring_elem c) override { mQueue.push({mMonomials.copy(m), keep(c)}); }
+  void addTerm(const Monom &m, ring_elem c) override
+  {
+    mQueue.push({mFreeAlgebra.monoid().sortKey(m), mMonomials.copy(m), keep(c)});
+  }
   void beforeAdding() override { restoreLead(); }
   void restoreLead()
   {
@@ -267,7 +286,8 @@ class CachedLeadHeap : public UnscannedTermHeap
   CachedLeadHeap(const FreeAlgebra &F, Args &&...args)
       : UnscannedTermHeap(F), mQueue(std::forward<Args>(args)...)
   {
-    mLeadTerm.second = F.coefficientRing()->zero();
+    mLeadTerm.key = 0;
+    mLeadTerm.coeff = F.coefficientRing()->zero();
   }
   PolynomialHeap &addPolynomial(const Poly &f) override
   {
@@ -283,14 +303,14 @@ class CachedLeadHeap : public UnscannedTermHeap
     const FreeMonoid &M = mFreeAlgebra.monoid();
     while (!mQueue.empty())
       {
-        HeapTerm t = mQueue.top();
+        QueueTerm t = mQueue.top();
         mQueue.pop();
-        while (!mQueue.empty() && M.compare(mQueue.top().first, t.first) == 0)
+        while (!mQueue.empty() && compareTerms(M, mQueue.top(), t) == 0)
           {
-            t.second = keep(K->add(t.second, mQueue.top().second));
+            t.coeff = keep(K->add(t.coeff, mQueue.top().coeff));
             mQueue.pop();
           }
-        if (!K->is_zero(t.second))
+        if (!K->is_zero(t.coeff))
           {
             mLeadTerm = t;
             mLeadTermSet = true;
@@ -303,7 +323,7 @@ class CachedLeadHeap : public UnscannedTermHeap
   {
     if (isZero())
       std::cout << "viewLeadTerm called without checking if polynomial is zero" << std::endl;
-    return mLeadTerm;
+    return {mLeadTerm.monom, mLeadTerm.coeff};
   }
   void removeLeadTerm() override
   {
@@ -325,12 +345,12 @@ class CachedLeadHeap : public UnscannedTermHeap
 
 // std::priority_queue with clear() and its capacity.
 class StatsPriorityQueue
-    : public std::priority_queue<HeapTerm, std::vector<HeapTerm, StatsAllocator<HeapTerm>>,
+    : public std::priority_queue<QueueTerm, std::vector<QueueTerm, StatsAllocator<QueueTerm>>,
                                  EntryConfig>
 {
  public:
   explicit StatsPriorityQueue(const EntryConfig &c)
-      : std::priority_queue<HeapTerm, std::vector<HeapTerm, StatsAllocator<HeapTerm>>,
+      : std::priority_queue<QueueTerm, std::vector<QueueTerm, StatsAllocator<QueueTerm>>,
                             EntryConfig>(c)
   {
   }
@@ -338,7 +358,7 @@ class StatsPriorityQueue
   {
     while (!empty()) pop();
   }
-  size_t capacityBytes() const { return c.capacity() * sizeof(HeapTerm); }
+  size_t capacityBytes() const { return c.capacity() * sizeof(QueueTerm); }
 };
 
 class PriorityQueuePolynomialHeap : public CachedLeadHeap<StatsPriorityQueue>
@@ -356,7 +376,7 @@ class PriorityQueuePolynomialHeap : public CachedLeadHeap<StatsPriorityQueue>
 
 struct NaiveQueueConfiguration
 {
-  typedef HeapTerm Entry;
+  typedef QueueTerm Entry;
   typedef bool CompareResult;
   const FreeAlgebra *mFreeAlgebra;
   size_t minBucketSize = 2;
@@ -373,7 +393,7 @@ struct NaiveQueueConfiguration
   explicit NaiveQueueConfiguration(const FreeAlgebra *F) : mFreeAlgebra(F) {}
   CompareResult compare(const Entry &a, const Entry &b) const
   {
-    return mFreeAlgebra->monoid().compare(a.first, b.first) < 0;
+    return compareTerms(mFreeAlgebra->monoid(), a, b) < 0;
   }
   bool cmpLessThan(CompareResult r) const { return r; }
   bool cmpEqual(CompareResult) const { return false; }
@@ -382,7 +402,7 @@ struct NaiveQueueConfiguration
 
 struct NaiveDedupQueueConfiguration
 {
-  typedef HeapTerm Entry;
+  typedef QueueTerm Entry;
   typedef int CompareResult;
   const FreeAlgebra *mFreeAlgebra;
   gc_vector<ring_elem> *mKeep;  // where the sums made in the queue are kept
@@ -402,15 +422,15 @@ struct NaiveDedupQueueConfiguration
   }
   CompareResult compare(const Entry &a, const Entry &b) const
   {
-    return mFreeAlgebra->monoid().compare(a.first, b.first);
+    return compareTerms(mFreeAlgebra->monoid(), a, b);
   }
   bool cmpLessThan(CompareResult r) const { return r < 0; }
   bool cmpEqual(CompareResult r) const { return r == 0; }
   Entry deduplicate(const Entry &a, const Entry &b) const
   {
-    ring_elem c = mFreeAlgebra->coefficientRing()->add(a.second, b.second);
+    ring_elem c = mFreeAlgebra->coefficientRing()->add(a.coeff, b.coeff);
     mKeep->push_back(c);
-    return {a.first, c};
+    return {a.key, a.monom, c};
   }
 };
 
