@@ -282,7 +282,8 @@ void NCGroebner::autoreduceByLastElement()
 
 void NCGroebner::updateOverlaps(const Poly *g)
 {
-  std::vector<Overlap> newOverlaps;
+  std::vector<Overlap> &newOverlaps = mNewOverlaps;
+  newOverlaps.clear();
   mWordTable.insert(mFreeAlgebra.lead_word(*g), newOverlaps);
   insertNewOverlaps(newOverlaps);
   newOverlaps.clear();

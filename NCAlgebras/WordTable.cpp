@@ -81,7 +81,10 @@ int WordTable::firstLive(const WordTrie &T, int n) const
 
 void WordTable::wordsBelow(const WordTrie &T, int n, std::vector<int> &result) const
 {
-  std::vector<int> stack;
+  // scratch reused by the calls of one thread (the searches are const and
+  // may run in several threads at once)
+  static thread_local std::vector<int> stack;
+  stack.clear();
   for (int c = T.node(n).firstChild; c >= 0; c = T.node(c).nextSibling) stack.push_back(c);
   while (!stack.empty())
     {
@@ -310,8 +313,9 @@ void WordTable::rightOverlaps(std::vector<Overlap> &newRightOverlaps) const
   int last = static_cast<int>(mWords.size()) - 1;
   const Word &a = mWords.back();
   // position p: the letters of a from p on begin some longer stored word
-  std::vector<uint64_t> found;
-  std::vector<int> below;
+  static thread_local std::vector<uint64_t> found;
+  static thread_local std::vector<int> below;
+  found.clear();
   for (int p = a.size() - 1; p >= 1; p--)
     {
       int n = WordTrie::root;
@@ -331,8 +335,9 @@ void WordTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
   const Word &b = mWords.back();
   // k letters in common: word i ends with the first k letters of b and is
   // longer than k
-  std::vector<uint64_t> found;
-  std::vector<int> below;
+  static thread_local std::vector<uint64_t> found;
+  static thread_local std::vector<int> below;
+  found.clear();
   for (int k = 1; k < b.size(); k++)
     {
       int n = WordTrie::root;
