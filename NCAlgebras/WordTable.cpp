@@ -130,7 +130,39 @@ size_t WordTable::insert(Word w)
   mWords.emplace_back(range.first, range.second);
   mForward.add(range.first, w.size(), 1, index);
   mBackward.add(range.second - 1, w.size(), -1, index);
+  mContainments += containmentsOf(static_cast<size_t>(index));
   return mWords.size();
+}
+
+void WordTable::retire(size_t i)
+{
+  if (skip(i)) return;
+  mContainments -= containmentsOf(i);
+  if (mRetired.size() < mWords.size()) mRetired.resize(mWords.size(), false);
+  mRetired[i] = true;
+}
+
+long WordTable::containmentsOf(size_t t) const
+{
+  const Word &wt = mWords[t];
+  int ti = static_cast<int>(t);
+  // live words occurring in word t
+  std::vector<int> inside;
+  forEachOccurrence(wt, [&](int j, int) {
+    if (j != ti) inside.push_back(j);
+    return false;
+  });
+  std::sort(inside.begin(), inside.end());
+  long count = std::unique(inside.begin(), inside.end()) - inside.begin();
+  // live words containing word t
+  for (size_t u = 0; u < mWords.size(); u++)
+    {
+      int pos;
+      if (u != t && !skip(u) && mWords[u].size() >= wt.size() &&
+          subwordPosition(wt, mWords[u], pos))
+        count++;
+    }
+  return count;
 }
 
 size_t WordTable::insert(Word w, std::vector<Overlap> &newRightOverlaps)
@@ -275,12 +307,40 @@ bool WordTable::isNontrivialSuperword(Word w, int index1, int index2) const
 {
   if (mWords.empty()) return false;
   int endPos = w.size() - mWords[static_cast<size_t>(index2)].size();
-  return forEachOccurrence(w, [&](int j, int p) {
+  auto counts = [&](int j, int p) {
     if (j != index1 && j != index2) return true;
     if (j == index2 && j != index1 && p == 0) return true;
     if (j == index1 && j != index2 && p == endPos) return true;
     return false;
-  });
+  };
+  size_t i1 = static_cast<size_t>(index1), i2 = static_cast<size_t>(index2);
+  const Word &a = mWords[i1];
+  const Word &b = mWords[i2];
+  int len = w.size();
+  if (mContainments != 0 || skip(i1) || skip(i2) || len <= a.size() || len <= b.size() ||
+      a.size() + b.size() <= len || !isPrefixOf(a, w) || !isSuffixOf(b, w))
+    return forEachOccurrence(w, counts);
+  // w is a proper overlap of the live words a (in front) and b (at the end),
+  // and no live word occurs in another.  An occurrence inside a or inside b
+  // is then a or b itself at its own place, which does not count; one that
+  // covers all of a (starting at 0) or all of b (ending at the end) would
+  // contain a or b.  What is left starts at 1..endPos-1, reaches past a and
+  // ends before the end.
+  const int *letters = w.begin();
+  for (int s = 1; s < endPos; s++)
+    {
+      int n = WordTrie::root;
+      for (int q = s; q < len - 1; q++)
+        {
+          int c = mForward.childCode(n, letters[q]);
+          if (c < 0) break;
+          n = c >> 1;
+          if (!(c & 1) || q < a.size()) continue;
+          for (int j : mForward.ends(n))
+            if (!skip(static_cast<size_t>(j)) && counts(j, s)) return true;
+        }
+    }
+  return false;
 }
 
 namespace {

@@ -84,6 +84,13 @@ class WordTable
   WordTrie mForward;   // the words read from the front
   WordTrie mBackward;  // the words read from the back
   bool skip(size_t i) const { return i < mRetired.size() && mRetired[i]; }
+  // The number of ordered pairs (j, t) of live words, j != t, where word j
+  // occurs in word t.  While it is 0 (the usual case for the leading words
+  // of a basis), isNontrivialSuperword of an overlap word need only look at
+  // the occurrences that straddle both words it was made of.
+  long mContainments = 0;
+  // The pairs that word t (live) makes with the other live words.
+  long containmentsOf(size_t t) const;
   // The smallest index of a live word ending at trie node n, or -1.
   int firstLive(const WordTrie &T, int n) const;
   // Appends every live word ending strictly below trie node n.
@@ -113,13 +120,10 @@ class WordTable
     mRetired.clear();
     mForward.clear();
     mBackward.clear();
+    mContainments = 0;
   }
   // Word i no longer answers any search; its index stays taken.
-  void retire(size_t i)
-  {
-    if (mRetired.size() < mWords.size()) mRetired.resize(mWords.size(), false);
-    mRetired[i] = true;
-  }
+  void retire(size_t i);
   bool isRetired(size_t i) const { return skip(i); }
 
   // The first stored word (in table order) occurring in w, and its first
