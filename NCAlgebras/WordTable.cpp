@@ -79,11 +79,9 @@ int WordTable::firstLive(const WordTrie &T, int n) const
   return -1;
 }
 
-void WordTable::wordsBelow(const WordTrie &T, int n, std::vector<int> &result) const
+void WordTable::wordsBelow(const WordTrie &T, int n, std::vector<int> &result,
+                           std::vector<int> &stack) const
 {
-  // scratch reused by the calls of one thread (the searches are const and
-  // may run in several threads at once)
-  static thread_local std::vector<int> stack;
   stack.clear();
   for (int c = T.node(n).firstChild; c >= 0; c = T.node(c).nextSibling) stack.push_back(c);
   while (!stack.empty())
@@ -373,8 +371,10 @@ void WordTable::rightOverlaps(std::vector<Overlap> &newRightOverlaps) const
   int last = static_cast<int>(mWords.size()) - 1;
   const Word &a = mWords.back();
   // position p: the letters of a from p on begin some longer stored word
+  // scratch reused by the calls of one thread (the searches are const and
+  // may run in several threads at once)
   static thread_local std::vector<uint64_t> found;
-  static thread_local std::vector<int> below;
+  static thread_local std::vector<int> below, stack;
   found.clear();
   for (int p = a.size() - 1; p >= 1; p--)
     {
@@ -382,7 +382,7 @@ void WordTable::rightOverlaps(std::vector<Overlap> &newRightOverlaps) const
       for (int q = p; q < a.size() && n >= 0; q++) n = mForward.child(n, a[q]);
       if (n < 0) continue;
       below.clear();
-      wordsBelow(mForward, n, below);
+      wordsBelow(mForward, n, below, stack);
       for (int i : below) found.push_back(overlapKey(i, p));
     }
   appendSorted(found, newRightOverlaps, true, last);
@@ -395,8 +395,10 @@ void WordTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
   const Word &b = mWords.back();
   // k letters in common: word i ends with the first k letters of b and is
   // longer than k
+  // scratch reused by the calls of one thread (the searches are const and
+  // may run in several threads at once)
   static thread_local std::vector<uint64_t> found;
-  static thread_local std::vector<int> below;
+  static thread_local std::vector<int> below, stack;
   found.clear();
   for (int k = 1; k < b.size(); k++)
     {
@@ -404,7 +406,7 @@ void WordTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
       for (int q = k - 1; q >= 0 && n >= 0; q--) n = mBackward.child(n, b[q]);
       if (n < 0) continue;
       below.clear();
-      wordsBelow(mBackward, n, below);
+      wordsBelow(mBackward, n, below, stack);
       for (int i : below)
         if (i < last) found.push_back(overlapKey(i, mWords[static_cast<size_t>(i)].size() - k));
     }

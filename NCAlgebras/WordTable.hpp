@@ -94,7 +94,8 @@ class WordTable
   // The smallest index of a live word ending at trie node n, or -1.
   int firstLive(const WordTrie &T, int n) const;
   // Appends every live word ending strictly below trie node n.
-  void wordsBelow(const WordTrie &T, int n, std::vector<int> &result) const;
+  void wordsBelow(const WordTrie &T, int n, std::vector<int> &result,
+                  std::vector<int> &stack) const;
   // Calls f(j, p) for every occurrence of a live stored word j at position p
   // of w, until f returns true; returns whether it did.
   template <typename F>
