@@ -1,8 +1,9 @@
-// Two-sided Groebner bases by overlaps (Map heap, the fastest here): the
+// Two-sided Groebner bases by overlaps, through every reduction heap: the
 // braid relations to degree 16 and 18 over ZZ/32003 and to 16 over QQ, and
 // two dense quadratic generators in x, y, z to degree 10 and 11 over
 // ZZ/32003.  Singular's letterplace twostd runs the same cases in
-// bench/peers.d/ncgb.sh.
+// bench/peers.d/ncgb.sh (beside the Map heap and the deduplicating
+// geobucket, the fastest kinds here).
 #include <benchmark/benchmark.h>
 
 #include <string>
