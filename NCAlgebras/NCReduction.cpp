@@ -243,10 +243,16 @@ class UnscannedTermHeap : public TermHeapBase
 {
  protected:
   gc_vector<ring_elem> mKeep;
-  explicit UnscannedTermHeap(const FreeAlgebra &F) : TermHeapBase(F) {}
+  // The elements of a finite prime field are numbers, never pointers: no
+  // list is needed then.
+  const bool mKeepNeeded;
+  explicit UnscannedTermHeap(const FreeAlgebra &F)
+      : TermHeapBase(F), mKeepNeeded(!F.coefficientRing()->isFinitePrimeField())
+  {
+  }
   ring_elem keep(ring_elem c)
   {
-    mKeep.push_back(c);
+    if (mKeepNeeded) mKeep.push_back(c);
     return c;
   }
   void releaseKept()
@@ -405,7 +411,7 @@ struct NaiveDedupQueueConfiguration
   typedef QueueTerm Entry;
   typedef int CompareResult;
   const FreeAlgebra *mFreeAlgebra;
-  gc_vector<ring_elem> *mKeep;  // where the sums made in the queue are kept
+  gc_vector<ring_elem> *mKeep;  // where the sums made in the queue are kept (or null)
   size_t minBucketSize = 2;
   size_t geoBase = 4;
   static const size_t insertFactor = 4;
@@ -429,7 +435,7 @@ struct NaiveDedupQueueConfiguration
   Entry deduplicate(const Entry &a, const Entry &b) const
   {
     ring_elem c = mFreeAlgebra->coefficientRing()->add(a.coeff, b.coeff);
-    mKeep->push_back(c);
+    if (mKeep != nullptr) mKeep->push_back(c);
     return {a.key, a.monom, c};
   }
 };
@@ -486,7 +492,8 @@ class NaiveDedupPolynomialHeap : public CachedLeadHeap<Q<NaiveDedupQueueConfigur
 
  public:
   explicit NaiveDedupPolynomialHeap(const FreeAlgebra &F)
-      : Base(F, NaiveDedupQueueConfiguration(&F, &this->mKeep))
+      : Base(F, NaiveDedupQueueConfiguration(
+                    &F, F.coefficientRing()->isFinitePrimeField() ? nullptr : &this->mKeep))
   {
   }
   size_t getMemoryUsedInBytes() override
