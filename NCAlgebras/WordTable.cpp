@@ -13,6 +13,14 @@ void WordTrie::clear()
   mDense.clear();
 }
 
+void WordTrie::dropDense()
+{
+  mDenseValid = false;
+  mStride = 0;
+  mDense.clear();
+  mDense.shrink_to_fit();
+}
+
 void WordTrie::widenDense(int stride)
 {
   std::vector<int> dense(mNodes.size() * static_cast<size_t>(stride), -1);
@@ -34,15 +42,11 @@ void WordTrie::add(const int *begin, int length, int step, int index)
       if (mDenseValid && (letter < 0 || letter >= mStride))
         {
           if (letter < 0 || letter >= denseLimit)
-            {
-              mDenseValid = false;
-              mStride = 0;
-              mDense.clear();
-              mDense.shrink_to_fit();
-            }
+            dropDense();
           else
             widenDense(letter + 1);
         }
+      if (mDenseValid && mDense.size() >= denseEntries) dropDense();
       int c = child(n, letter);
       if (c < 0)
         {

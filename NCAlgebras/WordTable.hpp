@@ -22,8 +22,8 @@ typedef std::tuple<int, int, int, bool> Overlap;
 // A trie over the letters of words.  A node is reached by the letters of a
 // word from the root; it lists (ascending) the indices of the stored words
 // that end there.  Children of a node form a singly linked list; while every
-// letter is below denseLimit, a table (node, letter) -> child code answers
-// the child lookups as well.
+// letter is below denseLimit (and the trie is not huge), a table
+// (node, letter) -> child code answers the child lookups as well.
 class WordTrie
 {
  public:
@@ -64,13 +64,15 @@ class WordTrie
   const std::vector<int> &ends(int n) const { return mEnds[mNodes[n].ends]; }
 
  private:
-  static constexpr int denseLimit = 32;
+  static constexpr int denseLimit = 16;
+  static constexpr size_t denseEntries = size_t(1) << 24;  // at most 64 MB of table
   std::vector<Node> mNodes;
   std::vector<std::vector<int>> mEnds;
   bool mDenseValid = true;
   int mStride = 0;  // letters 0..mStride-1 have a column in mDense
   std::vector<int> mDense;
   void widenDense(int stride);
+  void dropDense();  // from now on the linked lists alone
   int code(int c) const { return (c << 1) | (mNodes[static_cast<size_t>(c)].ends >= 0 ? 1 : 0); }
 };
 
