@@ -4,6 +4,7 @@
 // The stored words are indexed by two letter tries (one reading the words
 // forwards, one backwards), so that a lookup costs about the length of the
 // asked word times the depth of the tries, not a pass over the table.
+// Only superwords (asked once per new basis element) scans the words.
 #pragma once
 
 #include <memtailor.h>
