@@ -113,7 +113,10 @@ class NCF4 : public our_new_delete
     int64_t numRows = 0;
   };
 
-  using RowList = gc_vector<Row>;
+  // Rows hold no collected pointers (coefficient vectors are uncollectable,
+  // words live in memory blocks), so row lists may live anywhere, in
+  // thread-local storage the collector does not scan too.
+  using RowList = std::vector<Row>;
   using ColumnMap = tbb::concurrent_unordered_map<Word, std::pair<int, int>, MonomHash,
                                                   MonomHashEqual>;
 
@@ -165,8 +168,6 @@ class NCF4 : public our_new_delete
   int numThreads() const { return mNumThreads; }
 
   // Builds the reducer rows in parallel too (off by default).
-  // The parallel build of the matrix (off by default): not yet safe when
-  // collections are frequent (a block is freed twice).
   void setParallelBuild(bool on) { mUseParallelBuild = on; }
 
   void process(const std::deque<Overlap> &overlaps);
@@ -211,5 +212,9 @@ class NCF4 : public our_new_delete
   static void releaseBlocks(std::vector<MemoryBlock *> &blocks);
   void reducePasses(NCF4Stats &stats, ElementArray &dense);
   void retireSuperwordsOf(size_t k);
+  // updateOverlaps without the lazy criterion, which lazyCriterion then
+  // applies for all elements from firstNew on at once.
+  void enterLeadWord(const Poly *f);
+  void lazyCriterion(size_t firstNew);
   void enterGenerator(const Poly *g);
 };

@@ -179,10 +179,8 @@ TEST(NCF4, InterruptedComputationContinues)
 
 TEST(NCF4, ParallelBuildGivesTheSameBases)
 {
-  // The parallel matrix build (off by default) frees one block twice when
-  // collections are forced every few allocations: a known fault of that
-  // path, so it is not run under collection stress.
-  if (std::getenv("XQ_GC_STRESS") != nullptr) GTEST_SKIP() << "parallel build under collection stress";
+  // Each thread keeps its rows in thread-local storage, which the collector
+  // does not scan: under collection stress this once freed row lists in use.
   auto run = [](const char *K, const NCCase &c, bool lead) {
     const XqFreeAlgebra *A = xqtest::make_free_algebra(K, c.names);
     NCF4 G(A->freeAlgebra(), parse(A, c.input), c.degree, 0, 4);
