@@ -46,6 +46,61 @@ void atomicMax(int &target, int value)
     }
 }
 
+// The leading words of one degree's new elements, for the lazy criterion:
+// walking it from every position of an overlap word finds every new word
+// that occurs there.  Children are dense over the letters.
+class NewWordTrie
+{
+ public:
+  explicit NewWordTrie(int numLetters) : mLetters(numLetters) { addNode(); }
+
+  void insert(const Word &w, int index)
+  {
+    int n = 0;
+    for (int i = 0; i < w.size(); i++)
+      {
+        size_t slot = static_cast<size_t>(n) * static_cast<size_t>(mLetters) +
+                      static_cast<size_t>(w[i]);
+        if (mChild[slot] < 0)
+          {
+            int c = addNode();
+            mChild[slot] = c;
+          }
+        n = mChild[slot];
+      }
+    mIndex[static_cast<size_t>(n)] = std::max(mIndex[static_cast<size_t>(n)], index);
+  }
+
+  // Whether a word numbered above `after` and shorter than w occurs in w.
+  bool occursIn(const int *w, int size, int after) const
+  {
+    for (int p = 0; p < size; p++)
+      {
+        int n = 0;
+        for (int q = p; q < size; q++)
+          {
+            n = mChild[static_cast<size_t>(n) * static_cast<size_t>(mLetters) +
+                       static_cast<size_t>(w[q])];
+            if (n < 0) break;
+            if (mIndex[static_cast<size_t>(n)] > after && q - p + 1 < size) return true;
+          }
+      }
+    return false;
+  }
+
+ private:
+  int addNode()
+  {
+    mChild.resize(mChild.size() + static_cast<size_t>(mLetters), -1);
+    mIndex.push_back(-1);
+    return static_cast<int>(mIndex.size()) - 1;
+  }
+
+  int mLetters;
+  std::vector<int> mChild;
+  std::vector<int> mIndex;  // the word ending at a node, -1 for none
+};
+
 }  // namespace
 
 NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int, int numThreads)
@@ -173,8 +228,9 @@ void NCF4::process(const std::deque<Overlap> &overlaps)
   for (const Poly *f : fresh)
     {
       mGroebner.push_back(f);
-      updateOverlaps(f);
+      enterLeadWord(f);
     }
+  lazyCriterion(firstNew);
   for (size_t k = firstNew; k < mGroebner.size(); k++)
     if (!mWordTable.isRetired(k)) retireSuperwordsOf(k);
   processPreviousF4Matrix();
@@ -591,19 +647,64 @@ void NCF4::updateOverlaps(const Poly *f)
   insertNewOverlaps(left);
 }
 
-void NCF4::checkOldOverlaps(Word &w)
+void NCF4::enterLeadWord(const Poly *f)
 {
-  std::vector<int> positions;
+  Word w = mFreeAlgebra.lead_word(*f);
+  std::vector<Overlap> right, left;
+  mWordTable.insert(w, right);
+  mWordTable.leftOverlaps(left);
+  insertNewOverlaps(right);
+  insertNewOverlaps(left);
+}
+
+void NCF4::lazyCriterion(size_t firstNew)
+{
+  // Element k's word would have been checked against every record pending
+  // when it entered: those of earlier degrees and those formed by the new
+  // elements before it (a record's larger word index names the element
+  // that formed it).  One pass over the records does all of it.
+  if (firstNew >= mGroebner.size()) return;
+  NewWordTrie trie(mFreeAlgebra.monoid().numVars());
+  for (size_t k = firstNew; k < mGroebner.size(); k++)
+    trie.insert(mWordTable[k], static_cast<int>(k));
+  int last = static_cast<int>(mGroebner.size()) - 1;
+  std::vector<int> letters;
   for (auto &group : mOverlapTable.overlapMap())
     for (Overlap &o : group.second)
       {
         if (!std::get<3>(o) || std::get<1>(o) == -1) continue;
-        int length = std::get<1>(o) + mWordTable[static_cast<size_t>(std::get<2>(o))].size();
-        if (length <= w.size()) continue;
-        Word ow = createOverlapLeadWord(o);
-        positions.clear();
-        WordTable::subwordPositions(w, ow, positions);
-        if (positions.empty()) continue;
+        int i = std::get<0>(o), s = std::get<1>(o), j = std::get<2>(o);
+        int formedBy = std::max(i, j);
+        if (formedBy >= last) continue;
+        const Word &a = mWordTable[static_cast<size_t>(i)];
+        const Word &b = mWordTable[static_cast<size_t>(j)];
+        letters.assign(a.begin(), a.begin() + s);
+        letters.insert(letters.end(), b.begin(), b.end());
+        if (!trie.occursIn(letters.data(), static_cast<int>(letters.size()), formedBy)) continue;
+        std::get<3>(o) = false;
+        if (Xq_gbTrace > 2) std::cout << "Reduction avoided using lazy 2nd criterion." << std::endl;
+      }
+}
+
+void NCF4::checkOldOverlaps(Word &w)
+{
+  // The overlap words are spelled out in one scratch run: every pending
+  // record is looked at for every new element.
+  std::vector<int> letters;
+  for (auto &group : mOverlapTable.overlapMap())
+    for (Overlap &o : group.second)
+      {
+        if (!std::get<3>(o) || std::get<1>(o) == -1) continue;
+        int s = std::get<1>(o);
+        const Word &b = mWordTable[static_cast<size_t>(std::get<2>(o))];
+        if (s + b.size() <= w.size()) continue;
+        const Word &a = mWordTable[static_cast<size_t>(std::get<0>(o))];
+        letters.assign(a.begin(), a.begin() + s);
+        letters.insert(letters.end(), b.begin(), b.end());
+        int pos;
+        if (!WordTable::subwordPosition(w, Word(letters.data(), letters.data() + letters.size()),
+                                        pos))
+          continue;
         std::get<3>(o) = false;
         if (Xq_gbTrace > 2) std::cout << "Reduction avoided using lazy 2nd criterion." << std::endl;
       }
