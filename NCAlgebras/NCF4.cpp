@@ -46,61 +46,6 @@ void atomicMax(int &target, int value)
     }
 }
 
-// The leading words of one degree's new elements, for the lazy criterion:
-// walking it from every position of an overlap word finds every new word
-// that occurs there.  Children are dense over the letters.
-class NewWordTrie
-{
- public:
-  explicit NewWordTrie(int numLetters) : mLetters(numLetters) { addNode(); }
-
-  void insert(const Word &w, int index)
-  {
-    int n = 0;
-    for (int i = 0; i < w.size(); i++)
-      {
-        size_t slot = static_cast<size_t>(n) * static_cast<size_t>(mLetters) +
-                      static_cast<size_t>(w[i]);
-        if (mChild[slot] < 0)
-          {
-            int c = addNode();
-            mChild[slot] = c;
-          }
-        n = mChild[slot];
-      }
-    mIndex[static_cast<size_t>(n)] = std::max(mIndex[static_cast<size_t>(n)], index);
-  }
-
-  // Whether a word numbered above `after` and shorter than w occurs in w.
-  bool occursIn(const int *w, int size, int after) const
-  {
-    for (int p = 0; p < size; p++)
-      {
-        int n = 0;
-        for (int q = p; q < size; q++)
-          {
-            n = mChild[static_cast<size_t>(n) * static_cast<size_t>(mLetters) +
-                       static_cast<size_t>(w[q])];
-            if (n < 0) break;
-            if (mIndex[static_cast<size_t>(n)] > after && q - p + 1 < size) return true;
-          }
-      }
-    return false;
-  }
-
- private:
-  int addNode()
-  {
-    mChild.resize(mChild.size() + static_cast<size_t>(mLetters), -1);
-    mIndex.push_back(-1);
-    return static_cast<int>(mIndex.size()) - 1;
-  }
-
-  int mLetters;
-  std::vector<int> mChild;
-  std::vector<int> mIndex;  // the word ending at a node, -1 for none
-};
-
 }  // namespace
 
 NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int, int numThreads)
@@ -130,6 +75,7 @@ NCF4::~NCF4()
 {
   mObserver.reset();
   clearRows(mRows);
+  clearRows(mOverlaps);
   clearRows(mPreviousRows);
   releaseBlocks(mMonomialSpaces);
   releaseBlocks(mPreviousMonomialSpaces);
@@ -164,22 +110,35 @@ const ConstPolyList &NCF4::currentValue() const
 
 void NCF4::compute(int limit)
 {
-  while (!mOverlapTable.isFinished(limit))
+  for (;;)
     {
-      // between two groups: the pending records stay in the table
-      if (system_interrupted()) return;
-      std::pair<int, OverlapTable::Queue *> next = mOverlapTable.nextDegreeOverlaps();
-      // Take the whole group: what the degree adds to this group (or to a
-      // lower one) is processed by a later round, not lost.
-      std::deque<Overlap> group;
-      group.swap(*next.second);
-      if (Xq_gbTrace > 0)
+      if (!mHasPending)
         {
-          buffer o;
-          o << "{" << next.first << "}(" << static_cast<int>(group.size()) << ")";
-          emit_wrapped(o.str());
+          if (mOverlapTable.isFinished(limit)) return;
+          // between two groups: the pending records stay in the table
+          if (system_interrupted()) return;
+          std::pair<int, OverlapTable::Queue *> next = mOverlapTable.nextDegreeOverlaps();
+          // Take the whole group: what the degree adds to this group (or to a
+          // lower one) is processed by a later round, not lost.
+          mPendingGroup.clear();
+          mPendingGroup.swap(*next.second);
+          mPendingDegree = next.first;
+          mHasPending = true;
+          mStage = Stage::Start;
+          if (Xq_gbTrace > 0)
+            {
+              buffer o;
+              o << "{" << next.first << "}(" << static_cast<int>(mPendingGroup.size()) << ")";
+              emit_wrapped(o.str());
+            }
         }
-      mScheduler->execute([&] { process(group); });
+      else if (mPendingDegree > limit)
+        return;  // an interrupted degree above this limit waits for a later call
+      bool done = false;
+      mScheduler->execute([&] { done = runDegree(mPendingGroup, true); });
+      if (!done) return;  // interrupted: the degree goes on from here next time
+      mHasPending = false;
+      mPendingGroup.clear();
       std::pair<int, OverlapTable::Queue *> now = mOverlapTable.nextDegreeOverlaps();
       if (now.second != nullptr && now.second->empty()) mOverlapTable.removeLowestDegree();
     }
@@ -187,37 +146,48 @@ void NCF4::compute(int limit)
 
 void NCF4::process(const std::deque<Overlap> &overlaps)
 {
-  using clock = std::chrono::steady_clock;
-  auto seconds = [](clock::duration d) {
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) /
-           1e9;
-  };
-  auto t0 = clock::now();
-  if (mUseParallelBuild && mIsParallel)
-    parallelBuildF4Matrix(overlaps);
-  else
-    buildF4Matrix(overlaps);
-  auto t1 = clock::now();
-  if (Xq_gbTrace > 1)
+  std::deque<Overlap> group(overlaps);
+  mStage = Stage::Start;
+  runDegree(group, false);
+}
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::duration d)
+{
+  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) /
+         1e9;
+}
+}  // namespace
+
+bool NCF4::runDegree(std::deque<Overlap> &overlaps, bool poll)
+{
+  if (mStage <= Stage::LateReducers)
     {
-      std::cout << "Time spent on build step: " << seconds(t1 - t0) << std::endl;
-      std::cout << "NC F4 GB: matrix size: ";
-      displayF4MatrixSize(std::cout);
+      auto t0 = Clock::now();
+      bool built = buildStep(overlaps, poll, mUseParallelBuild && mIsParallel);
+      mBuildTime += seconds(Clock::now() - t0);
+      if (!built) return false;
+      if (Xq_gbTrace > 1)
+        {
+          std::cout << "Time spent on build step: " << mBuildTime << std::endl;
+          std::cout << "NC F4 GB: matrix size: ";
+          displayF4MatrixSize(std::cout);
+        }
+      labelAndSortF4Matrix();
+      if (Xq_gbTrace > 99)
+        displayFullF4Matrix(std::cout);
+      else if (Xq_gbTrace > 49)
+        displayF4Matrix(std::cout);
+      startReduction(mIsParallel);
     }
-  labelAndSortF4Matrix();
-  if (Xq_gbTrace > 99)
-    displayFullF4Matrix(std::cout);
-  else if (Xq_gbTrace > 49)
-    displayF4Matrix(std::cout);
-  auto t2 = clock::now();
-  if (mIsParallel)
-    parallelReduceF4Matrix();
-  else
-    reduceF4Matrix();
-  auto t3 = clock::now();
+  auto t2 = Clock::now();
+  bool reduced = reduceStep(poll);
+  mReduceTime += seconds(Clock::now() - t2);
+  if (!reduced) return false;
   if (Xq_gbTrace > 1)
     {
-      std::cout << "Time spent on reduction step: " << seconds(t3 - t2) << std::endl;
+      std::cout << "Time spent on reduction step: " << mReduceTime << std::endl;
       if (Xq_gbTrace > 99)
         displayFullF4Matrix(std::cout);
       else if (Xq_gbTrace > 49)
@@ -230,10 +200,11 @@ void NCF4::process(const std::deque<Overlap> &overlaps)
       mGroebner.push_back(f);
       enterLeadWord(f);
     }
-  lazyCriterion(firstNew);
   for (size_t k = firstNew; k < mGroebner.size(); k++)
     if (!mWordTable.isRetired(k)) retireSuperwordsOf(k);
   processPreviousF4Matrix();
+  mStage = Stage::Start;
+  return true;
 }
 
 void NCF4::retireSuperwordsOf(size_t k)
@@ -253,15 +224,79 @@ void NCF4::retireSuperwordsOf(size_t k)
 
 void NCF4::buildF4Matrix(const std::deque<Overlap> &overlaps)
 {
-  matrixReset();
-  size_t m = mPreviousColumnMonomials.size();
-  if (m > 0) mColumnMonomials.rehash(m);
-  for (const Overlap &o : overlaps)
-    if (std::get<3>(o)) preRowsFromOverlap(o);
-  for (size_t i = 0; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
-  size_t L = mReducersTodo.size();
-  for (const PreRow &r : mOverlapsTodo) processPreRow(r, mOverlaps);
-  for (size_t i = L; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
+  std::deque<Overlap> group(overlaps);
+  mStage = Stage::Start;
+  buildStep(group, false, false);
+}
+
+void NCF4::parallelBuildF4Matrix(const std::deque<Overlap> &overlaps)
+{
+  std::deque<Overlap> group(overlaps);
+  mStage = Stage::Start;
+  buildStep(group, false, true);
+}
+
+bool NCF4::buildStep(std::deque<Overlap> &overlaps, bool poll, bool parallel)
+{
+  if (mStage == Stage::Start)
+    {
+      matrixReset();
+      size_t m = mPreviousColumnMonomials.size();
+      if (m > 0) mColumnMonomials.rehash(m);
+      mBuildTime = 0;
+      mReduceTime = 0;
+      mNext = 0;
+      mStage = Stage::Records;
+    }
+  if (mStage == Stage::Records)
+    {
+      for (; mNext < overlaps.size(); mNext++)
+        {
+          if (poll && system_interrupted()) return false;
+          Overlap &o = overlaps[mNext];
+          if (std::get<3>(o) && std::get<1>(o) != -1 && !passesLazyCriterion(o))
+            {
+              std::get<3>(o) = false;
+              if (Xq_gbTrace > 2)
+                std::cout << "Reduction avoided using lazy 2nd criterion." << std::endl;
+            }
+          if (std::get<3>(o)) preRowsFromOverlap(o);
+        }
+      mNext = 0;
+      mStage = Stage::Reducers;
+    }
+  if (mStage == Stage::Reducers)
+    {
+      if (parallel)
+        {
+          if (poll && system_interrupted()) return false;
+          buildReducersInParallel();
+          mNext = mReducersTodo.size();
+        }
+      for (; mNext < mReducersTodo.size(); mNext++)
+        {
+          if (poll && system_interrupted()) return false;
+          processPreRow(mReducersTodo[mNext], mRows);
+        }
+      mLateReducers = mReducersTodo.size();
+      mNext = 0;
+      mStage = Stage::OverlapRows;
+    }
+  if (mStage == Stage::OverlapRows)
+    {
+      for (; mNext < mOverlapsTodo.size(); mNext++)
+        {
+          if (poll && system_interrupted()) return false;
+          processPreRow(mOverlapsTodo[mNext], mOverlaps);
+        }
+      mNext = mLateReducers;
+      mStage = Stage::LateReducers;
+    }
+  for (; mNext < mReducersTodo.size(); mNext++)
+    {
+      if (poll && system_interrupted()) return false;
+      processPreRow(mReducersTodo[mNext], mRows);
+    }
   mFirstOverlap = static_cast<int>(mRows.size());
   for (size_t k = 0; k < mOverlaps.size(); k++)
     {
@@ -269,20 +304,18 @@ void NCF4::buildF4Matrix(const std::deque<Overlap> &overlaps)
       mReducersTodo.push_back(mOverlapsTodo[k]);
     }
   mOverlaps.clear();
+  mNext = 0;
+  mStage = Stage::Built;
+  return true;
 }
 
-void NCF4::parallelBuildF4Matrix(const std::deque<Overlap> &overlaps)
+void NCF4::buildReducersInParallel()
 {
   struct ThreadData
   {
     RowList rows;
     MemoryBlock *monomialSpace = nullptr;
   };
-  matrixReset();
-  size_t m = mPreviousColumnMonomials.size();
-  if (m > 0) mColumnMonomials.rehash(m);
-  for (const Overlap &o : overlaps)
-    if (std::get<3>(o)) preRowsFromOverlap(o);
   size_t L = mReducersTodo.size();
   tbb::enumerable_thread_specific<ThreadData> threadData;
   tbb::parallel_for_each(mReducersTodo.begin(), mReducersTodo.begin() + static_cast<long>(L),
@@ -298,15 +331,32 @@ void NCF4::parallelBuildF4Matrix(const std::deque<Overlap> &overlaps)
                          });
   for (ThreadData &data : threadData)
     for (const Row &r : data.rows) mRows.push_back(r);
-  for (const PreRow &r : mOverlapsTodo) processPreRow(r, mOverlaps);
-  for (size_t i = L; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
-  mFirstOverlap = static_cast<int>(mRows.size());
-  for (size_t k = 0; k < mOverlaps.size(); k++)
+}
+
+bool NCF4::passesLazyCriterion(const Overlap &o) const
+{
+  // A leading word entered after the record was formed (by the larger of
+  // its two words) that occurs in its overlap word, and is shorter, makes
+  // the record unnecessary.
+  int i = std::get<0>(o), s = std::get<1>(o), j = std::get<2>(o);
+  int formedBy = std::max(i, j);
+  if (formedBy + 1 >= static_cast<int>(mWordTable.size())) return true;
+  const Word &a = mWordTable[static_cast<size_t>(i)];
+  const Word &b = mWordTable[static_cast<size_t>(j)];
+  mScratch.assign(a.begin(), a.begin() + s);
+  mScratch.insert(mScratch.end(), b.begin(), b.end());
+  int size = static_cast<int>(mScratch.size());
+  for (int p = 0; p < size; p++)
     {
-      mRows.push_back(mOverlaps[k]);
-      mReducersTodo.push_back(mOverlapsTodo[k]);
+      int n = WordTrie::root;
+      for (int q = p; q < size && q - p + 1 < size; q++)
+        {
+          n = mLeadWords.child(n, mScratch[static_cast<size_t>(q)]);
+          if (n < 0) break;
+          if (mLeadWords.node(n).ends >= 0 && mLeadWords.ends(n).back() > formedBy) return false;
+        }
     }
-  mOverlaps.clear();
+  return true;
 }
 
 void NCF4::matrixReset()
@@ -542,72 +592,117 @@ template void NCF4::generalReduceF4Row<tbb::queuing_mutex>(int, int, int, NCF4St
                                                             ElementArray &, bool,
                                                             tbb::queuing_mutex &);
 
-void NCF4::reducePasses(NCF4Stats &stats, ElementArray &dense)
-{
-  tbb::null_mutex noLock;
-  int rows = static_cast<int>(mRows.size());
-  for (int i = mFirstOverlap; i < rows; i++)
-    {
-      const Row &r = mRows[static_cast<size_t>(i)];
-      if (r.columnIndices.size() > 0)
-        generalReduceF4Row(i, r.columnIndices[0], -1, stats, dense, true, noLock);
-    }
-  for (int i = rows - 1; i >= mFirstOverlap; i--)
-    {
-      const Row &r = mRows[static_cast<size_t>(i)];
-      if (r.columnIndices.size() > 1)
-        generalReduceF4Row(i, r.columnIndices[1], r.columnIndices[0], stats, dense, true, noLock);
-    }
-}
-
 void NCF4::reduceF4Matrix()
 {
-  NCF4Stats stats;
-  ElementArray dense = mVectorArithmetic->allocateElementArray(static_cast<int>(mColumns.size()));
-  reducePasses(stats, dense);
-  mVectorArithmetic->deallocateElementArray(dense);
+  startReduction(false);
+  reduceStep(false);
 }
 
 void NCF4::parallelReduceF4Matrix()
 {
+  startReduction(true);
+  reduceStep(false);
+}
+
+void NCF4::startReduction(bool parallel)
+{
+  mStats = NCF4Stats();
+  mThreadStats.clear();
+  mParallelReduction = parallel;
+  mNextRow = mFirstOverlap;
+  mStage = parallel ? Stage::FirstPass : Stage::Forward;
+}
+
+bool NCF4::reduceStep(bool poll)
+{
   const VectorArithmetic &V = *mVectorArithmetic;
   int ncols = static_cast<int>(mColumns.size());
-  tbb::enumerable_thread_specific<ElementArray> denses(
-      [&] { return V.allocateElementArray(ncols); });
-  tbb::enumerable_thread_specific<NCF4Stats> stats;
-  tbb::queuing_mutex lock;
   int rows = static_cast<int>(mRows.size());
-  if (mFirstOverlap < rows)
-    tbb::parallel_for(tbb::blocked_range<int>(mFirstOverlap, rows),
-                      [&](const tbb::blocked_range<int> &range) {
-                        ElementArray &dense = denses.local();
-                        NCF4Stats &s = stats.local();
-                        for (int i = range.begin(); i != range.end(); ++i)
-                          {
-                            const Row &r = mRows[static_cast<size_t>(i)];
-                            if (r.columnIndices.size() > 0)
-                              generalReduceF4Row(i, r.columnIndices[0], -1, s, dense, false,
-                                                 lock);
-                            s.numRows++;
-                          }
-                      });
-  NCF4Stats total;
-  long threads = 0;
-  for (const NCF4Stats &s : stats)
+  if (mStage == Stage::FirstPass)
     {
-      if (Xq_gbTrace > 1)
-        std::cout << "numCancellations for this thread: " << s.numCancellations << std::endl
-                  << "numRows for this thread: " << s.numRows << std::endl;
-      total.numCancellations += s.numCancellations;
-      threads++;
+      // Every overlap row by the reducer rows alone; when polling, in a few
+      // slices, so that an interrupt finds the rows before a slice reduced
+      // and those after it untouched.
+      tbb::enumerable_thread_specific<ElementArray> denses(
+          [&] { return V.allocateElementArray(ncols); });
+      tbb::queuing_mutex lock;
+      int slice = poll ? std::max(64, (rows - mFirstOverlap + 7) / 8) : rows;
+      bool stopped = false;
+      while (mNextRow < rows)
+        {
+          if (poll && system_interrupted())
+            {
+              stopped = true;
+              break;
+            }
+          int end = std::min(rows, mNextRow + slice);
+          tbb::parallel_for(tbb::blocked_range<int>(mNextRow, end),
+                            [&](const tbb::blocked_range<int> &range) {
+                              ElementArray &dense = denses.local();
+                              NCF4Stats &s = mThreadStats.local();
+                              for (int i = range.begin(); i != range.end(); ++i)
+                                {
+                                  const Row &r = mRows[static_cast<size_t>(i)];
+                                  if (r.columnIndices.size() > 0)
+                                    generalReduceF4Row(i, r.columnIndices[0], -1, s, dense, false,
+                                                       lock);
+                                  s.numRows++;
+                                }
+                            });
+          mNextRow = end;
+        }
+      for (ElementArray &d : denses) V.deallocateElementArray(d);
+      if (stopped) return false;
+      mThreadsUsed = 0;
+      for (const NCF4Stats &s : mThreadStats)
+        {
+          if (Xq_gbTrace > 1)
+            std::cout << "numCancellations for this thread: " << s.numCancellations << std::endl
+                      << "numRows for this thread: " << s.numRows << std::endl;
+          mStats.numCancellations += s.numCancellations;
+          mThreadsUsed++;
+        }
+      mNextRow = mFirstOverlap;
+      mStage = Stage::Forward;
     }
+  tbb::null_mutex noLock;
   ElementArray dense = V.allocateElementArray(ncols);
-  reducePasses(total, dense);
+  if (mStage == Stage::Forward)
+    {
+      // each reduced row becomes the pivot of its new leading column
+      for (; mNextRow < rows; mNextRow++)
+        {
+          if (poll && system_interrupted())
+            {
+              V.deallocateElementArray(dense);
+              return false;
+            }
+          const Row &r = mRows[static_cast<size_t>(mNextRow)];
+          if (r.columnIndices.size() > 0)
+            generalReduceF4Row(mNextRow, r.columnIndices[0], -1, mStats, dense, true, noLock);
+        }
+      mNextRow = rows - 1;
+      mStage = Stage::Backward;
+    }
+  // from the last row back: every row used as a reducer is fully reduced
+  for (; mNextRow >= mFirstOverlap; mNextRow--)
+    {
+      if (poll && system_interrupted())
+        {
+          V.deallocateElementArray(dense);
+          return false;
+        }
+      const Row &r = mRows[static_cast<size_t>(mNextRow)];
+      if (r.columnIndices.size() > 1)
+        generalReduceF4Row(mNextRow, r.columnIndices[1], r.columnIndices[0], mStats, dense, true,
+                           noLock);
+    }
   V.deallocateElementArray(dense);
-  for (ElementArray &d : denses) V.deallocateElementArray(d);
-  if (Xq_gbTrace > 1)
-    std::cout << "Number of cancellations: " << total.numCancellations << std::endl
-              << "Number of threads used: " << threads << std::endl;
+  mStage = Stage::Reduced;
+  if (mParallelReduction && Xq_gbTrace > 1)
+    std::cout << "Number of cancellations: " << mStats.numCancellations << std::endl
+              << "Number of threads used: " << mThreadsUsed << std::endl;
+  return true;
 }
 
 ConstPolyList NCF4::newGBelements()
@@ -641,6 +736,7 @@ void NCF4::updateOverlaps(const Poly *f)
   Word w = mFreeAlgebra.lead_word(*f);
   std::vector<Overlap> right, left;
   mWordTable.insert(w, right);
+  mLeadWords.add(w.begin(), w.size(), 1, static_cast<int>(mWordTable.size()) - 1);
   mWordTable.leftOverlaps(left);
   checkOldOverlaps(w);
   insertNewOverlaps(right);
@@ -652,38 +748,10 @@ void NCF4::enterLeadWord(const Poly *f)
   Word w = mFreeAlgebra.lead_word(*f);
   std::vector<Overlap> right, left;
   mWordTable.insert(w, right);
+  mLeadWords.add(w.begin(), w.size(), 1, static_cast<int>(mWordTable.size()) - 1);
   mWordTable.leftOverlaps(left);
   insertNewOverlaps(right);
   insertNewOverlaps(left);
-}
-
-void NCF4::lazyCriterion(size_t firstNew)
-{
-  // Element k's word would have been checked against every record pending
-  // when it entered: those of earlier degrees and those formed by the new
-  // elements before it (a record's larger word index names the element
-  // that formed it).  One pass over the records does all of it.
-  if (firstNew >= mGroebner.size()) return;
-  NewWordTrie trie(mFreeAlgebra.monoid().numVars());
-  for (size_t k = firstNew; k < mGroebner.size(); k++)
-    trie.insert(mWordTable[k], static_cast<int>(k));
-  int last = static_cast<int>(mGroebner.size()) - 1;
-  std::vector<int> letters;
-  for (auto &group : mOverlapTable.overlapMap())
-    for (Overlap &o : group.second)
-      {
-        if (!std::get<3>(o) || std::get<1>(o) == -1) continue;
-        int i = std::get<0>(o), s = std::get<1>(o), j = std::get<2>(o);
-        int formedBy = std::max(i, j);
-        if (formedBy >= last) continue;
-        const Word &a = mWordTable[static_cast<size_t>(i)];
-        const Word &b = mWordTable[static_cast<size_t>(j)];
-        letters.assign(a.begin(), a.begin() + s);
-        letters.insert(letters.end(), b.begin(), b.end());
-        if (!trie.occursIn(letters.data(), static_cast<int>(letters.size()), formedBy)) continue;
-        std::get<3>(o) = false;
-        if (Xq_gbTrace > 2) std::cout << "Reduction avoided using lazy 2nd criterion." << std::endl;
-      }
 }
 
 void NCF4::checkOldOverlaps(Word &w)
@@ -730,9 +798,9 @@ bool NCF4::isOverlapNecessary(const Overlap &o) const
   if (mWordTable.isRetired(i) || mWordTable.isRetired(j)) return false;
   const Word &a = mWordTable[i];
   const Word &b = mWordTable[j];
-  std::vector<int> letters(a.begin(), a.begin() + std::get<1>(o));
-  letters.insert(letters.end(), b.begin(), b.end());
-  Word ow(letters.data(), letters.data() + letters.size());
+  mScratch.assign(a.begin(), a.begin() + std::get<1>(o));
+  mScratch.insert(mScratch.end(), b.begin(), b.end());
+  Word ow(mScratch.data(), mScratch.data() + mScratch.size());
   return !mWordTable.isNontrivialSuperword(ow, std::get<0>(o), std::get<2>(o));
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <tbb/concurrent_unordered_map.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/null_mutex.h>
 #include <tbb/parallel_for_each.h>
 #include <tbb/queuing_mutex.h>
@@ -150,6 +151,41 @@ class NCF4 : public our_new_delete
   std::unique_ptr<NCF4GCObserver> mObserver;
   mutable ConstPolyList mCurrent;
 
+  // Where the degree being processed stands, so that an interrupted
+  // compute goes on from there.  The stages follow the build (records,
+  // reducer rows, overlap rows, the reducers they need) and the reduction
+  // (the parallel pass, forward, backward); mNext and mNextRow say how far
+  // the current stage got.
+  enum class Stage {
+    Start,
+    Records,
+    Reducers,
+    OverlapRows,
+    LateReducers,
+    Built,
+    FirstPass,
+    Forward,
+    Backward,
+    Reduced
+  };
+  bool mHasPending = false;
+  std::deque<Overlap> mPendingGroup;
+  int mPendingDegree = 0;
+  Stage mStage = Stage::Start;
+  size_t mNext = 0;
+  size_t mLateReducers = 0;
+  int mNextRow = 0;
+  bool mParallelReduction = false;
+  NCF4Stats mStats;
+  tbb::enumerable_thread_specific<NCF4Stats> mThreadStats;
+  long mThreadsUsed = 0;
+  double mBuildTime = 0;
+  double mReduceTime = 0;
+  // Every leading word ever entered, with its index: the lazy criterion asks
+  // which of them occur in an overlap word.
+  WordTrie mLeadWords;
+  mutable std::vector<int> mScratch;
+
  public:
   // Throws exc::engine_error when the coefficient ring is not a field the
   // vector arithmetic handles.
@@ -158,7 +194,8 @@ class NCF4 : public our_new_delete
   ~NCF4();
 
   // Processes every pending group of degree at most limit.  Stops between
-  // two groups when the host asks for an interrupt; a later call continues.
+  // two records of a degree, or two row reductions, when the host asks for
+  // an interrupt; a later call continues where this one stopped.
   void compute(int limit);
 
   // The basis found so far (retired elements left out).
@@ -210,11 +247,18 @@ class NCF4 : public our_new_delete
 
  private:
   static void releaseBlocks(std::vector<MemoryBlock *> &blocks);
-  void reducePasses(NCF4Stats &stats, ElementArray &dense);
+  // The stages of one degree from where mStage stands; false when an
+  // interrupt stopped them (only when poll is set).
+  bool runDegree(std::deque<Overlap> &overlaps, bool poll);
+  bool buildStep(std::deque<Overlap> &overlaps, bool poll, bool parallel);
+  void buildReducersInParallel();
+  void startReduction(bool parallel);
+  bool reduceStep(bool poll);
   void retireSuperwordsOf(size_t k);
-  // updateOverlaps without the lazy criterion, which lazyCriterion then
-  // applies for all elements from firstNew on at once.
+  // updateOverlaps without the lazy criterion: that one is applied to a
+  // record when its degree is built (passesLazyCriterion), which drops the
+  // same records as checking every pending record at every new element.
   void enterLeadWord(const Poly *f);
-  void lazyCriterion(size_t firstNew);
+  bool passesLazyCriterion(const Overlap &o) const;
   void enterGenerator(const Poly *g);
 };

@@ -16,6 +16,7 @@
 #include "XqFreeAlgebra.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
+#include "interrupted.hpp"
 #include "platform/emit.hpp"
 #include "platform/host.hpp"
 #include "support/freealg.hpp"
@@ -175,6 +176,49 @@ TEST(NCF4, InterruptedComputationContinues)
   EXPECT_LT(G.currentValue().size(), whole.size());
   G.compute(9);
   EXPECT_EQ(xqtest::leadWords(A, G.currentValue()), whole);
+}
+
+TEST(NCF4, InterruptsBetweenRecordsAndRowsResumeToTheSameBasis)
+{
+  // The host's flag rises at the k-th poll: between the records of a degree,
+  // the rows built from them, or two row reductions (slices of the parallel
+  // pass with four threads).  Stopped once, or again at every k-th poll of
+  // every later call, the computation ends with the uninterrupted basis.
+  NCCase braid = kBraid;
+  braid.degree = 9;
+  for (const char *K : {"ZZ/101", "QQ"})
+    {
+      std::vector<std::string> whole = xqtest::ncf4Basis(K, braid, 1);
+      const XqFreeAlgebra *A = xqtest::make_free_algebra(K, braid.names);
+      for (int threads : {1, 4})
+        for (bool again : {false, true})
+          for (long k : {1L, 2L, 3L, 7L, 40L, 300L})
+            {
+              // (k = 1 would stop every call at its first poll)
+              if (again && k != 3 && k != 40) continue;
+              NCF4 G(A->freeAlgebra(), parse(A, braid.input), 100, 0, threads);
+              int stops = 0;
+              for (;;)
+                {
+                  host::clear_interrupt();
+                  host::raise_interrupt_after(stops == 0 || again ? k : 0);
+                  G.compute(9);
+                  bool stopped = system_interrupted();
+                  host::clear_interrupt();
+                  if (!stopped) break;
+                  if (++stops % 64 == 1) GC_gcollect();
+                  // a lower limit leaves the stopped degree (at least 2) alone
+                  if (stops == 1) G.compute(1);
+                  ASSERT_LT(stops, 100000);
+                }
+              EXPECT_GT(stops, 0) << K << " " << k;
+              // braid to 9 has eight degrees: stopping every third poll stops
+              // inside them, hundreds of times
+              if (again && k == 3) EXPECT_GT(stops, 100);
+              EXPECT_EQ(xqtest::texts(A, G.currentValue()), whole)
+                  << K << " threads " << threads << " k " << k << (again ? " again" : "");
+            }
+    }
 }
 
 TEST(NCF4, ParallelBuildGivesTheSameBases)
