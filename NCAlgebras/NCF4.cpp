@@ -61,6 +61,9 @@ NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int, int numTh
   mVectorArithmetic.reset(new VectorArithmetic(K));
   if (mVectorArithmetic->kind() == kDummyArithmetic)
     throw exc::engine_error("noncommutative F4 does not handle this coefficient ring");
+  // short chains: every word of every row is looked up
+  mColumnMonomials.max_load_factor(1);
+  mPreviousColumnMonomials.max_load_factor(1);
   if (numThreads <= 0) numThreads = tbb::info::default_concurrency();
   mNumThreads = numThreads;
   mIsParallel = numThreads != 1;
@@ -365,6 +368,7 @@ void NCF4::matrixReset()
   mOverlapsTodo.clear();
   mColumns.clear();
   mColumnMonomials.clear();
+  mNextColumnNumber.store(0);
   clearRows(mRows);
   mOverlaps.clear();
   mFirstOverlap = 0;
@@ -388,7 +392,7 @@ void NCF4::preRowsFromOverlap(const Overlap &o)
   Word prefix(a.begin(), a.begin() + s);
   Word suffix(b.begin() + (a.size() - s), b.end());
   Word ow = mFreeAlgebra.monoid().wordProductAsWord(a, suffix, *mMonomialSpace);
-  mColumnMonomials.emplace(ow, std::make_pair(-1, -1));
+  enterColumnWord(ow);
   if (i > j)
     {
       mReducersTodo.push_back(PreRow{prefix, j, Word(), ReducerPreRow});
@@ -407,18 +411,29 @@ void NCF4::processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *fe
     std::cout << "Processing PreRow: (" << r.left << "," << r.preRowIndex << "," << r.right << ")"
               << std::endl;
   const FreeMonoid &M = mFreeAlgebra.monoid();
-  Poly *temp = nullptr;
-  const Poly *f;
+  const VectorArithmetic &V = *mVectorArithmetic;
   if (r.preRowType == PreviousReducerPreRow)
     {
-      temp = new Poly;
-      reducedRowToPoly(temp, mPreviousRows, mPreviousColumns, r.preRowIndex);
-      f = temp;
+      // A row of the previous matrix times a letter: its words are columns
+      // of that matrix, its coefficients are copied as they are.
+      const Row &prev = mPreviousRows[static_cast<size_t>(r.preRowIndex)];
+      size_t n = static_cast<size_t>(prev.columnIndices.size());
+      Range<Word> words(block.allocateArray<Word>(n));
+      Range<int> columns(block.allocateArray<int>(n));
+      ElementArray coeffs = V.allocateElementArray();
+      for (size_t k = 0; k < n; k++)
+        {
+          const Word &w = mPreviousColumns[static_cast<size_t>(prev.columnIndices[k])].word;
+          Word product = M.wordProductAsWord(r.left, w, r.right, block);
+          columns[k] = processWordInPreRow(product, feeder);
+          words[k] = product;
+          V.pushBackElement(coeffs, prev.coeffs, k);
+        }
+      rows.push_back(Row{coeffs, columns, words});
+      return;
     }
-  else if (r.preRowIndex < 0)
-    f = mInput[static_cast<size_t>(-r.preRowIndex - 1)];
-  else
-    f = mGroebner[static_cast<size_t>(r.preRowIndex)];
+  const Poly *f = r.preRowIndex < 0 ? mInput[static_cast<size_t>(-r.preRowIndex - 1)]
+                                    : mGroebner[static_cast<size_t>(r.preRowIndex)];
   size_t n = static_cast<size_t>(f->numTerms());
   Range<Word> words(block.allocateArray<Word>(n));
   Range<int> columns(block.allocateArray<int>(n));
@@ -428,28 +443,36 @@ void NCF4::processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *fe
       Word w;
       M.wordFromMonom(w, t.monom());
       Word product = M.wordProductAsWord(r.left, w, r.right, block);
-      processWordInPreRow(product, feeder);
+      columns[k] = processWordInPreRow(product, feeder);
       words[k] = product;
     }
-  ElementArray coeffs = mVectorArithmetic->elementArrayFromContainer(f->coefficients());
-  if (temp != nullptr)
-    {
-      mFreeAlgebra.clear(*temp);
-      delete temp;
-    }
+  ElementArray coeffs = V.elementArrayFromContainer(f->coefficients());
   rows.push_back(Row{coeffs, columns, words});
 }
 
-void NCF4::processWordInPreRow(Word &w, Feeder *feeder)
+std::pair<NCF4::ColumnMap::iterator, bool> NCF4::enterColumnWord(const Word &w)
+{
+  auto it = mColumnMonomials.find(w);
+  if (it != mColumnMonomials.end()) return {it, false};
+  // Another thread may enter the same word meanwhile: then this number is
+  // never used, and labelling skips it.
+  int number = mNextColumnNumber.fetch_add(1, std::memory_order_relaxed);
+  return mColumnMonomials.emplace(w, std::make_pair(number, -1));
+}
+
+int NCF4::processWordInPreRow(Word &w, Feeder *feeder)
 {
   // the insertion decides, also between threads, who queues the reducer
-  if (!mColumnMonomials.emplace(w, std::make_pair(-1, -1)).second) return;
+  std::pair<ColumnMap::iterator, bool> e = enterColumnWord(w);
+  int number = e.first->second.first;
+  if (!e.second) return number;
   std::pair<bool, PreRow> divisor = findDivisor(w);
-  if (!divisor.first) return;
+  if (!divisor.first) return number;
   if (feeder != nullptr)
     feeder->add(divisor.second);
   else
     mReducersTodo.push_back(divisor.second);
+  return number;
 }
 
 std::pair<bool, NCF4::PreRow> NCF4::findDivisor(Word w)
@@ -498,34 +521,34 @@ std::pair<bool, int> NCF4::findPreviousReducerSuffix(const Word &w) const
 
 void NCF4::labelAndSortF4Matrix()
 {
-  size_t c = mColumnMonomials.size();
-  std::vector<Word> words;
-  words.reserve(c);
-  for (const auto &e : mColumnMonomials) words.push_back(e.first);
-  std::vector<int> order(c);
-  for (size_t n = 0; n < c; n++) order[n] = static_cast<int>(n);
+  // While building, a map entry and the rows' column indices hold the
+  // word's entry number; labelling turns numbers into column indices.
+  size_t numbers = static_cast<size_t>(mNextColumnNumber.load());
+  std::vector<Word> words(numbers);
+  std::vector<int> order;
+  order.reserve(mColumnMonomials.size());
+  for (const auto &e : mColumnMonomials)
+    {
+      words[static_cast<size_t>(e.second.first)] = e.first;
+      order.push_back(e.second.first);
+    }
+  size_t c = order.size();
   // the words are distinct: both sorts give the same order
   if (mIsParallel)
     tbb::parallel_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
   else
     std::stable_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
   mColumns.resize(c);
+  std::vector<int> column(numbers, -1);
   auto number = [&](size_t n) {
-    const Word &w = words[static_cast<size_t>(order[n])];
-    mColumnMonomials.find(w)->second.first = static_cast<int>(n);
-    mColumns[n] = Column{w, -1};
+    column[static_cast<size_t>(order[n])] = static_cast<int>(n);
+    mColumns[n] = Column{words[static_cast<size_t>(order[n])], -1};
   };
   auto label = [&](size_t i) {
     Row &row = mRows[i];
-    for (int k = 0; k < row.columnWords.size(); k++)
-      row.columnIndices[static_cast<size_t>(k)] =
-          mColumnMonomials.find(row.columnWords[static_cast<size_t>(k)])->second.first;
-    if (static_cast<int>(i) < mFirstOverlap && row.columnWords.size() > 0)
-      {
-        auto e = mColumnMonomials.find(row.columnWords[0]);
-        atomicMax(mColumns[static_cast<size_t>(e->second.first)].pivotRow, static_cast<int>(i));
-        atomicMax(e->second.second, static_cast<int>(i));
-      }
+    for (int &k : row.columnIndices) k = column[static_cast<size_t>(k)];
+    if (static_cast<int>(i) < mFirstOverlap && row.columnIndices.size() > 0)
+      atomicMax(mColumns[static_cast<size_t>(row.columnIndices[0])].pivotRow, static_cast<int>(i));
   };
   if (mIsParallel)
     {
@@ -541,6 +564,11 @@ void NCF4::labelAndSortF4Matrix()
     {
       for (size_t n = 0; n < c; n++) number(n);
       for (size_t i = 0; i < mRows.size(); i++) label(i);
+    }
+  for (auto &e : mColumnMonomials)
+    {
+      int col = column[static_cast<size_t>(e.second.first)];
+      e.second = std::make_pair(col, mColumns[static_cast<size_t>(col)].pivotRow);
     }
 }
 

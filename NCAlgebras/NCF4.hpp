@@ -10,6 +10,7 @@
 // generator, so the next matrix of its degree reduces it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -184,6 +185,7 @@ class NCF4 : public our_new_delete
   // Every leading word ever entered, with its index: the lazy criterion asks
   // which of them occur in an overlap word.
   WordTrie mLeadWords;
+  std::atomic<int> mNextColumnNumber{0};
   mutable std::vector<int> mScratch;
 
  public:
@@ -215,7 +217,9 @@ class NCF4 : public our_new_delete
   using Feeder = tbb::feeder<PreRow>;
   void processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *feeder);
   void processPreRow(PreRow r, RowList &rows) { processPreRow(r, rows, *mMonomialSpace, nullptr); }
-  void processWordInPreRow(Word &w, Feeder *feeder);
+  // Enters w as a column (queueing its reducer when it is new); returns its
+  // entry number, which labelling turns into the column index.
+  int processWordInPreRow(Word &w, Feeder *feeder);
   std::pair<bool, PreRow> findDivisor(Word w);
   std::pair<bool, int> findPreviousReducerPrefix(const Word &w) const;
   std::pair<bool, int> findPreviousReducerSuffix(const Word &w) const;
@@ -259,6 +263,7 @@ class NCF4 : public our_new_delete
   // record when its degree is built (passesLazyCriterion), which drops the
   // same records as checking every pending record at every new element.
   void enterLeadWord(const Poly *f);
+  std::pair<ColumnMap::iterator, bool> enterColumnWord(const Word &w);
   bool passesLazyCriterion(const Overlap &o) const;
   void enterGenerator(const Poly *g);
 };

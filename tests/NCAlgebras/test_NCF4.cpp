@@ -214,7 +214,7 @@ TEST(NCF4, InterruptsBetweenRecordsAndRowsResumeToTheSameBasis)
               EXPECT_GT(stops, 0) << K << " " << k;
               // braid to 9 has eight degrees: stopping every third poll stops
               // inside them, hundreds of times
-              if (again && k == 3) EXPECT_GT(stops, 100);
+              if (again && k == 3) { EXPECT_GT(stops, 100); }
               EXPECT_EQ(xqtest::texts(A, G.currentValue()), whole)
                   << K << " threads " << threads << " k " << k << (again ? " again" : "");
             }
