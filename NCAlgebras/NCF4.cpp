@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <thread>
+
+#include <gc.h>
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 #include <tbb/parallel_sort.h>
 
 #include "exceptions.hpp"
@@ -111,8 +115,36 @@ const ConstPolyList &NCF4::currentValue() const
   return mCurrent;
 }
 
+void NCF4::startWorkers()
+{
+  // A worker thread allocates through the collector as it starts, before
+  // the observer registers it, and a collection that such an allocation
+  // starts would stop the world from an unknown thread.  So the workers are
+  // started once, with collections held off, and wait for one another until
+  // every one of them has entered the arena (and is registered) or a short
+  // time has passed.
+  if (mWorkersStarted || !mIsParallel) return;
+  mWorkersStarted = true;
+  int n = mScheduler->max_concurrency();
+  std::atomic<int> arrived{0};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  GC_disable();
+  mScheduler->execute([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, n, 1),
+        [&](const tbb::blocked_range<int> &) {
+          arrived.fetch_add(1);
+          while (arrived.load() < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        },
+        tbb::simple_partitioner());
+  });
+  GC_enable();
+}
+
 void NCF4::compute(int limit)
 {
+  startWorkers();
   for (;;)
     {
       if (!mHasPending)

@@ -186,6 +186,7 @@ class NCF4 : public our_new_delete
   // which of them occur in an overlap word.
   WordTrie mLeadWords;
   std::atomic<int> mNextColumnNumber{0};
+  bool mWorkersStarted = false;
   mutable std::vector<int> mScratch;
 
  public:
@@ -259,6 +260,7 @@ class NCF4 : public our_new_delete
   void startReduction(bool parallel);
   bool reduceStep(bool poll);
   void retireSuperwordsOf(size_t k);
+  void startWorkers();
   // updateOverlaps without the lazy criterion: that one is applied to a
   // record when its degree is built (passesLazyCriterion), which drops the
   // same records as checking every pending record at every new element.
