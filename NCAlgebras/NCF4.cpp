@@ -73,6 +73,11 @@ NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int, int numTh
   mIsParallel = numThreads != 1;
   mScheduler.reset(new tbb::task_arena(numThreads));
   mObserver.reset(new NCF4GCObserver(*mScheduler));
+  mPositiveHefts = true;
+  if (static_cast<int>(A.monoid().heftDegrees().size()) != A.monoid().numVars())
+    mPositiveHefts = false;
+  for (int h : A.monoid().heftDegrees())
+    if (h <= 0) mPositiveHefts = false;
   if (Xq_gbTrace > 0) emit_wrapped("[NCGB F4]");
   for (const Poly *g : input) enterGenerator(g);
   if (Xq_gbTrace > 0) emit_wrapped(mIsGraded ? " homogeneous " : " inhomogeneous ");
@@ -858,10 +863,42 @@ bool NCF4::isOverlapNecessary(const Overlap &o) const
   if (mWordTable.isRetired(i) || mWordTable.isRetired(j)) return false;
   const Word &a = mWordTable[i];
   const Word &b = mWordTable[j];
-  mScratch.assign(a.begin(), a.begin() + std::get<1>(o));
+  int s = std::get<1>(o);
+  mScratch.assign(a.begin(), a.begin() + s);
   mScratch.insert(mScratch.end(), b.begin(), b.end());
   Word ow(mScratch.data(), mScratch.data() + mScratch.size());
-  return !mWordTable.isNontrivialSuperword(ow, std::get<0>(o), std::get<2>(o));
+  if (!leadWordsAreIncomparable())
+    return !mWordTable.isNontrivialSuperword(ow, std::get<0>(o), std::get<2>(o));
+  // No leading word lies inside another, so a word other than a and b can
+  // occur in a·suffix only across the seam: starting inside the prefix,
+  // ending past a, and not at either end (which would make it contain a or
+  // b).  Occurrences of a or b themselves are never counted there.
+  int size = ow.size();
+  int la = a.size();
+  for (int p = 1; p < s; p++)
+    {
+      int n = WordTrie::root;
+      for (int q = p; q + 1 < size; q++)
+        {
+          n = mLeadWords.child(n, ow[q]);
+          if (n < 0) break;
+          if (q + 1 <= la || mLeadWords.node(n).ends < 0) continue;
+          for (int k : mLeadWords.ends(n))
+            if (static_cast<size_t>(k) != i && static_cast<size_t>(k) != j &&
+                !mWordTable.isRetired(static_cast<size_t>(k)))
+              return false;
+        }
+    }
+  return true;
+}
+
+bool NCF4::leadWordsAreIncomparable() const
+{
+  // Homogeneous input with every letter of positive heft: the elements of
+  // one degree have distinct words of that heft, later ones are heavier,
+  // and a word never contains a leading word of an earlier element (that
+  // column had a reducer row).  The empty word would lie in every word.
+  return mIsGraded && mPositiveHefts && mLeadWords.node(WordTrie::root).ends < 0;
 }
 
 Word NCF4::createOverlapLeadWord(const Overlap &o)

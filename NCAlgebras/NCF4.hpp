@@ -187,6 +187,7 @@ class NCF4 : public our_new_delete
   WordTrie mLeadWords;
   std::atomic<int> mNextColumnNumber{0};
   bool mWorkersStarted = false;
+  bool mPositiveHefts = true;
   mutable std::vector<int> mScratch;
 
  public:
@@ -261,6 +262,7 @@ class NCF4 : public our_new_delete
   bool reduceStep(bool poll);
   void retireSuperwordsOf(size_t k);
   void startWorkers();
+  bool leadWordsAreIncomparable() const;
   // updateOverlaps without the lazy criterion: that one is applied to a
   // record when its degree is built (passesLazyCriterion), which drops the
   // same records as checking every pending record at every new element.
