@@ -570,11 +570,58 @@ void NCF4::labelAndSortF4Matrix()
       order.push_back(e.second.first);
     }
   size_t c = order.size();
+  const FreeMonoid &M = mFreeAlgebra.monoid();
+  size_t nw = static_cast<size_t>(M.numWeights());
+  size_t nv = static_cast<size_t>(M.numVars());
+  std::vector<long> weights(numbers * nw, 0);
+  for (int n : order)
+    {
+      const Word &w = words[static_cast<size_t>(n)];
+      for (size_t i = 0; i < nw; i++)
+        {
+          const int *wt = M.weightVectors().data() + i * nv;
+          long sum = 0;
+          for (int v : w) sum += wt[v];
+          weights[static_cast<size_t>(n) * nw + i] = sum;
+        }
+    }
+  // After the weights, a word's length and first letters packed in one
+  // integer decide most comparisons without touching the letters.
+  int bits = 1;
+  while ((1 << bits) < static_cast<int>(nv)) bits++;
+  int packed = std::min(58 / bits, 58);
+  std::vector<std::pair<uint64_t, int>> keyed;
+  keyed.reserve(c);
+  for (int n : order)
+    {
+      const Word &w = words[static_cast<size_t>(n)];
+      uint64_t key = static_cast<uint64_t>(std::min(w.size(), 63)) << 58;
+      int shift = 58;
+      for (int q = 0; q < w.size() && q < packed; q++)
+        {
+          shift -= bits;
+          key |= static_cast<uint64_t>(static_cast<int>(nv) - 1 - w[q]) << shift;
+        }
+      keyed.emplace_back(key, n);
+    }
+  MonomSort larger(M, words, weights);
+  auto before = [&](const std::pair<uint64_t, int> &x, const std::pair<uint64_t, int> &y) {
+    if (nw > 0)
+      {
+        const long *wx = weights.data() + static_cast<size_t>(x.second) * nw;
+        const long *wy = weights.data() + static_cast<size_t>(y.second) * nw;
+        for (size_t i = 0; i < nw; i++)
+          if (wx[i] != wy[i]) return wx[i] > wy[i];
+      }
+    if (x.first != y.first) return x.first > y.first;
+    return larger(x.second, y.second);
+  };
   // the words are distinct: both sorts give the same order
   if (mIsParallel)
-    tbb::parallel_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
+    tbb::parallel_sort(keyed.begin(), keyed.end(), before);
   else
-    std::stable_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
+    std::stable_sort(keyed.begin(), keyed.end(), before);
+  for (size_t n = 0; n < c; n++) order[n] = keyed[n].second;
   mColumns.resize(c);
   std::vector<int> column(numbers, -1);
   auto number = [&](size_t n) {

@@ -60,17 +60,35 @@ struct MonomHashEqual
   }
 };
 
-// Orders column numbers by their words, the largest first.
+// Orders column numbers by their words, the largest first.  Given the
+// words' weights (numWeights per word, in word order), it compares those
+// instead of summing them again at every comparison.
 class MonomSort
 {
   const FreeMonoid &mMonoid;
   const std::vector<Word> &mWords;
+  const long *mWeights = nullptr;
 
  public:
   MonomSort(const FreeMonoid &M, const std::vector<Word> &words) : mMonoid(M), mWords(words) {}
+  MonomSort(const FreeMonoid &M, const std::vector<Word> &words, const std::vector<long> &weights)
+      : mMonoid(M), mWords(words), mWeights(weights.data())
+  {
+  }
   bool operator()(int a, int b) const
   {
-    return mMonoid.compare(mWords[static_cast<size_t>(a)], mWords[static_cast<size_t>(b)]) == 1;
+    const Word &u = mWords[static_cast<size_t>(a)];
+    const Word &v = mWords[static_cast<size_t>(b)];
+    if (mWeights == nullptr) return mMonoid.compare(u, v) == 1;
+    size_t k = static_cast<size_t>(mMonoid.numWeights());
+    const long *wu = mWeights + static_cast<size_t>(a) * k;
+    const long *wv = mWeights + static_cast<size_t>(b) * k;
+    for (size_t i = 0; i < k; i++)
+      if (wu[i] != wv[i]) return wu[i] > wv[i];
+    if (u.size() != v.size()) return u.size() > v.size();
+    for (int j = 0; j < u.size(); j++)
+      if (u[j] != v[j]) return u[j] < v[j];
+    return false;
   }
 };
 
