@@ -1025,39 +1025,106 @@ void NCF4::clearRows(RowList &rows)
 void NCF4::displayF4MatrixSize(std::ostream &o) const
 {
   long reducerEntries = 0, overlapEntries = 0;
-  for (size_t i = 0; i < mRows.size(); i++)
-    (static_cast<int>(i) < mFirstOverlap ? reducerEntries : overlapEntries) +=
-        mRows[i].columnWords.size();
   o << "(#cols, #reducer rows, #spair rows) = (" << mColumnMonomials.size() << ", "
-    << mFirstOverlap << ", " << (static_cast<int>(mRows.size()) - mFirstOverlap)
-    << ")  #entries: (" << reducerEntries << "," << overlapEntries << ")" << std::endl;
+    << mFirstOverlap << ", " << (static_cast<int>(mRows.size()) - mFirstOverlap) << ")  ";
+  for (size_t i = 0; i < mRows.size(); i++)
+    {
+      const Row &r = mRows[i];
+      long n = r.coeffs.isNull() ? 0 : static_cast<long>(mVectorArithmetic->size(r.coeffs));
+      (static_cast<int>(i) < mFirstOverlap ? reducerEntries : overlapEntries) += n;
+      if (n != r.columnIndices.size())
+        o << "***ERROR*** ring_elem and component ranges do not match!" << std::endl;
+    }
+  o << "#entries: (" << reducerEntries << "," << overlapEntries << ")" << std::endl;
+}
+
+void NCF4::displayColumnWords(std::ostream &o, bool check) const
+{
+  const FreeMonoid &M = mFreeAlgebra.monoid();
+  for (const auto &e : mColumnMonomials)
+    {
+      MonomialVector record;
+      M.monomInsertFromWord(record, e.first);
+      buffer b;
+      M.elem_text_out(b, Monom(record.data()));
+      o << b.str() << "(" << e.second.first << ", " << e.second.second << ") ";
+      int p = e.second.second;
+      if (!check || p == -1 || static_cast<size_t>(p) >= mRows.size()) continue;
+      const Row &r = mRows[static_cast<size_t>(p)];
+      int first = r.columnIndices.size() > 0 ? r.columnIndices[0] : -1;
+      if (first != e.second.first)
+        std::cout << "Oops (" << static_cast<const void *>(r.columnIndices.begin()) << "," << first
+                  << "," << e.second.first << ")";
+    }
+  o << std::endl;
 }
 
 void NCF4::displayF4Matrix(std::ostream &o) const
 {
+  displayF4MatrixSize(o);
+  displayColumnWords(o, true);
+  const Ring *K = mFreeAlgebra.coefficientRing();
   for (size_t i = 0; i < mRows.size(); i++)
     {
       const Row &r = mRows[i];
-      o << i << (static_cast<int>(i) < mFirstOverlap ? " R " : " O ") << "[";
-      for (int k = 0; k < r.columnIndices.size(); k++)
-        o << (k == 0 ? "" : " ") << r.columnIndices[static_cast<size_t>(k)];
-      o << "]" << std::endl;
+      if (r.columnIndices.begin() == nullptr)
+        {
+          o << "Row " << i
+            << " is empty.  This may indicate an error depending on the current state."
+            << std::endl;
+          continue;
+        }
+      int n = r.columnIndices.size();
+      if (r.coeffs.isNull() || static_cast<int>(mVectorArithmetic->size(r.coeffs)) != n)
+        {
+          // Diagnostics only: the computation goes on.
+          o << "***ERROR*** expected coefficient array and components array to have the same "
+               "length"
+            << std::endl;
+          return;
+        }
+      o << "Row " << i << ";" << n << ": ";
+      for (int k = 0; k < n; k++)
+        {
+          buffer b;
+          K->elem_text_out(b, mVectorArithmetic->ringElemFromElementArray(r.coeffs, k), true,
+                           false, false);
+          o << "[" << r.columnIndices[static_cast<size_t>(k)] << "," << b.str() << "] ";
+        }
+      o << std::endl;
     }
 }
 
 void NCF4::displayFullF4Matrix(std::ostream &o) const
 {
-  for (size_t c = 0; c < mColumns.size(); c++)
-    o << "col " << c << " " << mColumns[c].word << " pivot " << mColumns[c].pivotRow << std::endl;
+  displayF4MatrixSize(o);
+  displayColumnWords(o, false);
+  if (mReducersTodo.size() != mRows.size())
+    {
+      // Diagnostics only (the parallel build makes more rows than pre-rows).
+      o << "***ERROR*** expected mRows and mReducersTodo to have the same length!" << std::endl;
+      return;
+    }
+  const Ring *K = mFreeAlgebra.coefficientRing();
+  size_t ncols = mColumns.size();
   for (size_t i = 0; i < mRows.size(); i++)
     {
+      const PreRow &pre = mReducersTodo[i];
+      o << i << " (" << pre.left << ", " << pre.preRowIndex << ", " << pre.right << ")";
       const Row &r = mRows[i];
-      o << i << ":";
-      for (int k = 0; k < r.columnIndices.size(); k++)
+      int k = 0, n = r.columnIndices.size();
+      for (size_t j = 0; j < ncols; j++)
         {
-          o << " ";
-          mVectorArithmetic->displayCoefficient(o, r.coeffs, k);
-          o << "*" << r.columnIndices[static_cast<size_t>(k)];
+          if (k < n && r.columnIndices[static_cast<size_t>(k)] == static_cast<int>(j))
+            {
+              buffer b;
+              K->elem_text_out(b, mVectorArithmetic->ringElemFromElementArray(r.coeffs, k), true,
+                               false, false);
+              o << " " << b.str() << " ";
+              k++;
+            }
+          else
+            o << " 0 ";
         }
       o << std::endl;
     }

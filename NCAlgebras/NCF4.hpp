@@ -280,6 +280,7 @@ class NCF4 : public our_new_delete
   bool reduceStep(bool poll);
   void retireSuperwordsOf(size_t k);
   void startWorkers();
+  void displayColumnWords(std::ostream &o, bool check) const;
   bool leadWordsAreIncomparable() const;
   // updateOverlaps without the lazy criterion: that one is applied to a
   // record when its degree is built (passesLazyCriterion), which drops the

@@ -148,6 +148,40 @@ TEST(NCF4, Traces)
       << out;
 }
 
+TEST(NCF4, MatrixDisplays)
+{
+  // x·x - y·x to degree 2: one overlap row over the columns x^2 and yx,
+  // shown after sorting and again after reduction
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", {"x", "y"});
+  ConstPolyList input = parse(A, {"x*x - y*x"});
+  int old = Xq_gbTrace;
+  std::string sparse, dense;
+  for (int level : {50, 100})
+    {
+      Xq_gbTrace = level;
+      std::string ignored;
+      emit_capture_begin(&ignored);
+      testing::internal::CaptureStdout();
+      {
+        NCF4 G(A->freeAlgebra(), input, 10, 0, 1);
+        G.compute(2);
+      }
+      (level == 50 ? sparse : dense) = testing::internal::GetCapturedStdout();
+      emit_capture_end();
+    }
+  Xq_gbTrace = old;
+  auto count = [](const std::string &text, const std::string &piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) n++;
+    return n;
+  };
+  EXPECT_EQ(count(sparse, "Row 0;2: [0,1] [1,-1] \n"), 2u) << sparse;
+  EXPECT_EQ(count(sparse, "(0, -1) "), 2u) << sparse;
+  EXPECT_EQ(count(dense, "Row 0;"), 0u) << dense;
+  EXPECT_EQ(count(dense, "0 ([], -1, []) 1  -1 \n"), 2u) << dense;
+  EXPECT_EQ(count(dense, "Processing PreRow: ([],-1,[])"), 1u) << dense;
+}
+
 TEST(NCF4, RingsWithoutRowArithmeticAreRefused)
 {
   // FLINT's ZZ is no field; FLINT's QQ has no row arithmetic
