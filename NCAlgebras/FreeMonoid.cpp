@@ -81,27 +81,16 @@ FreeMonoid::FreeMonoid(const std::vector<std::string> &variableNames,
       mDegreeOfVar.push_back(m);
       mHeftDegrees.push_back(D->degree_weights(m, mHeftVector));
     }
+  if (mNumWeights == 0 && numVars() > 0)
+    {
+      while ((numVars() - 1) >> mKeyBits) mKeyBits++;
+      mKeyLetters = 48 / mKeyBits;
+    }
 }
 
 const Monoid *FreeMonoid::degreeMonoid() const { return mDegreeRing->getMonoid(); }
 
 // ---- order ---------------------------------------------------------------------
-
-int FreeMonoid::compare(const Monom &a, const Monom &b) const
-{
-  for (int i = 1; i <= mNumWeights; i++)
-    {
-      if (a[i] > b[i]) return 1;
-      if (a[i] < b[i]) return -1;
-    }
-  if (a[0] > b[0]) return 1;
-  if (a[0] < b[0]) return -1;
-  const int *p = a.begin() + mNumWeights + 1;
-  const int *q = b.begin() + mNumWeights + 1;
-  for (const int *e = a.end(); p != e; ++p, ++q)
-    if (*p != *q) return *p < *q ? 1 : -1;
-  return 0;
-}
 
 int FreeMonoid::compare(const Word &a, const Word &b) const
 {
@@ -340,4 +329,14 @@ void FreeMonoid::mult3(const Monom &a, const Monom &b, const Monom &c,
   result.insert(result.end(), a.begin() + mNumWeights + 1, a.end());
   result.insert(result.end(), b.begin() + mNumWeights + 1, b.end());
   result.insert(result.end(), c.begin() + mNumWeights + 1, c.end());
+}
+
+void FreeMonoid::mult3(const Monom &a, const Monom &b, const Monom &c, int *dest) const
+{
+  dest[0] = mult3Size(a, b, c);
+  for (int i = 1; i <= mNumWeights; i++) dest[i] = add_weights(add_weights(a[i], b[i]), c[i]);
+  int *p = dest + mNumWeights + 1;
+  p = std::copy(a.begin() + mNumWeights + 1, a.end(), p);
+  p = std::copy(b.begin() + mNumWeights + 1, b.end(), p);
+  std::copy(c.begin() + mNumWeights + 1, c.end(), p);
 }

@@ -47,6 +47,8 @@ class FreeMonoid : public our_gc_cleanup
   std::vector<int> mHeftDegrees;  // heft of each variable's degree
   int mNumWeights;
   gc_vector<int *> mDegreeOfVar;  // degree monomials, one per variable
+  int mKeyBits = 1;     // bits of one letter in a sort key
+  int mKeyLetters = 0;  // letters a sort key holds (0: keys are not used)
 
  public:
   // The sizes must fit: degrees holds n*D ints (D the number of variables of
@@ -80,8 +82,44 @@ class FreeMonoid : public our_gc_cleanup
   {
     return m[0] == mNumWeights + 2 ? m[mNumWeights + 1] : -1;
   }
-  int compare(const Monom &a, const Monom &b) const;
+  int compare(const Monom &a, const Monom &b) const
+  {
+    for (int i = 1; i <= mNumWeights; i++)
+      {
+        if (a[i] > b[i]) return 1;
+        if (a[i] < b[i]) return -1;
+      }
+    if (a[0] > b[0]) return 1;
+    if (a[0] < b[0]) return -1;
+    const int *p = a.begin() + mNumWeights + 1;
+    const int *q = b.begin() + mNumWeights + 1;
+    for (const int *e = a.end(); p != e; ++p, ++q)
+      if (*p != *q) return *p < *q ? 1 : -1;
+    return 0;
+  }
   int compare(const Word &a, const Word &b) const;
+  // A 64-bit key of m that orders as compare does as far as it goes: a
+  // greater key means a greater monomial.  Equal keys decide nothing unless
+  // keyIsWhole(key): then the key holds all of m, and equal keys mean equal
+  // monomials.  (Under weight vectors every key is 0.)
+  uint64_t sortKey(const Monom &m) const
+  {
+    if (mKeyLetters == 0) return 0;
+    int len = m[0] - 1;
+    uint64_t key = static_cast<uint64_t>(len < 0xffff ? len : 0xffff) << 48;
+    int n = len < mKeyLetters ? len : mKeyLetters;
+    int shift = 48;
+    for (int i = 0; i < n; i++)
+      {
+        shift -= mKeyBits;
+        key |= static_cast<uint64_t>(numVars() - 1 - m[1 + i]) << shift;
+      }
+    return key;
+  }
+  bool keyIsWhole(uint64_t key) const
+  {
+    return mKeyLetters > 0 && (key >> 48) <= static_cast<uint64_t>(mKeyLetters);
+  }
   bool isEqual(const Monom &a, const Monom &b) const;
   // d (a monomial of the degree ring's monoid) = the multidegree of m.
   void multi_degree(const Monom &m, int *d) const;
@@ -133,6 +171,12 @@ class FreeMonoid : public our_gc_cleanup
   void monomInsertFromWord(MonomialVector &result, const Word &w) const;
   void mult(const Monom &a, const Monom &b, MonomialVector &result) const;
   void mult3(const Monom &a, const Monom &b, const Monom &c, MonomialVector &result) const;
+  // The record of a*b*c written at dest, which holds mult3Size(a, b, c) ints.
+  int mult3Size(const Monom &a, const Monom &b, const Monom &c) const
+  {
+    return a[0] + b[0] + c[0] - 2 * mNumWeights - 2;
+  }
+  void mult3(const Monom &a, const Monom &b, const Monom &c, int *dest) const;
 
  private:
   int *writeProduct(int *dest, const Word *words, int nwords) const;

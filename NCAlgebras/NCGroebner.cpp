@@ -206,10 +206,13 @@ bool NCGroebner::isOverlapNecessary(Overlap o) const
   size_t k = static_cast<size_t>(std::get<2>(o));
   // an overlap of a retired element is covered by its re-entered form
   if (mWordTable.isRetired(i) || mWordTable.isRetired(k)) return false;
-  Poly w;
-  createOverlapLeadWord(w, o);
-  return !mWordTable.isNontrivialSuperword(mFreeAlgebra.lead_word(w), std::get<0>(o),
-                                           std::get<2>(o));
+  // the overlap word: the first p letters of lead word i, then lead word k
+  Word wi = mFreeAlgebra.lead_word(*mGroebner[i]);
+  Word wk = mFreeAlgebra.lead_word(*mGroebner[k]);
+  mOverlapWord.assign(wi.begin(), wi.begin() + std::get<1>(o));
+  mOverlapWord.insert(mOverlapWord.end(), wk.begin(), wk.end());
+  Word w(mOverlapWord.data(), mOverlapWord.data() + mOverlapWord.size());
+  return !mWordTable.isNontrivialSuperword(w, std::get<0>(o), std::get<2>(o));
 }
 
 void NCGroebner::createOverlapLeadWord(Poly &result, Overlap o) const
@@ -279,7 +282,8 @@ void NCGroebner::autoreduceByLastElement()
 
 void NCGroebner::updateOverlaps(const Poly *g)
 {
-  std::vector<Overlap> newOverlaps;
+  std::vector<Overlap> &newOverlaps = mNewOverlaps;
+  newOverlaps.clear();
   mWordTable.insert(mFreeAlgebra.lead_word(*g), newOverlaps);
   insertNewOverlaps(newOverlaps);
   newOverlaps.clear();
@@ -308,7 +312,6 @@ Poly *NCGroebner::twoSidedReduction(const Poly *f)
   FreeMonoidLogger::mCompares = 0;
   long steps = 0;
   long terms = f->numTerms();
-  Poly product;
   while (!mHeap->isZero())
     {
       HeapTerm t = mHeap->viewLeadTerm();
@@ -328,10 +331,8 @@ Poly *NCGroebner::twoSidedReduction(const Poly *f)
           M.wordSuffixFromMonom(right, t.first,
                                 found.second + mWordTable[static_cast<size_t>(found.first)].size());
           ring_elem c = K->divide(K->negate(t.second), g.coefficients()[0]);
-          product.clear();
-          mFreeAlgebra.mult_by_term_left_and_right(product, g, c, left, right);
-          terms += product.numTerms();
-          mHeap->addPolynomial(product);
+          terms += g.numTerms();
+          mHeap->addPolynomial(c, left, right, g);
         }
       steps++;
     }

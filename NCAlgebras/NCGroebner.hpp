@@ -33,6 +33,8 @@ class NCGroebner : public our_new_delete
   int mHardDegreeLimit;
   long mReductionCount = 0;
   mutable ConstPolyList mCurrent;  // the basis without retired elements
+  mutable std::vector<int> mOverlapWord;  // scratch of isOverlapNecessary
+  std::vector<Overlap> mNewOverlaps;      // scratch of updateOverlaps
 
  public:
   NCGroebner(const FreeAlgebra &A, const ConstPolyList &input, int hardDegreeLimit,

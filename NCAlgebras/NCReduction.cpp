@@ -89,16 +89,40 @@ class TermHeapBase : public PolynomialHeap
   const FreeAlgebra &mFreeAlgebra;
   MonomialArena mMonomials;
 
+  MonomialVector mEnds;     // the records of the two outer words of a product
+  std::vector<int> mTerm;  // one record of a product
+
   explicit TermHeapBase(const FreeAlgebra &F) : mFreeAlgebra(F) {}
+  // Adds one term; m may be scratch storage (it is copied when kept).
   virtual void addTerm(const Monom &m, ring_elem c) = 0;
+  // Called before terms are added.
+  virtual void beforeAdding() {}
 
  public:
   using PolynomialHeap::addPolynomial;
+  // The terms of c*left*f*right go in one by one as they are made, with no
+  // product polynomial in between.
   PolynomialHeap &addPolynomial(ring_elem c, Word left, Word right, const Poly &f) override
   {
-    Poly product;
-    mFreeAlgebra.mult_by_term_left_and_right(product, f, c, left, right);
-    return addPolynomial(product);
+    const Ring *K = mFreeAlgebra.coefficientRing();
+    const FreeMonoid &M = mFreeAlgebra.monoid();
+    beforeAdding();
+    if (K->is_zero(c)) return *this;
+    mEnds.clear();
+    M.monomInsertFromWord(mEnds, left);
+    size_t rightAt = mEnds.size();
+    M.monomInsertFromWord(mEnds, right);
+    Monom l(mEnds.data()), r(mEnds.data() + rightAt);
+    for (auto i = f.cbegin(); i != f.cend(); ++i)
+      {
+        ring_elem d = K->mult(c, i.coeff());
+        if (K->is_zero(d)) continue;
+        Monom m = i.monom();
+        mTerm.resize(static_cast<size_t>(M.mult3Size(l, m, r)));
+        M.mult3(l, m, r, mTerm.data());
+        addTerm(Monom(mTerm.data()), d);
+      }
+    return *this;
   }
   Poly *value() override
   {
@@ -114,25 +138,41 @@ class TermHeapBase : public PolynomialHeap
   }
 };
 
+// A monomial with its sort key, so that most comparisons in the map read
+// neither record.
+struct KeyedMonom
+{
+  uint64_t key;
+  Monom monom;
+};
+
 struct MonomEq
 {
   const FreeMonoid *M;
-  bool operator()(const Monom &a, const Monom &b) const { return M->compare(a, b) > 0; }
+  bool operator()(const KeyedMonom &a, const KeyedMonom &b) const
+  {
+    if (a.key != b.key) return a.key > b.key;
+    if (M->keyIsWhole(a.key)) return false;
+    return M->compare(a.monom, b.monom) > 0;
+  }
 };
 
 class MapPolynomialHeap : public TermHeapBase
 {
-  typedef std::map<Monom, ring_elem, MonomEq, gc_allocator<std::pair<const Monom, ring_elem>>>
+  typedef std::map<KeyedMonom, ring_elem, MonomEq,
+                   gc_allocator<std::pair<const KeyedMonom, ring_elem>>>
       TermMap;
   TermMap mMap;
 
   void addTerm(const Monom &m, ring_elem c) override
   {
-    auto it = mMap.find(m);
-    if (it != mMap.end())
+    // the first entry not greater than m: m itself, or where m goes
+    KeyedMonom km{mFreeAlgebra.monoid().sortKey(m), m};
+    auto it = mMap.lower_bound(km);
+    if (it != mMap.end() && !mMap.key_comp()(km, it->first))
       it->second = mFreeAlgebra.coefficientRing()->add(it->second, c);
     else
-      mMap.emplace(mMonomials.copy(m), c);
+      mMap.emplace_hint(it, KeyedMonom{km.key, mMonomials.copy(m)}, c);
   }
 
  public:
@@ -156,7 +196,7 @@ class MapPolynomialHeap : public TermHeapBase
       }
     return true;
   }
-  HeapTerm viewLeadTerm() override { return *mMap.begin(); }
+  HeapTerm viewLeadTerm() override { return {mMap.begin()->first.monom, mMap.begin()->second}; }
   void removeLeadTerm() override { mMap.erase(mMap.begin()); }
   size_t getMemoryUsedInBytes() override
   {
@@ -170,13 +210,29 @@ class MapPolynomialHeap : public TermHeapBase
   std::string getName() const override { return "map heap"; }
 };
 
+// A queue entry: a term with the sort key of its word.
+struct QueueTerm
+{
+  uint64_t key;
+  Monom monom;
+  ring_elem coeff;
+};
+
+// compare of the words of two entries, through their keys where they decide
+inline int compareTerms(const FreeMonoid &M, const QueueTerm &a, const QueueTerm &b)
+{
+  if (a.key != b.key) return a.key > b.key ? 1 : -1;
+  if (M.keyIsWhole(a.key)) return 0;
+  return M.compare(a.monom, b.monom);
+}
+
 struct EntryConfig
 {
   const FreeMonoid *M;
   // std::priority_queue puts the largest first: "less" is the smaller word.
-  bool operator()(const HeapTerm &a, const HeapTerm &b) const
+  bool operator()(const QueueTerm &a, const QueueTerm &b) const
   {
-    return M->compare(a.first, b.first) < 0;
+    return compareTerms(*M, a, b) < 0;
   }
 };
 
@@ -187,10 +243,16 @@ class UnscannedTermHeap : public TermHeapBase
 {
  protected:
   gc_vector<ring_elem> mKeep;
-  explicit UnscannedTermHeap(const FreeAlgebra &F) : TermHeapBase(F) {}
+  // The elements of a finite prime field are numbers, never pointers: no
+  // list is needed then.
+  const bool mKeepNeeded;
+  explicit UnscannedTermHeap(const FreeAlgebra &F)
+      : TermHeapBase(F), mKeepNeeded(!F.coefficientRing()->isFinitePrimeField())
+  {
+  }
   ring_elem keep(ring_elem c)
   {
-    mKeep.push_back(c);
+    if (mKeepNeeded) mKeep.push_back(c);
     return c;
   }
   void releaseKept()
@@ -209,9 +271,13 @@ class CachedLeadHeap : public UnscannedTermHeap
  protected:
   Q mQueue;
   bool mLeadTermSet = false;
-  HeapTerm mLeadTerm;
+  QueueTerm mLeadTerm;
 
-  void addTerm(const Monom &m, ring_elem c) override { mQueue.push({mMonomials.copy(m), keep(c)}); }
+  void addTerm(const Monom &m, ring_elem c) override
+  {
+    mQueue.push({mFreeAlgebra.monoid().sortKey(m), mMonomials.copy(m), keep(c)});
+  }
+  void beforeAdding() override { restoreLead(); }
   void restoreLead()
   {
     if (mLeadTermSet)
@@ -226,7 +292,8 @@ class CachedLeadHeap : public UnscannedTermHeap
   CachedLeadHeap(const FreeAlgebra &F, Args &&...args)
       : UnscannedTermHeap(F), mQueue(std::forward<Args>(args)...)
   {
-    mLeadTerm.second = F.coefficientRing()->zero();
+    mLeadTerm.key = 0;
+    mLeadTerm.coeff = F.coefficientRing()->zero();
   }
   PolynomialHeap &addPolynomial(const Poly &f) override
   {
@@ -242,14 +309,14 @@ class CachedLeadHeap : public UnscannedTermHeap
     const FreeMonoid &M = mFreeAlgebra.monoid();
     while (!mQueue.empty())
       {
-        HeapTerm t = mQueue.top();
+        QueueTerm t = mQueue.top();
         mQueue.pop();
-        while (!mQueue.empty() && M.compare(mQueue.top().first, t.first) == 0)
+        while (!mQueue.empty() && compareTerms(M, mQueue.top(), t) == 0)
           {
-            t.second = keep(K->add(t.second, mQueue.top().second));
+            t.coeff = keep(K->add(t.coeff, mQueue.top().coeff));
             mQueue.pop();
           }
-        if (!K->is_zero(t.second))
+        if (!K->is_zero(t.coeff))
           {
             mLeadTerm = t;
             mLeadTermSet = true;
@@ -262,7 +329,7 @@ class CachedLeadHeap : public UnscannedTermHeap
   {
     if (isZero())
       std::cout << "viewLeadTerm called without checking if polynomial is zero" << std::endl;
-    return mLeadTerm;
+    return {mLeadTerm.monom, mLeadTerm.coeff};
   }
   void removeLeadTerm() override
   {
@@ -284,12 +351,12 @@ class CachedLeadHeap : public UnscannedTermHeap
 
 // std::priority_queue with clear() and its capacity.
 class StatsPriorityQueue
-    : public std::priority_queue<HeapTerm, std::vector<HeapTerm, StatsAllocator<HeapTerm>>,
+    : public std::priority_queue<QueueTerm, std::vector<QueueTerm, StatsAllocator<QueueTerm>>,
                                  EntryConfig>
 {
  public:
   explicit StatsPriorityQueue(const EntryConfig &c)
-      : std::priority_queue<HeapTerm, std::vector<HeapTerm, StatsAllocator<HeapTerm>>,
+      : std::priority_queue<QueueTerm, std::vector<QueueTerm, StatsAllocator<QueueTerm>>,
                             EntryConfig>(c)
   {
   }
@@ -297,7 +364,7 @@ class StatsPriorityQueue
   {
     while (!empty()) pop();
   }
-  size_t capacityBytes() const { return c.capacity() * sizeof(HeapTerm); }
+  size_t capacityBytes() const { return c.capacity() * sizeof(QueueTerm); }
 };
 
 class PriorityQueuePolynomialHeap : public CachedLeadHeap<StatsPriorityQueue>
@@ -315,7 +382,7 @@ class PriorityQueuePolynomialHeap : public CachedLeadHeap<StatsPriorityQueue>
 
 struct NaiveQueueConfiguration
 {
-  typedef HeapTerm Entry;
+  typedef QueueTerm Entry;
   typedef bool CompareResult;
   const FreeAlgebra *mFreeAlgebra;
   size_t minBucketSize = 2;
@@ -332,7 +399,7 @@ struct NaiveQueueConfiguration
   explicit NaiveQueueConfiguration(const FreeAlgebra *F) : mFreeAlgebra(F) {}
   CompareResult compare(const Entry &a, const Entry &b) const
   {
-    return mFreeAlgebra->monoid().compare(a.first, b.first) < 0;
+    return compareTerms(mFreeAlgebra->monoid(), a, b) < 0;
   }
   bool cmpLessThan(CompareResult r) const { return r; }
   bool cmpEqual(CompareResult) const { return false; }
@@ -341,10 +408,10 @@ struct NaiveQueueConfiguration
 
 struct NaiveDedupQueueConfiguration
 {
-  typedef HeapTerm Entry;
+  typedef QueueTerm Entry;
   typedef int CompareResult;
   const FreeAlgebra *mFreeAlgebra;
-  gc_vector<ring_elem> *mKeep;  // where the sums made in the queue are kept
+  gc_vector<ring_elem> *mKeep;  // where the sums made in the queue are kept (or null)
   size_t minBucketSize = 2;
   size_t geoBase = 4;
   static const size_t insertFactor = 4;
@@ -361,15 +428,15 @@ struct NaiveDedupQueueConfiguration
   }
   CompareResult compare(const Entry &a, const Entry &b) const
   {
-    return mFreeAlgebra->monoid().compare(a.first, b.first);
+    return compareTerms(mFreeAlgebra->monoid(), a, b);
   }
   bool cmpLessThan(CompareResult r) const { return r < 0; }
   bool cmpEqual(CompareResult r) const { return r == 0; }
   Entry deduplicate(const Entry &a, const Entry &b) const
   {
-    ring_elem c = mFreeAlgebra->coefficientRing()->add(a.second, b.second);
-    mKeep->push_back(c);
-    return {a.first, c};
+    ring_elem c = mFreeAlgebra->coefficientRing()->add(a.coeff, b.coeff);
+    if (mKeep != nullptr) mKeep->push_back(c);
+    return {a.key, a.monom, c};
   }
 };
 
@@ -425,7 +492,8 @@ class NaiveDedupPolynomialHeap : public CachedLeadHeap<Q<NaiveDedupQueueConfigur
 
  public:
   explicit NaiveDedupPolynomialHeap(const FreeAlgebra &F)
-      : Base(F, NaiveDedupQueueConfiguration(&F, &this->mKeep))
+      : Base(F, NaiveDedupQueueConfiguration(
+                    &F, F.coefficientRing()->isFinitePrimeField() ? nullptr : &this->mKeep))
   {
   }
   size_t getMemoryUsedInBytes() override

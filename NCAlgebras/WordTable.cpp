@@ -1,33 +1,76 @@
 #include "NCAlgebras/WordTable.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 void WordTrie::clear()
 {
   mNodes.clear();
   mEnds.clear();
   mNodes.push_back(Node{0, -1, -1, -1});
+  mDenseValid = true;
+  mStride = 0;
+  mDense.clear();
+}
+
+void WordTrie::dropDense()
+{
+  mDenseValid = false;
+  mStride = 0;
+  mDense.clear();
+  mDense.shrink_to_fit();
+}
+
+void WordTrie::widenDense(int stride)
+{
+  std::vector<int> dense(mNodes.size() * static_cast<size_t>(stride), -1);
+  for (size_t n = 0; n < mNodes.size(); n++)
+    for (int c = mNodes[n].firstChild; c >= 0; c = mNodes[static_cast<size_t>(c)].nextSibling)
+      dense[n * static_cast<size_t>(stride) +
+            static_cast<size_t>(mNodes[static_cast<size_t>(c)].letter)] = code(c);
+  mDense.swap(dense);
+  mStride = stride;
 }
 
 void WordTrie::add(const int *begin, int length, int step, int index)
 {
-  int n = root;
+  int n = root, parent = -1, lastLetter = 0;
   const int *a = begin;
   for (int i = 0; i < length; i++, a += step)
     {
-      int c = child(n, *a);
+      int letter = *a;
+      if (mDenseValid && (letter < 0 || letter >= mStride))
+        {
+          if (letter < 0 || letter >= denseLimit)
+            dropDense();
+          else
+            widenDense(letter + 1);
+        }
+      if (mDenseValid && mDense.size() >= denseEntries) dropDense();
+      int c = child(n, letter);
       if (c < 0)
         {
           c = static_cast<int>(mNodes.size());
-          mNodes.push_back(Node{*a, -1, mNodes[n].firstChild, -1});
+          mNodes.push_back(Node{letter, -1, mNodes[n].firstChild, -1});
           mNodes[n].firstChild = c;
+          if (mDenseValid)
+            {
+              mDense[static_cast<size_t>(n) * static_cast<size_t>(mStride) +
+                     static_cast<size_t>(letter)] = code(c);
+              mDense.resize(mDense.size() + static_cast<size_t>(mStride), -1);
+            }
         }
+      parent = n;
+      lastLetter = letter;
       n = c;
     }
   if (mNodes[n].ends < 0)
     {
       mNodes[n].ends = static_cast<int>(mEnds.size());
       mEnds.emplace_back();
+      if (mDenseValid && parent >= 0)
+        mDense[static_cast<size_t>(parent) * static_cast<size_t>(mStride) +
+               static_cast<size_t>(lastLetter)] = code(n);
     }
   mEnds[mNodes[n].ends].push_back(index);
 }
@@ -40,9 +83,10 @@ int WordTable::firstLive(const WordTrie &T, int n) const
   return -1;
 }
 
-void WordTable::wordsBelow(const WordTrie &T, int n, std::vector<int> &result) const
+void WordTable::wordsBelow(const WordTrie &T, int n, std::vector<int> &result,
+                           std::vector<int> &stack) const
 {
-  std::vector<int> stack;
+  stack.clear();
   for (int c = T.node(n).firstChild; c >= 0; c = T.node(c).nextSibling) stack.push_back(c);
   while (!stack.empty())
     {
@@ -69,9 +113,10 @@ bool WordTable::forEachOccurrence(Word w, F f) const
       int n = WordTrie::root;
       for (int q = p; q < len; q++)
         {
-          n = mForward.child(n, a[q]);
-          if (n < 0) break;
-          if (mForward.node(n).ends < 0) continue;
+          int c = mForward.childCode(n, a[q]);
+          if (c < 0) break;
+          n = c >> 1;
+          if (!(c & 1)) continue;
           for (int j : mForward.ends(n))
             if (!skip(static_cast<size_t>(j)) && f(j, p)) return true;
         }
@@ -87,7 +132,39 @@ size_t WordTable::insert(Word w)
   mWords.emplace_back(range.first, range.second);
   mForward.add(range.first, w.size(), 1, index);
   mBackward.add(range.second - 1, w.size(), -1, index);
+  mContainments += containmentsOf(static_cast<size_t>(index));
   return mWords.size();
+}
+
+void WordTable::retire(size_t i)
+{
+  if (skip(i)) return;
+  mContainments -= containmentsOf(i);
+  if (mRetired.size() < mWords.size()) mRetired.resize(mWords.size(), false);
+  mRetired[i] = true;
+}
+
+long WordTable::containmentsOf(size_t t) const
+{
+  const Word &wt = mWords[t];
+  int ti = static_cast<int>(t);
+  // live words occurring in word t
+  std::vector<int> inside;
+  forEachOccurrence(wt, [&](int j, int) {
+    if (j != ti) inside.push_back(j);
+    return false;
+  });
+  std::sort(inside.begin(), inside.end());
+  long count = std::unique(inside.begin(), inside.end()) - inside.begin();
+  // live words containing word t
+  for (size_t u = 0; u < mWords.size(); u++)
+    {
+      int pos;
+      if (u != t && !skip(u) && mWords[u].size() >= wt.size() &&
+          subwordPosition(wt, mWords[u], pos))
+        count++;
+    }
+  return count;
 }
 
 size_t WordTable::insert(Word w, std::vector<Overlap> &newRightOverlaps)
@@ -156,9 +233,10 @@ bool WordTable::subword(Word w, std::pair<int, int> &result) const
       int n = WordTrie::root;
       for (int q = p; q < len; q++)
         {
-          n = mForward.child(n, a[q]);
-          if (n < 0) break;
-          if (mForward.node(n).ends < 0) continue;
+          int c = mForward.childCode(n, a[q]);
+          if (c < 0) break;
+          n = c >> 1;
+          if (!(c & 1)) continue;
           j = firstLive(mForward, n);
           if (j >= 0 && (best < 0 || j < best))
             {
@@ -231,31 +309,63 @@ bool WordTable::isNontrivialSuperword(Word w, int index1, int index2) const
 {
   if (mWords.empty()) return false;
   int endPos = w.size() - mWords[static_cast<size_t>(index2)].size();
-  return forEachOccurrence(w, [&](int j, int p) {
+  auto counts = [&](int j, int p) {
     if (j != index1 && j != index2) return true;
     if (j == index2 && j != index1 && p == 0) return true;
     if (j == index1 && j != index2 && p == endPos) return true;
     return false;
-  });
+  };
+  size_t i1 = static_cast<size_t>(index1), i2 = static_cast<size_t>(index2);
+  const Word &a = mWords[i1];
+  const Word &b = mWords[i2];
+  int len = w.size();
+  if (mContainments != 0 || skip(i1) || skip(i2) || len <= a.size() || len <= b.size() ||
+      a.size() + b.size() <= len || !isPrefixOf(a, w) || !isSuffixOf(b, w))
+    return forEachOccurrence(w, counts);
+  // w is a proper overlap of the live words a (in front) and b (at the end),
+  // and no live word occurs in another.  An occurrence inside a or inside b
+  // is then a or b itself at its own place, which does not count; one that
+  // covers all of a (starting at 0) or all of b (ending at the end) would
+  // contain a or b.  What is left starts at 1..endPos-1, reaches past a and
+  // ends before the end.
+  const int *letters = w.begin();
+  for (int s = 1; s < endPos; s++)
+    {
+      int n = WordTrie::root;
+      for (int q = s; q < len - 1; q++)
+        {
+          int c = mForward.childCode(n, letters[q]);
+          if (c < 0) break;
+          n = c >> 1;
+          if (!(c & 1) || q < a.size()) continue;
+          for (int j : mForward.ends(n))
+            if (!skip(static_cast<size_t>(j)) && counts(j, s)) return true;
+        }
+    }
+  return false;
 }
 
 namespace {
-// (index, position) pairs in the order overlaps are reported: by index,
-// then by decreasing position.
-void appendSorted(std::vector<std::pair<int, int>> &found, std::vector<Overlap> &result,
-                  bool lastIsLeft, int last)
+// Overlaps found as (index, position) keys, appended in the order they are
+// reported: by index, then by decreasing position.
+void appendSorted(std::vector<uint64_t> &found, std::vector<Overlap> &result, bool lastIsLeft,
+                  int last)
 {
-  std::sort(found.begin(), found.end(),
-            [](const std::pair<int, int> &a, const std::pair<int, int> &b) {
-              return a.first != b.first ? a.first < b.first : a.second > b.second;
-            });
-  for (const std::pair<int, int> &f : found)
+  std::sort(found.begin(), found.end());
+  for (uint64_t f : found)
     {
+      int index = static_cast<int>(f >> 32);
+      int position = static_cast<int>(0x7fffffffu - static_cast<uint32_t>(f));
       if (lastIsLeft)
-        result.emplace_back(last, f.second, f.first, true);
+        result.emplace_back(last, position, index, true);
       else
-        result.emplace_back(f.first, f.second, last, true);
+        result.emplace_back(index, position, last, true);
     }
+}
+// the sort key of (index, position): by index, then by decreasing position
+uint64_t overlapKey(int index, int position)
+{
+  return (static_cast<uint64_t>(index) << 32) | (0x7fffffffu - static_cast<uint32_t>(position));
 }
 }  // namespace
 
@@ -265,16 +375,19 @@ void WordTable::rightOverlaps(std::vector<Overlap> &newRightOverlaps) const
   int last = static_cast<int>(mWords.size()) - 1;
   const Word &a = mWords.back();
   // position p: the letters of a from p on begin some longer stored word
-  std::vector<std::pair<int, int>> found;
-  std::vector<int> below;
+  // scratch reused by the calls of one thread (the searches are const and
+  // may run in several threads at once)
+  static thread_local std::vector<uint64_t> found;
+  static thread_local std::vector<int> below, stack;
+  found.clear();
   for (int p = a.size() - 1; p >= 1; p--)
     {
       int n = WordTrie::root;
       for (int q = p; q < a.size() && n >= 0; q++) n = mForward.child(n, a[q]);
       if (n < 0) continue;
       below.clear();
-      wordsBelow(mForward, n, below);
-      for (int i : below) found.emplace_back(i, p);
+      wordsBelow(mForward, n, below, stack);
+      for (int i : below) found.push_back(overlapKey(i, p));
     }
   appendSorted(found, newRightOverlaps, true, last);
 }
@@ -286,17 +399,20 @@ void WordTable::leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const
   const Word &b = mWords.back();
   // k letters in common: word i ends with the first k letters of b and is
   // longer than k
-  std::vector<std::pair<int, int>> found;
-  std::vector<int> below;
+  // scratch reused by the calls of one thread (the searches are const and
+  // may run in several threads at once)
+  static thread_local std::vector<uint64_t> found;
+  static thread_local std::vector<int> below, stack;
+  found.clear();
   for (int k = 1; k < b.size(); k++)
     {
       int n = WordTrie::root;
       for (int q = k - 1; q >= 0 && n >= 0; q--) n = mBackward.child(n, b[q]);
       if (n < 0) continue;
       below.clear();
-      wordsBelow(mBackward, n, below);
+      wordsBelow(mBackward, n, below, stack);
       for (int i : below)
-        if (i < last) found.emplace_back(i, mWords[static_cast<size_t>(i)].size() - k);
+        if (i < last) found.push_back(overlapKey(i, mWords[static_cast<size_t>(i)].size() - k));
     }
   appendSorted(found, newLeftOverlaps, false, last);
 }

@@ -4,6 +4,7 @@
 // The stored words are indexed by two letter tries (one reading the words
 // forwards, one backwards), so that a lookup costs about the length of the
 // asked word times the depth of the tries, not a pass over the table.
+// Only superwords (asked once per new basis element) scans the words.
 #pragma once
 
 #include <memtailor.h>
@@ -21,7 +22,9 @@ typedef std::tuple<int, int, int, bool> Overlap;
 
 // A trie over the letters of words.  A node is reached by the letters of a
 // word from the root; it lists (ascending) the indices of the stored words
-// that end there.  Children of a node form a singly linked list.
+// that end there.  Children of a node form a singly linked list; while every
+// letter is below denseLimit (and the trie is not huge), a table
+// (node, letter) -> child code answers the child lookups as well.
 class WordTrie
 {
  public:
@@ -40,18 +43,38 @@ class WordTrie
   void add(const int *begin, int length, int step, int index);
 
   static constexpr int root = 0;
+  // (child << 1) | 1 when a word ends at the child, (child << 1) when none
+  // does; -1 when there is no child.
+  int childCode(int node, int letter) const
+  {
+    if (mDenseValid)
+      return static_cast<unsigned>(letter) < static_cast<unsigned>(mStride)
+                 ? mDense[static_cast<size_t>(node) * static_cast<size_t>(mStride) +
+                          static_cast<size_t>(letter)]
+                 : -1;
+    for (int c = mNodes[node].firstChild; c >= 0; c = mNodes[c].nextSibling)
+      if (mNodes[c].letter == letter) return code(c);
+    return -1;
+  }
   int child(int node, int letter) const
   {
-    for (int c = mNodes[node].firstChild; c >= 0; c = mNodes[c].nextSibling)
-      if (mNodes[c].letter == letter) return c;
-    return -1;
+    int c = childCode(node, letter);
+    return c < 0 ? -1 : c >> 1;
   }
   const Node &node(int n) const { return mNodes[n]; }
   const std::vector<int> &ends(int n) const { return mEnds[mNodes[n].ends]; }
 
  private:
+  static constexpr int denseLimit = 16;
+  static constexpr size_t denseEntries = size_t(1) << 24;  // at most 64 MB of table
   std::vector<Node> mNodes;
   std::vector<std::vector<int>> mEnds;
+  bool mDenseValid = true;
+  int mStride = 0;  // letters 0..mStride-1 have a column in mDense
+  std::vector<int> mDense;
+  void widenDense(int stride);
+  void dropDense();  // from now on the linked lists alone
+  int code(int c) const { return (c << 1) | (mNodes[static_cast<size_t>(c)].ends >= 0 ? 1 : 0); }
 };
 
 class WordTable
@@ -64,10 +87,18 @@ class WordTable
   WordTrie mForward;   // the words read from the front
   WordTrie mBackward;  // the words read from the back
   bool skip(size_t i) const { return i < mRetired.size() && mRetired[i]; }
+  // The number of ordered pairs (j, t) of live words, j != t, where word j
+  // occurs in word t.  While it is 0 (the usual case for the leading words
+  // of a basis), isNontrivialSuperword of an overlap word need only look at
+  // the occurrences that straddle both words it was made of.
+  long mContainments = 0;
+  // The pairs that word t (live) makes with the other live words.
+  long containmentsOf(size_t t) const;
   // The smallest index of a live word ending at trie node n, or -1.
   int firstLive(const WordTrie &T, int n) const;
   // Appends every live word ending strictly below trie node n.
-  void wordsBelow(const WordTrie &T, int n, std::vector<int> &result) const;
+  void wordsBelow(const WordTrie &T, int n, std::vector<int> &result,
+                  std::vector<int> &stack) const;
   // Calls f(j, p) for every occurrence of a live stored word j at position p
   // of w, until f returns true; returns whether it did.
   template <typename F>
@@ -93,13 +124,10 @@ class WordTable
     mRetired.clear();
     mForward.clear();
     mBackward.clear();
+    mContainments = 0;
   }
   // Word i no longer answers any search; its index stays taken.
-  void retire(size_t i)
-  {
-    if (mRetired.size() < mWords.size()) mRetired.resize(mWords.size(), false);
-    mRetired[i] = true;
-  }
+  void retire(size_t i);
   bool isRetired(size_t i) const { return skip(i); }
 
   // The first stored word (in table order) occurring in w, and its first

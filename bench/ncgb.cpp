@@ -1,8 +1,9 @@
-// Two-sided Groebner bases by overlaps (Map heap, the fastest here): the
+// Two-sided Groebner bases by overlaps, through every reduction heap: the
 // braid relations to degree 16 and 18 over ZZ/32003 and to 16 over QQ, and
 // two dense quadratic generators in x, y, z to degree 10 and 11 over
 // ZZ/32003.  Singular's letterplace twostd runs the same cases in
-// bench/peers.d/ncgb.sh.
+// bench/peers.d/ncgb.sh (beside the Map heap and the deduplicating
+// geobucket, the fastest kinds here).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,7 +61,8 @@ const FreeAlgebra &algebra(int qq)
   return A->freeAlgebra();
 }
 
-// args: case (0 braid, 1 quadrics), degree, QQ (0/1)
+// args: case (0 braid, 1 quadrics), degree, QQ (0/1), strategy (its low
+// three bits choose the reduction heap: 0 Map, 3 the deduplicating geobucket)
 void BM_NCGroebnerOverlaps(benchmark::State &state)
 {
   const FreeAlgebra &F = algebra(static_cast<int>(state.range(2)));
@@ -69,18 +71,16 @@ void BM_NCGroebnerOverlaps(benchmark::State &state)
   size_t size = 0;
   for (auto _ : state)
     {
-      NCGroebner G(F, input, deg, 0);
+      NCGroebner G(F, input, deg, static_cast<int>(state.range(3)));
       G.compute(deg);
       size = G.currentValue().size();
     }
   state.counters["elements"] = static_cast<double>(size);
 }
 BENCHMARK(BM_NCGroebnerOverlaps)
-    ->Args({0, 16, 0})
-    ->Args({0, 18, 0})
-    ->Args({1, 10, 0})
-    ->Args({1, 11, 0})
-    ->Args({0, 16, 1})
+    ->ArgsProduct({{0}, {16, 18}, {0}, {0, 1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{1}, {10, 11}, {0}, {0, 1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{0}, {16}, {1}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

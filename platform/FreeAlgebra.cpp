@@ -206,6 +206,10 @@ void FreeAlgebra::mult_by_term(Poly &result, const Poly &f, ring_elem c, const W
       size_t rightAt = ends.size();
       mMonoid->monomInsertFromWord(ends, right);
       Monom l(ends.data()), r(ends.data() + rightAt);
+      product.getCoeffInserter().reserve(static_cast<size_t>(f.numTerms()));
+      product.getMonomInserter().reserve(
+          f.monomials().size() +
+          static_cast<size_t>(f.numTerms()) * static_cast<size_t>(left.size() + right.size()));
       for (auto i = f.cbegin(); i != f.cend(); ++i)
         {
           ring_elem d = K->mult(c, i.coeff());

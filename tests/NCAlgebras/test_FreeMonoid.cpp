@@ -112,6 +112,59 @@ TEST_F(FreeMonoidTest, WordAndRecordComparisonsAgreeOnRandomWords)
     }
 }
 
+// Sort keys order as the monoid does where they differ, and decide
+// equality where they hold the whole word: one letter, three letters (two
+// bits each, 24 letters in a key) and 40 letters (six bits, 8 letters), words
+// shorter and longer than a key holds; under weights every key is 0.
+TEST_F(FreeMonoidTest, SortKeysAgreeWithTheOrder)
+{
+  std::mt19937 gen(11);
+  for (int nvars : {1, 3, 40})
+    {
+      std::vector<std::string> names;
+      for (int v = 0; v < nvars; v++) names.push_back("x" + std::to_string(v));
+      const FreeMonoid *M = new FreeMonoid(names, PolyRing::get_degree_ring(1),
+                                           std::vector<int>(static_cast<size_t>(nvars), 1), {},
+                                           {1});
+      // few letters in use, so that long common prefixes occur
+      int used = nvars < 3 ? nvars : 3;
+      auto random_word = [&] {
+        std::vector<int> w(gen() % 30);
+        for (int &v : w) v = nvars - 1 - static_cast<int>(gen() % static_cast<unsigned>(used));
+        return w;
+      };
+      int decided = 0, whole = 0;
+      for (int i = 0; i < 2000; i++)
+        {
+          std::vector<int> u = random_word(), v = random_word();
+          if (i % 3 == 0) v = u;
+          if (i % 3 == 1 && !u.empty())
+            {
+              v = u;
+              v.back() = nvars - 1 - static_cast<int>(gen() % static_cast<unsigned>(used));
+            }
+          Monom mu = rec(M, u), mv = rec(M, v);
+          int cmp = M->compare(mu, mv);
+          uint64_t ku = M->sortKey(mu), kv = M->sortKey(mv);
+          if (ku != kv)
+            {
+              decided++;
+              EXPECT_EQ(ku > kv ? 1 : -1, cmp) << word(u) << " " << word(v);
+            }
+          else if (M->keyIsWhole(ku))
+            {
+              whole++;
+              EXPECT_EQ(cmp, 0) << word(u) << " " << word(v);
+            }
+        }
+      EXPECT_GT(decided, 100);
+      EXPECT_GT(whole, 100);
+    }
+  Monom m = rec(weighted, {a, b});
+  EXPECT_EQ(weighted->sortKey(m), 0u);
+  EXPECT_FALSE(weighted->keyIsWhole(0));
+}
+
 TEST_F(FreeMonoidTest, RecordsCarryTheirWeights)
 {
   Monom m = rec(weighted, {a, b, b});

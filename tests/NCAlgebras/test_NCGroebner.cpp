@@ -71,6 +71,33 @@ TEST_F(NCGroebnerTest, HeapsSumAndCancel)
     }
 }
 
+// The heaps make the terms of c*left*g*right themselves; after a lead term
+// was looked at (and cached by the queue kinds) the sum is still the one the
+// algebra's product and sum give.
+TEST_F(NCGroebnerTest, HeapsAddTwoSidedMultiples)
+{
+  const Poly *f = p("x*z*y*x + 3*y*y*y + x - 2");
+  const Poly *g = p("z*y - 1/2*x + 5");
+  std::vector<int> letters = {0, 2, 1};  // left x, right z*y
+  Word left(letters.data(), letters.data() + 1), right(letters.data() + 1, letters.data() + 3);
+  ring_elem c = A->coefficientRing()->from_long(-3);
+  Poly product, sum;
+  F.mult_by_term_left_and_right(product, *g, c, left, right);
+  F.add(sum, *f, product);
+  for (HeapType t : allHeaps)
+    {
+      std::unique_ptr<PolynomialHeap> H = makePolynomialHeap(t, F);
+      H->addPolynomial(*f);
+      ASSERT_FALSE(H->isZero());
+      H->viewLeadTerm();
+      H->addPolynomial(c, left, right, *g);
+      H->addPolynomial(A->coefficientRing()->zero(), left, right, *g);
+      EXPECT_EQ(str(H->value()), str(&sum)) << H->getName();
+      H->addPolynomial(A->coefficientRing()->negate(c), left, right, *g);
+      EXPECT_EQ(str(H->value()), str(f)) << H->getName();
+    }
+}
+
 TEST_F(NCGroebnerTest, NormalFormsByAGivenBasis)
 {
   // a basis that is not monic, and a zero element

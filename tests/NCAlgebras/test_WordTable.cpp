@@ -19,7 +19,7 @@ struct Words
     store.push_back(std::move(letters));
     return Word(store.back().data(), store.back().data() + store.back().size());
   }
-  Words() { store.reserve(100); }
+  Words() { store.reserve(2000); }
 };
 
 std::vector<int> overlaps(Word u, Word v)
@@ -245,7 +245,8 @@ struct Scan
 }  // namespace
 
 // Random tables over two and three letters, with repeated words, the empty
-// word, words containing others and retired words.
+// word, words containing others and retired words; in some rounds one
+// letter is a large variable index (beyond the tries' dense child tables).
 TEST(WordTable, IndexedSearchesAgreeWithScans)
 {
   unsigned seed = 12345;
@@ -261,7 +262,11 @@ TEST(WordTable, IndexedSearchesAgreeWithScans)
       Scan S{T, {}};
       auto randomWord = [&](int maxLength) {
         std::vector<int> v(static_cast<size_t>(rnd(maxLength + 1)));
-        for (int &x : v) x = rnd(letters);
+        for (int &x : v)
+          {
+            x = rnd(letters);
+            if (round % 6 == 5 && x == 1) x = 40;
+          }
         return w(v);
       };
       int count = 1 + rnd(20);
@@ -303,4 +308,67 @@ TEST(WordTable, IndexedSearchesAgreeWithScans)
               << "round " << round << " query " << q;
         }
     }
+}
+
+// Every overlap word of tables whose live words occur in one another (the
+// general search) and of tables where none does (the search of straddling
+// occurrences only), before and after retiring words.
+TEST(WordTable, NontrivialSuperwordsOfOverlapWords)
+{
+  unsigned seed = 777;
+  auto rnd = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  int counted[2] = {0, 0};
+  for (int round = 0; round < 80; round++)
+    {
+      bool antichain = round % 2 == 0;
+      Words w;
+      WordTable T;
+      Scan S{T, {}};
+      for (int k = 0; k < 40 && T.size() < 14; k++)
+        {
+          std::vector<int> v(static_cast<size_t>(2 + rnd(5)));
+          for (int &x : v) x = rnd(2 + round % 2);
+          Word u = w(v);
+          bool related = false;
+          for (size_t i = 0; i < T.size(); i++)
+            {
+              int pos;
+              if (S.live(i) && (WordTable::subwordPosition(u, T[i], pos) ||
+                                WordTable::subwordPosition(T[i], u, pos)))
+                related = true;
+            }
+          if (antichain && related) continue;
+          T.insert(u);
+          S.retired.push_back(false);
+        }
+      if (round % 4 == 1)
+        for (int r = 0; r < 3; r++)
+          {
+            size_t i = static_cast<size_t>(rnd(static_cast<int>(T.size())));
+            T.retire(i);
+            S.retired[i] = true;
+          }
+      for (size_t i = 0; i < T.size(); i++)
+        for (size_t k = 0; k < T.size(); k++)
+          {
+            std::vector<int> ps;
+            WordTable::overlaps(T[i], T[k], ps);
+            for (int p : ps)
+              {
+                std::vector<int> v(T[i].begin(), T[i].begin() + p);
+                v.insert(v.end(), T[k].begin(), T[k].end());
+                Word ow = w(v);
+                bool expected = S.nontrivial(ow, static_cast<int>(i), static_cast<int>(k));
+                EXPECT_EQ(T.isNontrivialSuperword(ow, static_cast<int>(i), static_cast<int>(k)),
+                          expected)
+                    << "round " << round << " " << T[i] << " at " << p << " " << T[k];
+                counted[expected]++;
+              }
+          }
+    }
+  EXPECT_GT(counted[0], 100);
+  EXPECT_GT(counted[1], 100);
 }
