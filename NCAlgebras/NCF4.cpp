@@ -9,6 +9,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/global_control.h>
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
@@ -131,6 +132,8 @@ void NCF4::startWorkers()
   if (mWorkersStarted || !mIsParallel) return;
   mWorkersStarted = true;
   int n = mScheduler->max_concurrency();
+  size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+  if (allowed < static_cast<size_t>(n)) n = static_cast<int>(allowed);
   std::atomic<int> arrived{0};
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   GC_disable();
