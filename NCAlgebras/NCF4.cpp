@@ -410,7 +410,7 @@ void NCF4::matrixReset()
   mColumnMonomials.clear();
   mNextColumnNumber.store(0);
   clearRows(mRows);
-  mOverlaps.clear();
+  clearRows(mOverlaps);  // rows of a build that was given up
   mFirstOverlap = 0;
   mMonomialSpace->releaseAll();
   releaseBlocks(mMonomialSpaces);

@@ -170,9 +170,10 @@ TEST(NCF4, MatrixDisplays)
       emit_capture_end();
     }
   Xq_gbTrace = old;
-  auto count = [](const std::string &text, const std::string &piece) {
+  auto count = [](const std::string &text, const std::string &needle) {
     size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) n++;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+      n++;
     return n;
   };
   EXPECT_EQ(count(sparse, "Row 0;2: [0,1] [1,-1] \n"), 2u) << sparse;
