@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <thread>
+
+#include <gc.h>
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/global_control.h>
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 #include <tbb/parallel_sort.h>
 
 #include "exceptions.hpp"
@@ -61,11 +66,19 @@ NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int, int numTh
   mVectorArithmetic.reset(new VectorArithmetic(K));
   if (mVectorArithmetic->kind() == kDummyArithmetic)
     throw exc::engine_error("noncommutative F4 does not handle this coefficient ring");
+  // short chains: every word of every row is looked up
+  mColumnMonomials.max_load_factor(1);
+  mPreviousColumnMonomials.max_load_factor(1);
   if (numThreads <= 0) numThreads = tbb::info::default_concurrency();
   mNumThreads = numThreads;
   mIsParallel = numThreads != 1;
   mScheduler.reset(new tbb::task_arena(numThreads));
   mObserver.reset(new NCF4GCObserver(*mScheduler));
+  mPositiveHefts = true;
+  if (static_cast<int>(A.monoid().heftDegrees().size()) != A.monoid().numVars())
+    mPositiveHefts = false;
+  for (int h : A.monoid().heftDegrees())
+    if (h <= 0) mPositiveHefts = false;
   if (Xq_gbTrace > 0) emit_wrapped("[NCGB F4]");
   for (const Poly *g : input) enterGenerator(g);
   if (Xq_gbTrace > 0) emit_wrapped(mIsGraded ? " homogeneous " : " inhomogeneous ");
@@ -75,6 +88,7 @@ NCF4::~NCF4()
 {
   mObserver.reset();
   clearRows(mRows);
+  clearRows(mOverlaps);
   clearRows(mPreviousRows);
   releaseBlocks(mMonomialSpaces);
   releaseBlocks(mPreviousMonomialSpaces);
@@ -107,24 +121,67 @@ const ConstPolyList &NCF4::currentValue() const
   return mCurrent;
 }
 
+void NCF4::startWorkers()
+{
+  // A worker thread allocates through the collector as it starts, before
+  // the observer registers it, and a collection that such an allocation
+  // starts would stop the world from an unknown thread.  So the workers are
+  // started once, with collections held off, and wait for one another until
+  // every one of them has entered the arena (and is registered) or a short
+  // time has passed.
+  if (mWorkersStarted || !mIsParallel) return;
+  mWorkersStarted = true;
+  int n = mScheduler->max_concurrency();
+  size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+  if (allowed < static_cast<size_t>(n)) n = static_cast<int>(allowed);
+  std::atomic<int> arrived{0};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  GC_disable();
+  mScheduler->execute([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, n, 1),
+        [&](const tbb::blocked_range<int> &) {
+          arrived.fetch_add(1);
+          while (arrived.load() < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        },
+        tbb::simple_partitioner());
+  });
+  GC_enable();
+}
+
 void NCF4::compute(int limit)
 {
-  while (!mOverlapTable.isFinished(limit))
+  startWorkers();
+  for (;;)
     {
-      // between two groups: the pending records stay in the table
-      if (system_interrupted()) return;
-      std::pair<int, OverlapTable::Queue *> next = mOverlapTable.nextDegreeOverlaps();
-      // Take the whole group: what the degree adds to this group (or to a
-      // lower one) is processed by a later round, not lost.
-      std::deque<Overlap> group;
-      group.swap(*next.second);
-      if (Xq_gbTrace > 0)
+      if (!mHasPending)
         {
-          buffer o;
-          o << "{" << next.first << "}(" << static_cast<int>(group.size()) << ")";
-          emit_wrapped(o.str());
+          if (mOverlapTable.isFinished(limit)) return;
+          // between two groups: the pending records stay in the table
+          if (system_interrupted()) return;
+          std::pair<int, OverlapTable::Queue *> next = mOverlapTable.nextDegreeOverlaps();
+          // Take the whole group: what the degree adds to this group (or to a
+          // lower one) is processed by a later round, not lost.
+          mPendingGroup.clear();
+          mPendingGroup.swap(*next.second);
+          mPendingDegree = next.first;
+          mHasPending = true;
+          mStage = Stage::Start;
+          if (Xq_gbTrace > 0)
+            {
+              buffer o;
+              o << "{" << next.first << "}(" << static_cast<int>(mPendingGroup.size()) << ")";
+              emit_wrapped(o.str());
+            }
         }
-      mScheduler->execute([&] { process(group); });
+      else if (mPendingDegree > limit)
+        return;  // an interrupted degree above this limit waits for a later call
+      bool done = false;
+      mScheduler->execute([&] { done = runDegree(mPendingGroup, true); });
+      if (!done) return;  // interrupted: the degree goes on from here next time
+      mHasPending = false;
+      mPendingGroup.clear();
       std::pair<int, OverlapTable::Queue *> now = mOverlapTable.nextDegreeOverlaps();
       if (now.second != nullptr && now.second->empty()) mOverlapTable.removeLowestDegree();
     }
@@ -132,37 +189,48 @@ void NCF4::compute(int limit)
 
 void NCF4::process(const std::deque<Overlap> &overlaps)
 {
-  using clock = std::chrono::steady_clock;
-  auto seconds = [](clock::duration d) {
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) /
-           1e9;
-  };
-  auto t0 = clock::now();
-  if (mUseParallelBuild && mIsParallel)
-    parallelBuildF4Matrix(overlaps);
-  else
-    buildF4Matrix(overlaps);
-  auto t1 = clock::now();
-  if (Xq_gbTrace > 1)
+  std::deque<Overlap> group(overlaps);
+  mStage = Stage::Start;
+  runDegree(group, false);
+}
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::duration d)
+{
+  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) /
+         1e9;
+}
+}  // namespace
+
+bool NCF4::runDegree(std::deque<Overlap> &overlaps, bool poll)
+{
+  if (mStage <= Stage::LateReducers)
     {
-      std::cout << "Time spent on build step: " << seconds(t1 - t0) << std::endl;
-      std::cout << "NC F4 GB: matrix size: ";
-      displayF4MatrixSize(std::cout);
+      auto t0 = Clock::now();
+      bool built = buildStep(overlaps, poll, mUseParallelBuild && mIsParallel);
+      mBuildTime += seconds(Clock::now() - t0);
+      if (!built) return false;
+      if (Xq_gbTrace > 1)
+        {
+          std::cout << "Time spent on build step: " << mBuildTime << std::endl;
+          std::cout << "NC F4 GB: matrix size: ";
+          displayF4MatrixSize(std::cout);
+        }
+      labelAndSortF4Matrix();
+      if (Xq_gbTrace > 99)
+        displayFullF4Matrix(std::cout);
+      else if (Xq_gbTrace > 49)
+        displayF4Matrix(std::cout);
+      startReduction(mIsParallel);
     }
-  labelAndSortF4Matrix();
-  if (Xq_gbTrace > 99)
-    displayFullF4Matrix(std::cout);
-  else if (Xq_gbTrace > 49)
-    displayF4Matrix(std::cout);
-  auto t2 = clock::now();
-  if (mIsParallel)
-    parallelReduceF4Matrix();
-  else
-    reduceF4Matrix();
-  auto t3 = clock::now();
+  auto t2 = Clock::now();
+  bool reduced = reduceStep(poll);
+  mReduceTime += seconds(Clock::now() - t2);
+  if (!reduced) return false;
   if (Xq_gbTrace > 1)
     {
-      std::cout << "Time spent on reduction step: " << seconds(t3 - t2) << std::endl;
+      std::cout << "Time spent on reduction step: " << mReduceTime << std::endl;
       if (Xq_gbTrace > 99)
         displayFullF4Matrix(std::cout);
       else if (Xq_gbTrace > 49)
@@ -173,11 +241,13 @@ void NCF4::process(const std::deque<Overlap> &overlaps)
   for (const Poly *f : fresh)
     {
       mGroebner.push_back(f);
-      updateOverlaps(f);
+      enterLeadWord(f);
     }
   for (size_t k = firstNew; k < mGroebner.size(); k++)
     if (!mWordTable.isRetired(k)) retireSuperwordsOf(k);
   processPreviousF4Matrix();
+  mStage = Stage::Start;
+  return true;
 }
 
 void NCF4::retireSuperwordsOf(size_t k)
@@ -197,15 +267,79 @@ void NCF4::retireSuperwordsOf(size_t k)
 
 void NCF4::buildF4Matrix(const std::deque<Overlap> &overlaps)
 {
-  matrixReset();
-  size_t m = mPreviousColumnMonomials.size();
-  if (m > 0) mColumnMonomials.rehash(m);
-  for (const Overlap &o : overlaps)
-    if (std::get<3>(o)) preRowsFromOverlap(o);
-  for (size_t i = 0; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
-  size_t L = mReducersTodo.size();
-  for (const PreRow &r : mOverlapsTodo) processPreRow(r, mOverlaps);
-  for (size_t i = L; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
+  std::deque<Overlap> group(overlaps);
+  mStage = Stage::Start;
+  buildStep(group, false, false);
+}
+
+void NCF4::parallelBuildF4Matrix(const std::deque<Overlap> &overlaps)
+{
+  std::deque<Overlap> group(overlaps);
+  mStage = Stage::Start;
+  buildStep(group, false, true);
+}
+
+bool NCF4::buildStep(std::deque<Overlap> &overlaps, bool poll, bool parallel)
+{
+  if (mStage == Stage::Start)
+    {
+      matrixReset();
+      size_t m = mPreviousColumnMonomials.size();
+      if (m > 0) mColumnMonomials.rehash(m);
+      mBuildTime = 0;
+      mReduceTime = 0;
+      mNext = 0;
+      mStage = Stage::Records;
+    }
+  if (mStage == Stage::Records)
+    {
+      for (; mNext < overlaps.size(); mNext++)
+        {
+          if (poll && system_interrupted()) return false;
+          Overlap &o = overlaps[mNext];
+          if (std::get<3>(o) && std::get<1>(o) != -1 && !passesLazyCriterion(o))
+            {
+              std::get<3>(o) = false;
+              if (Xq_gbTrace > 2)
+                std::cout << "Reduction avoided using lazy 2nd criterion." << std::endl;
+            }
+          if (std::get<3>(o)) preRowsFromOverlap(o);
+        }
+      mNext = 0;
+      mStage = Stage::Reducers;
+    }
+  if (mStage == Stage::Reducers)
+    {
+      if (parallel)
+        {
+          if (poll && system_interrupted()) return false;
+          buildReducersInParallel();
+          mNext = mReducersTodo.size();
+        }
+      for (; mNext < mReducersTodo.size(); mNext++)
+        {
+          if (poll && system_interrupted()) return false;
+          processPreRow(mReducersTodo[mNext], mRows);
+        }
+      mLateReducers = mReducersTodo.size();
+      mNext = 0;
+      mStage = Stage::OverlapRows;
+    }
+  if (mStage == Stage::OverlapRows)
+    {
+      for (; mNext < mOverlapsTodo.size(); mNext++)
+        {
+          if (poll && system_interrupted()) return false;
+          processPreRow(mOverlapsTodo[mNext], mOverlaps);
+        }
+      mNext = mLateReducers;
+      mStage = Stage::LateReducers;
+    }
+  for (; mNext < mReducersTodo.size(); mNext++)
+    {
+      if (poll && system_interrupted()) return false;
+      processPreRow(mReducersTodo[mNext], mRows);
+    }
   mFirstOverlap = static_cast<int>(mRows.size());
   for (size_t k = 0; k < mOverlaps.size(); k++)
     {
@@ -213,20 +347,18 @@ void NCF4::buildF4Matrix(const std::deque<Overlap> &overlaps)
       mReducersTodo.push_back(mOverlapsTodo[k]);
     }
   mOverlaps.clear();
+  mNext = 0;
+  mStage = Stage::Built;
+  return true;
 }
 
-void NCF4::parallelBuildF4Matrix(const std::deque<Overlap> &overlaps)
+void NCF4::buildReducersInParallel()
 {
   struct ThreadData
   {
     RowList rows;
     MemoryBlock *monomialSpace = nullptr;
   };
-  matrixReset();
-  size_t m = mPreviousColumnMonomials.size();
-  if (m > 0) mColumnMonomials.rehash(m);
-  for (const Overlap &o : overlaps)
-    if (std::get<3>(o)) preRowsFromOverlap(o);
   size_t L = mReducersTodo.size();
   tbb::enumerable_thread_specific<ThreadData> threadData;
   tbb::parallel_for_each(mReducersTodo.begin(), mReducersTodo.begin() + static_cast<long>(L),
@@ -242,15 +374,32 @@ void NCF4::parallelBuildF4Matrix(const std::deque<Overlap> &overlaps)
                          });
   for (ThreadData &data : threadData)
     for (const Row &r : data.rows) mRows.push_back(r);
-  for (const PreRow &r : mOverlapsTodo) processPreRow(r, mOverlaps);
-  for (size_t i = L; i < mReducersTodo.size(); i++) processPreRow(mReducersTodo[i], mRows);
-  mFirstOverlap = static_cast<int>(mRows.size());
-  for (size_t k = 0; k < mOverlaps.size(); k++)
+}
+
+bool NCF4::passesLazyCriterion(const Overlap &o) const
+{
+  // A leading word entered after the record was formed (by the larger of
+  // its two words) that occurs in its overlap word, and is shorter, makes
+  // the record unnecessary.
+  int i = std::get<0>(o), s = std::get<1>(o), j = std::get<2>(o);
+  int formedBy = std::max(i, j);
+  if (formedBy + 1 >= static_cast<int>(mWordTable.size())) return true;
+  const Word &a = mWordTable[static_cast<size_t>(i)];
+  const Word &b = mWordTable[static_cast<size_t>(j)];
+  mScratch.assign(a.begin(), a.begin() + s);
+  mScratch.insert(mScratch.end(), b.begin(), b.end());
+  int size = static_cast<int>(mScratch.size());
+  for (int p = 0; p < size; p++)
     {
-      mRows.push_back(mOverlaps[k]);
-      mReducersTodo.push_back(mOverlapsTodo[k]);
+      int n = WordTrie::root;
+      for (int q = p; q < size && q - p + 1 < size; q++)
+        {
+          n = mLeadWords.child(n, mScratch[static_cast<size_t>(q)]);
+          if (n < 0) break;
+          if (mLeadWords.node(n).ends >= 0 && mLeadWords.ends(n).back() > formedBy) return false;
+        }
     }
-  mOverlaps.clear();
+  return true;
 }
 
 void NCF4::matrixReset()
@@ -259,8 +408,9 @@ void NCF4::matrixReset()
   mOverlapsTodo.clear();
   mColumns.clear();
   mColumnMonomials.clear();
+  mNextColumnNumber.store(0);
   clearRows(mRows);
-  mOverlaps.clear();
+  clearRows(mOverlaps);  // rows of a build that was given up
   mFirstOverlap = 0;
   mMonomialSpace->releaseAll();
   releaseBlocks(mMonomialSpaces);
@@ -282,7 +432,7 @@ void NCF4::preRowsFromOverlap(const Overlap &o)
   Word prefix(a.begin(), a.begin() + s);
   Word suffix(b.begin() + (a.size() - s), b.end());
   Word ow = mFreeAlgebra.monoid().wordProductAsWord(a, suffix, *mMonomialSpace);
-  mColumnMonomials.emplace(ow, std::make_pair(-1, -1));
+  enterColumnWord(ow);
   if (i > j)
     {
       mReducersTodo.push_back(PreRow{prefix, j, Word(), ReducerPreRow});
@@ -301,18 +451,29 @@ void NCF4::processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *fe
     std::cout << "Processing PreRow: (" << r.left << "," << r.preRowIndex << "," << r.right << ")"
               << std::endl;
   const FreeMonoid &M = mFreeAlgebra.monoid();
-  Poly *temp = nullptr;
-  const Poly *f;
+  const VectorArithmetic &V = *mVectorArithmetic;
   if (r.preRowType == PreviousReducerPreRow)
     {
-      temp = new Poly;
-      reducedRowToPoly(temp, mPreviousRows, mPreviousColumns, r.preRowIndex);
-      f = temp;
+      // A row of the previous matrix times a letter: its words are columns
+      // of that matrix, its coefficients are copied as they are.
+      const Row &prev = mPreviousRows[static_cast<size_t>(r.preRowIndex)];
+      size_t n = static_cast<size_t>(prev.columnIndices.size());
+      Range<Word> words(block.allocateArray<Word>(n));
+      Range<int> columns(block.allocateArray<int>(n));
+      ElementArray coeffs = V.allocateElementArray();
+      for (size_t k = 0; k < n; k++)
+        {
+          const Word &w = mPreviousColumns[static_cast<size_t>(prev.columnIndices[k])].word;
+          Word product = M.wordProductAsWord(r.left, w, r.right, block);
+          columns[k] = processWordInPreRow(product, feeder);
+          words[k] = product;
+          V.pushBackElement(coeffs, prev.coeffs, k);
+        }
+      rows.push_back(Row{coeffs, columns, words});
+      return;
     }
-  else if (r.preRowIndex < 0)
-    f = mInput[static_cast<size_t>(-r.preRowIndex - 1)];
-  else
-    f = mGroebner[static_cast<size_t>(r.preRowIndex)];
+  const Poly *f = r.preRowIndex < 0 ? mInput[static_cast<size_t>(-r.preRowIndex - 1)]
+                                    : mGroebner[static_cast<size_t>(r.preRowIndex)];
   size_t n = static_cast<size_t>(f->numTerms());
   Range<Word> words(block.allocateArray<Word>(n));
   Range<int> columns(block.allocateArray<int>(n));
@@ -322,28 +483,36 @@ void NCF4::processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *fe
       Word w;
       M.wordFromMonom(w, t.monom());
       Word product = M.wordProductAsWord(r.left, w, r.right, block);
-      processWordInPreRow(product, feeder);
+      columns[k] = processWordInPreRow(product, feeder);
       words[k] = product;
     }
-  ElementArray coeffs = mVectorArithmetic->elementArrayFromContainer(f->coefficients());
-  if (temp != nullptr)
-    {
-      mFreeAlgebra.clear(*temp);
-      delete temp;
-    }
+  ElementArray coeffs = V.elementArrayFromContainer(f->coefficients());
   rows.push_back(Row{coeffs, columns, words});
 }
 
-void NCF4::processWordInPreRow(Word &w, Feeder *feeder)
+std::pair<NCF4::ColumnMap::iterator, bool> NCF4::enterColumnWord(const Word &w)
+{
+  auto it = mColumnMonomials.find(w);
+  if (it != mColumnMonomials.end()) return {it, false};
+  // Another thread may enter the same word meanwhile: then this number is
+  // never used, and labelling skips it.
+  int number = mNextColumnNumber.fetch_add(1, std::memory_order_relaxed);
+  return mColumnMonomials.emplace(w, std::make_pair(number, -1));
+}
+
+int NCF4::processWordInPreRow(Word &w, Feeder *feeder)
 {
   // the insertion decides, also between threads, who queues the reducer
-  if (!mColumnMonomials.emplace(w, std::make_pair(-1, -1)).second) return;
+  std::pair<ColumnMap::iterator, bool> e = enterColumnWord(w);
+  int number = e.first->second.first;
+  if (!e.second) return number;
   std::pair<bool, PreRow> divisor = findDivisor(w);
-  if (!divisor.first) return;
+  if (!divisor.first) return number;
   if (feeder != nullptr)
     feeder->add(divisor.second);
   else
     mReducersTodo.push_back(divisor.second);
+  return number;
 }
 
 std::pair<bool, NCF4::PreRow> NCF4::findDivisor(Word w)
@@ -392,34 +561,81 @@ std::pair<bool, int> NCF4::findPreviousReducerSuffix(const Word &w) const
 
 void NCF4::labelAndSortF4Matrix()
 {
-  size_t c = mColumnMonomials.size();
-  std::vector<Word> words;
-  words.reserve(c);
-  for (const auto &e : mColumnMonomials) words.push_back(e.first);
-  std::vector<int> order(c);
-  for (size_t n = 0; n < c; n++) order[n] = static_cast<int>(n);
+  // While building, a map entry and the rows' column indices hold the
+  // word's entry number; labelling turns numbers into column indices.
+  size_t numbers = static_cast<size_t>(mNextColumnNumber.load());
+  std::vector<Word> words(numbers);
+  std::vector<int> order;
+  order.reserve(mColumnMonomials.size());
+  for (const auto &e : mColumnMonomials)
+    {
+      words[static_cast<size_t>(e.second.first)] = e.first;
+      order.push_back(e.second.first);
+    }
+  size_t c = order.size();
+  const FreeMonoid &M = mFreeAlgebra.monoid();
+  size_t nw = static_cast<size_t>(M.numWeights());
+  size_t nv = static_cast<size_t>(M.numVars());
+  std::vector<long> weights(numbers * nw, 0);
+  for (int n : order)
+    {
+      const Word &w = words[static_cast<size_t>(n)];
+      for (size_t i = 0; i < nw; i++)
+        {
+          const int *wt = M.weightVectors().data() + i * nv;
+          long sum = 0;
+          for (int v : w) sum += wt[v];
+          weights[static_cast<size_t>(n) * nw + i] = sum;
+        }
+    }
+  // After the weights, a word's length and first letters packed in one
+  // integer decide most comparisons without touching the letters.
+  int bits = 1;
+  while ((1 << bits) < static_cast<int>(nv)) bits++;
+  int packed = std::min(58 / bits, 58);
+  std::vector<std::pair<uint64_t, int>> keyed;
+  keyed.reserve(c);
+  for (int n : order)
+    {
+      const Word &w = words[static_cast<size_t>(n)];
+      uint64_t key = static_cast<uint64_t>(std::min(w.size(), 63)) << 58;
+      int shift = 58;
+      for (int q = 0; q < w.size() && q < packed; q++)
+        {
+          shift -= bits;
+          key |= static_cast<uint64_t>(static_cast<int>(nv) - 1 - w[q]) << shift;
+        }
+      keyed.emplace_back(key, n);
+    }
+  MonomSort larger(M, words, weights);
+  auto before = [&](const std::pair<uint64_t, int> &x, const std::pair<uint64_t, int> &y) {
+    if (nw > 0)
+      {
+        const long *wx = weights.data() + static_cast<size_t>(x.second) * nw;
+        const long *wy = weights.data() + static_cast<size_t>(y.second) * nw;
+        for (size_t i = 0; i < nw; i++)
+          if (wx[i] != wy[i]) return wx[i] > wy[i];
+      }
+    if (x.first != y.first) return x.first > y.first;
+    return larger(x.second, y.second);
+  };
   // the words are distinct: both sorts give the same order
   if (mIsParallel)
-    tbb::parallel_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
+    tbb::parallel_sort(keyed.begin(), keyed.end(), before);
   else
-    std::stable_sort(order.begin(), order.end(), MonomSort(mFreeAlgebra.monoid(), words));
+    std::stable_sort(keyed.begin(), keyed.end(), before);
+  for (size_t n = 0; n < c; n++) order[n] = keyed[n].second;
   mColumns.resize(c);
+  std::vector<int> column(numbers, -1);
   auto number = [&](size_t n) {
-    const Word &w = words[static_cast<size_t>(order[n])];
-    mColumnMonomials.find(w)->second.first = static_cast<int>(n);
-    mColumns[n] = Column{w, -1};
+    column[static_cast<size_t>(order[n])] = static_cast<int>(n);
+    mColumns[n] = Column{words[static_cast<size_t>(order[n])], -1};
   };
   auto label = [&](size_t i) {
     Row &row = mRows[i];
-    for (int k = 0; k < row.columnWords.size(); k++)
-      row.columnIndices[static_cast<size_t>(k)] =
-          mColumnMonomials.find(row.columnWords[static_cast<size_t>(k)])->second.first;
-    if (static_cast<int>(i) < mFirstOverlap && row.columnWords.size() > 0)
-      {
-        auto e = mColumnMonomials.find(row.columnWords[0]);
-        atomicMax(mColumns[static_cast<size_t>(e->second.first)].pivotRow, static_cast<int>(i));
-        atomicMax(e->second.second, static_cast<int>(i));
-      }
+    for (int &k : row.columnIndices) k = column[static_cast<size_t>(k)];
+    if (static_cast<int>(i) < mFirstOverlap && row.columnIndices.size() > 0)
+      atomicMax(mColumns[static_cast<size_t>(row.columnIndices[0])].pivotRow, static_cast<int>(i));
   };
   if (mIsParallel)
     {
@@ -435,6 +651,11 @@ void NCF4::labelAndSortF4Matrix()
     {
       for (size_t n = 0; n < c; n++) number(n);
       for (size_t i = 0; i < mRows.size(); i++) label(i);
+    }
+  for (auto &e : mColumnMonomials)
+    {
+      int col = column[static_cast<size_t>(e.second.first)];
+      e.second = std::make_pair(col, mColumns[static_cast<size_t>(col)].pivotRow);
     }
 }
 
@@ -486,72 +707,117 @@ template void NCF4::generalReduceF4Row<tbb::queuing_mutex>(int, int, int, NCF4St
                                                             ElementArray &, bool,
                                                             tbb::queuing_mutex &);
 
-void NCF4::reducePasses(NCF4Stats &stats, ElementArray &dense)
-{
-  tbb::null_mutex noLock;
-  int rows = static_cast<int>(mRows.size());
-  for (int i = mFirstOverlap; i < rows; i++)
-    {
-      const Row &r = mRows[static_cast<size_t>(i)];
-      if (r.columnIndices.size() > 0)
-        generalReduceF4Row(i, r.columnIndices[0], -1, stats, dense, true, noLock);
-    }
-  for (int i = rows - 1; i >= mFirstOverlap; i--)
-    {
-      const Row &r = mRows[static_cast<size_t>(i)];
-      if (r.columnIndices.size() > 1)
-        generalReduceF4Row(i, r.columnIndices[1], r.columnIndices[0], stats, dense, true, noLock);
-    }
-}
-
 void NCF4::reduceF4Matrix()
 {
-  NCF4Stats stats;
-  ElementArray dense = mVectorArithmetic->allocateElementArray(static_cast<int>(mColumns.size()));
-  reducePasses(stats, dense);
-  mVectorArithmetic->deallocateElementArray(dense);
+  startReduction(false);
+  reduceStep(false);
 }
 
 void NCF4::parallelReduceF4Matrix()
 {
+  startReduction(true);
+  reduceStep(false);
+}
+
+void NCF4::startReduction(bool parallel)
+{
+  mStats = NCF4Stats();
+  mThreadStats.clear();
+  mParallelReduction = parallel;
+  mNextRow = mFirstOverlap;
+  mStage = parallel ? Stage::FirstPass : Stage::Forward;
+}
+
+bool NCF4::reduceStep(bool poll)
+{
   const VectorArithmetic &V = *mVectorArithmetic;
   int ncols = static_cast<int>(mColumns.size());
-  tbb::enumerable_thread_specific<ElementArray> denses(
-      [&] { return V.allocateElementArray(ncols); });
-  tbb::enumerable_thread_specific<NCF4Stats> stats;
-  tbb::queuing_mutex lock;
   int rows = static_cast<int>(mRows.size());
-  if (mFirstOverlap < rows)
-    tbb::parallel_for(tbb::blocked_range<int>(mFirstOverlap, rows),
-                      [&](const tbb::blocked_range<int> &range) {
-                        ElementArray &dense = denses.local();
-                        NCF4Stats &s = stats.local();
-                        for (int i = range.begin(); i != range.end(); ++i)
-                          {
-                            const Row &r = mRows[static_cast<size_t>(i)];
-                            if (r.columnIndices.size() > 0)
-                              generalReduceF4Row(i, r.columnIndices[0], -1, s, dense, false,
-                                                 lock);
-                            s.numRows++;
-                          }
-                      });
-  NCF4Stats total;
-  long threads = 0;
-  for (const NCF4Stats &s : stats)
+  if (mStage == Stage::FirstPass)
     {
-      if (Xq_gbTrace > 1)
-        std::cout << "numCancellations for this thread: " << s.numCancellations << std::endl
-                  << "numRows for this thread: " << s.numRows << std::endl;
-      total.numCancellations += s.numCancellations;
-      threads++;
+      // Every overlap row by the reducer rows alone; when polling, in a few
+      // slices, so that an interrupt finds the rows before a slice reduced
+      // and those after it untouched.
+      tbb::enumerable_thread_specific<ElementArray> denses(
+          [&] { return V.allocateElementArray(ncols); });
+      tbb::queuing_mutex lock;
+      int slice = poll ? std::max(64, (rows - mFirstOverlap + 7) / 8) : rows;
+      bool stopped = false;
+      while (mNextRow < rows)
+        {
+          if (poll && system_interrupted())
+            {
+              stopped = true;
+              break;
+            }
+          int end = std::min(rows, mNextRow + slice);
+          tbb::parallel_for(tbb::blocked_range<int>(mNextRow, end),
+                            [&](const tbb::blocked_range<int> &range) {
+                              ElementArray &dense = denses.local();
+                              NCF4Stats &s = mThreadStats.local();
+                              for (int i = range.begin(); i != range.end(); ++i)
+                                {
+                                  const Row &r = mRows[static_cast<size_t>(i)];
+                                  if (r.columnIndices.size() > 0)
+                                    generalReduceF4Row(i, r.columnIndices[0], -1, s, dense, false,
+                                                       lock);
+                                  s.numRows++;
+                                }
+                            });
+          mNextRow = end;
+        }
+      for (ElementArray &d : denses) V.deallocateElementArray(d);
+      if (stopped) return false;
+      mThreadsUsed = 0;
+      for (const NCF4Stats &s : mThreadStats)
+        {
+          if (Xq_gbTrace > 1)
+            std::cout << "numCancellations for this thread: " << s.numCancellations << std::endl
+                      << "numRows for this thread: " << s.numRows << std::endl;
+          mStats.numCancellations += s.numCancellations;
+          mThreadsUsed++;
+        }
+      mNextRow = mFirstOverlap;
+      mStage = Stage::Forward;
     }
+  tbb::null_mutex noLock;
   ElementArray dense = V.allocateElementArray(ncols);
-  reducePasses(total, dense);
+  if (mStage == Stage::Forward)
+    {
+      // each reduced row becomes the pivot of its new leading column
+      for (; mNextRow < rows; mNextRow++)
+        {
+          if (poll && system_interrupted())
+            {
+              V.deallocateElementArray(dense);
+              return false;
+            }
+          const Row &r = mRows[static_cast<size_t>(mNextRow)];
+          if (r.columnIndices.size() > 0)
+            generalReduceF4Row(mNextRow, r.columnIndices[0], -1, mStats, dense, true, noLock);
+        }
+      mNextRow = rows - 1;
+      mStage = Stage::Backward;
+    }
+  // from the last row back: every row used as a reducer is fully reduced
+  for (; mNextRow >= mFirstOverlap; mNextRow--)
+    {
+      if (poll && system_interrupted())
+        {
+          V.deallocateElementArray(dense);
+          return false;
+        }
+      const Row &r = mRows[static_cast<size_t>(mNextRow)];
+      if (r.columnIndices.size() > 1)
+        generalReduceF4Row(mNextRow, r.columnIndices[1], r.columnIndices[0], mStats, dense, true,
+                           noLock);
+    }
   V.deallocateElementArray(dense);
-  for (ElementArray &d : denses) V.deallocateElementArray(d);
-  if (Xq_gbTrace > 1)
-    std::cout << "Number of cancellations: " << total.numCancellations << std::endl
-              << "Number of threads used: " << threads << std::endl;
+  mStage = Stage::Reduced;
+  if (mParallelReduction && Xq_gbTrace > 1)
+    std::cout << "Number of cancellations: " << mStats.numCancellations << std::endl
+              << "Number of threads used: " << mThreadsUsed << std::endl;
+  return true;
 }
 
 ConstPolyList NCF4::newGBelements()
@@ -585,25 +851,43 @@ void NCF4::updateOverlaps(const Poly *f)
   Word w = mFreeAlgebra.lead_word(*f);
   std::vector<Overlap> right, left;
   mWordTable.insert(w, right);
+  mLeadWords.add(w.begin(), w.size(), 1, static_cast<int>(mWordTable.size()) - 1);
   mWordTable.leftOverlaps(left);
   checkOldOverlaps(w);
   insertNewOverlaps(right);
   insertNewOverlaps(left);
 }
 
+void NCF4::enterLeadWord(const Poly *f)
+{
+  Word w = mFreeAlgebra.lead_word(*f);
+  std::vector<Overlap> right, left;
+  mWordTable.insert(w, right);
+  mLeadWords.add(w.begin(), w.size(), 1, static_cast<int>(mWordTable.size()) - 1);
+  mWordTable.leftOverlaps(left);
+  insertNewOverlaps(right);
+  insertNewOverlaps(left);
+}
+
 void NCF4::checkOldOverlaps(Word &w)
 {
-  std::vector<int> positions;
+  // The overlap words are spelled out in one scratch run: every pending
+  // record is looked at for every new element.
+  std::vector<int> letters;
   for (auto &group : mOverlapTable.overlapMap())
     for (Overlap &o : group.second)
       {
         if (!std::get<3>(o) || std::get<1>(o) == -1) continue;
-        int length = std::get<1>(o) + mWordTable[static_cast<size_t>(std::get<2>(o))].size();
-        if (length <= w.size()) continue;
-        Word ow = createOverlapLeadWord(o);
-        positions.clear();
-        WordTable::subwordPositions(w, ow, positions);
-        if (positions.empty()) continue;
+        int s = std::get<1>(o);
+        const Word &b = mWordTable[static_cast<size_t>(std::get<2>(o))];
+        if (s + b.size() <= w.size()) continue;
+        const Word &a = mWordTable[static_cast<size_t>(std::get<0>(o))];
+        letters.assign(a.begin(), a.begin() + s);
+        letters.insert(letters.end(), b.begin(), b.end());
+        int pos;
+        if (!WordTable::subwordPosition(w, Word(letters.data(), letters.data() + letters.size()),
+                                        pos))
+          continue;
         std::get<3>(o) = false;
         if (Xq_gbTrace > 2) std::cout << "Reduction avoided using lazy 2nd criterion." << std::endl;
       }
@@ -629,10 +913,42 @@ bool NCF4::isOverlapNecessary(const Overlap &o) const
   if (mWordTable.isRetired(i) || mWordTable.isRetired(j)) return false;
   const Word &a = mWordTable[i];
   const Word &b = mWordTable[j];
-  std::vector<int> letters(a.begin(), a.begin() + std::get<1>(o));
-  letters.insert(letters.end(), b.begin(), b.end());
-  Word ow(letters.data(), letters.data() + letters.size());
-  return !mWordTable.isNontrivialSuperword(ow, std::get<0>(o), std::get<2>(o));
+  int s = std::get<1>(o);
+  mScratch.assign(a.begin(), a.begin() + s);
+  mScratch.insert(mScratch.end(), b.begin(), b.end());
+  Word ow(mScratch.data(), mScratch.data() + mScratch.size());
+  if (!leadWordsAreIncomparable())
+    return !mWordTable.isNontrivialSuperword(ow, std::get<0>(o), std::get<2>(o));
+  // No leading word lies inside another, so a word other than a and b can
+  // occur in a·suffix only across the seam: starting inside the prefix,
+  // ending past a, and not at either end (which would make it contain a or
+  // b).  Occurrences of a or b themselves are never counted there.
+  int size = ow.size();
+  int la = a.size();
+  for (int p = 1; p < s; p++)
+    {
+      int n = WordTrie::root;
+      for (int q = p; q + 1 < size; q++)
+        {
+          n = mLeadWords.child(n, ow[q]);
+          if (n < 0) break;
+          if (q + 1 <= la || mLeadWords.node(n).ends < 0) continue;
+          for (int k : mLeadWords.ends(n))
+            if (static_cast<size_t>(k) != i && static_cast<size_t>(k) != j &&
+                !mWordTable.isRetired(static_cast<size_t>(k)))
+              return false;
+        }
+    }
+  return true;
+}
+
+bool NCF4::leadWordsAreIncomparable() const
+{
+  // Homogeneous input with every letter of positive heft: the elements of
+  // one degree have distinct words of that heft, later ones are heavier,
+  // and a word never contains a leading word of an earlier element (that
+  // column had a reducer row).  The empty word would lie in every word.
+  return mIsGraded && mPositiveHefts && mLeadWords.node(WordTrie::root).ends < 0;
 }
 
 Word NCF4::createOverlapLeadWord(const Overlap &o)
@@ -712,39 +1028,106 @@ void NCF4::clearRows(RowList &rows)
 void NCF4::displayF4MatrixSize(std::ostream &o) const
 {
   long reducerEntries = 0, overlapEntries = 0;
-  for (size_t i = 0; i < mRows.size(); i++)
-    (static_cast<int>(i) < mFirstOverlap ? reducerEntries : overlapEntries) +=
-        mRows[i].columnWords.size();
   o << "(#cols, #reducer rows, #spair rows) = (" << mColumnMonomials.size() << ", "
-    << mFirstOverlap << ", " << (static_cast<int>(mRows.size()) - mFirstOverlap)
-    << ")  #entries: (" << reducerEntries << "," << overlapEntries << ")" << std::endl;
+    << mFirstOverlap << ", " << (static_cast<int>(mRows.size()) - mFirstOverlap) << ")  ";
+  for (size_t i = 0; i < mRows.size(); i++)
+    {
+      const Row &r = mRows[i];
+      long n = r.coeffs.isNull() ? 0 : static_cast<long>(mVectorArithmetic->size(r.coeffs));
+      (static_cast<int>(i) < mFirstOverlap ? reducerEntries : overlapEntries) += n;
+      if (n != r.columnIndices.size())
+        o << "***ERROR*** ring_elem and component ranges do not match!" << std::endl;
+    }
+  o << "#entries: (" << reducerEntries << "," << overlapEntries << ")" << std::endl;
+}
+
+void NCF4::displayColumnWords(std::ostream &o, bool check) const
+{
+  const FreeMonoid &M = mFreeAlgebra.monoid();
+  for (const auto &e : mColumnMonomials)
+    {
+      MonomialVector record;
+      M.monomInsertFromWord(record, e.first);
+      buffer b;
+      M.elem_text_out(b, Monom(record.data()));
+      o << b.str() << "(" << e.second.first << ", " << e.second.second << ") ";
+      int p = e.second.second;
+      if (!check || p == -1 || static_cast<size_t>(p) >= mRows.size()) continue;
+      const Row &r = mRows[static_cast<size_t>(p)];
+      int first = r.columnIndices.size() > 0 ? r.columnIndices[0] : -1;
+      if (first != e.second.first)
+        std::cout << "Oops (" << static_cast<const void *>(r.columnIndices.begin()) << "," << first
+                  << "," << e.second.first << ")";
+    }
+  o << std::endl;
 }
 
 void NCF4::displayF4Matrix(std::ostream &o) const
 {
+  displayF4MatrixSize(o);
+  displayColumnWords(o, true);
+  const Ring *K = mFreeAlgebra.coefficientRing();
   for (size_t i = 0; i < mRows.size(); i++)
     {
       const Row &r = mRows[i];
-      o << i << (static_cast<int>(i) < mFirstOverlap ? " R " : " O ") << "[";
-      for (int k = 0; k < r.columnIndices.size(); k++)
-        o << (k == 0 ? "" : " ") << r.columnIndices[static_cast<size_t>(k)];
-      o << "]" << std::endl;
+      if (r.columnIndices.begin() == nullptr)
+        {
+          o << "Row " << i
+            << " is empty.  This may indicate an error depending on the current state."
+            << std::endl;
+          continue;
+        }
+      int n = r.columnIndices.size();
+      if (r.coeffs.isNull() || static_cast<int>(mVectorArithmetic->size(r.coeffs)) != n)
+        {
+          // Diagnostics only: the computation goes on.
+          o << "***ERROR*** expected coefficient array and components array to have the same "
+               "length"
+            << std::endl;
+          return;
+        }
+      o << "Row " << i << ";" << n << ": ";
+      for (int k = 0; k < n; k++)
+        {
+          buffer b;
+          K->elem_text_out(b, mVectorArithmetic->ringElemFromElementArray(r.coeffs, k), true,
+                           false, false);
+          o << "[" << r.columnIndices[static_cast<size_t>(k)] << "," << b.str() << "] ";
+        }
+      o << std::endl;
     }
 }
 
 void NCF4::displayFullF4Matrix(std::ostream &o) const
 {
-  for (size_t c = 0; c < mColumns.size(); c++)
-    o << "col " << c << " " << mColumns[c].word << " pivot " << mColumns[c].pivotRow << std::endl;
+  displayF4MatrixSize(o);
+  displayColumnWords(o, false);
+  if (mReducersTodo.size() != mRows.size())
+    {
+      // Diagnostics only (the parallel build makes more rows than pre-rows).
+      o << "***ERROR*** expected mRows and mReducersTodo to have the same length!" << std::endl;
+      return;
+    }
+  const Ring *K = mFreeAlgebra.coefficientRing();
+  size_t ncols = mColumns.size();
   for (size_t i = 0; i < mRows.size(); i++)
     {
+      const PreRow &pre = mReducersTodo[i];
+      o << i << " (" << pre.left << ", " << pre.preRowIndex << ", " << pre.right << ")";
       const Row &r = mRows[i];
-      o << i << ":";
-      for (int k = 0; k < r.columnIndices.size(); k++)
+      int k = 0, n = r.columnIndices.size();
+      for (size_t j = 0; j < ncols; j++)
         {
-          o << " ";
-          mVectorArithmetic->displayCoefficient(o, r.coeffs, k);
-          o << "*" << r.columnIndices[static_cast<size_t>(k)];
+          if (k < n && r.columnIndices[static_cast<size_t>(k)] == static_cast<int>(j))
+            {
+              buffer b;
+              K->elem_text_out(b, mVectorArithmetic->ringElemFromElementArray(r.coeffs, k), true,
+                               false, false);
+              o << " " << b.str() << " ";
+              k++;
+            }
+          else
+            o << " 0 ";
         }
       o << std::endl;
     }

@@ -10,6 +10,7 @@
 // generator, so the next matrix of its degree reduces it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <tbb/concurrent_unordered_map.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/null_mutex.h>
 #include <tbb/parallel_for_each.h>
 #include <tbb/queuing_mutex.h>
@@ -58,17 +60,35 @@ struct MonomHashEqual
   }
 };
 
-// Orders column numbers by their words, the largest first.
+// Orders column numbers by their words, the largest first.  Given the
+// words' weights (numWeights per word, in word order), it compares those
+// instead of summing them again at every comparison.
 class MonomSort
 {
   const FreeMonoid &mMonoid;
   const std::vector<Word> &mWords;
+  const long *mWeights = nullptr;
 
  public:
   MonomSort(const FreeMonoid &M, const std::vector<Word> &words) : mMonoid(M), mWords(words) {}
+  MonomSort(const FreeMonoid &M, const std::vector<Word> &words, const std::vector<long> &weights)
+      : mMonoid(M), mWords(words), mWeights(weights.data())
+  {
+  }
   bool operator()(int a, int b) const
   {
-    return mMonoid.compare(mWords[static_cast<size_t>(a)], mWords[static_cast<size_t>(b)]) == 1;
+    const Word &u = mWords[static_cast<size_t>(a)];
+    const Word &v = mWords[static_cast<size_t>(b)];
+    if (mWeights == nullptr) return mMonoid.compare(u, v) == 1;
+    size_t k = static_cast<size_t>(mMonoid.numWeights());
+    const long *wu = mWeights + static_cast<size_t>(a) * k;
+    const long *wv = mWeights + static_cast<size_t>(b) * k;
+    for (size_t i = 0; i < k; i++)
+      if (wu[i] != wv[i]) return wu[i] > wv[i];
+    if (u.size() != v.size()) return u.size() > v.size();
+    for (int j = 0; j < u.size(); j++)
+      if (u[j] != v[j]) return u[j] < v[j];
+    return false;
   }
 };
 
@@ -113,7 +133,10 @@ class NCF4 : public our_new_delete
     int64_t numRows = 0;
   };
 
-  using RowList = gc_vector<Row>;
+  // Rows hold no collected pointers (coefficient vectors are uncollectable,
+  // words live in memory blocks), so row lists may live anywhere, in
+  // thread-local storage the collector does not scan too.
+  using RowList = std::vector<Row>;
   using ColumnMap = tbb::concurrent_unordered_map<Word, std::pair<int, int>, MonomHash,
                                                   MonomHashEqual>;
 
@@ -147,6 +170,44 @@ class NCF4 : public our_new_delete
   std::unique_ptr<NCF4GCObserver> mObserver;
   mutable ConstPolyList mCurrent;
 
+  // Where the degree being processed stands, so that an interrupted
+  // compute goes on from there.  The stages follow the build (records,
+  // reducer rows, overlap rows, the reducers they need) and the reduction
+  // (the parallel pass, forward, backward); mNext and mNextRow say how far
+  // the current stage got.
+  enum class Stage {
+    Start,
+    Records,
+    Reducers,
+    OverlapRows,
+    LateReducers,
+    Built,
+    FirstPass,
+    Forward,
+    Backward,
+    Reduced
+  };
+  bool mHasPending = false;
+  std::deque<Overlap> mPendingGroup;
+  int mPendingDegree = 0;
+  Stage mStage = Stage::Start;
+  size_t mNext = 0;
+  size_t mLateReducers = 0;
+  int mNextRow = 0;
+  bool mParallelReduction = false;
+  NCF4Stats mStats;
+  tbb::enumerable_thread_specific<NCF4Stats> mThreadStats;
+  long mThreadsUsed = 0;
+  double mBuildTime = 0;
+  double mReduceTime = 0;
+  // Every leading word ever entered, with its index: the lazy criterion asks
+  // which of them occur in an overlap word.
+  WordTrie mLeadWords;
+  std::atomic<int> mNextColumnNumber{0};
+  bool mWorkersStarted = false;
+  bool mPositiveHefts = true;
+  mutable std::vector<int> mScratch;
+
  public:
   // Throws exc::engine_error when the coefficient ring is not a field the
   // vector arithmetic handles.
@@ -155,7 +216,8 @@ class NCF4 : public our_new_delete
   ~NCF4();
 
   // Processes every pending group of degree at most limit.  Stops between
-  // two groups when the host asks for an interrupt; a later call continues.
+  // two records of a degree, or two row reductions, when the host asks for
+  // an interrupt; a later call continues where this one stopped.
   void compute(int limit);
 
   // The basis found so far (retired elements left out).
@@ -165,8 +227,6 @@ class NCF4 : public our_new_delete
   int numThreads() const { return mNumThreads; }
 
   // Builds the reducer rows in parallel too (off by default).
-  // The parallel build of the matrix (off by default): not yet safe when
-  // collections are frequent (a block is freed twice).
   void setParallelBuild(bool on) { mUseParallelBuild = on; }
 
   void process(const std::deque<Overlap> &overlaps);
@@ -177,7 +237,9 @@ class NCF4 : public our_new_delete
   using Feeder = tbb::feeder<PreRow>;
   void processPreRow(PreRow r, RowList &rows, MemoryBlock &block, Feeder *feeder);
   void processPreRow(PreRow r, RowList &rows) { processPreRow(r, rows, *mMonomialSpace, nullptr); }
-  void processWordInPreRow(Word &w, Feeder *feeder);
+  // Enters w as a column (queueing its reducer when it is new); returns its
+  // entry number, which labelling turns into the column index.
+  int processWordInPreRow(Word &w, Feeder *feeder);
   std::pair<bool, PreRow> findDivisor(Word w);
   std::pair<bool, int> findPreviousReducerPrefix(const Word &w) const;
   std::pair<bool, int> findPreviousReducerSuffix(const Word &w) const;
@@ -209,7 +271,22 @@ class NCF4 : public our_new_delete
 
  private:
   static void releaseBlocks(std::vector<MemoryBlock *> &blocks);
-  void reducePasses(NCF4Stats &stats, ElementArray &dense);
+  // The stages of one degree from where mStage stands; false when an
+  // interrupt stopped them (only when poll is set).
+  bool runDegree(std::deque<Overlap> &overlaps, bool poll);
+  bool buildStep(std::deque<Overlap> &overlaps, bool poll, bool parallel);
+  void buildReducersInParallel();
+  void startReduction(bool parallel);
+  bool reduceStep(bool poll);
   void retireSuperwordsOf(size_t k);
+  void startWorkers();
+  void displayColumnWords(std::ostream &o, bool check) const;
+  bool leadWordsAreIncomparable() const;
+  // updateOverlaps without the lazy criterion: that one is applied to a
+  // record when its degree is built (passesLazyCriterion), which drops the
+  // same records as checking every pending record at every new element.
+  void enterLeadWord(const Poly *f);
+  std::pair<ColumnMap::iterator, bool> enterColumnWord(const Word &w);
+  bool passesLazyCriterion(const Overlap &o) const;
   void enterGenerator(const Poly *g);
 };

@@ -16,6 +16,7 @@
 #include "XqFreeAlgebra.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
+#include "interrupted.hpp"
 #include "platform/emit.hpp"
 #include "platform/host.hpp"
 #include "support/freealg.hpp"
@@ -147,6 +148,41 @@ TEST(NCF4, Traces)
       << out;
 }
 
+TEST(NCF4, MatrixDisplays)
+{
+  // x·x - y·x to degree 2: one overlap row over the columns x^2 and yx,
+  // shown after sorting and again after reduction
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", {"x", "y"});
+  ConstPolyList input = parse(A, {"x*x - y*x"});
+  int old = Xq_gbTrace;
+  std::string sparse, dense;
+  for (int level : {50, 100})
+    {
+      Xq_gbTrace = level;
+      std::string ignored;
+      emit_capture_begin(&ignored);
+      testing::internal::CaptureStdout();
+      {
+        NCF4 G(A->freeAlgebra(), input, 10, 0, 1);
+        G.compute(2);
+      }
+      (level == 50 ? sparse : dense) = testing::internal::GetCapturedStdout();
+      emit_capture_end();
+    }
+  Xq_gbTrace = old;
+  auto count = [](const std::string &text, const std::string &needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+      n++;
+    return n;
+  };
+  EXPECT_EQ(count(sparse, "Row 0;2: [0,1] [1,-1] \n"), 2u) << sparse;
+  EXPECT_EQ(count(sparse, "(0, -1) "), 2u) << sparse;
+  EXPECT_EQ(count(dense, "Row 0;"), 0u) << dense;
+  EXPECT_EQ(count(dense, "0 ([], -1, []) 1  -1 \n"), 2u) << dense;
+  EXPECT_EQ(count(dense, "Processing PreRow: ([],-1,[])"), 1u) << dense;
+}
+
 TEST(NCF4, RingsWithoutRowArithmeticAreRefused)
 {
   // FLINT's ZZ is no field; FLINT's QQ has no row arithmetic
@@ -177,12 +213,53 @@ TEST(NCF4, InterruptedComputationContinues)
   EXPECT_EQ(xqtest::leadWords(A, G.currentValue()), whole);
 }
 
+TEST(NCF4, InterruptsBetweenRecordsAndRowsResumeToTheSameBasis)
+{
+  // The host's flag rises at the k-th poll: between the records of a degree,
+  // the rows built from them, or two row reductions (slices of the parallel
+  // pass with four threads).  Stopped once, or again at every k-th poll of
+  // every later call, the computation ends with the uninterrupted basis.
+  NCCase braid = kBraid;
+  braid.degree = 9;
+  for (const char *K : {"ZZ/101", "QQ"})
+    {
+      std::vector<std::string> whole = xqtest::ncf4Basis(K, braid, 1);
+      const XqFreeAlgebra *A = xqtest::make_free_algebra(K, braid.names);
+      for (int threads : {1, 4})
+        for (bool again : {false, true})
+          for (long k : {1L, 2L, 3L, 7L, 40L, 300L})
+            {
+              // (k = 1 would stop every call at its first poll)
+              if (again && k != 3 && k != 40) continue;
+              NCF4 G(A->freeAlgebra(), parse(A, braid.input), 100, 0, threads);
+              int stops = 0;
+              for (;;)
+                {
+                  host::clear_interrupt();
+                  host::raise_interrupt_after(stops == 0 || again ? k : 0);
+                  G.compute(9);
+                  bool stopped = system_interrupted();
+                  host::clear_interrupt();
+                  if (!stopped) break;
+                  if (++stops % 64 == 1) GC_gcollect();
+                  // a lower limit leaves the stopped degree (at least 2) alone
+                  if (stops == 1) G.compute(1);
+                  ASSERT_LT(stops, 100000);
+                }
+              EXPECT_GT(stops, 0) << K << " " << k;
+              // braid to 9 has eight degrees: stopping every third poll stops
+              // inside them, hundreds of times
+              if (again && k == 3) { EXPECT_GT(stops, 100); }
+              EXPECT_EQ(xqtest::texts(A, G.currentValue()), whole)
+                  << K << " threads " << threads << " k " << k << (again ? " again" : "");
+            }
+    }
+}
+
 TEST(NCF4, ParallelBuildGivesTheSameBases)
 {
-  // The parallel matrix build (off by default) frees one block twice when
-  // collections are forced every few allocations: a known fault of that
-  // path, so it is not run under collection stress.
-  if (std::getenv("XQ_GC_STRESS") != nullptr) GTEST_SKIP() << "parallel build under collection stress";
+  // Each thread keeps its rows in thread-local storage, which the collector
+  // does not scan: under collection stress this once freed row lists in use.
   auto run = [](const char *K, const NCCase &c, bool lead) {
     const XqFreeAlgebra *A = xqtest::make_free_algebra(K, c.names);
     NCF4 G(A->freeAlgebra(), parse(A, c.input), c.degree, 0, 4);
