@@ -39,6 +39,7 @@ const PolyRing *make_ring(const Ring *K, int n)
 const PolyRing *ring(bool rational, int n)
 {
   static std::map<std::pair<bool, int>, const PolyRing *> rings;
+  IXq_initialize();  // makes globalQQ
   const PolyRing *&R = rings[{rational, n}];
   if (R == nullptr) R = make_ring(rational ? globalQQ : rawARingZZp(32003), n);
   return R;
