@@ -74,6 +74,7 @@ struct Encoding
     long weight;
   };
   std::vector<std::vector<Entry>> dec;
+  std::vector<std::vector<Entry>> slot_terms;  // the nonzero enc[s][v], as (v, weight)
   ordering_t ord = ORD_DEGREVLEX;
 
   bool make(const Monoid *M)
@@ -92,6 +93,10 @@ struct Encoding
         unit[v] = 0;
         for (int s = 0; s < nslots; s++) enc[s * n + v] = row[s];
       }
+    slot_terms.assign(static_cast<size_t>(nslots), {});
+    for (int s = 0; s < nslots; s++)
+      for (int v = 0; v < n; v++)
+        if (enc[s * n + v] != 0) slot_terms[s].push_back({v, enc[s * n + v]});
     return left_inverse() && find_order();
   }
 
@@ -261,6 +266,28 @@ struct Extent
       }
   }
 
+  // The same for an order that compares degrees first, read from the lead
+  // term (of the largest degree): every exponent and the degree are at most
+  // that degree, and the slot extremes are bounded through it.
+  void read_graded(const Encoding &E, const Nterm *f)
+  {
+    int n = E.n;
+    for (const Nterm *t = f; t != nullptr; t = t->next) length++;
+    std::vector<long> e(static_cast<size_t>(n));
+    E.exponents(f->monom, e.data());
+    maxdeg = 0;
+    for (int v = 0; v < n; v++) maxdeg += e[v];
+    maxe.assign(static_cast<size_t>(n), maxdeg);
+    slot_lo.assign(static_cast<size_t>(E.nslots), 0);
+    slot_hi.assign(static_cast<size_t>(E.nslots), 0);
+    for (int s = 0; s < E.nslots; s++)
+      for (int v = 0; v < n; v++)
+        {
+          long c = E.enc[s * n + v];
+          (c < 0 ? slot_lo[s] : slot_hi[s]) += c * maxdeg;
+        }
+  }
+
   long max_field() const
   {
     long m = maxdeg;
@@ -350,12 +377,10 @@ struct Unpacking
 // Slot rows from exponent vectors: row = enc * e.
 inline void encode(const Encoding &E, const long *e, int *row)
 {
-  int n = E.n;
   for (int s = 0; s < E.nslots; s++)
     {
       long x = 0;
-      const long *c = &E.enc[s * n];
-      for (int v = 0; v < n; v++) x += c[v] * e[v];
+      for (const Encoding::Entry &c : E.slot_terms[s]) x += c.weight * e[c.slot];
       row[s] = static_cast<int>(x);
     }
 }
@@ -420,7 +445,7 @@ class NumberChunks
   }
 
  private:
-  static constexpr size_t kChunk = 4000;
+  static constexpr size_t kChunk = 2000;  // below the collector's large-object size
   static constexpr size_t kAlign = 16;
 
   char *take(size_t bytes)
@@ -440,7 +465,9 @@ class NumberChunks
   static void fill(__mpz_struct *z, mp_limb_t *d, const mp_limb_t *limbs, mp_size_t size,
                    bool negative)
   {
-    if (size > 0)
+    if (size == 1)
+      d[0] = limbs[0];
+    else if (size > 0)
       std::memcpy(d, limbs, static_cast<size_t>(size) * sizeof(mp_limb_t));
     else
       d[0] = 0;
@@ -529,14 +556,6 @@ class RationalScale
 };
 
 // ---- operands in FLINT's form -------------------------------------------------------------
-
-template <typename Poly>
-void fill_exps(const Encoding &E, const Packing &P, const Nterm *f, Poly *A)
-{
-  ulong *exps = A->exps;
-  slong i = 0;
-  for (const Nterm *t = f; t != nullptr; t = t->next, i++) P.pack(E.nslots, t->monom, exps + i * P.N);
-}
 
 // The rational coefficients of f over their least common denominator, into
 // coeffs; the denominator into den.
@@ -767,8 +786,17 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   Encoding E;
   if (!E.make(M_)) return false;
   Extent Xf, Xg;
-  Xf.read(E, f);
-  Xg.read(E, g);
+  const bool graded = E.ord != ORD_LEX;
+  if (graded)
+    {
+      Xf.read_graded(E, f);
+      Xg.read_graded(E, g);
+    }
+  else
+    {
+      Xf.read(E, f);
+      Xg.read(E, g);
+    }
   if (!Xf.nonnegative || !Xg.nonnegative) return false;
   if (static_cast<double>(Xf.length) * static_cast<double>(Xg.length) < kMinPairs) return false;
   // Slot s of a product lies within the sums of the operands' extremes; a
@@ -785,7 +813,21 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
 
   if (mFastCoefficients == 1)
     {
-      if (divide && dense_divide_zzp(this, mPrime, f, g, E, Xf, Xg, result)) return true;
+      if (divide)
+        {
+          // The exponent box of the dividend, first bounded through its
+          // degree, decides whether the dense division may suit.
+          double box = std::pow(static_cast<double>(Xf.max_field() + 1), n);
+          if (graded && box <= static_cast<double>(kMaxDenseCells))
+            {
+              Extent Yf, Yg;
+              Yf.read(E, f);
+              Yg.read(E, g);
+              if (dense_divide_zzp(this, mPrime, f, g, E, Yf, Yg, result)) return true;
+            }
+          else if (!graded && dense_divide_zzp(this, mPrime, f, g, E, Xf, Xg, result))
+            return true;
+        }
       const PolyRing::ResidueTables *T = residue_tables();
       auto residue = [&](ring_elem a) -> ulong {
         if (T != nullptr && T->residue_of_word != nullptr)
@@ -810,9 +852,12 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       nmod_mpoly_init(C, ctx);
       auto load = [&](nmod_mpoly_t X, const Nterm *p, slong len) {
         nmod_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
-        fill_exps(E, P, p, X);
         slong i = 0;
-        for (const Nterm *t = p; t != nullptr; t = t->next, i++) X->coeffs[i] = residue(t->coeff);
+        for (const Nterm *t = p; t != nullptr; t = t->next, i++)
+          {
+            P.pack(E.nslots, t->monom, X->exps + i * P.N);
+            X->coeffs[i] = residue(t->coeff);
+          }
         _nmod_mpoly_set_length(X, len, ctx);
       };
       load(A, f, nf);
@@ -859,12 +904,14 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   fmpz_init(content);
   auto load = [&](fmpz_mpoly_t X, const Nterm *p, slong len, fmpz_t den) {
     fmpz_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
-    fill_exps(E, P, p, X);
+    slong i = 0;
+    for (const Nterm *t = p; t != nullptr; t = t->next, i++)
+      P.pack(E.nslots, t->monom, X->exps + i * P.N);
     if (rational)
       rational_coefficients(p, X->coeffs, den);
     else
       {
-        slong i = 0;
+        i = 0;
         for (const Nterm *t = p; t != nullptr; t = t->next, i++)
           fmpz_set_mpz(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
         fmpz_one(den);
