@@ -561,17 +561,7 @@ class RationalScale
 // coeffs; the denominator into den.
 void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 {
-  bool integral = true;
-  for (const Nterm *t = f; t != nullptr && integral; t = t->next)
-    if (mpz_cmp_ui(mpq_denref(t->coeff.get_ptr<const __mpq_struct>()), 1) != 0) integral = false;
   slong i = 0;
-  if (integral)
-    {
-      fmpz_one(den);
-      for (const Nterm *t = f; t != nullptr; t = t->next, i++)
-        fmpz_set_mpz(coeffs + i, mpq_numref(t->coeff.get_ptr<const __mpq_struct>()));
-      return;
-    }
   mpz_t d, s;
   mpz_init_set_ui(d, 1);
   mpz_init(s);
@@ -904,18 +894,28 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   fmpz_init(content);
   auto load = [&](fmpz_mpoly_t X, const Nterm *p, slong len, fmpz_t den) {
     fmpz_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
+    // Integer coefficients (and integral rationals) are read on the way;
+    // rationals with denominators are read again over their common one.
+    bool integral = true;
     slong i = 0;
     for (const Nterm *t = p; t != nullptr; t = t->next, i++)
-      P.pack(E.nslots, t->monom, X->exps + i * P.N);
-    if (rational)
-      rational_coefficients(p, X->coeffs, den);
-    else
       {
-        i = 0;
-        for (const Nterm *t = p; t != nullptr; t = t->next, i++)
+        P.pack(E.nslots, t->monom, X->exps + i * P.N);
+        if (!rational)
           fmpz_set_mpz(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
-        fmpz_one(den);
+        else if (integral)
+          {
+            mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
+            if (mpz_cmp_ui(mpq_denref(q), 1) == 0)
+              fmpz_set_mpz(X->coeffs + i, mpq_numref(q));
+            else
+              integral = false;
+          }
       }
+    if (integral)
+      fmpz_one(den);
+    else
+      rational_coefficients(p, X->coeffs, den);
     _fmpz_mpoly_set_length(X, len, ctx);
   };
   load(A, f, nf, df);
