@@ -267,12 +267,12 @@ struct Extent
   }
 
   // The same for an order that compares degrees first, read from the lead
-  // term (of the largest degree): every exponent and the degree are at most
-  // that degree, and the slot extremes are bounded through it.
+  // term (of the largest degree) without walking the list: every exponent
+  // and the degree are at most that degree, and the slot extremes are
+  // bounded through it; the length is left 0.
   void read_graded(const Encoding &E, const Nterm *f)
   {
     int n = E.n;
-    for (const Nterm *t = f; t != nullptr; t = t->next) length++;
     std::vector<long> e(static_cast<size_t>(n));
     E.exponents(f->monom, e.data());
     maxdeg = 0;
@@ -387,29 +387,52 @@ inline void encode(const Encoding &E, const long *e, int *row)
 
 // ---- collected storage of result terms ------------------------------------------------
 
-// Terms of one size, handed out from lists the collector makes in one call
-// (linked through their first word, which is Nterm::next; the remaining
-// words are zeroed).
+// Terms of one size.  Long results are laid out one after another in
+// collected chunks, so that walking them reads memory in order (a term
+// keeps its chunk alive: the collector recognizes interior pointers);
+// otherwise terms come from lists the collector makes in one call (linked
+// through their first word, which is Nterm::next; the rest is zeroed).
 class TermSource
 {
  public:
-  explicit TermSource(size_t size) : mSize(size) {}
+  TermSource(size_t size, slong expected)
+      : mSize((size + sizeof(void *) - 1) & ~(sizeof(void *) - 1)),
+        mChunked(expected >= kChunkedFrom && GC_get_all_interior_pointers() != 0)
+  {
+  }
   Nterm *next()
   {
+    Nterm *t;
+    if (mChunked)
+      {
+        if (mUsed + mSize > kChunkBytes)
+          {
+            mChunk = static_cast<char *>(getmem(kChunkBytes));
+            mUsed = 0;
+          }
+        t = reinterpret_cast<Nterm *>(mChunk + mUsed);
+        mUsed += mSize;
+        return t;
+      }
     if (mFree == nullptr)
       {
         mFree = GC_malloc_many(mSize);
         if (mFree == nullptr) outofmem2(mSize);
       }
-    Nterm *t = static_cast<Nterm *>(mFree);
+    t = static_cast<Nterm *>(mFree);
     mFree = GC_NEXT(mFree);
     t->next = nullptr;
     return t;
   }
 
  private:
+  static constexpr slong kChunkedFrom = 4096;
+  static constexpr size_t kChunkBytes = 16384;
   size_t mSize;
+  bool mChunked;
   void *mFree = nullptr;
+  char *mChunk = nullptr;
+  size_t mUsed = kChunkBytes;
 };
 
 // GMP numbers of ring elements, each a record followed by its limbs in an
@@ -585,7 +608,7 @@ template <typename Coeff>
 Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const ulong *exps,
                slong n_terms, Coeff coeff)
 {
-  TermSource terms(R->term_size());
+  TermSource terms(R->term_size(), n_terms);
   int n = E.n;
   std::vector<long> e(static_cast<size_t>(n));
   Nterm head;
@@ -749,7 +772,7 @@ bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm
     }
 
   // The quotient, in lex order, into the engine's list and order.
-  TermSource terms(R->term_size());
+  TermSource terms(R->term_size(), static_cast<slong>(qcell.size()));
   Nterm head;
   Nterm *tail = &head;
   for (size_t i = 0; i < qcell.size(); i++)
@@ -788,7 +811,18 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       Xg.read(E, g);
     }
   if (!Xf.nonnegative || !Xg.nonnegative) return false;
-  if (static_cast<double>(Xf.length) * static_cast<double>(Xg.length) < kMinPairs) return false;
+  if (graded)
+    {
+      // Lengths up to the bound decide.
+      auto count = [](const Nterm *p) {
+        long k = 0;
+        for (; p != nullptr && k < static_cast<long>(kMinPairs); p = p->next) k++;
+        return k;
+      };
+      if (static_cast<double>(count(f)) * static_cast<double>(count(g)) < kMinPairs) return false;
+    }
+  else if (static_cast<double>(Xf.length) * static_cast<double>(Xg.length) < kMinPairs)
+    return false;
   // Slot s of a product lies within the sums of the operands' extremes; a
   // quotient's slots lie within the dividend's.
   for (int s = 0; s < E.nslots; s++)
@@ -799,7 +833,9 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
     }
   const int n = E.n;
   const long max_field = std::max(Xf.max_field(), Xg.max_field());
-  const slong nf = static_cast<slong>(Xf.length), ng = static_cast<slong>(Xg.length);
+  // Capacity to start the FLINT arrays with (graded extents have no length).
+  const slong nf = std::max<slong>(static_cast<slong>(Xf.length), 64);
+  const slong ng = std::max<slong>(static_cast<slong>(Xg.length), 64);
 
   if (mFastCoefficients == 1)
     {
@@ -842,13 +878,19 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       nmod_mpoly_init(C, ctx);
       auto load = [&](nmod_mpoly_t X, const Nterm *p, slong len) {
         nmod_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
+        slong alloc = len;
         slong i = 0;
         for (const Nterm *t = p; t != nullptr; t = t->next, i++)
           {
+            if (i == alloc)
+              {
+                alloc *= 2;
+                nmod_mpoly_fit_length(X, alloc, ctx);
+              }
             P.pack(E.nslots, t->monom, X->exps + i * P.N);
             X->coeffs[i] = residue(t->coeff);
           }
-        _nmod_mpoly_set_length(X, len, ctx);
+        _nmod_mpoly_set_length(X, i, ctx);
       };
       load(A, f, nf);
       load(B, g, ng);
@@ -897,9 +939,15 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
     // Integer coefficients (and integral rationals) are read on the way;
     // rationals with denominators are read again over their common one.
     bool integral = true;
+    slong alloc = len;
     slong i = 0;
     for (const Nterm *t = p; t != nullptr; t = t->next, i++)
       {
+        if (i == alloc)
+          {
+            alloc *= 2;
+            fmpz_mpoly_fit_length(X, alloc, ctx);
+          }
         P.pack(E.nslots, t->monom, X->exps + i * P.N);
         if (!rational)
           fmpz_set_mpz(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
@@ -916,7 +964,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       fmpz_one(den);
     else
       rational_coefficients(p, X->coeffs, den);
-    _fmpz_mpoly_set_length(X, len, ctx);
+    _fmpz_mpoly_set_length(X, i, ctx);
   };
   load(A, f, nf, df);
   load(B, g, ng, dg);
