@@ -737,6 +737,8 @@ bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm
           fc.push_back(c);
         }
     }
+  // The tables of a composite modulus may stand for no field.
+  if (n_gcd(lead_c, p) != 1) return false;
   uint64_t lead_inv = n_invmod(lead_c, p);
   std::vector<long> lead_e(static_cast<size_t>(n));
   for (int v = 0; v < n; v++) lead_e[v] = (lead / stride[v]) % (Xh.maxe[v] + 1);
@@ -896,7 +898,10 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       load(B, g, ng);
       bool ok = true;
       if (divide)
-        ok = nmod_mpoly_divides(C, A, B, ctx) != 0;
+        // FLINT inverts the divisor's lead coefficient, which a composite
+        // modulus may not allow.
+        ok = n_gcd(B->coeffs[0], static_cast<ulong>(mPrime)) == 1 &&
+             nmod_mpoly_divides(C, A, B, ctx) != 0;
       else
         nmod_mpoly_mul(C, A, B, ctx);
       Unpacking U;
