@@ -125,14 +125,14 @@ void BM_Engine(benchmark::State &state)
   bool divide = state.range(2) != 0;
   Case c = make_case(kind, rational);
   ring_elem h = c.R->mult(c.f, c.g);
-  long terms = 0;
+  ring_elem r;
   for (auto _ : state)
     {
-      ring_elem r = divide ? c.R->divide(h, c.f) : c.R->mult(c.f, c.g);
-      terms = c.R->n_flat_terms(r);
+      r = divide ? c.R->divide(h, c.f) : c.R->mult(c.f, c.g);
       benchmark::DoNotOptimize(r);
     }
-  state.counters["terms"] = static_cast<double>(terms);
+  // Counted outside the timed loop, as FLINT's length is read outside.
+  state.counters["terms"] = static_cast<double>(c.R->n_flat_terms(r));
   state.SetLabel(std::string(kKinds[kind]) + (rational ? " QQ" : " ZZ/32003") +
                  (divide ? " div" : " mul"));
 }

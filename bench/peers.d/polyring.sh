@@ -8,9 +8,10 @@
 #
 #   bench/peers.d/polyring.sh [BUILD_DIR]      (default build)
 #
-# Times are of the operation alone (the inputs are made first), the median
-# of three alternate runs; peak resident sizes are of the whole process
-# (inputs included).  One line per case: case, engine time, Singular time,
+# Times are of the operation alone (the inputs are made first): the
+# benchmark's mean over its iterations (at least 0.3 s of them) and the best
+# of three in Singular, each the median of three alternate runs; peak
+# resident sizes are of the whole process (inputs included).  One line per case: case, engine time, Singular time,
 # both peak memories, ratio engine/Singular, FLINT time, ratio engine/FLINT.
 # Singular checks its own quotient against g; the term counts of the
 # product must agree.
@@ -40,9 +41,12 @@ singular_input() {
       echo "ring r = $char,(x,y,z,t,u),dp;"
       echo 'poly f = (1+x+y+2z^2+3t^3+5u^5)^12; poly g = (1+u+t+2z^2+3y^3+5x^5)^12;'
     fi
-    echo 'int t0 = rtimer; poly h = f*g; int t1 = rtimer; poly q = h/f; int t2 = rtimer;'
+    # The best of three, as the engine's benchmark repeats warm runs.
+    echo 'int tm = -1; int td = -1; int t0; int t1; int t2; poly h; poly q; int k;'
+    echo 'for (k = 1; k <= 3; k++) { t0 = rtimer; h = f*g; t1 = rtimer; q = h/f; t2 = rtimer;'
+    echo '  if (tm < 0 || t1 - t0 < tm) { tm = t1 - t0; } if (td < 0 || t2 - t1 < td) { td = t2 - t1; } }'
     echo 'if (q != g) { "quotient differs"; }'
-    echo 'print(string(t1-t0) + " " + string(t2-t1) + " " + string(size(h)));'
+    echo 'print(string(tm) + " " + string(td) + " " + string(size(h)));'
     echo 'quit;'
   } >"$work/case.sing"
 }
@@ -61,7 +65,7 @@ run() {
 bench_case() {
   local which=$1 kind=$2 qq=$3 div=$4
   run "$bench" --benchmark_filter="^BM_${which}/kind:${kind}/qq:${qq}/div:${div}\$" \
-    --benchmark_min_time=0.01 --benchmark_format=csv
+    --benchmark_min_time=0.3 --benchmark_format=csv
   awk -F, '/^"BM_/ { t = $3; u = $5; gsub(/"/, "", u); if (u == "ns") t /= 1e6; if (u == "us") t /= 1e3; if (u == "s") t *= 1e3; print t, $11 }' "$work/out"
 }
 
