@@ -8,9 +8,10 @@
 // - no variable is invertible (every exponent is nonnegative), no slot of
 //   the monomial order is packed, the slot rows have an integral left
 //   inverse (so exponents are a linear function of the slots), and the
-//   extremes of every slot of the product (the encoding is additive) stay
-//   within 32 bits, so no monomial of the result can overflow (a quotient's
-//   slot ranges lie within the dividend's);
+//   extremes of every slot of the product (the encoding is additive; for
+//   graded orders bounded through the lead terms' degrees) stay within 32
+//   bits, so no monomial of the result can overflow (a quotient's slot
+//   ranges lie within the dividend's);
 // - the monoid's order equals one of FLINT's (degrevlex, lex, deglex) on all
 //   exponent vectors, decided once from the encoding, so FLINT's results
 //   come back in the monoid's order.
@@ -18,9 +19,10 @@
 // The edges never decode a monomial through the order: the packed FLINT
 // word of a term is a linear function of its slot row, and the slot row of
 // a result term a linear function of the exponents read from FLINT's fields.
-// Result terms come from the collector in batches; their rational and
-// integer coefficients are written into atomic chunks, each number with its
-// limbs beside it.
+// Long results are laid out term after term in collected chunks (short ones
+// come from the collector in batches); their rational and integer
+// coefficients are written into atomic chunks, each number with its limbs
+// beside it.  Operands in graded orders are walked once.
 //
 // Exact quotients over ZZ/p of operands that fill most of their exponent box
 // are found by division on a dense array of residues indexed in lex order,
