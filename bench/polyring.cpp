@@ -39,6 +39,7 @@ const PolyRing *make_ring(const Ring *K, int n)
 const PolyRing *ring(bool rational, int n)
 {
   static std::map<std::pair<bool, int>, const PolyRing *> rings;
+  IXq_initialize();  // makes globalQQ
   const PolyRing *&R = rings[{rational, n}];
   if (R == nullptr) R = make_ring(rational ? globalQQ : rawARingZZp(32003), n);
   return R;
@@ -124,14 +125,14 @@ void BM_Engine(benchmark::State &state)
   bool divide = state.range(2) != 0;
   Case c = make_case(kind, rational);
   ring_elem h = c.R->mult(c.f, c.g);
-  long terms = 0;
+  ring_elem r;
   for (auto _ : state)
     {
-      ring_elem r = divide ? c.R->divide(h, c.f) : c.R->mult(c.f, c.g);
-      terms = c.R->n_flat_terms(r);
+      r = divide ? c.R->divide(h, c.f) : c.R->mult(c.f, c.g);
       benchmark::DoNotOptimize(r);
     }
-  state.counters["terms"] = static_cast<double>(terms);
+  // Counted outside the timed loop, as FLINT's length is read outside.
+  state.counters["terms"] = static_cast<double>(c.R->n_flat_terms(r));
   state.SetLabel(std::string(kKinds[kind]) + (rational ? " QQ" : " ZZ/32003") +
                  (divide ? " div" : " mul"));
 }

@@ -23,7 +23,7 @@ namespace {
 mpz_srcptr mpz_of(ring_elem a) { return RingZZ::get_mpz(a); }
 
 // A new integer element from a GMP value (copied).
-ring_elem zz_elem(mpz_srcptr n) { return globalZZ->from_int(n); }
+ring_elem zz_elem(mpz_srcptr n) { return GBRing::zz_coefficient(n); }
 }  // namespace
 
 // ---- reduction coefficients and monomial -------------------------------------------------

@@ -25,7 +25,42 @@ const SchreyerOrder *schreyer_of(const FreeModule *F)
 {
   return F == nullptr ? nullptr : F->get_schreyer_order();
 }
+
+// A GMP integer released on every exit; the results of one loop go through
+// it, so GMP allocates only when a result outgrows the previous ones.
+struct Scratch
+{
+  mpz_t v;
+  Scratch() { mpz_init(v); }
+  ~Scratch() { mpz_clear(v); }
+  Scratch(const Scratch &) = delete;
+  Scratch &operator=(const Scratch &) = delete;
+};
+
+mpz_srcptr mpz_of(ring_elem a) { return RingZZ::get_mpz(a); }
 }  // namespace
+
+ring_elem GBRing::zz_coefficient(mpz_srcptr n)
+{
+  // The record and its limbs in one pointer-free block: the limb pointer
+  // points into the block itself, which the word keeps alive.
+  int size = n->_mp_size;
+  size_t nlimbs = static_cast<size_t>(size < 0 ? -size : size);
+  size_t alloc = nlimbs == 0 ? 1 : nlimbs;
+  char *block = static_cast<char *>(getmem_atomic(sizeof(__mpz_struct) + alloc * sizeof(mp_limb_t)));
+  auto *z = reinterpret_cast<__mpz_struct *>(block);
+  auto *limbs = reinterpret_cast<mp_limb_t *>(block + sizeof(__mpz_struct));
+  if (nlimbs == 1)
+    limbs[0] = n->_mp_d[0];
+  else if (nlimbs > 0)
+    std::memcpy(limbs, n->_mp_d, nlimbs * sizeof(mp_limb_t));
+  else
+    limbs[0] = 0;
+  z->_mp_alloc = static_cast<int>(alloc);
+  z->_mp_size = size;
+  z->_mp_d = limbs;
+  return ring_elem::from_ptr(z);
+}
 
 // ---- construction ------------------------------------------------------------------
 
@@ -295,6 +330,7 @@ inline long merge_terms(gbvector *&f, gbvector *&g, Cmp cmp, AddInto add_into, R
 long GBRing::generic_merge(const FreeModule *F, gbvector *&f, gbvector *&g) const
 {
   const SchreyerOrder *S = schreyer_of(F);
+  Scratch sum;
   return merge_terms(
       f, g,
       [&](const gbvector *a, const gbvector *b) {
@@ -303,6 +339,13 @@ long GBRing::generic_merge(const FreeModule *F, gbvector *&f, gbvector *&g) cons
                    : mOrder->compare_with_component(a->monom, a->comp, b->monom, b->comp);
       },
       [&](gbvector *a, gbvector *b) {
+        if (_coeffs_ZZ)
+          {
+            mpz_add(sum.v, mpz_of(a->coeff), mpz_of(b->coeff));
+            if (mpz_sgn(sum.v) == 0) return false;
+            a->coeff = zz_coefficient(sum.v);
+            return true;
+          }
         K->add_to(a->coeff, b->coeff);
         return !K->is_zero(a->coeff);
       },
@@ -417,10 +460,17 @@ gbvector *GBRing::mult_by_coeff_terms(const gbvector *v, ring_elem c) const
 {
   gbvector head;
   gbvector *tail = &head;
+  Scratch prod;
   for (; v != nullptr; v = v->next)
     {
       gbvector *t = gbvector_copy_term(v);
-      t->coeff = K->mult(c, v->coeff);
+      if (_coeffs_ZZ)
+        {
+          mpz_mul(prod.v, mpz_of(c), mpz_of(v->coeff));
+          t->coeff = zz_coefficient(prod.v);
+        }
+      else
+        t->coeff = K->mult(c, v->coeff);
       tail->next = t;
       tail = t;
     }
@@ -441,6 +491,16 @@ void GBRing::gbvector_mult_by_coeff_to(gbvector *&v, ring_elem c) const
     {
       gbvector_remove(v);
       v = nullptr;
+      return;
+    }
+  if (_coeffs_ZZ)
+    {
+      Scratch prod;
+      for (gbvector *t = v; t != nullptr; t = t->next)
+        {
+          mpz_mul(prod.v, mpz_of(c), mpz_of(t->coeff));
+          t->coeff = zz_coefficient(prod.v);
+        }
       return;
     }
   for (gbvector *t = v; t != nullptr; t = t->next) K->mult_to(t->coeff, c);
@@ -658,6 +718,20 @@ gbvector *GBRingPoly::mult_by_term1(const FreeModule *, const gbvector *f, ring_
           zzp->from_ring_elem(a, t->coeff);
           zzp->mult(r, cc, a);
           zzp->to_ring_elem(s->coeff, r);
+          s->comp = comp + t->comp;
+          M->mult(m, t->monom, s->monom);
+          tail->next = s;
+          tail = s;
+        }
+    }
+  else if (_coeffs_ZZ)
+    {
+      Scratch prod;
+      for (const gbvector *t = f; t != nullptr; t = t->next)
+        {
+          gbvector *s = new_raw_term();
+          mpz_mul(prod.v, mpz_of(c), mpz_of(t->coeff));
+          s->coeff = zz_coefficient(prod.v);
           s->comp = comp + t->comp;
           M->mult(m, t->monom, s->monom);
           tail->next = s;

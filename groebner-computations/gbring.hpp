@@ -74,6 +74,9 @@ class GBRing : public our_new_delete
   gbvector *mult_by_coeff_terms(const gbvector *f, ring_elem c) const;
 
  public:
+  // A word of globalZZ with the value n, made in one pointer-free block.
+  static ring_elem zz_coefficient(mpz_srcptr n);
+
   // ---- factories (called when a polynomial ring is built) -----------------
   static GBRing *create_PolynomialRing(const Ring *K, const Monoid *M);
   static GBRing *create_SkewPolynomialRing(const Ring *K, const Monoid *M,

@@ -5,108 +5,185 @@
 // exponent words, which is what the engine's own heap product cannot match
 // on large operands.  The path is taken only when it gives exactly the
 // engine's result:
-// - every exponent is nonnegative, no slot of the monomial order is packed,
-//   and a bound on every slot of every product monomial (the encoding is
-//   linear in the exponents) stays within 32 bits, so no monomial of the
-//   result can overflow (a quotient's exponents are at most the dividend's);
-// - FLINT's order is chosen to agree with the operands' order (degrevlex,
-//   lex or deglex), and the result is checked term by term against the
-//   monoid's order and sorted when another order disagrees.
+// - no variable is invertible (every exponent is nonnegative), no slot of
+//   the monomial order is packed, the slot rows have an integral left
+//   inverse (so exponents are a linear function of the slots), and the
+//   extremes of every slot of the product (the encoding is additive; for
+//   graded orders bounded through the lead terms' degrees) stay within 32
+//   bits, so no monomial of the result can overflow (a quotient's slot
+//   ranges lie within the dividend's);
+// - the monoid's order equals one of FLINT's (degrevlex, lex, deglex) on all
+//   exponent vectors, decided once from the encoding, so FLINT's results
+//   come back in the monoid's order.
+//
+// The edges never decode a monomial through the order: the packed FLINT
+// word of a term is a linear function of its slot row, and the slot row of
+// a result term a linear function of the exponents read from FLINT's fields.
+// Long results are laid out term after term in collected chunks (short ones
+// come from the collector in batches); their rational and integer
+// coefficients are written into atomic chunks, each number with its limbs
+// beside it.  Operands in graded orders are walked once.
+//
+// Exact quotients over ZZ/p of operands that fill most of their exponent box
+// are found by division on a dense array of residues indexed in lex order,
+// which does the work of the heap division with plain array updates.
 #include <flint/flint.h>
 #include <flint/fmpq.h>
-#include <flint/fmpq_mpoly.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_mpoly.h>
+#include <flint/fmpz_vec.h>
 #include <flint/nmod_mpoly.h>
+#include <flint/ulong_extras.h>
+#include <gc.h>
 #include <gmp.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
+#include "interface/xq-mem.hpp"
 #include "platform/polyring.hpp"
+
+// Residue tables of a prime field whose elements are single words, in
+// collected memory held by the ring.
+struct PolyRing::ResidueTables
+{
+  const uint32_t *word_of_residue;
+  const uint32_t *residue_of_word;  // null when some word is >= p
+};
 
 namespace {
 
 // Products with fewer term pairs stay on the engine's heap.
 constexpr double kMinPairs = 400;
 
-int cmp_lex(const ulong *a, const ulong *b, int n)
-{
-  for (int v = 0; v < n; v++)
-    if (a[v] != b[v]) return a[v] > b[v] ? 1 : -1;
-  return 0;
-}
+// ---- the encoding as a linear map ----------------------------------------------------
 
-int cmp_flint(ordering_t ord, const ulong *a, const ulong *b, int n)
-{
-  if (ord == ORD_LEX) return cmp_lex(a, b, n);
-  ulong da = 0, db = 0;
-  for (int v = 0; v < n; v++)
-    {
-      da += a[v];
-      db += b[v];
-    }
-  if (da != db) return da > db ? 1 : -1;
-  if (ord == ORD_DEGLEX) return cmp_lex(a, b, n);
-  for (int v = n - 1; v >= 0; v--)
-    if (a[v] != b[v]) return a[v] < b[v] ? 1 : -1;
-  return 0;
-}
-
-// Exponent vectors of both operands, their per-variable maxima, and whether
-// the operands' term order is one of FLINT's.
-struct Operands
+// Slot s of the monomial x^e is sum_v enc[s][v] e_v; dec gives e back from
+// a slot row: e_v = sum of weight * row[slot] over dec[v].
+struct Encoding
 {
   int n = 0;
-  std::vector<ulong> fe, ge;  // term after term, n entries each
-  size_t nf = 0, ng = 0;
+  int nslots = 0;
+  std::vector<long> enc;  // nslots x n
+  struct Entry
+  {
+    int slot;
+    long weight;
+  };
+  std::vector<std::vector<Entry>> dec;
+  std::vector<std::vector<Entry>> slot_terms;  // the nonzero enc[s][v], as (v, weight)
   ordering_t ord = ORD_DEGREVLEX;
 
-  bool read(const Monoid *M, const Nterm *f, const Nterm *g)
+  bool make(const Monoid *M)
   {
     n = M->n_vars();
-    if (n == 0 || M->has_packed_slots()) return false;
-    std::vector<int> e(static_cast<size_t>(n));
-    std::vector<long> maxf(static_cast<size_t>(n), 0), maxg(static_cast<size_t>(n), 0);
-    auto collect = [&](const Nterm *p, std::vector<ulong> &out, std::vector<long> &mx,
-                       size_t &count) {
-      for (const Nterm *t = p; t != nullptr; t = t->next)
-        {
-          M->to_expvector(t->monom, e.data());
-          for (int v = 0; v < n; v++)
-            {
-              if (e[v] < 0) return false;
-              out.push_back(static_cast<ulong>(e[v]));
-              if (e[v] > mx[v]) mx[v] = e[v];
-            }
-          count++;
-        }
-      return true;
-    };
-    if (!collect(f, fe, maxf, nf) || !collect(g, ge, maxg, ng)) return false;
-    if (static_cast<double>(nf) * static_cast<double>(ng) < kMinPairs) return false;
-
-    // Slot s of a product monomial is sum_v e_v * w(v, s) with e_v at most
-    // maxf[v] + maxg[v].
-    int nslots = M->monomial_size();
-    std::vector<__int128> bound(static_cast<size_t>(nslots), 0);
+    nslots = M->monomial_size();
+    if (n == 0 || nslots < n || M->has_packed_slots() || M->n_invertible_vars() != 0)
+      return false;
+    enc.assign(static_cast<size_t>(nslots) * n, 0);
     std::vector<int> unit(static_cast<size_t>(n), 0);
-    std::vector<int> row(static_cast<size_t>(std::max(nslots, 1)));
+    std::vector<int> row(static_cast<size_t>(nslots));
     for (int v = 0; v < n; v++)
       {
         unit[v] = 1;
         M->from_expvector(unit.data(), row.data());
         unit[v] = 0;
-        for (int s = 0; s < nslots; s++)
-          bound[s] += static_cast<__int128>(std::abs(static_cast<long>(row[s]))) *
-                      (maxf[v] + maxg[v]);
+        for (int s = 0; s < nslots; s++) enc[s * n + v] = row[s];
       }
+    slot_terms.assign(static_cast<size_t>(nslots), {});
     for (int s = 0; s < nslots; s++)
-      if (bound[s] > INT_MAX) return false;
+      for (int v = 0; v < n; v++)
+        if (enc[s * n + v] != 0) slot_terms[s].push_back({v, enc[s * n + v]});
+    return left_inverse() && find_order();
+  }
 
+  // n independent slots whose matrix has an integral inverse, found by
+  // elimination in floating point and checked exactly.
+  bool left_inverse()
+  {
+    std::vector<int> chosen;
+    std::vector<std::vector<double>> basis;  // reduced rows of the chosen slots
+    std::vector<int> pivots;
+    for (int s = 0; s < nslots && static_cast<int>(chosen.size()) < n; s++)
+      {
+        std::vector<double> r(static_cast<size_t>(n));
+        for (int v = 0; v < n; v++) r[v] = static_cast<double>(enc[s * n + v]);
+        for (size_t b = 0; b < basis.size(); b++)
+          {
+            double c = r[pivots[b]] / basis[b][pivots[b]];
+            if (c != 0)
+              for (int v = 0; v < n; v++) r[v] -= c * basis[b][v];
+          }
+        int piv = -1;
+        for (int v = 0; v < n; v++)
+          if (std::fabs(r[v]) > 1e-9 && (piv < 0 || std::fabs(r[v]) > std::fabs(r[piv]))) piv = v;
+        if (piv < 0) continue;
+        chosen.push_back(s);
+        basis.push_back(r);
+        pivots.push_back(piv);
+      }
+    if (static_cast<int>(chosen.size()) != n) return false;
+    // Invert S (row k: slot chosen[k]) by Gauss-Jordan.
+    std::vector<double> a(static_cast<size_t>(n) * 2 * n, 0);
+    for (int k = 0; k < n; k++)
+      {
+        for (int v = 0; v < n; v++) a[k * 2 * n + v] = static_cast<double>(enc[chosen[k] * n + v]);
+        a[k * 2 * n + n + k] = 1;
+      }
+    for (int c = 0; c < n; c++)
+      {
+        int best = c;
+        for (int k = c + 1; k < n; k++)
+          if (std::fabs(a[k * 2 * n + c]) > std::fabs(a[best * 2 * n + c])) best = k;
+        if (std::fabs(a[best * 2 * n + c]) < 1e-9) return false;
+        for (int j = 0; j < 2 * n; j++) std::swap(a[c * 2 * n + j], a[best * 2 * n + j]);
+        double p = a[c * 2 * n + c];
+        for (int j = 0; j < 2 * n; j++) a[c * 2 * n + j] /= p;
+        for (int k = 0; k < n; k++)
+          if (k != c && a[k * 2 * n + c] != 0)
+            {
+              double f = a[k * 2 * n + c];
+              for (int j = 0; j < 2 * n; j++) a[k * 2 * n + j] -= f * a[c * 2 * n + j];
+            }
+      }
+    // e = S^-1 (rows of the chosen slots): S^-1[v][k] weighs slot chosen[k].
+    std::vector<long> inv(static_cast<size_t>(n) * n);
+    for (int v = 0; v < n; v++)
+      for (int k = 0; k < n; k++)
+        {
+          double x = a[v * 2 * n + n + k];
+          if (std::fabs(x) > 1e9 || std::fabs(x - std::round(x)) > 1e-6) return false;
+          inv[v * n + k] = std::lround(x);
+        }
+    for (int v = 0; v < n; v++)
+      for (int w = 0; w < n; w++)
+        {
+          long sum = 0;
+          for (int k = 0; k < n; k++) sum += inv[v * n + k] * enc[chosen[k] * n + w];
+          if (sum != (v == w ? 1 : 0)) return false;
+        }
+    dec.assign(static_cast<size_t>(n), {});
+    for (int v = 0; v < n; v++)
+      for (int k = 0; k < n; k++)
+        if (inv[v * n + k] != 0) dec[v].push_back({chosen[k], inv[v * n + k]});
+    return true;
+  }
+
+  // The monoid compares slot rows word by word; FLINT's order o compares
+  // F e for its matrix F (degrevlex: the degree, then minus the exponents
+  // from the last variable; deglex: the degree, then the exponents; lex:
+  // the exponents).  The orders agree on every pair when each slot row,
+  // written in the rows of F, adds at most the next row of F, with a
+  // positive coefficient.
+  bool find_order()
+  {
     for (ordering_t o : {ORD_DEGREVLEX, ORD_LEX, ORD_DEGLEX})
-      if (sorted(o, fe, nf) && sorted(o, ge, ng))
+      if (agrees(o))
         {
           ord = o;
           return true;
@@ -114,47 +191,608 @@ struct Operands
     return false;
   }
 
-  bool sorted(ordering_t o, const std::vector<ulong> &es, size_t count) const
+  bool agrees(ordering_t o) const
   {
-    for (size_t i = 1; i < count; i++)
-      if (cmp_flint(o, &es[(i - 1) * n], &es[i * n], n) <= 0) return false;
+    int rank = 0;
+    std::vector<long> t(static_cast<size_t>(n));
+    for (int s = 0; s < nslots && rank < n; s++)
+      {
+        const long *e = &enc[s * n];
+        if (o == ORD_LEX)
+          for (int v = 0; v < n; v++) t[v] = e[v];
+        else if (o == ORD_DEGLEX)
+          {
+            t[0] = e[n - 1];
+            for (int k = 0; k + 1 < n; k++) t[k + 1] = e[k] - e[n - 1];
+          }
+        else
+          {
+            t[0] = e[0];
+            for (int j = 1; j < n; j++) t[j] = e[0] - e[n - j];
+          }
+        for (int k = rank + 1; k < n; k++)
+          if (t[k] != 0) return false;
+        if (t[rank] > 0)
+          rank++;
+        else if (t[rank] < 0)
+          return false;
+      }
+    return rank == n;
+  }
+
+  void exponents(const int *row, long *e) const
+  {
+    for (int v = 0; v < n; v++)
+      {
+        long x = 0;
+        for (const Entry &d : dec[v]) x += d.weight * row[d.slot];
+        e[v] = x;
+      }
+  }
+};
+
+// Exponent maxima of a list and its length.
+struct Extent
+{
+  size_t length = 0;
+  std::vector<long> maxe;
+  long maxdeg = 0;
+  std::vector<long> slot_lo, slot_hi;
+  bool nonnegative = true;
+
+  void read(const Encoding &E, const Nterm *f)
+  {
+    int n = E.n;
+    maxe.assign(static_cast<size_t>(n), 0);
+    slot_lo.assign(static_cast<size_t>(E.nslots), LONG_MAX);
+    slot_hi.assign(static_cast<size_t>(E.nslots), LONG_MIN);
+    std::vector<long> e(static_cast<size_t>(n));
+    for (const Nterm *t = f; t != nullptr; t = t->next)
+      {
+        length++;
+        E.exponents(t->monom, e.data());
+        long d = 0;
+        for (int v = 0; v < n; v++)
+          {
+            if (e[v] < 0) nonnegative = false;
+            if (e[v] > maxe[v]) maxe[v] = e[v];
+            d += e[v];
+          }
+        if (d > maxdeg) maxdeg = d;
+        for (int s = 0; s < E.nslots; s++)
+          {
+            long x = t->monom[s];
+            if (x < slot_lo[s]) slot_lo[s] = x;
+            if (x > slot_hi[s]) slot_hi[s] = x;
+          }
+      }
+  }
+
+  // The same for an order that compares degrees first, read from the lead
+  // term (of the largest degree) without walking the list: every exponent
+  // and the degree are at most that degree, and the slot extremes are
+  // bounded through it; the length is left 0.
+  void read_graded(const Encoding &E, const Nterm *f)
+  {
+    int n = E.n;
+    std::vector<long> e(static_cast<size_t>(n));
+    E.exponents(f->monom, e.data());
+    maxdeg = 0;
+    for (int v = 0; v < n; v++) maxdeg += e[v];
+    maxe.assign(static_cast<size_t>(n), maxdeg);
+    slot_lo.assign(static_cast<size_t>(E.nslots), 0);
+    slot_hi.assign(static_cast<size_t>(E.nslots), 0);
+    for (int s = 0; s < E.nslots; s++)
+      for (int v = 0; v < n; v++)
+        {
+          long c = E.enc[s * n + v];
+          (c < 0 ? slot_lo[s] : slot_hi[s]) += c * maxdeg;
+        }
+  }
+
+  long max_field() const
+  {
+    long m = maxdeg;
+    for (long x : maxe) m = std::max(m, x);
+    return m;
+  }
+};
+
+// FLINT's packed words of exponent vectors in a context: word w of x^e is
+// sum_s row[s] * q[s][w] (modulo 2^64, exact as the packed value fits).
+struct Packing
+{
+  flint_bitcnt_t bits = 0;
+  slong N = 0;
+  std::vector<ulong> q;  // nslots x N
+
+  bool make(const Encoding &E, long max_field, const mpoly_ctx_t mctx)
+  {
+    flint_bitcnt_t b = FLINT_BIT_COUNT(static_cast<ulong>(max_field)) + 1;
+    if (b < MPOLY_MIN_BITS) b = MPOLY_MIN_BITS;
+    if (b > FLINT_BITS) return false;
+    bits = mpoly_fix_bits(b, mctx);
+    N = mpoly_words_per_exp(bits, mctx);
+    int n = E.n;
+    std::vector<ulong> unit(static_cast<size_t>(n), 0);
+    std::vector<ulong> pv(static_cast<size_t>(n) * N);
+    for (int v = 0; v < n; v++)
+      {
+        unit[v] = 1;
+        mpoly_set_monomial_ui(&pv[v * N], unit.data(), bits, mctx);
+        unit[v] = 0;
+      }
+    q.assign(static_cast<size_t>(E.nslots) * N, 0);
+    for (int v = 0; v < n; v++)
+      for (const Encoding::Entry &d : E.dec[v])
+        for (slong w = 0; w < N; w++)
+          q[d.slot * N + w] += static_cast<ulong>(d.weight) * pv[v * N + w];
+    return true;
+  }
+
+  void pack(int nslots, const int *row, ulong *out) const
+  {
+    for (slong w = 0; w < N; w++) out[w] = 0;
+    for (int s = 0; s < nslots; s++)
+      {
+        ulong x = static_cast<ulong>(static_cast<long>(row[s]));
+        if (x == 0) continue;
+        for (slong w = 0; w < N; w++) out[w] += x * q[s * N + w];
+      }
+  }
+};
+
+// Where FLINT keeps the exponent of each variable in packed words of the
+// given bits: field rev ? v : n-1-v, fields filled from the low end of
+// each word.  Checked against FLINT's own packing.
+struct Unpacking
+{
+  slong N = 0;
+  ulong mask = 0;
+  std::vector<slong> word;
+  std::vector<int> shift;
+
+  bool make(const Encoding &E, flint_bitcnt_t bits, const mpoly_ctx_t mctx)
+  {
+    if (bits > FLINT_BITS) return false;
+    int n = E.n;
+    N = mpoly_words_per_exp(bits, mctx);
+    mask = bits == FLINT_BITS ? ~0UL : ((1UL << bits) - 1);
+    slong per_word = static_cast<slong>(FLINT_BITS / bits);
+    word.resize(static_cast<size_t>(n));
+    shift.resize(static_cast<size_t>(n));
+    std::vector<ulong> unit(static_cast<size_t>(n), 0), got(static_cast<size_t>(N));
+    for (int v = 0; v < n; v++)
+      {
+        slong field = mctx->rev ? v : n - 1 - v;
+        word[v] = field / per_word;
+        shift[v] = static_cast<int>((field % per_word) * static_cast<slong>(bits));
+        unit[v] = 1;
+        mpoly_set_monomial_ui(got.data(), unit.data(), bits, mctx);
+        unit[v] = 0;
+        if (word[v] >= N || ((got[word[v]] >> shift[v]) & mask) != 1) return false;
+      }
     return true;
   }
 };
 
-// Builds the engine's list from FLINT's terms: exps(i, e) fills the exponent
-// vector of term i, coeff(i) gives its coefficient.  The list is sorted when
-// FLINT's order and the monoid's disagree on it.
-template <typename Exps, typename Coeff>
-Nterm *to_list(const PolyRing *R, slong len, int n, Exps exps, Coeff coeff)
+// Slot rows from exponent vectors: row = enc * e.
+inline void encode(const Encoding &E, const long *e, int *row)
 {
-  const Monoid *M = R->getMonoid();
-  std::vector<ulong> ue(static_cast<size_t>(n));
-  std::vector<int> e(static_cast<size_t>(n));
+  for (int s = 0; s < E.nslots; s++)
+    {
+      long x = 0;
+      for (const Encoding::Entry &c : E.slot_terms[s]) x += c.weight * e[c.slot];
+      row[s] = static_cast<int>(x);
+    }
+}
+
+// ---- collected storage of result terms ------------------------------------------------
+
+// Terms of one size.  Long results are laid out one after another in
+// collected chunks, so that walking them reads memory in order (a term
+// keeps its chunk alive: the collector recognizes interior pointers);
+// otherwise terms come from lists the collector makes in one call (linked
+// through their first word, which is Nterm::next; the rest is zeroed).
+class TermSource
+{
+ public:
+  TermSource(size_t size, slong expected)
+      : mSize((size + sizeof(void *) - 1) & ~(sizeof(void *) - 1)),
+        mChunked(expected >= kChunkedFrom && GC_get_all_interior_pointers() != 0)
+  {
+  }
+  Nterm *next()
+  {
+    Nterm *t;
+    if (mChunked)
+      {
+        if (mUsed + mSize > kChunkBytes)
+          {
+            mChunk = static_cast<char *>(getmem(kChunkBytes));
+            mUsed = 0;
+          }
+        t = reinterpret_cast<Nterm *>(mChunk + mUsed);
+        mUsed += mSize;
+        return t;
+      }
+    if (mFree == nullptr)
+      {
+        mFree = GC_malloc_many(mSize);
+        if (mFree == nullptr) outofmem2(mSize);
+      }
+    t = static_cast<Nterm *>(mFree);
+    mFree = GC_NEXT(mFree);
+    t->next = nullptr;
+    return t;
+  }
+
+ private:
+  static constexpr slong kChunkedFrom = 4096;
+  static constexpr size_t kChunkBytes = 16384;
+  size_t mSize;
+  bool mChunked;
+  void *mFree = nullptr;
+  char *mChunk = nullptr;
+  size_t mUsed = kChunkBytes;
+};
+
+// GMP numbers of ring elements, each a record followed by its limbs in an
+// atomic chunk: the record's limb pointers point into the same chunk, and a
+// ring element pointing at a record keeps the chunk alive (the collector
+// recognizes interior pointers; without that, each number has a block of
+// its own).
+class NumberChunks
+{
+ public:
+  NumberChunks() : mChunked(GC_get_all_interior_pointers() != 0) {}
+
+  mpz_srcptr integer(const mp_limb_t *limbs, mp_size_t size, bool negative)
+  {
+    mp_size_t n = size > 0 ? size : 1;
+    char *p = take(sizeof(__mpz_struct) + static_cast<size_t>(n) * sizeof(mp_limb_t));
+    auto *z = reinterpret_cast<__mpz_struct *>(p);
+    fill(z, reinterpret_cast<mp_limb_t *>(p + sizeof(__mpz_struct)), limbs, size, negative);
+    return z;
+  }
+
+  mpq_srcptr rational(const mp_limb_t *num, mp_size_t nsize, bool negative,
+                      const mp_limb_t *den, mp_size_t dsize)
+  {
+    mp_size_t nn = nsize > 0 ? nsize : 1;
+    size_t bytes = sizeof(__mpq_struct) + static_cast<size_t>(nn + dsize) * sizeof(mp_limb_t);
+    char *p = take(bytes);
+    auto *q = reinterpret_cast<__mpq_struct *>(p);
+    auto *limbs = reinterpret_cast<mp_limb_t *>(p + sizeof(__mpq_struct));
+    fill(mpq_numref(q), limbs, num, nsize, negative);
+    fill(mpq_denref(q), limbs + nn, den, dsize, false);
+    return q;
+  }
+
+ private:
+  static constexpr size_t kChunk = 2000;  // below the collector's large-object size
+  static constexpr size_t kAlign = 16;
+
+  char *take(size_t bytes)
+  {
+    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (!mChunked || bytes > kChunk / 4) return static_cast<char *>(getmem_atomic(bytes));
+    if (mUsed + bytes > kChunk)
+      {
+        mChunk = static_cast<char *>(getmem_atomic(kChunk));
+        mUsed = 0;
+      }
+    char *p = mChunk + mUsed;
+    mUsed += bytes;
+    return p;
+  }
+
+  static void fill(__mpz_struct *z, mp_limb_t *d, const mp_limb_t *limbs, mp_size_t size,
+                   bool negative)
+  {
+    if (size == 1)
+      d[0] = limbs[0];
+    else if (size > 0)
+      std::memcpy(d, limbs, static_cast<size_t>(size) * sizeof(mp_limb_t));
+    else
+      d[0] = 0;
+    z->_mp_alloc = static_cast<int>(size > 0 ? size : 1);
+    z->_mp_size = static_cast<int>(negative ? -size : size);
+    z->_mp_d = d;
+  }
+
+  bool mChunked;
+  char *mChunk = nullptr;
+  size_t mUsed = kChunk;
+};
+
+// The limbs of an fmpz: a small value in one limb, or the GMP integer's.
+struct Limbs
+{
+  mp_limb_t small;
+  const mp_limb_t *d;
+  mp_size_t size;
+  bool negative;
+
+  explicit Limbs(const fmpz_t c)
+  {
+    if (!COEFF_IS_MPZ(*c))
+      {
+        slong v = *c;
+        negative = v < 0;
+        small = static_cast<mp_limb_t>(negative ? -v : v);
+        d = &small;
+        size = v == 0 ? 0 : 1;
+      }
+    else
+      {
+        const __mpz_struct *z = COEFF_TO_PTR(*c);
+        negative = z->_mp_size < 0;
+        size = negative ? -z->_mp_size : z->_mp_size;
+        d = z->_mp_d;
+      }
+  }
+};
+
+// Coefficients c * sn / sd of a result, sn/sd canonical with sd > 0, as
+// canonical collected rationals.
+class RationalScale
+{
+ public:
+  RationalScale(const fmpz_t sn, const fmpz_t sd)
+  {
+    fmpz_init_set(mNum, sn);
+    fmpz_init_set(mDen, sd);
+    fmpz_init(mG);
+    fmpz_init(mA);
+    fmpz_init(mB);
+    mUnit = fmpz_is_one(mNum) && fmpz_is_one(mDen);
+  }
+  ~RationalScale()
+  {
+    fmpz_clear(mNum);
+    fmpz_clear(mDen);
+    fmpz_clear(mG);
+    fmpz_clear(mA);
+    fmpz_clear(mB);
+  }
+  RationalScale(const RationalScale &) = delete;
+  RationalScale &operator=(const RationalScale &) = delete;
+
+  ring_elem make(NumberChunks &chunks, const fmpz_t c)
+  {
+    static const mp_limb_t one = 1;
+    if (mUnit)
+      {
+        Limbs a(c);
+        return ring_elem::from_ptr(chunks.rational(a.d, a.size, a.negative, &one, 1));
+      }
+    fmpz_gcd(mG, c, mDen);
+    fmpz_divexact(mA, c, mG);
+    fmpz_mul(mA, mA, mNum);
+    fmpz_divexact(mB, mDen, mG);
+    Limbs a(mA), b(mB);
+    return ring_elem::from_ptr(chunks.rational(a.d, a.size, a.negative, b.d, b.size));
+  }
+
+ private:
+  fmpz_t mNum, mDen, mG, mA, mB;
+  bool mUnit;
+};
+
+// ---- operands in FLINT's form -------------------------------------------------------------
+
+// The rational coefficients of f over their least common denominator, into
+// coeffs; the denominator into den.
+void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
+{
+  slong i = 0;
+  mpz_t d, s;
+  mpz_init_set_ui(d, 1);
+  mpz_init(s);
+  for (const Nterm *t = f; t != nullptr; t = t->next)
+    mpz_lcm(d, d, mpq_denref(t->coeff.get_ptr<const __mpq_struct>()));
+  for (const Nterm *t = f; t != nullptr; t = t->next, i++)
+    {
+      mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
+      mpz_divexact(s, d, mpq_denref(q));
+      mpz_mul(s, s, mpq_numref(q));
+      fmpz_set_mpz(coeffs + i, s);
+    }
+  fmpz_set_mpz(den, d);
+  mpz_clear(d);
+  mpz_clear(s);
+}
+
+// Builds the engine's list from n_terms FLINT terms (packed exponents exps
+// of the unpacking U); coeff(i) gives the coefficient of term i.
+template <typename Coeff>
+Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const ulong *exps,
+               slong n_terms, Coeff coeff)
+{
+  TermSource terms(R->term_size(), n_terms);
+  int n = E.n;
+  std::vector<long> e(static_cast<size_t>(n));
   Nterm head;
   Nterm *tail = &head;
-  bool in_order = true;
-  for (slong i = 0; i < len; i++)
+  for (slong i = 0; i < n_terms; i++)
     {
-      exps(i, ue.data());
-      for (int v = 0; v < n; v++) e[v] = static_cast<int>(ue[v]);
-      Nterm *t = R->new_term();
+      const ulong *x = exps + i * U.N;
+      for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[U.word[v]] >> U.shift[v]) & U.mask);
+      Nterm *t = terms.next();
       t->coeff = coeff(i);
-      M->from_expvector(e.data(), t->monom);
-      if (tail != &head && in_order && M->compare(tail->monom, t->monom) <= 0) in_order = false;
+      encode(E, e.data(), t->monom);
       tail->next = t;
       tail = t;
     }
   tail->next = nullptr;
-  Nterm *result = head.next;
-  if (!in_order) R->sort(result);
-  return result;
+  return head.next;
 }
 
-long residue_of(const Ring *K, ring_elem a, long p)
+// ---- dense exact division over ZZ/p ---------------------------------------------------
+
+// Exponent boxes larger than this, or much emptier than the dividend, go to
+// FLINT's division.
+constexpr long kMaxDenseCells = 1L << 22;
+constexpr long kMaxDenseEmptiness = 64;
+
+}  // namespace
+
+const PolyRing::ResidueTables *PolyRing::residue_tables() const
 {
-  long r = K->coerceToLongInteger(a).second % p;
-  return r < 0 ? r + p : r;
+  std::call_once(mResidueOnce, [this] {
+    if (mFastCoefficients != 1 || mPrime > (1L << 20)) return;
+    size_t p = static_cast<size_t>(mPrime);
+    auto *words = newarray_atomic<uint32_t>(p);
+    auto *residues = newarray_atomic<uint32_t>(p);
+    std::fill(residues, residues + p, UINT32_MAX);
+    bool words_small = true;
+    for (size_t r = 0; r < p; r++)
+      {
+        uint64_t w = K_->from_long(static_cast<long>(r)).get_word();
+        if (w > UINT32_MAX) return;
+        words[r] = static_cast<uint32_t>(w);
+        if (w >= p || residues[w] != UINT32_MAX)
+          words_small = false;
+        else
+          residues[w] = static_cast<uint32_t>(r);
+      }
+    auto *T = static_cast<ResidueTables *>(getmem(sizeof(ResidueTables)));
+    T->word_of_residue = words;
+    T->residue_of_word = words_small ? residues : nullptr;
+    mResidueTables = T;
+  });
+  return mResidueTables;
+}
+
+namespace {
+
+// The exact quotient h / f over ZZ/p on a dense array of the exponent box
+// of h; false when the box does not suit or f does not divide h.
+bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm *f,
+                      const Encoding &E, const Extent &Xh, const Extent &Xf, Nterm *&q)
+{
+  const Ring *K_ = R->getCoefficients();
+  const long mPrime = prime;
+  const int n = E.n;
+  const uint64_t p = static_cast<uint64_t>(prime);
+  // Every cell takes at most nf products below p^2 on top of its residue.
+  if (static_cast<long double>(p - 1) * (p - 1) * static_cast<long double>(Xf.length) + p >=
+      18446744073709551615.0L)
+    return false;
+  std::vector<long> stride(static_cast<size_t>(n));
+  long cells = 1;
+  for (int v = n - 1; v >= 0; v--)
+    {
+      if (Xf.maxe[v] > Xh.maxe[v]) return false;
+      stride[v] = cells;
+      long side = Xh.maxe[v] + 1;
+      if (cells > kMaxDenseCells / side) return false;
+      cells *= side;
+    }
+  if (cells > kMaxDenseEmptiness * static_cast<long>(Xh.length + Xf.length)) return false;
+  const PolyRing::ResidueTables *T = R->residue_tables();
+
+  auto residue = [&](ring_elem a) -> uint64_t {
+    if (T != nullptr && T->residue_of_word != nullptr)
+          {
+            uint32_t w = static_cast<uint32_t>(a.get_word());
+            if (w < static_cast<uint32_t>(mPrime)) return T->residue_of_word[w];
+          }
+    long r = K_->coerceToLongInteger(a).second % mPrime;
+    return static_cast<uint64_t>(r < 0 ? r + mPrime : r);
+  };
+  std::vector<long> e(static_cast<size_t>(n));
+  auto index = [&](const Nterm *t) {
+    E.exponents(t->monom, e.data());
+    long x = 0;
+    for (int v = 0; v < n; v++) x += e[v] * stride[v];
+    return x;
+  };
+
+  std::vector<uint64_t> cell(static_cast<size_t>(cells), 0);
+  for (const Nterm *t = h; t != nullptr; t = t->next) cell[index(t)] = residue(t->coeff);
+  // The divisor's terms by cell, its lex-leading term apart.
+  std::vector<long> foff;
+  std::vector<uint64_t> fc;
+  foff.reserve(Xf.length);
+  fc.reserve(Xf.length);
+  long lead = -1;
+  uint64_t lead_c = 0;
+  for (const Nterm *t = f; t != nullptr; t = t->next)
+    {
+      long x = index(t);
+      uint64_t c = residue(t->coeff);
+      if (x > lead)
+        {
+          if (lead >= 0)
+            {
+              foff.push_back(lead);
+              fc.push_back(lead_c);
+            }
+          lead = x;
+          lead_c = c;
+        }
+      else
+        {
+          foff.push_back(x);
+          fc.push_back(c);
+        }
+    }
+  // The tables of a composite modulus may stand for no field.
+  if (n_gcd(lead_c, p) != 1) return false;
+  uint64_t lead_inv = n_invmod(lead_c, p);
+  std::vector<long> lead_e(static_cast<size_t>(n));
+  for (int v = 0; v < n; v++) lead_e[v] = (lead / stride[v]) % (Xh.maxe[v] + 1);
+
+  // Cells from the top: each nonzero residue is the next quotient term's
+  // coefficient times the lead coefficient; its multiple of the divisor's
+  // other terms lands in lower cells only.
+  std::vector<long> qcell;
+  std::vector<uint64_t> qc;
+  const size_t nrest = foff.size();
+  const long *off = foff.data();
+  const uint64_t *fcoef = fc.data();
+  uint64_t *a = cell.data();
+  for (long x = cells - 1; x >= 0; x--)
+    {
+      uint64_t r = a[x];
+      if (r == 0) continue;
+      r %= p;
+      if (r == 0) continue;
+      long base = x - lead;
+      if (base < 0) return false;
+      for (int v = 0; v < n; v++)
+        {
+          long d = (x / stride[v]) % (Xh.maxe[v] + 1) - lead_e[v];
+          if (d < 0 || d + Xf.maxe[v] > Xh.maxe[v]) return false;
+        }
+      uint64_t c = (r * lead_inv) % p;
+      qcell.push_back(base);
+      qc.push_back(c);
+      uint64_t negc = p - c;
+      uint64_t *b = a + base;
+      for (size_t k = 0; k < nrest; k++) b[off[k]] += negc * fcoef[k];
+    }
+
+  // The quotient, in lex order, into the engine's list and order.
+  TermSource terms(R->term_size(), static_cast<slong>(qcell.size()));
+  Nterm head;
+  Nterm *tail = &head;
+  for (size_t i = 0; i < qcell.size(); i++)
+    {
+      for (int v = 0; v < n; v++) e[v] = (qcell[i] / stride[v]) % (Xh.maxe[v] + 1);
+      Nterm *t = terms.next();
+      t->coeff = T != nullptr ? ring_elem::from_word(T->word_of_residue[qc[i]])
+                              : K_->from_long(static_cast<long>(qc[i]));
+      encode(E, e.data(), t->monom);
+      tail->next = t;
+      tail = t;
+    }
+  tail->next = nullptr;
+  q = head.next;
+  if (E.ord != ORD_LEX) R->sort(q);
+  return true;
 }
 
 }  // namespace
@@ -162,130 +800,231 @@ long residue_of(const Ring *K, ring_elem a, long p)
 bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, bool divide) const
 {
   if (mFastCoefficients == 0) return false;
-  Operands ops;
-  if (!ops.read(M_, f, g)) return false;
-  const int n = ops.n;
+  Encoding E;
+  if (!E.make(M_)) return false;
+  Extent Xf, Xg;
+  const bool graded = E.ord != ORD_LEX;
+  if (graded)
+    {
+      Xf.read_graded(E, f);
+      Xg.read_graded(E, g);
+    }
+  else
+    {
+      Xf.read(E, f);
+      Xg.read(E, g);
+    }
+  if (!Xf.nonnegative || !Xg.nonnegative) return false;
+  if (graded)
+    {
+      // Lengths up to the bound decide.
+      auto count = [](const Nterm *p) {
+        long k = 0;
+        for (; p != nullptr && k < static_cast<long>(kMinPairs); p = p->next) k++;
+        return k;
+      };
+      if (static_cast<double>(count(f)) * static_cast<double>(count(g)) < kMinPairs) return false;
+    }
+  else if (static_cast<double>(Xf.length) * static_cast<double>(Xg.length) < kMinPairs)
+    return false;
+  // Slot s of a product lies within the sums of the operands' extremes; a
+  // quotient's slots lie within the dividend's.
+  for (int s = 0; s < E.nslots; s++)
+    {
+      long lo = divide ? Xf.slot_lo[s] : Xf.slot_lo[s] + Xg.slot_lo[s];
+      long hi = divide ? Xf.slot_hi[s] : Xf.slot_hi[s] + Xg.slot_hi[s];
+      if (lo < INT_MIN || hi > INT_MAX) return false;
+    }
+  const int n = E.n;
+  const long max_field = std::max(Xf.max_field(), Xg.max_field());
+  // Capacity to start the FLINT arrays with (graded extents have no length).
+  const slong nf = std::max<slong>(static_cast<slong>(Xf.length), 64);
+  const slong ng = std::max<slong>(static_cast<slong>(Xg.length), 64);
+
   if (mFastCoefficients == 1)
     {
+      if (divide)
+        {
+          // The exponent box of the dividend, first bounded through its
+          // degree, decides whether the dense division may suit.
+          double box = std::pow(static_cast<double>(Xf.max_field() + 1), n);
+          if (graded && box <= static_cast<double>(kMaxDenseCells))
+            {
+              Extent Yf, Yg;
+              Yf.read(E, f);
+              Yg.read(E, g);
+              if (dense_divide_zzp(this, mPrime, f, g, E, Yf, Yg, result)) return true;
+            }
+          else if (!graded && dense_divide_zzp(this, mPrime, f, g, E, Xf, Xg, result))
+            return true;
+        }
+      const PolyRing::ResidueTables *T = residue_tables();
+      auto residue = [&](ring_elem a) -> ulong {
+        if (T != nullptr && T->residue_of_word != nullptr)
+          {
+            uint32_t w = static_cast<uint32_t>(a.get_word());
+            if (w < static_cast<uint32_t>(mPrime)) return T->residue_of_word[w];
+          }
+        long r = K_->coerceToLongInteger(a).second % mPrime;
+        return static_cast<ulong>(r < 0 ? r + mPrime : r);
+      };
       nmod_mpoly_ctx_t ctx;
-      nmod_mpoly_ctx_init(ctx, n, ops.ord, static_cast<ulong>(mPrime));
+      nmod_mpoly_ctx_init(ctx, n, E.ord, static_cast<ulong>(mPrime));
+      Packing P;
+      if (!P.make(E, max_field, ctx->minfo))
+        {
+          nmod_mpoly_ctx_clear(ctx);
+          return false;
+        }
       nmod_mpoly_t A, B, C;
       nmod_mpoly_init(A, ctx);
       nmod_mpoly_init(B, ctx);
       nmod_mpoly_init(C, ctx);
-      size_t i = 0;
-      for (const Nterm *t = f; t != nullptr; t = t->next, i++)
-        nmod_mpoly_push_term_ui_ui(A, static_cast<ulong>(residue_of(K_, t->coeff, mPrime)),
-                                   &ops.fe[i * n], ctx);
-      i = 0;
-      for (const Nterm *t = g; t != nullptr; t = t->next, i++)
-        nmod_mpoly_push_term_ui_ui(B, static_cast<ulong>(residue_of(K_, t->coeff, mPrime)),
-                                   &ops.ge[i * n], ctx);
+      auto load = [&](nmod_mpoly_t X, const Nterm *p, slong len) {
+        nmod_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
+        slong alloc = len;
+        slong i = 0;
+        for (const Nterm *t = p; t != nullptr; t = t->next, i++)
+          {
+            if (i == alloc)
+              {
+                alloc *= 2;
+                nmod_mpoly_fit_length(X, alloc, ctx);
+              }
+            P.pack(E.nslots, t->monom, X->exps + i * P.N);
+            X->coeffs[i] = residue(t->coeff);
+          }
+        _nmod_mpoly_set_length(X, i, ctx);
+      };
+      load(A, f, nf);
+      load(B, g, ng);
       bool ok = true;
       if (divide)
-        ok = nmod_mpoly_divides(C, A, B, ctx) != 0;
+        // FLINT inverts the divisor's lead coefficient, which a composite
+        // modulus may not allow.
+        ok = n_gcd(B->coeffs[0], static_cast<ulong>(mPrime)) == 1 &&
+             nmod_mpoly_divides(C, A, B, ctx) != 0;
       else
         nmod_mpoly_mul(C, A, B, ctx);
+      Unpacking U;
+      if (ok && !U.make(E, C->bits, ctx->minfo)) ok = false;
       if (ok)
-      result = to_list(
-          this, nmod_mpoly_length(C, ctx), n,
-          [&](slong k, ulong *e) { nmod_mpoly_get_term_exp_ui(e, C, k, ctx); },
-          [&](slong k) {
-            return K_->from_long(static_cast<long>(nmod_mpoly_get_term_coeff_ui(C, k, ctx)));
-          });
+        result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
+          ulong c = C->coeffs[k];
+          return T != nullptr ? ring_elem::from_word(T->word_of_residue[c])
+                              : K_->from_long(static_cast<long>(c));
+        });
       nmod_mpoly_clear(A, ctx);
       nmod_mpoly_clear(B, ctx);
       nmod_mpoly_clear(C, ctx);
       nmod_mpoly_ctx_clear(ctx);
       return ok;
     }
-  if (mFastCoefficients == 2)
-    {
-      fmpq_mpoly_ctx_t ctx;
-      fmpq_mpoly_ctx_init(ctx, n, ops.ord);
-      fmpq_mpoly_t A, B, C;
-      fmpq_mpoly_init(A, ctx);
-      fmpq_mpoly_init(B, ctx);
-      fmpq_mpoly_init(C, ctx);
-      fmpq_t c;
-      fmpq_init(c);
-      size_t i = 0;
-      for (const Nterm *t = f; t != nullptr; t = t->next, i++)
-        {
-          fmpq_set_mpq(c, t->coeff.get_ptr<__mpq_struct>());
-          fmpq_mpoly_push_term_fmpq_ui(A, c, &ops.fe[i * n], ctx);
-        }
-      i = 0;
-      for (const Nterm *t = g; t != nullptr; t = t->next, i++)
-        {
-          fmpq_set_mpq(c, t->coeff.get_ptr<__mpq_struct>());
-          fmpq_mpoly_push_term_fmpq_ui(B, c, &ops.ge[i * n], ctx);
-        }
-      bool ok = true;
-      if (divide)
-        ok = fmpq_mpoly_divides(C, A, B, ctx) != 0;
-      else
-        fmpq_mpoly_mul(C, A, B, ctx);
-      mpq_t q;
-      mpq_init(q);
-      if (ok)
-      result = to_list(
-          this, fmpq_mpoly_length(C, ctx), n,
-          [&](slong k, ulong *e) { fmpq_mpoly_get_term_exp_ui(e, C, k, ctx); },
-          [&](slong k) {
-            fmpq_mpoly_get_term_coeff_fmpq(c, C, k, ctx);
-            fmpq_get_mpq(q, c);
-            ring_elem r;
-            K_->from_rational(q, r);
-            return r;
-          });
-      mpq_clear(q);
-      fmpq_clear(c);
-      fmpq_mpoly_clear(A, ctx);
-      fmpq_mpoly_clear(B, ctx);
-      fmpq_mpoly_clear(C, ctx);
-      fmpq_mpoly_ctx_clear(ctx);
-      return ok;
-    }
-  // ZZ
+
+  // QQ and ZZ: integer polynomials; over QQ f = zf / df and g = zg / dg.
   fmpz_mpoly_ctx_t ctx;
-  fmpz_mpoly_ctx_init(ctx, n, ops.ord);
+  fmpz_mpoly_ctx_init(ctx, n, E.ord);
+  Packing P;
+  if (!P.make(E, max_field, ctx->minfo))
+    {
+      fmpz_mpoly_ctx_clear(ctx);
+      return false;
+    }
+  const bool rational = mFastCoefficients == 2;
   fmpz_mpoly_t A, B, C;
   fmpz_mpoly_init(A, ctx);
   fmpz_mpoly_init(B, ctx);
   fmpz_mpoly_init(C, ctx);
-  fmpz_t c;
-  fmpz_init(c);
-  size_t i = 0;
-  for (const Nterm *t = f; t != nullptr; t = t->next, i++)
-    {
-      fmpz_set_mpz(c, t->coeff.get_ptr<__mpz_struct>());
-      fmpz_mpoly_push_term_fmpz_ui(A, c, &ops.fe[i * n], ctx);
-    }
-  i = 0;
-  for (const Nterm *t = g; t != nullptr; t = t->next, i++)
-    {
-      fmpz_set_mpz(c, t->coeff.get_ptr<__mpz_struct>());
-      fmpz_mpoly_push_term_fmpz_ui(B, c, &ops.ge[i * n], ctx);
-    }
+  fmpz_t df, dg, sn, sd, content;
+  fmpz_init(df);
+  fmpz_init(dg);
+  fmpz_init(sn);
+  fmpz_init(sd);
+  fmpz_init(content);
+  auto load = [&](fmpz_mpoly_t X, const Nterm *p, slong len, fmpz_t den) {
+    fmpz_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
+    // Integer coefficients (and integral rationals) are read on the way;
+    // rationals with denominators are read again over their common one.
+    bool integral = true;
+    slong alloc = len;
+    slong i = 0;
+    for (const Nterm *t = p; t != nullptr; t = t->next, i++)
+      {
+        if (i == alloc)
+          {
+            alloc *= 2;
+            fmpz_mpoly_fit_length(X, alloc, ctx);
+          }
+        P.pack(E.nslots, t->monom, X->exps + i * P.N);
+        if (!rational)
+          fmpz_set_mpz(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
+        else if (integral)
+          {
+            mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
+            if (mpz_cmp_ui(mpq_denref(q), 1) == 0)
+              fmpz_set_mpz(X->coeffs + i, mpq_numref(q));
+            else
+              integral = false;
+          }
+      }
+    if (integral)
+      fmpz_one(den);
+    else
+      rational_coefficients(p, X->coeffs, den);
+    _fmpz_mpoly_set_length(X, i, ctx);
+  };
+  load(A, f, nf, df);
+  load(B, g, ng, dg);
   bool ok = true;
   if (divide)
-    ok = fmpz_mpoly_divides(C, A, B, ctx) != 0;
+    {
+      // Over QQ the quotient is (zf / zg') * dg / (df * content(zg)), zg'
+      // the primitive part of zg, and zg' divides zf over ZZ exactly when g
+      // divides f over QQ.
+      if (rational)
+        {
+          _fmpz_vec_content(content, B->coeffs, B->length);
+          if (!fmpz_is_one(content))
+            _fmpz_vec_scalar_divexact_fmpz(B->coeffs, B->coeffs, B->length, content);
+          fmpz_mul(sd, df, content);
+          fmpz_set(sn, dg);
+        }
+      ok = fmpz_mpoly_divides(C, A, B, ctx) != 0;
+    }
   else
-    fmpz_mpoly_mul(C, A, B, ctx);
-  mpz_t z;
-  mpz_init(z);
+    {
+      fmpz_mpoly_mul(C, A, B, ctx);
+      fmpz_one(sn);
+      fmpz_mul(sd, df, dg);
+    }
+  Unpacking U;
+  if (ok && !U.make(E, C->bits, ctx->minfo)) ok = false;
   if (ok)
-  result = to_list(
-      this, fmpz_mpoly_length(C, ctx), n,
-      [&](slong k, ulong *e) { fmpz_mpoly_get_term_exp_ui(e, C, k, ctx); },
-      [&](slong k) {
-        fmpz_mpoly_get_term_coeff_fmpz(c, C, k, ctx);
-        fmpz_get_mpz(z, c);
-        return K_->from_int(z);
-      });
-  mpz_clear(z);
-  fmpz_clear(c);
+    {
+      NumberChunks chunks;
+      if (rational)
+        {
+          fmpz_t gcd;
+          fmpz_init(gcd);
+          fmpz_gcd(gcd, sn, sd);
+          fmpz_divexact(sn, sn, gcd);
+          fmpz_divexact(sd, sd, gcd);
+          fmpz_clear(gcd);
+          RationalScale scale(sn, sd);
+          result = to_list(this, E, U, C->exps, C->length,
+                           [&](slong k) { return scale.make(chunks, C->coeffs + k); });
+        }
+      else
+        result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
+          Limbs a(C->coeffs + k);
+          return ring_elem::from_ptr(chunks.integer(a.d, a.size, a.negative));
+        });
+    }
+  fmpz_clear(df);
+  fmpz_clear(dg);
+  fmpz_clear(sn);
+  fmpz_clear(sd);
+  fmpz_clear(content);
   fmpz_mpoly_clear(A, ctx);
   fmpz_mpoly_clear(B, ctx);
   fmpz_mpoly_clear(C, ctx);

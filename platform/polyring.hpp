@@ -18,6 +18,7 @@
 
 #include <gmp.h>
 
+#include <mutex>
 #include <vector>
 
 #include "platform/error.hpp"
@@ -339,6 +340,12 @@ class PolyRing : public PolyRingFlat
   // True when f is zero or a single term with monomial 1.
   bool is_constant(const ring_elem f) const;
 
+  // Over a prime field of at most 2^20 elements: the ring word of every
+  // residue, and (when every word lies below p) the residue of every word;
+  // built on first use, null for other rings.
+  struct ResidueTables;
+  const ResidueTables *residue_tables() const;
+
  protected:
   PolyRing();
   // Fills the fields of a ring over K with monoid M (used by the subclasses'
@@ -363,6 +370,8 @@ class PolyRing : public PolyRingFlat
   size_t mTermSize;
   int mFastCoefficients;  // 0 generic, 1 a prime field by residues, 2 QQ, 3 ZZ
   long mPrime;
+  mutable std::once_flag mResidueOnce;
+  mutable const ResidueTables *mResidueTables = nullptr;
 };
 
 // The engine's integers; made by PolyRing::get_trivial_poly_ring (see

@@ -769,3 +769,44 @@ TEST(PolyRing, LargeProductsStillReportOverflow)
   // Overflow is a failure: the product raises it instead of wrapping.
   EXPECT_THROW(R->mult(f, f), exc::engine_error);
 }
+
+// Exact quotients over ZZ/p of operands that fill their exponent box go
+// through a dense array in lex order: quotients whose terms lie outside the
+// dividend's support, orders whose lead terms differ from lex, and
+// divisions that fail by a remainder, by a quotient term outside the box or
+// by a coefficient all agree with the term-by-term division.
+TEST(PolyRing, DenseQuotientsOverZZpAgreeWithDivision)
+{
+  struct Case
+  {
+    const char *f, *q;
+  };
+  const Case cases[] = {
+      {"(x+1)^30", "(x-1)^30"},                    // h = (x^2-1)^30: half the cells empty
+      {"(x+y+1)^12", "(x-y+2)^9"},
+      {"(x+2*y^2+3)^10*(y+1)", "(x*y-5)^8+x^3"},  // lex and grevlex leads differ
+      {"(1+x+y+z)^7", "(1+x+y+z)^7+1"},
+  };
+  for (const char *ordering : {"grevlex", "lex"})
+    for (const Case &c : cases)
+      {
+        const PolyRing *R = make_poly_ring("ZZ/32003", {"x", "y", "z"}, ordering);
+        ring_elem f = poly(R, c.f), q = poly(R, c.q);
+        ring_elem h = R->mult(f, q);
+        clear_error();
+        ring_elem got = R->divide(h, f);
+        EXPECT_FALSE(error()) << c.f << " " << ordering;
+        EXPECT_TRUE(strictly_decreasing(R, got)) << c.f << " " << ordering;
+        EXPECT_TRUE(R->is_equal(got, q)) << c.f << " " << ordering;
+        // A remainder inside the box; a quotient that would leave the box.
+        std::vector<const char *> extras = {"x*y"};
+        if (&c == &cases[0]) extras.push_back("x^70");
+        for (const char *extra : extras)
+          {
+            clear_error();
+            R->divide(R->add(h, poly(R, extra)), f);
+            EXPECT_TRUE(error()) << c.f << " + " << extra << " " << ordering;
+          }
+        clear_error();
+      }
+}
