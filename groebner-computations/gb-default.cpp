@@ -6,9 +6,12 @@
 #include <alloca.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
@@ -95,13 +98,22 @@ struct gbA::PackedPoly
   // again when it is loaded).  Deferred pairs hold many such sums.
   bool narrow = false;
   raw_vector<int8_t> mon8;
+  // Tighter still (suspended sums only): with every slot word in 0..15 and
+  // one component word for all terms, the slot words two a byte in mon8
+  // (tiny, (slots + 1) / 2 bytes a term); with p below 2^16, the residues
+  // in coef16 and coef empty.
+  bool tiny = false;
+  int32_t tiny_comp = 0;  // the component word of every term (tiny form)
+  raw_vector<uint16_t> coef16;
 
   // Room for exactly n terms of W words (copies that are kept, element
   // and pair polynomials, take no more memory than they hold).
   void fit(size_t n, size_t W)
   {
     narrow = false;
+    tiny = false;
     raw_vector<int8_t>().swap(mon8);
+    raw_vector<uint16_t>().swap(coef16);
     if (mon.capacity() > 2 * n * W + 64) raw_vector<int32_t>().swap(mon);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
     if (hash.capacity() > 2 * n + 16) raw_vector<uint64_t>().swap(hash);
@@ -112,15 +124,32 @@ struct gbA::PackedPoly
   void fit_narrow(size_t n, size_t W)
   {
     narrow = true;
+    tiny = false;
+    raw_vector<uint16_t>().swap(coef16);
     raw_vector<int32_t>().swap(mon);
     raw_vector<uint64_t>().swap(hash);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
     mon8.reserve(n * W);
     coef.reserve(n);
   }
+  // The monomial of term k (W words), in place or expanded into buf (not
+  // for the tiny form).
+  const int32_t *mon_at(size_t k, size_t W, int32_t *buf) const
+  {
+    if (!narrow) return mon.data() + k * W;
+    const int8_t *in = mon8.data() + k * W;
+    for (size_t i = 0; i < W; i++) buf[i] = in[i];
+    return buf;
+  }
+  // Word i of term k.
+  int32_t word(size_t k, size_t W, size_t i) const
+  {
+    return narrow ? mon8[k * W + i] : mon[k * W + i];
+  }
   size_t capacity_words() const
   {
-    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + mon8.capacity() / 4;
+    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + mon8.capacity() / 4 +
+           coef16.capacity() / 2;
   }
 };
 
@@ -273,10 +302,13 @@ class gbA::ZZpEngine
     for (int i = 0; i < sbc; i++) order_.push_back(i);
     order_.push_back(ns);
     for (int i = sbc; i < ns; i++) order_.push_back(i);
+    tbuf_.assign(static_cast<size_t>(W), 0);
     rehash(1 << 12);
   }
 
   int width() const { return W; }
+  // scratch: one term of a narrow copy
+  std::vector<int32_t> tbuf_;
 
   uint64_t hash_of(const int32_t *m) const
   {
@@ -314,7 +346,8 @@ class gbA::ZZpEngine
   // Loads g into an empty engine.  g's monomials are distinct and in heap
   // order (decreasing, or the order suspend writes) except perhaps the last
   // term, which then rises to its place.
-  void load(const PackedPoly *g)
+  // (The copies and hashes are vectorised loops.)
+  __attribute__((optimize("tree-vectorize"))) void load(const PackedPoly *g)
   {
     const size_t n = static_cast<size_t>(g->n);
     if (2 * n > table.size())
@@ -327,12 +360,48 @@ class gbA::ZZpEngine
     make_room(n);
     if (g->narrow)
       {
-        const int8_t *in = g->mon8.data();
-        int32_t *r = pool.data() + base * static_cast<size_t>(W);
-        const size_t words = n * static_cast<size_t>(W);  // (a local: r may alias W)
-        for (size_t k = 0; k < words; k++) r[k] = in[k];
+        int32_t *__restrict r = pool.data() + base * static_cast<size_t>(W);
         const size_t w = static_cast<size_t>(W);
-        for (size_t k = 0; k < n; k++) phash.push_back(hash_of(r + k * w));
+        const size_t words = n * w;
+        if (g->tiny)
+          {
+            // a byte gives two words at once (a table of the 256 word pairs)
+            static const auto pairs = [] {
+              std::array<uint64_t, 256> t{};
+              for (uint32_t b = 0; b < 256; b++)
+                {
+                  const uint32_t two[2] = {b & 15u, b >> 4};
+                  std::memcpy(&t[b], two, 8);
+                }
+              return t;
+            }();
+            const size_t per = static_cast<size_t>(ns + 1) / 2;
+            const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+            int32_t *__restrict o = r;
+            for (size_t k = 0; k < n; k++, in += per, o += w)
+              {
+                size_t j = 0;
+                for (; j + 1 < static_cast<size_t>(ns); j += 2) std::memcpy(o + j, &pairs[in[j / 2]], 8);
+                if (j < static_cast<size_t>(ns)) o[j] = in[j / 2] & 15;
+                o[ns] = g->tiny_comp;
+              }
+          }
+        else
+          {
+            const int8_t *__restrict in = g->mon8.data();
+            for (size_t k = 0; k < words; k++) r[k] = in[k];
+          }
+        const size_t h0 = phash.size();
+        phash.resize(h0 + n);
+        uint64_t *__restrict hs = phash.data() + h0;
+        const uint64_t *__restrict hw = hash_weights.data();
+        for (size_t k = 0; k < n; k++)
+          {
+            const int32_t *__restrict m = r + k * w;
+            uint64_t h = 0;
+            for (size_t i = 0; i < w; i++) h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
+            hs[k] = h;
+          }
       }
     else
       {
@@ -340,7 +409,10 @@ class gbA::ZZpEngine
                   pool.begin() + static_cast<std::ptrdiff_t>(base * W));
         phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
       }
-    acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
+    if (g->coef.size() >= n)
+      acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
+    else
+      acc.insert(acc.end(), g->coef16.begin(), g->coef16.begin() + static_cast<std::ptrdiff_t>(n));
     index_loaded(base, n);
   }
   // Table slots and heap entries for the n monomials from base on.
@@ -366,7 +438,8 @@ class gbA::ZZpEngine
   // The terms still to come in heap order (zero sums included), then the
   // term (t, c) when c is nonzero: what load takes back.  The engine is
   // left as it is.
-  void suspend(const int32_t *t, uint32_t c, PackedPoly *P) const
+  __attribute__((optimize("tree-vectorize"))) void suspend(const int32_t *t, uint32_t c,
+                                                             PackedPoly *P, bool tight) const
   {
     const size_t n = heap.size() + (c != 0 ? 1 : 0);
     P->n = static_cast<int>(n);
@@ -375,29 +448,68 @@ class gbA::ZZpEngine
       P->fit_narrow(n, static_cast<size_t>(W));
       P->mon8.resize(n * W);
       P->coef.resize(n);
-      int8_t *out = P->mon8.data();
+      int8_t *__restrict out = P->mon8.data();
+      uint32_t *__restrict co = P->coef.data();
       uint32_t bad = 0;
-      const int w = W;
-      auto put = [&](const int32_t *m) {
-        for (int j = 0; j < w; j++)
-          {
-            bad |= static_cast<uint32_t>(m[j]) + 128u;
-            out[j] = static_cast<int8_t>(m[j]);
-          }
-        out += w;
-      };
+      const size_t w = static_cast<size_t>(W);
       for (size_t k = 0; k < heap.size(); k++)
         {
           uint32_t i = heap[k].idx;
-          put(mon(i));
-          P->coef[k] = static_cast<uint32_t>(reduce(acc[i]));
+          const int32_t *__restrict m = mon(i);
+          for (size_t j = 0; j < w; j++)
+            {
+              bad |= static_cast<uint32_t>(m[j]) + 128u;
+              out[j] = static_cast<int8_t>(m[j]);
+            }
+          out += w;
+          co[k] = static_cast<uint32_t>(reduce(acc[i]));
         }
       if (c != 0)
         {
-          put(t);
-          P->coef[n - 1] = c;
+          for (size_t j = 0; j < w; j++)
+            {
+              bad |= static_cast<uint32_t>(t[j]) + 128u;
+              out[j] = static_cast<int8_t>(t[j]);
+            }
+          co[n - 1] = c;
         }
-      if (bad < 256u) return;
+      if (bad < 256u)
+        {
+          // Two words a byte when they all lie in 0..15.
+          uint32_t big = 0, comps = 0;
+          const int8_t comp0 = n > 0 ? P->mon8[static_cast<size_t>(ns)] : 0;
+          if (tight)
+            for (size_t k = 0; k < n; k++)
+              {
+                const int8_t *m = P->mon8.data() + k * w;
+                for (int j = 0; j < ns; j++) big |= static_cast<uint8_t>(m[j]);
+                comps |= static_cast<uint8_t>(m[ns] ^ comp0);
+              }
+          if (tight && big < 16u && comps == 0)
+            {
+              // The slot words two a byte, the component word once for all.
+              const size_t per = static_cast<size_t>(ns + 1) / 2;
+              raw_vector<int8_t> nib(n * per);
+              const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(P->mon8.data());
+              uint8_t *__restrict o = reinterpret_cast<uint8_t *>(nib.data());
+              for (size_t k = 0; k < n; k++, in += w, o += per)
+                {
+                  size_t j = 0;
+                  for (; j + 1 < static_cast<size_t>(ns); j += 2)
+                    o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
+                  if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
+                }
+              P->mon8.swap(nib);
+              P->tiny_comp = comp0;
+              P->tiny = true;
+            }
+          if (tight && p < 65536)
+            {
+              P->coef16.assign(P->coef.begin(), P->coef.end());
+              raw_vector<uint32_t>().swap(P->coef);
+            }
+          return;
+        }
     }
     P->fit(n, static_cast<size_t>(W));
     P->mon.resize(n * W);
@@ -423,6 +535,16 @@ class gbA::ZZpEngine
   void add_stream(const PackedPoly *g, uint64_t c, const int32_t *m, int start)
   {
     if (start >= g->n || c == 0) return;
+    if (g->narrow)
+      add_terms(g, g->mon8.data(), c, m, start);
+    else
+      add_terms(g, g->mon.data(), c, m, start);
+  }
+  // g's words as T (int32_t, or int8_t for a narrow copy: its monomials are
+  // widened only when they are new to the sum).
+  template <typename T>
+  void add_terms(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
+  {
     const size_t more = static_cast<size_t>(g->n - start);
     const size_t need = acc.size() + more;
     if (2 * need > table.size())
@@ -433,6 +555,7 @@ class gbA::ZZpEngine
       }
     make_room(more);
     uint64_t hm = hash_of(m);
+    int32_t *tbuf = tbuf_.data();
     // The table slot of a term a few terms ahead is fetched early: the
     // probes are random accesses into a large table.
     constexpr int ahead = 8;
@@ -440,7 +563,7 @@ class gbA::ZZpEngine
       {
         if (k + ahead < g->n)
           __builtin_prefetch(&table[(hm + g->hash[static_cast<size_t>(k + ahead)]) >> shift]);
-        const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
+        const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
         uint64_t h = hm + g->hash[static_cast<size_t>(k)];
         uint64_t prod = c * g->coef[static_cast<size_t>(k)];
         size_t slot = h >> shift;
@@ -451,8 +574,16 @@ class gbA::ZZpEngine
               {
                 uint32_t idx = static_cast<uint32_t>(acc.size());
                 int32_t *r = pool.data() + static_cast<size_t>(idx) * W;
-                M->mult(m, t, r);
-                r[ns] = m[ns] + t[ns];
+                const int32_t *tw;
+                if constexpr (std::is_same_v<T, int32_t>)
+                  tw = t;
+                else
+                  {
+                    for (int i = 0; i < W; i++) tbuf[i] = t[i];
+                    tw = tbuf;
+                  }
+                M->mult(m, tw, r);
+                r[ns] = m[ns] + tw[ns];
                 acc.push_back(prod);
                 phash.push_back(h);
                 sl = Slot{h, gen, idx};
@@ -465,7 +596,7 @@ class gbA::ZZpEngine
                 const int32_t *q = mon(sl.idx);
                 bool same = true;
                 for (int i = 0; i < W; i++)
-                  if (q[i] != m[i] + t[i])
+                  if (q[i] != m[i] + static_cast<int32_t>(t[i]))
                     {
                       same = false;
                       break;
@@ -516,6 +647,8 @@ class gbA::ZZpEngine
       }
   }
 };
+
+size_t gbA::tight_suspend_terms = size_t{1} << 20;
 
 gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_arrayint gb_weights,
                  int strategy, bool, int, int max_reduction_count)
@@ -613,6 +746,7 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
   divisor_previous_comp = -1;
 
   fast_zzp_ = false;
+  paused_terms_ = 0;
   hasher_ = nullptr;
   engines_in_use_ = 0;
   tail_done_ = false;
@@ -709,6 +843,7 @@ void gbA::remove_gb()
   retired_.clear();
   for (PackedPoly *q : pair_packed_) delete q;
   pair_packed_.clear();
+  paused_terms_ = 0;
   for (PackedPoly *q : spare_packed_) delete q;
   spare_packed_.clear();
   for (ZZpEngine *&E : engines_)
@@ -1089,6 +1224,7 @@ void gbA::spair_delete(spair *&p)
     if (*q != nullptr)
       {
         pair_packed_.erase(*q);
+        paused_terms_ -= static_cast<size_t>((*q)->n);
         recycle_packed(*q);
         *q = nullptr;
       }
@@ -2710,6 +2846,13 @@ void gbA::start_computation()
       drop(spare_packed_);
       for (ZZpEngine *E : engines_) delete E;
       engines_.clear();
+      // (a fresh engine serves as the hasher of later packed copies)
+      hasher_ = nullptr;
+      if (fast_zzp_)
+        {
+          engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
+          hasher_ = engines_[0];
+        }
     }
 }
 
@@ -2797,6 +2940,8 @@ gbA::PackedPoly *gbA::new_packed() const
   spare_packed_.pop_back();
   P->n = 0;
   P->narrow = false;
+  P->tiny = false;
+  P->coef16.clear();
   P->mon.clear();
   P->mon8.clear();
   P->coef.clear();
@@ -2829,6 +2974,16 @@ gbA::PackedPoly *gbA::pack(const gbvector *f) const
       P->coef.push_back(residue_of(t->coeff));
       P->hash.push_back(hasher_->hash_of(P->mon.data() + static_cast<size_t>(P->n) * W));
       P->n++;
+    }
+  // One byte a word when every word fits (most copies: a quarter of the room).
+  uint32_t bad = 0;
+  for (int32_t x : P->mon) bad |= static_cast<uint32_t>(x) + 128u;
+  if (bad < 256u)
+    {
+      P->mon8.reserve(P->mon.size());
+      P->mon8.assign(P->mon.begin(), P->mon.end());
+      raw_vector<int32_t>().swap(P->mon);
+      P->narrow = true;
     }
   return P;
 }
@@ -2980,6 +3135,7 @@ void gbA::engine_load(ZZpEngine *E, gbvector *&f, PackedPoly *&fast)
   PackedPoly *pf = fast;
   if (pf != nullptr)
     {
+      paused_terms_ -= static_cast<size_t>(pf->n);
       pair_packed_.erase(pf);
       fast = nullptr;
     }
@@ -3000,8 +3156,10 @@ void gbA::engine_reduce_by(ZZpEngine *E, ZZpEngine *Es, const int32_t *t, uint32
   const int ns = R->get_monoid()->monomial_size();
   const int W = ns + 1;
   int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
-  R->get_monoid()->divide(t, g->mon.data(), m);
-  m[ns] = t[ns] - g->mon[static_cast<size_t>(ns)];
+  int32_t *lead = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  const int32_t *g0 = g->mon_at(0, static_cast<size_t>(W), lead);
+  R->get_monoid()->divide(t, g0, m);
+  m[ns] = t[ns] - g0[ns];
   uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * inverse(g->coef[0])) % zzp_p_;
   E->add_stream(g, v, m, 1);
   syz_add(Es, w, v, m, 0);
@@ -3037,7 +3195,8 @@ bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, ZZpEngine *Es)
   R->get_monoid()->from_expvector(ea, xa);
   R->get_monoid()->from_expvector(eb, xb);
   xa[ns] = 0;
-  xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
+  xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
+           b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
   uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
   E->add_stream(a, 1, xa, 1);
   E->add_stream(b, v, xb, 1);
@@ -3071,10 +3230,11 @@ void gbA::lead_spoly_fast(spair *p)
   M->from_expvector(ea, xa);
   M->from_expvector(eb, xb);
   xa[ns] = 0;
-  xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
+  xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
+           b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
   uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
   auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
-    const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
+    const int32_t *t = g->mon_at(static_cast<size_t>(k), static_cast<size_t>(W), r);
     M->mult(x, t, r);
     r[ns] = x[ns] + t[ns];
   };
@@ -3221,13 +3381,18 @@ bool gbA::reduce_kk_fast(spair *p)
     {
       if (limited && nsteps - 1 > max_reduction_count)
         {
+          // (fresh records: a suspended sum takes no more room than it holds)
           p->f() = nullptr;
-          p->fast_f = new_packed();
-          E->suspend(t, c, p->fast_f);
+          p->fast_f = new PackedPoly;
+          // Many terms held in suspended sums: the tightest form.
+          const bool tight = paused_terms_ >= tight_suspend_terms;
+          E->suspend(t, c, p->fast_f, tight);
+          paused_terms_ += static_cast<size_t>(p->fast_f->n);
           pair_packed_.insert(p->fast_f);
           p->fsyz() = nullptr;
-          p->fast_fsyz = new_packed();
-          Es->suspend(nullptr, 0, p->fast_fsyz);
+          p->fast_fsyz = new PackedPoly;
+          Es->suspend(nullptr, 0, p->fast_fsyz, tight);
+          paused_terms_ += static_cast<size_t>(p->fast_fsyz->n);
           pair_packed_.insert(p->fast_fsyz);
           release_engine();
           release_engine();

@@ -295,6 +295,47 @@ TEST(GbDefault, ReductionLimits)
     }
 }
 
+// Suspended sums in their tightest form (two words a byte, 16-bit residues;
+// full words again when a word leaves 0..15 or the components differ) give
+// the same reductions as the one-byte form.
+TEST(GbDefault, TightSuspendedSums)
+{
+  struct Case
+  {
+    const char *coefficients;
+    int n;
+    const char *system;  // null: cyclic(n)
+    const char *order;
+    int change_rows;
+  };
+  const size_t saved = gbA::tight_suspend_terms;
+  for (const Case &c :
+       {Case{"Zmod/32003", 6, nullptr, "grevlex", 0}, Case{"Zmod/101", 5, nullptr, "lex", 0},
+        Case{"ZZ/32003", 5, nullptr, "grevlex", -1},
+        Case{"Zmod/32003", 5, "a^20+b*c+d, b^2-a*c+e^17, c^2-a*b+d*e", "grevlex", 0},
+        Case{"Zmod/32003", 3, "a^2+b*c, a*b, b^2+c, 0; c, a+b, a*c, b^3+a", "grevlex,Position=>Down",
+             -1}})
+    {
+      const PolyRing *R = gbtest::ring(c.coefficients, vars(c.n), c.order);
+      const Matrix *m = xqtest::matrix(R, c.system != nullptr ? c.system : cyclic(c.n));
+      std::vector<std::string> bases[2];
+      int steps[2];
+      for (int tight = 0; tight < 2; tight++)
+        {
+          gbA::tight_suspend_terms = tight != 0 ? 0 : saved;
+          GBComputation *G = make_gb(m, c.change_rows, 0, false, 1);
+          G->start_computation();
+          EXPECT_EQ(G->status(), StatusDone) << c.coefficients << " " << c.n;
+          bases[tight] = columns(G->get_gb());
+          steps[tight] = dynamic_cast<gbA *>(G)->n_reductions();
+        }
+      gbA::tight_suspend_terms = saved;
+      EXPECT_EQ(bases[1], bases[0]) << c.coefficients << " " << c.n << " " << c.order;
+      EXPECT_EQ(steps[1], steps[0]) << c.coefficients << " " << c.n << " " << c.order;
+      EXPECT_EQ(bases[0], columns(run_gb(m)->get_gb())) << c.coefficients << " " << c.n;
+    }
+}
+
 TEST(GbDefault, PairBoundStopsAndResumes)
 {
   const PolyRing *R = gbtest::ring("Zmod/32003", vars(4));
