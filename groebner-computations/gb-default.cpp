@@ -93,9 +93,10 @@ struct gbA::PackedPoly
   raw_vector<int32_t> mon;    // n * W words
   raw_vector<uint32_t> coef;  // residues
   raw_vector<uint64_t> hash;  // per term: the linear hash of its monomial
-  // The narrow form of a suspended sum whose words all lie in -128..127: one
-  // byte per word in mon8, mon and hash empty (the hashes are computed
-  // again when it is loaded).  Deferred pairs hold many such sums.
+  // The narrow form of a sum whose words all lie in -128..127: one byte per
+  // word in mon8, mon empty (hash empty in the tight form: the hashes are
+  // then computed again when it is loaded).  Deferred pairs hold many such
+  // sums.
   bool narrow = false;
   raw_vector<int8_t> mon8;
   // Tighter still (suspended sums only): with every slot word in 0..15 and
@@ -392,15 +393,21 @@ class gbA::ZZpEngine
             for (size_t k = 0; k < words; k++) r[k] = in[k];
           }
         const size_t h0 = phash.size();
-        phash.resize(h0 + n);
-        uint64_t *__restrict hs = phash.data() + h0;
-        const uint64_t *__restrict hw = hash_weights.data();
-        for (size_t k = 0; k < n; k++)
+        if (g->hash.size() >= n)
+          phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+        else
           {
-            const int32_t *__restrict m = r + k * w;
-            uint64_t h = 0;
-            for (size_t i = 0; i < w; i++) h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
-            hs[k] = h;
+            phash.resize(h0 + n);
+            uint64_t *__restrict hs = phash.data() + h0;
+            const uint64_t *__restrict hw = hash_weights.data();
+            for (size_t k = 0; k < n; k++)
+              {
+                const int32_t *__restrict m = r + k * w;
+                uint64_t h = 0;
+                for (size_t i = 0; i < w; i++)
+                  h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
+                hs[k] = h;
+              }
           }
       }
     else
@@ -502,6 +509,14 @@ class gbA::ZZpEngine
               P->mon8.swap(nib);
               P->tiny_comp = comp0;
               P->tiny = true;
+            }
+          if (!tight)
+            {
+              // the hashes too, so that loading it again computes none
+              P->hash.reserve(n);
+              P->hash.resize(n);
+              for (size_t k = 0; k < heap.size(); k++) P->hash[k] = phash[heap[k].idx];
+              if (c != 0) P->hash[n - 1] = hash_of(t);
             }
           if (tight && p < 65536)
             {
