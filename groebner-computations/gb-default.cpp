@@ -560,6 +560,29 @@ class gbA::ZZpEngine
   template <typename T>
   void add_terms(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
   {
+    // The usual widths as constants, so that the word loops are unrolled.
+    switch (W)
+      {
+        case 5: return add_terms_w<T, 5>(g, words, c, m, start);
+        case 6: return add_terms_w<T, 6>(g, words, c, m, start);
+        case 7: return add_terms_w<T, 7>(g, words, c, m, start);
+        case 8: return add_terms_w<T, 8>(g, words, c, m, start);
+        case 9: return add_terms_w<T, 9>(g, words, c, m, start);
+        case 10: return add_terms_w<T, 10>(g, words, c, m, start);
+        case 11: return add_terms_w<T, 11>(g, words, c, m, start);
+        case 12: return add_terms_w<T, 12>(g, words, c, m, start);
+        case 13: return add_terms_w<T, 13>(g, words, c, m, start);
+        case 14: return add_terms_w<T, 14>(g, words, c, m, start);
+        case 15: return add_terms_w<T, 15>(g, words, c, m, start);
+        case 16: return add_terms_w<T, 16>(g, words, c, m, start);
+        default: return add_terms_w<T, 0>(g, words, c, m, start);
+      }
+  }
+  // WC: W as a constant, or 0.
+  template <typename T, int WC>
+  void add_terms_w(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
+  {
+    const int W = WC != 0 ? WC : this->W;
     const size_t more = static_cast<size_t>(g->n - start);
     const size_t need = acc.size() + more;
     if (2 * need > table.size())
@@ -608,15 +631,12 @@ class gbA::ZZpEngine
               }
             if (sl.hash == h)
               {
+                // (branch-free: equal hashes almost always mean equal monomials)
                 const int32_t *q = mon(sl.idx);
-                bool same = true;
+                uint32_t diff = 0;
                 for (int i = 0; i < W; i++)
-                  if (q[i] != m[i] + static_cast<int32_t>(t[i]))
-                    {
-                      same = false;
-                      break;
-                    }
-                if (same)
+                  diff |= static_cast<uint32_t>(q[i]) ^ static_cast<uint32_t>(m[i] + static_cast<int32_t>(t[i]));
+                if (diff == 0)
                   {
                     uint64_t a = acc[sl.idx] + prod;
                     if (a >= (uint64_t{1} << 63)) a = reduce(a);
