@@ -221,8 +221,17 @@ class gbA::ZZpEngine
     uint64_t k1, k2;  // the first four words of the order, biased to unsigned
     uint32_t idx;
   };
+  int ord4_[4] = {0, 0, 0, 0};  // the first four of order_ (W >= 4)
   HeapEntry entry_of(const int32_t *m, uint32_t idx) const
   {
+    if (W >= 4)
+      {
+        const uint64_t w0 = static_cast<uint32_t>(m[ord4_[0]]) ^ 0x80000000u;
+        const uint64_t w1 = static_cast<uint32_t>(m[ord4_[1]]) ^ 0x80000000u;
+        const uint64_t w2 = static_cast<uint32_t>(m[ord4_[2]]) ^ 0x80000000u;
+        const uint64_t w3 = static_cast<uint32_t>(m[ord4_[3]]) ^ 0x80000000u;
+        return HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, idx};
+      }
     uint32_t w[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4 && i < W; i++)
       w[i] = static_cast<uint32_t>(m[order_[static_cast<size_t>(i)]]) ^ 0x80000000u;
@@ -303,6 +312,7 @@ class gbA::ZZpEngine
     for (int i = 0; i < sbc; i++) order_.push_back(i);
     order_.push_back(ns);
     for (int i = sbc; i < ns; i++) order_.push_back(i);
+    for (int i = 0; i < 4 && i < W; i++) ord4_[i] = order_[static_cast<size_t>(i)];
     tbuf_.assign(static_cast<size_t>(W), 0);
     rehash(1 << 12);
   }
@@ -445,6 +455,29 @@ class gbA::ZZpEngine
   // The terms still to come in heap order (zero sums included), then the
   // term (t, c) when c is nonzero: what load takes back.  The engine is
   // left as it is.
+  // The monomials still to come in heap order, one byte a word, into out,
+  // their residues into co; the or of every word + 128 (below 256 when
+  // they all fit).  WC: W as a constant, or 0.
+  template <int WC>
+  uint32_t narrow_rows(int8_t *__restrict out, uint32_t *__restrict co) const
+  {
+    const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    uint32_t bad = 0;
+    for (size_t k = 0; k < heap.size(); k++)
+      {
+        uint32_t i = heap[k].idx;
+        const int32_t *__restrict m = mon(i);
+        for (size_t j = 0; j < w; j++)
+          {
+            bad |= static_cast<uint32_t>(m[j]) + 128u;
+            out[j] = static_cast<int8_t>(m[j]);
+          }
+        out += w;
+        co[k] = static_cast<uint32_t>(reduce(acc[i]));
+      }
+    return bad;
+  }
+
   __attribute__((optimize("tree-vectorize"))) void suspend(const int32_t *t, uint32_t c,
                                                              PackedPoly *P, bool tight) const
   {
@@ -459,18 +492,17 @@ class gbA::ZZpEngine
       uint32_t *__restrict co = P->coef.data();
       uint32_t bad = 0;
       const size_t w = static_cast<size_t>(W);
-      for (size_t k = 0; k < heap.size(); k++)
+      switch (W)
         {
-          uint32_t i = heap[k].idx;
-          const int32_t *__restrict m = mon(i);
-          for (size_t j = 0; j < w; j++)
-            {
-              bad |= static_cast<uint32_t>(m[j]) + 128u;
-              out[j] = static_cast<int8_t>(m[j]);
-            }
-          out += w;
-          co[k] = static_cast<uint32_t>(reduce(acc[i]));
+          case 7: bad = narrow_rows<7>(out, co); break;
+          case 8: bad = narrow_rows<8>(out, co); break;
+          case 9: bad = narrow_rows<9>(out, co); break;
+          case 10: bad = narrow_rows<10>(out, co); break;
+          case 11: bad = narrow_rows<11>(out, co); break;
+          case 12: bad = narrow_rows<12>(out, co); break;
+          default: bad = narrow_rows<0>(out, co); break;
         }
+      out += heap.size() * w;
       if (c != 0)
         {
           for (size_t j = 0; j < w; j++)
