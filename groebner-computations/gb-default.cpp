@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -104,6 +107,8 @@ struct gbA::PackedPoly
   // (tiny, (slots + 1) / 2 bytes a term); with p below 2^16, the residues
   // in coef16 and coef empty.
   bool tiny = false;
+  // The largest absolute value of a word (an upper bound for suspended sums).
+  int64_t maxabs = INT64_MAX;
   int32_t tiny_comp = 0;  // the component word of every term (tiny form)
   raw_vector<uint16_t> coef16;
 
@@ -169,7 +174,15 @@ class gbA::ZZpEngine
   int sbc;  // slots before the component
   uint64_t p;
   uint64_t pinv;  // floor((2^64 - 1) / p), for reduce
-  std::vector<uint64_t> hash_weights;  // W random odd words
+  // The hash of a monomial is the number whose digits in base 2^bits are
+  // its words: linear in the words, and one to one on the monomials whose
+  // words all lie in -half .. half-1 (half = 2^(bits-1), bits = 64 / W), so
+  // that for those equal hashes are equal monomials.  The engine stays
+  // exact until a monomial that may lie outside enters it (wide_); from
+  // then on until it is cleared, equal hashes are checked word by word.
+  std::vector<uint64_t> hash_weights;  // 2^(bits * i)
+  int32_t half_ = 0;  // 0: never exact
+  bool wide_ = false;
 
   struct Slot
   {
@@ -179,7 +192,7 @@ class gbA::ZZpEngine
   };
   std::vector<Slot> table;
   uint64_t mask = 0;
-  int shift = 64;  // a slot is found from the high bits of the hash
+  int shift = 64;  // a slot is found from the high bits of the mixed hash
   uint32_t gen = 1;
 
   // The monomials in use are the first acc.size() rows of pool; the rows
@@ -286,7 +299,7 @@ class gbA::ZZpEngine
       {
         uint32_t i = e.idx;
         uint64_t h = phash[i];
-        size_t k = h >> shift;
+        size_t k = slot_of(h);
         while (table[k].gen == gen) k = (k + 1) & mask;
         table[k] = Slot{h, gen, i};
       }
@@ -301,14 +314,12 @@ class gbA::ZZpEngine
         p(p0),
         pinv(~uint64_t{0} / p0)
   {
-    uint64_t x = 0x9e3779b97f4a7c15ull;
+    const int bits = gbA::engine_hash_bits > 0 && gbA::engine_hash_bits < 64 / W
+                         ? gbA::engine_hash_bits
+                         : 64 / W;
     for (int i = 0; i < W; i++)
-      {
-        x ^= x >> 12;
-        x ^= x << 25;
-        x ^= x >> 27;
-        hash_weights.push_back((x * 0x2545f4914f6cdd1dull) | 1);
-      }
+      hash_weights.push_back(bits * i < 64 ? uint64_t{1} << (bits * i) : 0);
+    half_ = bits >= 2 ? int32_t{1} << (bits - 1) : 0;
     for (int i = 0; i < sbc; i++) order_.push_back(i);
     order_.push_back(ns);
     for (int i = sbc; i < ns; i++) order_.push_back(i);
@@ -318,6 +329,9 @@ class gbA::ZZpEngine
   }
 
   int width() const { return W; }
+  size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
+  // Words of a monomial (in absolute value) below which hashes are exact.
+  int32_t exact_bound() const { return half_; }
   // scratch: one term of a narrow copy
   std::vector<int32_t> tbuf_;
 
@@ -346,6 +360,7 @@ class gbA::ZZpEngine
 
   void clear()
   {
+    wide_ = false;
     acc.clear();
     phash.clear();
     heap.clear();
@@ -431,6 +446,7 @@ class gbA::ZZpEngine
     else
       acc.insert(acc.end(), g->coef16.begin(), g->coef16.begin() + static_cast<std::ptrdiff_t>(n));
     index_loaded(base, n);
+    if (g->maxabs >= half_) wide_ = true;
   }
   // Table slots and heap entries for the n monomials from base on.
   void index_loaded(size_t base, size_t n)
@@ -442,7 +458,7 @@ class gbA::ZZpEngine
         uint32_t idx = static_cast<uint32_t>(base + k);
         heap[h0 + k] = entry_of(mon(idx), idx);
         uint64_t h = phash[idx];
-        size_t slot = h >> shift;
+        size_t slot = slot_of(h);
         while (table[slot].gen == gen) slot = (slot + 1) & mask;
         table[slot] = Slot{h, gen, idx};
       }
@@ -483,6 +499,8 @@ class gbA::ZZpEngine
   {
     const size_t n = heap.size() + (c != 0 ? 1 : 0);
     P->n = static_cast<int>(n);
+    // (the current term (t, c) has just left the sum: its words are in range too)
+    P->maxabs = wide_ ? INT64_MAX : half_ - 1;
     {
       // Narrow first; a word out of range sends it to the full form.
       P->fit_narrow(n, static_cast<size_t>(W));
@@ -615,6 +633,10 @@ class gbA::ZZpEngine
   void add_terms_w(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
   {
     const int W = WC != 0 ? WC : this->W;
+    int64_t mm = 0;
+    for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
+    const bool exact = !wide_ && g->maxabs + mm < half_;
+    if (!exact) wide_ = true;
     const size_t more = static_cast<size_t>(g->n - start);
     const size_t need = acc.size() + more;
     if (2 * need > table.size())
@@ -632,11 +654,11 @@ class gbA::ZZpEngine
     for (int k = start; k < g->n; k++)
       {
         if (k + ahead < g->n)
-          __builtin_prefetch(&table[(hm + g->hash[static_cast<size_t>(k + ahead)]) >> shift]);
+          __builtin_prefetch(&table[slot_of(hm + g->hash[static_cast<size_t>(k + ahead)])]);
         const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
         uint64_t h = hm + g->hash[static_cast<size_t>(k)];
         uint64_t prod = c * g->coef[static_cast<size_t>(k)];
-        size_t slot = h >> shift;
+        size_t slot = slot_of(h);
         for (;;)
           {
             Slot &sl = table[slot];
@@ -664,10 +686,14 @@ class gbA::ZZpEngine
             if (sl.hash == h)
               {
                 // (branch-free: equal hashes almost always mean equal monomials)
-                const int32_t *q = mon(sl.idx);
                 uint32_t diff = 0;
-                for (int i = 0; i < W; i++)
-                  diff |= static_cast<uint32_t>(q[i]) ^ static_cast<uint32_t>(m[i] + static_cast<int32_t>(t[i]));
+                if (!exact)
+                  {
+                    const int32_t *q = mon(sl.idx);
+                    for (int i = 0; i < W; i++)
+                      diff |= static_cast<uint32_t>(q[i]) ^
+                              static_cast<uint32_t>(m[i] + static_cast<int32_t>(t[i]));
+                  }
                 if (diff == 0)
                   {
                     uint64_t a = acc[sl.idx] + prod;
@@ -716,6 +742,7 @@ class gbA::ZZpEngine
 };
 
 size_t gbA::tight_suspend_terms = size_t{1} << 20;
+int gbA::engine_hash_bits = 0;
 
 gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_arrayint gb_weights,
                  int strategy, bool, int, int max_reduction_count)
@@ -3008,6 +3035,7 @@ gbA::PackedPoly *gbA::new_packed() const
   P->n = 0;
   P->narrow = false;
   P->tiny = false;
+  P->maxabs = INT64_MAX;
   P->coef16.clear();
   P->mon.clear();
   P->mon8.clear();
@@ -3044,7 +3072,13 @@ gbA::PackedPoly *gbA::pack(const gbvector *f) const
     }
   // One byte a word when every word fits (most copies: a quarter of the room).
   uint32_t bad = 0;
-  for (int32_t x : P->mon) bad |= static_cast<uint32_t>(x) + 128u;
+  int64_t big = 0;
+  for (int32_t x : P->mon)
+    {
+      bad |= static_cast<uint32_t>(x) + 128u;
+      big = std::max(big, std::abs(static_cast<int64_t>(x)));
+    }
+  P->maxabs = big;
   if (bad < 256u)
     {
       P->mon8.reserve(P->mon.size());

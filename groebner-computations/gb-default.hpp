@@ -315,6 +315,10 @@ class gbA : public GBComputation
   // tightest form (two monomial words a byte, 16-bit residues) once more
   // than this many terms are held in them; below that, one byte a word.
   static size_t tight_suspend_terms;
+  // Digits of the prime-field reduction's monomial hashes (0: 64 / words
+  // per monomial, the most that fit); fewer make equal hashes of different
+  // monomials common (tests).
+  static int engine_hash_bits;
 
   // Process-wide statistics of the pair criteria (reset by start_computation).
   static int64_t stats_ncalls();

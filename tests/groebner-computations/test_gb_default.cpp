@@ -295,6 +295,46 @@ TEST(GbDefault, ReductionLimits)
     }
 }
 
+// The prime-field reduction trusts equal monomial hashes only while every
+// word is small for the number of words (in 17 words, below 4): the same
+// system in a ring of many unused variables, where most sums leave that
+// range, reduces exactly as in its own ring; so do hashes of fewer bits.
+TEST(GbDefault, ManyVariablesReduceAsFew)
+{
+  std::vector<std::string> many = vars(16);
+  for (int limit : {10, -2})
+    {
+      GBComputation *few = make_gb(xqtest::matrix(gbtest::ring("Zmod/32003", vars(5)), cyclic(5)), 0,
+                                   0, false, limit);
+      GBComputation *wide = make_gb(xqtest::matrix(gbtest::ring("Zmod/32003", many), cyclic(5)), 0,
+                                    0, false, limit);
+      few->start_computation();
+      wide->start_computation();
+      ASSERT_EQ(few->status(), StatusDone);
+      ASSERT_EQ(wide->status(), StatusDone);
+      EXPECT_EQ(columns(wide->get_gb()), columns(few->get_gb())) << limit;
+      EXPECT_EQ(dynamic_cast<gbA *>(wide)->n_reductions(), dynamic_cast<gbA *>(few)->n_reductions())
+          << limit;
+    }
+  // Hashes of two and one bits a word: different monomials with equal
+  // hashes everywhere.
+  const Matrix *m = xqtest::matrix(gbtest::ring("Zmod/32003", vars(6)), cyclic(6));
+  GBComputation *reference = make_gb(m, 0, 0, false, 10);
+  reference->start_computation();
+  for (int bits : {2, 1})
+    {
+      gbA::engine_hash_bits = bits;
+      GBComputation *G = make_gb(m, 0, 0, false, 10);
+      G->start_computation();
+      gbA::engine_hash_bits = 0;
+      ASSERT_EQ(G->status(), StatusDone);
+      EXPECT_EQ(columns(G->get_gb()), columns(reference->get_gb())) << bits;
+      EXPECT_EQ(dynamic_cast<gbA *>(G)->n_reductions(),
+                dynamic_cast<gbA *>(reference)->n_reductions())
+          << bits;
+    }
+}
+
 // Suspended sums in their tightest form (two words a byte, 16-bit residues;
 // full words again when a word leaves 0..15 or the components differ) give
 // the same reductions as the one-byte form.
