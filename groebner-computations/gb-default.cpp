@@ -306,7 +306,9 @@ class gbA::ZZpEngine
   }
 
  public:
-  ZZpEngine(const Monoid *M0, uint32_t p0)
+  // hash_bits: the digits of the monomial hashes (0: the most that fit);
+  // every engine of a computation takes the same.
+  ZZpEngine(const Monoid *M0, uint32_t p0, int hash_bits)
       : M(M0),
         ns(M0->monomial_size()),
         W(M0->monomial_size() + 1),
@@ -314,9 +316,7 @@ class gbA::ZZpEngine
         p(p0),
         pinv(~uint64_t{0} / p0)
   {
-    const int bits = gbA::engine_hash_bits > 0 && gbA::engine_hash_bits < 64 / W
-                         ? gbA::engine_hash_bits
-                         : 64 / W;
+    const int bits = hash_bits > 0 && hash_bits < 64 / W ? hash_bits : 64 / W;
     for (int i = 0; i < W; i++)
       hash_weights.push_back(bits * i < 64 ? uint64_t{1} << (bits * i) : 0);
     half_ = bits >= 2 ? int32_t{1} << (bits - 1) : 0;
@@ -840,6 +840,7 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
   divisor_previous_comp = -1;
 
   fast_zzp_ = false;
+  hash_bits_ = engine_hash_bits;
   paused_terms_ = 0;
   hasher_ = nullptr;
   engines_in_use_ = 0;
@@ -857,7 +858,7 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
     {
       fast_zzp_ = true;
       zzp_p_ = static_cast<uint32_t>(charac);
-      engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
+      engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
       hasher_ = engines_[0];
       if (Kp != nullptr)
         {
@@ -2944,7 +2945,7 @@ void gbA::start_computation()
       hasher_ = nullptr;
       if (fast_zzp_)
         {
-          engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
+          engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
           hasher_ = engines_[0];
         }
     }
@@ -3012,7 +3013,7 @@ uint64_t gbA::inverse(uint32_t a) const
 gbA::ZZpEngine *gbA::acquire_engine()
 {
   if (engines_in_use_ == static_cast<int>(engines_.size()))
-    engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
+    engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
   ZZpEngine *E = engines_[static_cast<size_t>(engines_in_use_++)];
   E->clear();
   return E;
@@ -3212,7 +3213,7 @@ gbvector *gbA::engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const
 
 gbvector *gbA::fast_f_value(const spair *p) const
 {
-  ZZpEngine E(R->get_monoid(), zzp_p_);
+  ZZpEngine E(R->get_monoid(), zzp_p_, hash_bits_);
   E.load(p->fast_f);
   return engine_value(&E, nullptr, 0);
 }
