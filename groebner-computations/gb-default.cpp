@@ -330,8 +330,6 @@ class gbA::ZZpEngine
 
   int width() const { return W; }
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
-  // Words of a monomial (in absolute value) below which hashes are exact.
-  int32_t exact_bound() const { return half_; }
   // scratch: one term of a narrow copy
   std::vector<int32_t> tbuf_;
 
@@ -372,8 +370,7 @@ class gbA::ZZpEngine
   // Loads g into an empty engine.  g's monomials are distinct and in heap
   // order (decreasing, or the order suspend writes) except perhaps the last
   // term, which then rises to its place.
-  // (The copies and hashes are vectorised loops.)
-  __attribute__((optimize("tree-vectorize"))) void load(const PackedPoly *g)
+  void load(const PackedPoly *g)
   {
     const size_t n = static_cast<size_t>(g->n);
     if (2 * n > table.size())
@@ -494,8 +491,7 @@ class gbA::ZZpEngine
     return bad;
   }
 
-  __attribute__((optimize("tree-vectorize"))) void suspend(const int32_t *t, uint32_t c,
-                                                             PackedPoly *P, bool tight) const
+  void suspend(const int32_t *t, uint32_t c, PackedPoly *P, bool tight) const
   {
     const size_t n = heap.size() + (c != 0 ? 1 : 0);
     P->n = static_cast<int>(n);
@@ -685,7 +681,7 @@ class gbA::ZZpEngine
               }
             if (sl.hash == h)
               {
-                // (branch-free: equal hashes almost always mean equal monomials)
+                // (branch-free: equal hashes are nearly always equal monomials)
                 uint32_t diff = 0;
                 if (!exact)
                   {
