@@ -6,9 +6,15 @@
 #include <alloca.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
@@ -90,18 +96,30 @@ struct gbA::PackedPoly
   raw_vector<int32_t> mon;    // n * W words
   raw_vector<uint32_t> coef;  // residues
   raw_vector<uint64_t> hash;  // per term: the linear hash of its monomial
-  // The narrow form of a suspended sum whose words all lie in -128..127: one
-  // byte per word in mon8, mon and hash empty (the hashes are computed
-  // again when it is loaded).  Deferred pairs hold many such sums.
+  // The narrow form of a sum whose words all lie in -128..127: one byte per
+  // word in mon8, mon empty (hash empty in the tight form: the hashes are
+  // then computed again when it is loaded).  Deferred pairs hold many such
+  // sums.
   bool narrow = false;
   raw_vector<int8_t> mon8;
+  // Tighter still (suspended sums only): with every slot word in 0..15 and
+  // one component word for all terms, the slot words two a byte in mon8
+  // (tiny, (slots + 1) / 2 bytes a term); with p below 2^16, the residues
+  // in coef16 and coef empty.
+  bool tiny = false;
+  // The largest absolute value of a word (an upper bound for suspended sums).
+  int64_t maxabs = INT64_MAX;
+  int32_t tiny_comp = 0;  // the component word of every term (tiny form)
+  raw_vector<uint16_t> coef16;
 
   // Room for exactly n terms of W words (copies that are kept, element
   // and pair polynomials, take no more memory than they hold).
   void fit(size_t n, size_t W)
   {
     narrow = false;
+    tiny = false;
     raw_vector<int8_t>().swap(mon8);
+    raw_vector<uint16_t>().swap(coef16);
     if (mon.capacity() > 2 * n * W + 64) raw_vector<int32_t>().swap(mon);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
     if (hash.capacity() > 2 * n + 16) raw_vector<uint64_t>().swap(hash);
@@ -112,15 +130,32 @@ struct gbA::PackedPoly
   void fit_narrow(size_t n, size_t W)
   {
     narrow = true;
+    tiny = false;
+    raw_vector<uint16_t>().swap(coef16);
     raw_vector<int32_t>().swap(mon);
     raw_vector<uint64_t>().swap(hash);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
     mon8.reserve(n * W);
     coef.reserve(n);
   }
+  // The monomial of term k (W words), in place or expanded into buf (not
+  // for the tiny form).
+  const int32_t *mon_at(size_t k, size_t W, int32_t *buf) const
+  {
+    if (!narrow) return mon.data() + k * W;
+    const int8_t *in = mon8.data() + k * W;
+    for (size_t i = 0; i < W; i++) buf[i] = in[i];
+    return buf;
+  }
+  // Word i of term k.
+  int32_t word(size_t k, size_t W, size_t i) const
+  {
+    return narrow ? mon8[k * W + i] : mon[k * W + i];
+  }
   size_t capacity_words() const
   {
-    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + mon8.capacity() / 4;
+    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + mon8.capacity() / 4 +
+           coef16.capacity() / 2;
   }
 };
 
@@ -139,7 +174,15 @@ class gbA::ZZpEngine
   int sbc;  // slots before the component
   uint64_t p;
   uint64_t pinv;  // floor((2^64 - 1) / p), for reduce
-  std::vector<uint64_t> hash_weights;  // W random odd words
+  // The hash of a monomial is the number whose digits in base 2^bits are
+  // its words: linear in the words, and one to one on the monomials whose
+  // words all lie in -half .. half-1 (half = 2^(bits-1), bits = 64 / W), so
+  // that for those equal hashes are equal monomials.  The engine stays
+  // exact until a monomial that may lie outside enters it (wide_); from
+  // then on until it is cleared, equal hashes are checked word by word.
+  std::vector<uint64_t> hash_weights;  // 2^(bits * i)
+  int32_t half_ = 0;  // 0: never exact
+  bool wide_ = false;
 
   struct Slot
   {
@@ -149,7 +192,7 @@ class gbA::ZZpEngine
   };
   std::vector<Slot> table;
   uint64_t mask = 0;
-  int shift = 64;  // a slot is found from the high bits of the hash
+  int shift = 64;  // a slot is found from the high bits of the mixed hash
   uint32_t gen = 1;
 
   // The monomials in use are the first acc.size() rows of pool; the rows
@@ -191,8 +234,17 @@ class gbA::ZZpEngine
     uint64_t k1, k2;  // the first four words of the order, biased to unsigned
     uint32_t idx;
   };
+  int ord4_[4] = {0, 0, 0, 0};  // the first four of order_ (W >= 4)
   HeapEntry entry_of(const int32_t *m, uint32_t idx) const
   {
+    if (W >= 4)
+      {
+        const uint64_t w0 = static_cast<uint32_t>(m[ord4_[0]]) ^ 0x80000000u;
+        const uint64_t w1 = static_cast<uint32_t>(m[ord4_[1]]) ^ 0x80000000u;
+        const uint64_t w2 = static_cast<uint32_t>(m[ord4_[2]]) ^ 0x80000000u;
+        const uint64_t w3 = static_cast<uint32_t>(m[ord4_[3]]) ^ 0x80000000u;
+        return HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, idx};
+      }
     uint32_t w[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4 && i < W; i++)
       w[i] = static_cast<uint32_t>(m[order_[static_cast<size_t>(i)]]) ^ 0x80000000u;
@@ -247,14 +299,16 @@ class gbA::ZZpEngine
       {
         uint32_t i = e.idx;
         uint64_t h = phash[i];
-        size_t k = h >> shift;
+        size_t k = slot_of(h);
         while (table[k].gen == gen) k = (k + 1) & mask;
         table[k] = Slot{h, gen, i};
       }
   }
 
  public:
-  ZZpEngine(const Monoid *M0, uint32_t p0)
+  // hash_bits: the digits of the monomial hashes (0: the most that fit);
+  // every engine of a computation takes the same.
+  ZZpEngine(const Monoid *M0, uint32_t p0, int hash_bits)
       : M(M0),
         ns(M0->monomial_size()),
         W(M0->monomial_size() + 1),
@@ -262,21 +316,22 @@ class gbA::ZZpEngine
         p(p0),
         pinv(~uint64_t{0} / p0)
   {
-    uint64_t x = 0x9e3779b97f4a7c15ull;
+    const int bits = hash_bits > 0 && hash_bits < 64 / W ? hash_bits : 64 / W;
     for (int i = 0; i < W; i++)
-      {
-        x ^= x >> 12;
-        x ^= x << 25;
-        x ^= x >> 27;
-        hash_weights.push_back((x * 0x2545f4914f6cdd1dull) | 1);
-      }
+      hash_weights.push_back(bits * i < 64 ? uint64_t{1} << (bits * i) : 0);
+    half_ = bits >= 2 ? int32_t{1} << (bits - 1) : 0;
     for (int i = 0; i < sbc; i++) order_.push_back(i);
     order_.push_back(ns);
     for (int i = sbc; i < ns; i++) order_.push_back(i);
+    for (int i = 0; i < 4 && i < W; i++) ord4_[i] = order_[static_cast<size_t>(i)];
+    tbuf_.assign(static_cast<size_t>(W), 0);
     rehash(1 << 12);
   }
 
   int width() const { return W; }
+  size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
+  // scratch: one term of a narrow copy
+  std::vector<int32_t> tbuf_;
 
   uint64_t hash_of(const int32_t *m) const
   {
@@ -303,6 +358,7 @@ class gbA::ZZpEngine
 
   void clear()
   {
+    wide_ = false;
     acc.clear();
     phash.clear();
     heap.clear();
@@ -327,12 +383,54 @@ class gbA::ZZpEngine
     make_room(n);
     if (g->narrow)
       {
-        const int8_t *in = g->mon8.data();
-        int32_t *r = pool.data() + base * static_cast<size_t>(W);
-        const size_t words = n * static_cast<size_t>(W);  // (a local: r may alias W)
-        for (size_t k = 0; k < words; k++) r[k] = in[k];
+        int32_t *__restrict r = pool.data() + base * static_cast<size_t>(W);
         const size_t w = static_cast<size_t>(W);
-        for (size_t k = 0; k < n; k++) phash.push_back(hash_of(r + k * w));
+        const size_t words = n * w;
+        if (g->tiny)
+          {
+            // a byte gives two words at once (a table of the 256 word pairs)
+            static const auto pairs = [] {
+              std::array<uint64_t, 256> t{};
+              for (uint32_t b = 0; b < 256; b++)
+                {
+                  const uint32_t two[2] = {b & 15u, b >> 4};
+                  std::memcpy(&t[b], two, 8);
+                }
+              return t;
+            }();
+            const size_t per = static_cast<size_t>(ns + 1) / 2;
+            const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+            int32_t *__restrict o = r;
+            for (size_t k = 0; k < n; k++, in += per, o += w)
+              {
+                size_t j = 0;
+                for (; j + 1 < static_cast<size_t>(ns); j += 2) std::memcpy(o + j, &pairs[in[j / 2]], 8);
+                if (j < static_cast<size_t>(ns)) o[j] = in[j / 2] & 15;
+                o[ns] = g->tiny_comp;
+              }
+          }
+        else
+          {
+            const int8_t *__restrict in = g->mon8.data();
+            for (size_t k = 0; k < words; k++) r[k] = in[k];
+          }
+        const size_t h0 = phash.size();
+        if (g->hash.size() >= n)
+          phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+        else
+          {
+            phash.resize(h0 + n);
+            uint64_t *__restrict hs = phash.data() + h0;
+            const uint64_t *__restrict hw = hash_weights.data();
+            for (size_t k = 0; k < n; k++)
+              {
+                const int32_t *__restrict m = r + k * w;
+                uint64_t h = 0;
+                for (size_t i = 0; i < w; i++)
+                  h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
+                hs[k] = h;
+              }
+          }
       }
     else
       {
@@ -340,8 +438,12 @@ class gbA::ZZpEngine
                   pool.begin() + static_cast<std::ptrdiff_t>(base * W));
         phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
       }
-    acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
+    if (g->coef.size() >= n)
+      acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
+    else
+      acc.insert(acc.end(), g->coef16.begin(), g->coef16.begin() + static_cast<std::ptrdiff_t>(n));
     index_loaded(base, n);
+    if (g->maxabs >= half_) wide_ = true;
   }
   // Table slots and heap entries for the n monomials from base on.
   void index_loaded(size_t base, size_t n)
@@ -353,7 +455,7 @@ class gbA::ZZpEngine
         uint32_t idx = static_cast<uint32_t>(base + k);
         heap[h0 + k] = entry_of(mon(idx), idx);
         uint64_t h = phash[idx];
-        size_t slot = h >> shift;
+        size_t slot = slot_of(h);
         while (table[slot].gen == gen) slot = (slot + 1) & mask;
         table[slot] = Slot{h, gen, idx};
       }
@@ -366,38 +468,109 @@ class gbA::ZZpEngine
   // The terms still to come in heap order (zero sums included), then the
   // term (t, c) when c is nonzero: what load takes back.  The engine is
   // left as it is.
-  void suspend(const int32_t *t, uint32_t c, PackedPoly *P) const
+  // The monomials still to come in heap order, one byte a word, into out,
+  // their residues into co; the or of every word + 128 (below 256 when
+  // they all fit).  WC: W as a constant, or 0.
+  template <int WC>
+  uint32_t narrow_rows(int8_t *__restrict out, uint32_t *__restrict co) const
   {
-    const size_t n = heap.size() + (c != 0 ? 1 : 0);
-    P->n = static_cast<int>(n);
-    {
-      // Narrow first; a word out of range sends it to the full form.
-      P->fit_narrow(n, static_cast<size_t>(W));
-      P->mon8.resize(n * W);
-      P->coef.resize(n);
-      int8_t *out = P->mon8.data();
-      uint32_t bad = 0;
-      const int w = W;
-      auto put = [&](const int32_t *m) {
-        for (int j = 0; j < w; j++)
+    const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    uint32_t bad = 0;
+    for (size_t k = 0; k < heap.size(); k++)
+      {
+        uint32_t i = heap[k].idx;
+        const int32_t *__restrict m = mon(i);
+        for (size_t j = 0; j < w; j++)
           {
             bad |= static_cast<uint32_t>(m[j]) + 128u;
             out[j] = static_cast<int8_t>(m[j]);
           }
         out += w;
-      };
-      for (size_t k = 0; k < heap.size(); k++)
+        co[k] = static_cast<uint32_t>(reduce(acc[i]));
+      }
+    return bad;
+  }
+
+  void suspend(const int32_t *t, uint32_t c, PackedPoly *P, bool tight) const
+  {
+    const size_t n = heap.size() + (c != 0 ? 1 : 0);
+    P->n = static_cast<int>(n);
+    // (the current term (t, c) has just left the sum: its words are in range too)
+    P->maxabs = wide_ ? INT64_MAX : half_ - 1;
+    {
+      // Narrow first; a word out of range sends it to the full form.
+      P->fit_narrow(n, static_cast<size_t>(W));
+      P->mon8.resize(n * W);
+      P->coef.resize(n);
+      int8_t *__restrict out = P->mon8.data();
+      uint32_t *__restrict co = P->coef.data();
+      uint32_t bad = 0;
+      const size_t w = static_cast<size_t>(W);
+      switch (W)
         {
-          uint32_t i = heap[k].idx;
-          put(mon(i));
-          P->coef[k] = static_cast<uint32_t>(reduce(acc[i]));
+          case 7: bad = narrow_rows<7>(out, co); break;
+          case 8: bad = narrow_rows<8>(out, co); break;
+          case 9: bad = narrow_rows<9>(out, co); break;
+          case 10: bad = narrow_rows<10>(out, co); break;
+          case 11: bad = narrow_rows<11>(out, co); break;
+          case 12: bad = narrow_rows<12>(out, co); break;
+          default: bad = narrow_rows<0>(out, co); break;
         }
+      out += heap.size() * w;
       if (c != 0)
         {
-          put(t);
-          P->coef[n - 1] = c;
+          for (size_t j = 0; j < w; j++)
+            {
+              bad |= static_cast<uint32_t>(t[j]) + 128u;
+              out[j] = static_cast<int8_t>(t[j]);
+            }
+          co[n - 1] = c;
         }
-      if (bad < 256u) return;
+      if (bad < 256u)
+        {
+          // Two words a byte when they all lie in 0..15.
+          uint32_t big = 0, comps = 0;
+          const int8_t comp0 = n > 0 ? P->mon8[static_cast<size_t>(ns)] : 0;
+          if (tight)
+            for (size_t k = 0; k < n; k++)
+              {
+                const int8_t *m = P->mon8.data() + k * w;
+                for (int j = 0; j < ns; j++) big |= static_cast<uint8_t>(m[j]);
+                comps |= static_cast<uint8_t>(m[ns] ^ comp0);
+              }
+          if (tight && big < 16u && comps == 0)
+            {
+              // The slot words two a byte, the component word once for all.
+              const size_t per = static_cast<size_t>(ns + 1) / 2;
+              raw_vector<int8_t> nib(n * per);
+              const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(P->mon8.data());
+              uint8_t *__restrict o = reinterpret_cast<uint8_t *>(nib.data());
+              for (size_t k = 0; k < n; k++, in += w, o += per)
+                {
+                  size_t j = 0;
+                  for (; j + 1 < static_cast<size_t>(ns); j += 2)
+                    o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
+                  if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
+                }
+              P->mon8.swap(nib);
+              P->tiny_comp = comp0;
+              P->tiny = true;
+            }
+          if (!tight)
+            {
+              // the hashes too, so that loading it again computes none
+              P->hash.reserve(n);
+              P->hash.resize(n);
+              for (size_t k = 0; k < heap.size(); k++) P->hash[k] = phash[heap[k].idx];
+              if (c != 0) P->hash[n - 1] = hash_of(t);
+            }
+          if (tight && p < 65536)
+            {
+              P->coef16.assign(P->coef.begin(), P->coef.end());
+              raw_vector<uint32_t>().swap(P->coef);
+            }
+          return;
+        }
     }
     P->fit(n, static_cast<size_t>(W));
     P->mon.resize(n * W);
@@ -423,6 +596,43 @@ class gbA::ZZpEngine
   void add_stream(const PackedPoly *g, uint64_t c, const int32_t *m, int start)
   {
     if (start >= g->n || c == 0) return;
+    if (g->narrow)
+      add_terms(g, g->mon8.data(), c, m, start);
+    else
+      add_terms(g, g->mon.data(), c, m, start);
+  }
+  // g's words as T (int32_t, or int8_t for a narrow copy: its monomials are
+  // widened only when they are new to the sum).
+  template <typename T>
+  void add_terms(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
+  {
+    // The usual widths as constants, so that the word loops are unrolled.
+    switch (W)
+      {
+        case 5: return add_terms_w<T, 5>(g, words, c, m, start);
+        case 6: return add_terms_w<T, 6>(g, words, c, m, start);
+        case 7: return add_terms_w<T, 7>(g, words, c, m, start);
+        case 8: return add_terms_w<T, 8>(g, words, c, m, start);
+        case 9: return add_terms_w<T, 9>(g, words, c, m, start);
+        case 10: return add_terms_w<T, 10>(g, words, c, m, start);
+        case 11: return add_terms_w<T, 11>(g, words, c, m, start);
+        case 12: return add_terms_w<T, 12>(g, words, c, m, start);
+        case 13: return add_terms_w<T, 13>(g, words, c, m, start);
+        case 14: return add_terms_w<T, 14>(g, words, c, m, start);
+        case 15: return add_terms_w<T, 15>(g, words, c, m, start);
+        case 16: return add_terms_w<T, 16>(g, words, c, m, start);
+        default: return add_terms_w<T, 0>(g, words, c, m, start);
+      }
+  }
+  // WC: W as a constant, or 0.
+  template <typename T, int WC>
+  void add_terms_w(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
+  {
+    const int W = WC != 0 ? WC : this->W;
+    int64_t mm = 0;
+    for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
+    const bool exact = !wide_ && g->maxabs + mm < half_;
+    if (!exact) wide_ = true;
     const size_t more = static_cast<size_t>(g->n - start);
     const size_t need = acc.size() + more;
     if (2 * need > table.size())
@@ -433,17 +643,18 @@ class gbA::ZZpEngine
       }
     make_room(more);
     uint64_t hm = hash_of(m);
+    int32_t *tbuf = tbuf_.data();
     // The table slot of a term a few terms ahead is fetched early: the
     // probes are random accesses into a large table.
     constexpr int ahead = 8;
     for (int k = start; k < g->n; k++)
       {
         if (k + ahead < g->n)
-          __builtin_prefetch(&table[(hm + g->hash[static_cast<size_t>(k + ahead)]) >> shift]);
-        const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
+          __builtin_prefetch(&table[slot_of(hm + g->hash[static_cast<size_t>(k + ahead)])]);
+        const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
         uint64_t h = hm + g->hash[static_cast<size_t>(k)];
         uint64_t prod = c * g->coef[static_cast<size_t>(k)];
-        size_t slot = h >> shift;
+        size_t slot = slot_of(h);
         for (;;)
           {
             Slot &sl = table[slot];
@@ -451,8 +662,16 @@ class gbA::ZZpEngine
               {
                 uint32_t idx = static_cast<uint32_t>(acc.size());
                 int32_t *r = pool.data() + static_cast<size_t>(idx) * W;
-                M->mult(m, t, r);
-                r[ns] = m[ns] + t[ns];
+                const int32_t *tw;
+                if constexpr (std::is_same_v<T, int32_t>)
+                  tw = t;
+                else
+                  {
+                    for (int i = 0; i < W; i++) tbuf[i] = t[i];
+                    tw = tbuf;
+                  }
+                M->mult(m, tw, r);
+                r[ns] = m[ns] + tw[ns];
                 acc.push_back(prod);
                 phash.push_back(h);
                 sl = Slot{h, gen, idx};
@@ -462,15 +681,16 @@ class gbA::ZZpEngine
               }
             if (sl.hash == h)
               {
-                const int32_t *q = mon(sl.idx);
-                bool same = true;
-                for (int i = 0; i < W; i++)
-                  if (q[i] != m[i] + t[i])
-                    {
-                      same = false;
-                      break;
-                    }
-                if (same)
+                // (branch-free: equal hashes are nearly always equal monomials)
+                uint32_t diff = 0;
+                if (!exact)
+                  {
+                    const int32_t *q = mon(sl.idx);
+                    for (int i = 0; i < W; i++)
+                      diff |= static_cast<uint32_t>(q[i]) ^
+                              static_cast<uint32_t>(m[i] + static_cast<int32_t>(t[i]));
+                  }
+                if (diff == 0)
                   {
                     uint64_t a = acc[sl.idx] + prod;
                     if (a >= (uint64_t{1} << 63)) a = reduce(a);
@@ -516,6 +736,9 @@ class gbA::ZZpEngine
       }
   }
 };
+
+size_t gbA::tight_suspend_terms = size_t{1} << 20;
+int gbA::engine_hash_bits = 0;
 
 gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_arrayint gb_weights,
                  int strategy, bool, int, int max_reduction_count)
@@ -613,6 +836,8 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
   divisor_previous_comp = -1;
 
   fast_zzp_ = false;
+  hash_bits_ = engine_hash_bits;
+  paused_terms_ = 0;
   hasher_ = nullptr;
   engines_in_use_ = 0;
   tail_done_ = false;
@@ -629,7 +854,7 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
     {
       fast_zzp_ = true;
       zzp_p_ = static_cast<uint32_t>(charac);
-      engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
+      engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
       hasher_ = engines_[0];
       if (Kp != nullptr)
         {
@@ -709,6 +934,7 @@ void gbA::remove_gb()
   retired_.clear();
   for (PackedPoly *q : pair_packed_) delete q;
   pair_packed_.clear();
+  paused_terms_ = 0;
   for (PackedPoly *q : spare_packed_) delete q;
   spare_packed_.clear();
   for (ZZpEngine *&E : engines_)
@@ -1089,6 +1315,7 @@ void gbA::spair_delete(spair *&p)
     if (*q != nullptr)
       {
         pair_packed_.erase(*q);
+        paused_terms_ -= static_cast<size_t>((*q)->n);
         recycle_packed(*q);
         *q = nullptr;
       }
@@ -2710,6 +2937,13 @@ void gbA::start_computation()
       drop(spare_packed_);
       for (ZZpEngine *E : engines_) delete E;
       engines_.clear();
+      // (a fresh engine serves as the hasher of later packed copies)
+      hasher_ = nullptr;
+      if (fast_zzp_)
+        {
+          engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
+          hasher_ = engines_[0];
+        }
     }
 }
 
@@ -2775,7 +3009,7 @@ uint64_t gbA::inverse(uint32_t a) const
 gbA::ZZpEngine *gbA::acquire_engine()
 {
   if (engines_in_use_ == static_cast<int>(engines_.size()))
-    engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_));
+    engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
   ZZpEngine *E = engines_[static_cast<size_t>(engines_in_use_++)];
   E->clear();
   return E;
@@ -2797,6 +3031,9 @@ gbA::PackedPoly *gbA::new_packed() const
   spare_packed_.pop_back();
   P->n = 0;
   P->narrow = false;
+  P->tiny = false;
+  P->maxabs = INT64_MAX;
+  P->coef16.clear();
   P->mon.clear();
   P->mon8.clear();
   P->coef.clear();
@@ -2829,6 +3066,22 @@ gbA::PackedPoly *gbA::pack(const gbvector *f) const
       P->coef.push_back(residue_of(t->coeff));
       P->hash.push_back(hasher_->hash_of(P->mon.data() + static_cast<size_t>(P->n) * W));
       P->n++;
+    }
+  // One byte a word when every word fits (most copies: a quarter of the room).
+  uint32_t bad = 0;
+  int64_t big = 0;
+  for (int32_t x : P->mon)
+    {
+      bad |= static_cast<uint32_t>(x) + 128u;
+      big = std::max(big, std::abs(static_cast<int64_t>(x)));
+    }
+  P->maxabs = big;
+  if (bad < 256u)
+    {
+      P->mon8.reserve(P->mon.size());
+      P->mon8.assign(P->mon.begin(), P->mon.end());
+      raw_vector<int32_t>().swap(P->mon);
+      P->narrow = true;
     }
   return P;
 }
@@ -2956,7 +3209,7 @@ gbvector *gbA::engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const
 
 gbvector *gbA::fast_f_value(const spair *p) const
 {
-  ZZpEngine E(R->get_monoid(), zzp_p_);
+  ZZpEngine E(R->get_monoid(), zzp_p_, hash_bits_);
   E.load(p->fast_f);
   return engine_value(&E, nullptr, 0);
 }
@@ -2980,6 +3233,7 @@ void gbA::engine_load(ZZpEngine *E, gbvector *&f, PackedPoly *&fast)
   PackedPoly *pf = fast;
   if (pf != nullptr)
     {
+      paused_terms_ -= static_cast<size_t>(pf->n);
       pair_packed_.erase(pf);
       fast = nullptr;
     }
@@ -3000,8 +3254,10 @@ void gbA::engine_reduce_by(ZZpEngine *E, ZZpEngine *Es, const int32_t *t, uint32
   const int ns = R->get_monoid()->monomial_size();
   const int W = ns + 1;
   int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
-  R->get_monoid()->divide(t, g->mon.data(), m);
-  m[ns] = t[ns] - g->mon[static_cast<size_t>(ns)];
+  int32_t *lead = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
+  const int32_t *g0 = g->mon_at(0, static_cast<size_t>(W), lead);
+  R->get_monoid()->divide(t, g0, m);
+  m[ns] = t[ns] - g0[ns];
   uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * inverse(g->coef[0])) % zzp_p_;
   E->add_stream(g, v, m, 1);
   syz_add(Es, w, v, m, 0);
@@ -3037,7 +3293,8 @@ bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, ZZpEngine *Es)
   R->get_monoid()->from_expvector(ea, xa);
   R->get_monoid()->from_expvector(eb, xb);
   xa[ns] = 0;
-  xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
+  xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
+           b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
   uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
   E->add_stream(a, 1, xa, 1);
   E->add_stream(b, v, xb, 1);
@@ -3071,10 +3328,11 @@ void gbA::lead_spoly_fast(spair *p)
   M->from_expvector(ea, xa);
   M->from_expvector(eb, xb);
   xa[ns] = 0;
-  xb[ns] = a->mon[static_cast<size_t>(ns)] - b->mon[static_cast<size_t>(ns)];
+  xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
+           b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
   uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
   auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
-    const int32_t *t = g->mon.data() + static_cast<size_t>(k) * W;
+    const int32_t *t = g->mon_at(static_cast<size_t>(k), static_cast<size_t>(W), r);
     M->mult(x, t, r);
     r[ns] = x[ns] + t[ns];
   };
@@ -3221,13 +3479,18 @@ bool gbA::reduce_kk_fast(spair *p)
     {
       if (limited && nsteps - 1 > max_reduction_count)
         {
+          // (fresh records: a suspended sum takes no more room than it holds)
           p->f() = nullptr;
-          p->fast_f = new_packed();
-          E->suspend(t, c, p->fast_f);
+          p->fast_f = new PackedPoly;
+          // Many terms held in suspended sums: the tightest form.
+          const bool tight = paused_terms_ >= tight_suspend_terms;
+          E->suspend(t, c, p->fast_f, tight);
+          paused_terms_ += static_cast<size_t>(p->fast_f->n);
           pair_packed_.insert(p->fast_f);
           p->fsyz() = nullptr;
-          p->fast_fsyz = new_packed();
-          Es->suspend(nullptr, 0, p->fast_fsyz);
+          p->fast_fsyz = new PackedPoly;
+          Es->suspend(nullptr, 0, p->fast_fsyz, tight);
+          paused_terms_ += static_cast<size_t>(p->fast_fsyz->n);
           pair_packed_.insert(p->fast_fsyz);
           release_engine();
           release_engine();

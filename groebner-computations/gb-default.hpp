@@ -219,6 +219,8 @@ class gbA : public GBComputation
   std::vector<PackedPoly *> packed_syz_;  // the same for the change parts
   std::vector<PackedPoly *> retired_;  // replaced copies, kept while a reduction runs
   std::unordered_set<PackedPoly *> pair_packed_;  // the fast_f of pairs
+  size_t paused_terms_;  // terms held in them
+  int hash_bits_;  // engine_hash_bits when the computation was made
   mutable std::vector<PackedPoly *> spare_packed_;  // buffers for reuse
   PackedPoly *new_packed() const;
   void recycle_packed(PackedPoly *P) const;
@@ -309,6 +311,15 @@ class gbA : public GBComputation
   int current_degree() const { return this_degree; }
   const SPairSet *pair_set() const { return S; }
   int driver_state() const { return state; }
+
+  // Suspended sums (pairs stopped at the reduction limit) are kept in the
+  // tightest form (two monomial words a byte, 16-bit residues) once more
+  // than this many terms are held in them; below that, one byte a word.
+  static size_t tight_suspend_terms;
+  // Digits of the prime-field reduction's monomial hashes (0: 64 / words
+  // per monomial, the most that fit); fewer make equal hashes of different
+  // monomials common (tests).  Read when a computation is made.
+  static int engine_hash_bits;
 
   // Process-wide statistics of the pair criteria (reset by start_computation).
   static int64_t stats_ncalls();

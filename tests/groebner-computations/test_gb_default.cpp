@@ -295,6 +295,87 @@ TEST(GbDefault, ReductionLimits)
     }
 }
 
+// The prime-field reduction trusts equal monomial hashes only while every
+// word is small for the number of words (in 17 words, below 4): the same
+// system in a ring of many unused variables, where most sums leave that
+// range, reduces exactly as in its own ring; so do hashes of fewer bits.
+TEST(GbDefault, ManyVariablesReduceAsFew)
+{
+  std::vector<std::string> many = vars(16);
+  for (int limit : {10, -2})
+    {
+      GBComputation *few = make_gb(xqtest::matrix(gbtest::ring("Zmod/32003", vars(5)), cyclic(5)), 0,
+                                   0, false, limit);
+      GBComputation *wide = make_gb(xqtest::matrix(gbtest::ring("Zmod/32003", many), cyclic(5)), 0,
+                                    0, false, limit);
+      few->start_computation();
+      wide->start_computation();
+      ASSERT_EQ(few->status(), StatusDone);
+      ASSERT_EQ(wide->status(), StatusDone);
+      EXPECT_EQ(columns(wide->get_gb()), columns(few->get_gb())) << limit;
+      EXPECT_EQ(dynamic_cast<gbA *>(wide)->n_reductions(), dynamic_cast<gbA *>(few)->n_reductions())
+          << limit;
+    }
+  // Hashes of two and one bits a word: different monomials with equal
+  // hashes everywhere.
+  const Matrix *m = xqtest::matrix(gbtest::ring("Zmod/32003", vars(6)), cyclic(6));
+  GBComputation *reference = make_gb(m, 0, 0, false, 10);
+  reference->start_computation();
+  for (int bits : {2, 1})
+    {
+      gbA::engine_hash_bits = bits;
+      GBComputation *G = make_gb(m, 0, 0, false, 10);
+      G->start_computation();
+      gbA::engine_hash_bits = 0;
+      ASSERT_EQ(G->status(), StatusDone);
+      EXPECT_EQ(columns(G->get_gb()), columns(reference->get_gb())) << bits;
+      EXPECT_EQ(dynamic_cast<gbA *>(G)->n_reductions(),
+                dynamic_cast<gbA *>(reference)->n_reductions())
+          << bits;
+    }
+}
+
+// Suspended sums in their tightest form (two words a byte, 16-bit residues;
+// full words again when a word leaves 0..15 or the components differ) give
+// the same reductions as the one-byte form.
+TEST(GbDefault, TightSuspendedSums)
+{
+  struct Case
+  {
+    const char *coefficients;
+    int n;
+    const char *system;  // null: cyclic(n)
+    const char *order;
+    int change_rows;
+  };
+  const size_t saved = gbA::tight_suspend_terms;
+  for (const Case &c :
+       {Case{"Zmod/32003", 6, nullptr, "grevlex", 0}, Case{"Zmod/101", 5, nullptr, "lex", 0},
+        Case{"ZZ/32003", 5, nullptr, "grevlex", -1},
+        Case{"Zmod/32003", 5, "a^20+b*c+d, b^2-a*c+e^17, c^2-a*b+d*e", "grevlex", 0},
+        Case{"Zmod/32003", 3, "a^2+b*c, a*b, b^2+c, 0; c, a+b, a*c, b^3+a", "grevlex,Position=>Down",
+             -1}})
+    {
+      const PolyRing *R = gbtest::ring(c.coefficients, vars(c.n), c.order);
+      const Matrix *m = xqtest::matrix(R, c.system != nullptr ? c.system : cyclic(c.n));
+      std::vector<std::string> bases[2];
+      int steps[2];
+      for (int tight = 0; tight < 2; tight++)
+        {
+          gbA::tight_suspend_terms = tight != 0 ? 0 : saved;
+          GBComputation *G = make_gb(m, c.change_rows, 0, false, 1);
+          G->start_computation();
+          EXPECT_EQ(G->status(), StatusDone) << c.coefficients << " " << c.n;
+          bases[tight] = columns(G->get_gb());
+          steps[tight] = dynamic_cast<gbA *>(G)->n_reductions();
+        }
+      gbA::tight_suspend_terms = saved;
+      EXPECT_EQ(bases[1], bases[0]) << c.coefficients << " " << c.n << " " << c.order;
+      EXPECT_EQ(steps[1], steps[0]) << c.coefficients << " " << c.n << " " << c.order;
+      EXPECT_EQ(bases[0], columns(run_gb(m)->get_gb())) << c.coefficients << " " << c.n;
+    }
+}
+
 TEST(GbDefault, PairBoundStopsAndResumes)
 {
   const PolyRing *R = gbtest::ring("Zmod/32003", vars(4));
