@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
-#include <thread>
 
 #include <gc.h>
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
-#include <tbb/global_control.h>
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
@@ -18,19 +16,10 @@
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
+#include "platform/arena-workers.hpp"
 #include "platform/buffer.hpp"
 #include "platform/emit.hpp"
 #include "platform/ring.hpp"
-
-NCF4GCObserver::NCF4GCObserver(tbb::task_arena &a) : tbb::task_scheduler_observer(a)
-{
-  observe(true);
-}
-NCF4GCObserver::~NCF4GCObserver() { observe(false); }
-void NCF4GCObserver::on_scheduler_entry(bool is_worker)
-{
-  if (is_worker) engine_gc_register_thread();
-}
 
 namespace {
 
@@ -73,7 +62,7 @@ NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int, int numTh
   mNumThreads = numThreads;
   mIsParallel = numThreads != 1;
   mScheduler.reset(new tbb::task_arena(numThreads));
-  mObserver.reset(new NCF4GCObserver(*mScheduler));
+  mObserver.reset(new ArenaGCObserver(*mScheduler));
   mPositiveHefts = true;
   if (static_cast<int>(A.monoid().heftDegrees().size()) != A.monoid().numVars())
     mPositiveHefts = false;
@@ -123,31 +112,9 @@ const ConstPolyList &NCF4::currentValue() const
 
 void NCF4::startWorkers()
 {
-  // A worker thread allocates through the collector as it starts, before
-  // the observer registers it, and a collection that such an allocation
-  // starts would stop the world from an unknown thread.  So the workers are
-  // started once, with collections held off, and wait for one another until
-  // every one of them has entered the arena (and is registered) or a short
-  // time has passed.
   if (mWorkersStarted || !mIsParallel) return;
   mWorkersStarted = true;
-  int n = mScheduler->max_concurrency();
-  size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
-  if (allowed < static_cast<size_t>(n)) n = static_cast<int>(allowed);
-  std::atomic<int> arrived{0};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  GC_disable();
-  mScheduler->execute([&] {
-    tbb::parallel_for(
-        tbb::blocked_range<int>(0, n, 1),
-        [&](const tbb::blocked_range<int> &) {
-          arrived.fetch_add(1);
-          while (arrived.load() < n && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        },
-        tbb::simple_partitioner());
-  });
-  GC_enable();
+  engine_start_arena_workers(*mScheduler);
 }
 
 void NCF4::compute(int limit)

@@ -31,6 +31,7 @@
 #include "NCAlgebras/WordTable.hpp"
 #include "f4/ElementArray.hpp"
 #include "f4/VectorArithmetic.hpp"
+#include "platform/arena-workers.hpp"
 #include "f4/memblock.hpp"
 #include "platform/FreeAlgebra.hpp"
 
@@ -90,15 +91,6 @@ class MonomSort
       if (u[j] != v[j]) return u[j] < v[j];
     return false;
   }
-};
-
-// Registers the arena's worker threads with the collector.
-class NCF4GCObserver : public tbb::task_scheduler_observer
-{
- public:
-  explicit NCF4GCObserver(tbb::task_arena &a);
-  ~NCF4GCObserver() override;
-  void on_scheduler_entry(bool is_worker) override;
 };
 
 class NCF4 : public our_new_delete
@@ -167,7 +159,7 @@ class NCF4 : public our_new_delete
   std::vector<MemoryBlock *> mPreviousMonomialSpaces;
   tbb::queuing_mutex mMonomialSpacesLock;
   bool mUseParallelBuild = false;
-  std::unique_ptr<NCF4GCObserver> mObserver;
+  std::unique_ptr<ArenaGCObserver> mObserver;
   mutable ConstPolyList mCurrent;
 
   // Where the degree being processed stands, so that an interrupted

@@ -16,17 +16,6 @@
 #include "platform/f4gb-internal.hpp"
 #include "platform/ring.hpp"
 
-F4GCObserver::F4GCObserver(tbb::task_arena &a) : tbb::task_scheduler_observer(a) { observe(true); }
-F4GCObserver::~F4GCObserver() { observe(false); }
-void F4GCObserver::on_scheduler_entry(bool is_worker)
-{
-  if (is_worker) engine_gc_register_thread();
-}
-// A worker stays registered after it leaves the arena: oneTBB's own
-// allocations go through the process's operator new, which may be the
-// collector's, and a worker moves between arenas.
-void F4GCObserver::on_scheduler_exit(bool) {}
-
 F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *F,
            char collect_syzygies, int rows_to_keep, Xq_arrayint weights, int strategy,
            char use_max_degree, int max_degree, int numThreads)
@@ -65,7 +54,8 @@ F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *
   int nthreads = numThreads > 0 ? numThreads : tbb::task_arena::automatic;
   mArena = new tbb::task_arena(nthreads);
   mArena->initialize();
-  mObserver = new F4GCObserver(*mArena);
+  mObserver = new ArenaGCObserver(*mArena);
+  engine_start_arena_workers(*mArena);
   mSPairs = new F4SPairSet(M, gb, *mArena);
   mLookup = new F4MonomialLookupTableT<int>(M->n_vars());
   mMatrix.reset(new coefficient_matrix);

@@ -19,6 +19,8 @@
 #include <tbb/task_arena.h>
 #include <tbb/task_scheduler_observer.h>
 
+#include "platform/arena-workers.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,17 +40,6 @@ class F4SPairSet;
 template <typename Key>
 class F4MonomialLookupTableT;
 struct spair;
-
-// Registers the arena's worker threads with the collector when they first
-// join the arena.
-class F4GCObserver : public tbb::task_scheduler_observer
-{
- public:
-  explicit F4GCObserver(tbb::task_arena &a);
-  ~F4GCObserver() override;
-  void on_scheduler_entry(bool is_worker) override;
-  void on_scheduler_exit(bool is_worker) override;
-};
 
 class F4GB : public our_new_delete
 {
@@ -107,7 +98,7 @@ class F4GB : public our_new_delete
   uint32_t mP;     // the characteristic on the residue path
 
   tbb::task_arena *mArena;
-  F4GCObserver *mObserver;
+  ArenaGCObserver *mObserver;
   F4SPairSet *mSPairs;
   F4MonomialLookupTableT<int> *mLookup;
   HilbertController *mHilbert;

@@ -1,0 +1,52 @@
+#include "platform/arena-workers.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gc/gc.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+#include "interface/xq-mem.hpp"
+
+ArenaGCObserver::ArenaGCObserver(tbb::task_arena &a) : tbb::task_scheduler_observer(a)
+{
+  observe(true);
+}
+ArenaGCObserver::~ArenaGCObserver() { observe(false); }
+void ArenaGCObserver::on_scheduler_entry(bool is_worker)
+{
+  if (is_worker) engine_gc_register_thread();
+}
+
+void engine_start_arena_workers(tbb::task_arena &arena)
+{
+  // Threads (the caller included) known to have joined some arena together.
+  static std::atomic<int> started{1};
+  int n = arena.max_concurrency();
+  size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+  if (allowed < static_cast<size_t>(n)) n = static_cast<int>(allowed);
+  if (n <= started.load()) return;
+  std::atomic<int> joined{0};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  GC_disable();
+  arena.execute([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, n, 1),
+        [&](const tbb::blocked_range<int> &) {
+          joined.fetch_add(1);
+          while (joined.load() < n && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        },
+        tbb::simple_partitioner());
+  });
+  GC_enable();
+  // Past the deadline one thread may have taken two slots: count nothing.
+  if (joined.load() >= n && std::chrono::steady_clock::now() < until)
+    {
+      int s = started.load();
+      while (s < n && !started.compare_exchange_weak(s, n)) {}
+    }
+}

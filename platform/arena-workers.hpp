@@ -1,0 +1,28 @@
+#pragma once
+
+// Worker threads of the engine's oneTBB arenas and the collector.
+//
+// A worker touches collected memory (the process's operator new may be the
+// collector's), so it must be registered before its first allocation.  The
+// observer registers each worker as it joins an arena; a worker stays
+// registered when it leaves, since workers move between arenas.
+
+#include <tbb/task_arena.h>
+#include <tbb/task_scheduler_observer.h>
+
+class ArenaGCObserver : public tbb::task_scheduler_observer
+{
+ public:
+  explicit ArenaGCObserver(tbb::task_arena &a);
+  ~ArenaGCObserver() override;
+  void on_scheduler_entry(bool is_worker) override;
+};
+
+// A new worker thread allocates as it starts, before any observer can
+// register it, and a collection that such an allocation starts would stop
+// the world from an unknown thread.  This starts the arena's workers all at
+// once with collections held off, until every one has joined (and been
+// registered by the arena's observer, which must exist) or a short time has
+// passed.  Workers live as long as the process, so only a larger thread
+// count than any before starts anything.
+void engine_start_arena_workers(tbb::task_arena &arena);
