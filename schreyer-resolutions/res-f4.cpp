@@ -1,15 +1,25 @@
 #include "interface/xq-types.hpp"
 #include "schreyer-resolutions/res-f4.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <new>
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
+#include "basic-rings/aring-ZZp-ffpack.hpp"
+#include "basic-rings/aring-ZZp-flint.hpp"
+#include "basic-rings/aring-ZZp.hpp"
+#include "f4/ConcreteVectorArithmetic.hpp"
+#include "interface/aring.hpp"
 #include "platform/skew.hpp"
+#include "rings/ZZp.hpp"
 #include "schreyer-resolutions/res-monomial-sorter.hpp"
 
 namespace {
@@ -17,10 +27,146 @@ double secondsSince(std::chrono::steady_clock::time_point t0)
 {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+
+constexpr size_t kChunkElements = size_t{1} << 16;
 }  // namespace
 
+// ---- chunk pools ------------------------------------------------------------
+
+template <typename T>
+void ResChunkPool<T>::newChunk(size_t n)
+{
+  size_t size = std::max(n, kChunkElements);
+  auto *c = static_cast<T *>(std::malloc(size * sizeof(T)));
+  if (c == nullptr) throw std::bad_alloc();
+  mChunks.push_back(c);
+  mBytes += size * sizeof(T);
+  mNext = c;
+  mEnd = c + size;
+}
+
+template <typename T>
+void ResChunkPool<T>::clear()
+{
+  for (T *c : mChunks) std::free(c);
+  mChunks.clear();
+  mNext = mEnd = nullptr;
+  mBytes = 0;
+}
+
+template class ResChunkPool<int>;
+template class ResChunkPool<uint32_t>;
+
+// ---- residues of prime fields -------------------------------------------------
+
+ResResidueField::ResResidueField(const VectorArithmetic &V)
+{
+  const Ring *R = V.ring();
+  if (R == nullptr) return;
+  switch (V.kind())
+    {
+      case 8:  // the classic ZZ/p: codes are exponents of a primitive root
+        if (const Z_mod *Z = R->cast_to_Z_mod())
+          {
+            mKind = Tables;
+            mP = static_cast<uint32_t>(Z->characteristic());
+            mExp = Z->exp_table();
+            mLog = Z->log_table();
+          }
+        break;
+      case 5:
+        if (auto *A = dynamic_cast<const Xq::ConcreteRing<Xq::ARingZZp> *>(R))
+          {
+            mKind = Tables;
+            mP = static_cast<uint32_t>(A->ring().characteristic());
+            mExp = A->ring().exp_table();
+            mLog = A->ring().log_table();
+          }
+        break;
+      case 0:
+        if (auto *A = dynamic_cast<const Xq::ConcreteRing<Xq::ARingZZpFlint> *>(R))
+          if (A->ring().characteristic() < (1ul << 32))
+            {
+              mKind = Flint;
+              mP = static_cast<uint32_t>(A->ring().characteristic());
+            }
+        break;
+      case 4:
+        if (auto *A = dynamic_cast<const Xq::ConcreteRing<Xq::ARingZZpFFPACK> *>(R))
+          {
+            mKind = Ffpack;
+            mP = static_cast<uint32_t>(A->ring().characteristic());
+          }
+        break;
+      default:
+        break;
+    }
+}
+
+uint32_t ResResidueField::read(const ElementArray &a, size_t i) const
+{
+  switch (mKind)
+    {
+      case Tables:
+        return static_cast<uint32_t>(
+            mExp[static_cast<const std::vector<int> *>(a.getValue())->operator[](i)]);
+      case Flint:
+        return static_cast<uint32_t>(ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a)[i]);
+      case Ffpack:
+        return static_cast<uint32_t>(ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a)[i]);
+      default:
+        return 0;
+    }
+}
+
+ElementArray ResResidueField::make(const VectorArithmetic &V, const uint32_t *r, size_t n) const
+{
+  ElementArray a = V.allocateElementArray(static_cast<int>(n));
+  switch (mKind)
+    {
+      case Tables:
+        {
+          auto &v = *static_cast<std::vector<int> *>(a.getValue());
+          for (size_t i = 0; i < n; i++) v[i] = mLog[r[i]];
+          break;
+        }
+      case Flint:
+        {
+          auto &v = ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a);
+          for (size_t i = 0; i < n; i++) v[i] = r[i];
+          break;
+        }
+      case Ffpack:
+        {
+          auto &v = ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a);
+          for (size_t i = 0; i < n; i++) v[i] = static_cast<double>(r[i]);
+          break;
+        }
+      default:
+        break;
+    }
+  return a;
+}
+
+// ---- the matrix -----------------------------------------------------------------
+
+// The scratch state of one thread while it reduces prime-field rows.
+struct F4Res::DenseRow
+{
+  res_vector<uint64_t> mValues;  // residues, possibly unreduced (below)
+  res_vector<uint64_t> mTouched;  // bit c: column c may be nonzero
+  res_vector<uint32_t> mCoefficients;
+  res_vector<const int *> mMonomials;
+  explicit DenseRow(size_t ncols) : mValues(ncols, 0), mTouched((ncols + 63) / 64, 0) {}
+};
+
 F4Res::F4Res(SchreyerFrame &frame)
-    : mFrame(frame), mRing(frame.ring()), mHashTableConfig(frame.monoid()), mColumnTable(mHashTableConfig, 10)
+    : mFrame(frame),
+      mRing(frame.ring()),
+      mField(frame.ring().vectorArithmetic()),
+      mSlots(frame.monoid().max_monomial_size()),
+      mHashTableConfig(frame.monoid()),
+      mColumnTable(mHashTableConfig, 10)
 {
 }
 
@@ -57,6 +203,8 @@ void F4Res::construct(int level, int degree)
 void F4Res::makeMatrix()
 {
   auto &elems = mFrame.elements(mLevel);
+  for (const auto &K : mFrame.elements(mLevel - 2)) mComponentRanges.emplace_back(K.mBegin, K.mEnd);
+  for (const auto &E : mFrame.elements(mLevel - 1)) mSupports.push_back(support(E.mMonom));
   for (size_t i = 0; i < elems.size(); i++)
     {
       if (elems[i].mDegree != mDegree) continue;
@@ -68,9 +216,10 @@ void F4Res::makeMatrix()
     }
   while (mReducersLoaded < mReducerRows.size())
     {
-      Row r = std::move(mReducerRows[mReducersLoaded]);
+      // Loading appends reducer rows: work on a copy of the row.
+      Row r = mReducerRows[mReducersLoaded];
       loadRow(r);
-      mReducerRows[mReducersLoaded] = std::move(r);
+      mReducerRows[mReducersLoaded] = r;
       mReducersLoaded++;
     }
   reorderColumns();
@@ -79,74 +228,115 @@ void F4Res::makeMatrix()
 void F4Res::loadRow(Row &r)
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
-  r.mCoefficients = V.allocateElementArray();
-  int j = mRing.monoid().get_component(r.mLeadMonomial);
+  const bool residues = mField.usable();
+  if (!residues) r.mCoefficients = V.allocateElementArray();
+  int j = r.mLeadMonomial[1];
   const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
   int sign;
   if (E.mDegree == mDegree)
     {
+      r.mColumns = mColumnPool.reserve(1);
       int c = processMonomialProduct(r.mLeadMonomial, E.mMonom, sign);
       if (c < 0)
         {
           std::fprintf(stderr, "ERROR: expected monomial to live\n");
           return;
         }
-      r.mColumnIndices.push_back(c);
-      if (sign > 0)
+      r.mColumns[0] = c;
+      r.mLength = 1;
+      mColumnPool.commit(1);
+      if (residues)
+        {
+          r.mResidues = mResiduePool.reserve(1);
+          r.mResidues[0] = sign > 0 ? 1 : mField.characteristic() - 1;
+          mResiduePool.commit(1);
+        }
+      else if (sign > 0)
         V.pushBackOne(r.mCoefficients);
       else
         V.pushBackMinusOne(r.mCoefficients);
       return;
     }
-  const int slots = mRing.monoid().max_monomial_size();
   const ResPolynomial &f = E.mSyzygy;
-  for (int i = 0; i < f.len; i++)
+  const size_t len = static_cast<size_t>(f.len);
+  // The products' slots, fetched ahead of the lookups.
+  for (size_t i = 0; i < len; i++)
     {
-      int c = processMonomialProduct(r.mLeadMonomial, f.monoms.data() + i * slots, sign);
-      if (c < 0) continue;
-      r.mColumnIndices.push_back(c);
-      if (sign > 0)
-        V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(i));
-      else
-        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(i));
+      const int *t = f.monoms.data() + i * static_cast<size_t>(mSlots);
+      mColumnTable.prefetch(static_cast<uint32_t>(r.mLeadMonomial[0]) + static_cast<uint32_t>(t[0]) +
+                            34141u * static_cast<uint32_t>(t[1]));
     }
+  // Products can land on new columns, which only append reducer rows.
+  int *cols = mColumnPool.reserve(len);
+  uint32_t *res = residues ? mResiduePool.reserve(len) : nullptr;
+  const uint32_t p = mField.characteristic();
+  int n = 0;
+  for (size_t i = 0; i < len; i++)
+    {
+      int c = processMonomialProduct(r.mLeadMonomial, f.monoms.data() + i * static_cast<size_t>(mSlots), sign);
+      if (c < 0) continue;
+      cols[n] = c;
+      if (residues)
+        {
+          uint32_t a = mField.read(f.coeffs, i);
+          res[n] = (sign > 0 || a == 0) ? a : p - a;
+        }
+      else if (sign > 0)
+        V.pushBackElement(r.mCoefficients, f.coeffs, i);
+      else
+        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, i);
+      n++;
+    }
+  r.mColumns = cols;
+  r.mResidues = res;
+  r.mLength = n;
+  mColumnPool.commit(static_cast<size_t>(n));
+  if (residues) mResiduePool.commit(static_cast<size_t>(n));
 }
 
 int F4Res::processMonomialProduct(const int *m, const int *t, int &sign)
 {
   sign = 1;
-  const ResMonoidDense &M = mRing.monoid();
-  int k = M.get_component(t);
-  const auto &K = mFrame.elements(mLevel - 2)[static_cast<size_t>(k)];
-  if (K.mBegin == K.mEnd) return -1;
-  const int slots = M.max_monomial_size();
-  int *p = mMonomialArena.reserve(slots + 1) + 1;
-  M.mult(m, t, p);
-  p[1] = k;
+  const int k = t[1];
+  const auto &K = mComponentRanges[static_cast<size_t>(k)];
+  if (K.first == K.second) return -1;
   if (const SkewMultiplication *skew = mRing.skewInfo())
     {
-      std::vector<int> a(static_cast<size_t>(M.n_vars())), b(static_cast<size_t>(M.n_vars()));
-      M.to_expvector(m, a.data());
-      M.to_expvector(t, b.data());
-      sign = skew->mult_sign(a.data(), b.data());
+      // The exponents follow the hash and component words.
+      sign = skew->mult_sign(m + 2, t + 2);
       if (sign == 0) return -1;
     }
+  const int slots = mSlots;
+  // The hash of the product with component k, as ResMonomialsWithComponent
+  // computes it from the product's words.
+  const uint32_t h = static_cast<uint32_t>(m[0]) + static_cast<uint32_t>(t[0]) +
+                     34141u * static_cast<uint32_t>(k);
+  const int *found = mColumnTable.find(h, [&](const int *q) {
+    if (q[1] != k) return false;
+    for (int i = 2; i < slots; i++)
+      if (static_cast<uint32_t>(q[i]) != static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]))
+        return false;
+    return true;
+  });
+  if (found != nullptr) return found[-1];
+  int *p = mMonomialArena.allocate(slots + 1) + 1;
+  for (int i = 0; i < slots; i++)
+    p[i] = static_cast<int>(static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]));
+  p[1] = k;
+  mColumnTable.insert(h, p);
   return processCurrentMonomial(p);
 }
 
+// p is new and stored in the table: its column, or -1 when it is dead.
 int F4Res::processCurrentMonomial(int *p)
 {
-  const int *found;
-  if (mColumnTable.find_or_insert(p, found)) return found[-1];
-  const int slots = mRing.monoid().max_monomial_size();
-  mMonomialArena.intern(slots + 1);
-  int *q = mMonomialArena.reserve(slots + 1) + 1;
+  int *q = mMonomialArena.reserve(mSlots + 1) + 1;
   if (!findDivisor(p, q))
     {
       p[-1] = -1;
       return -1;
     }
-  mMonomialArena.intern(slots + 1);
+  mMonomialArena.intern(mSlots + 1);
   int n = static_cast<int>(mColumnMonomials.size());
   p[-1] = n;
   mColumnMonomials.push_back(p);
@@ -157,16 +347,25 @@ int F4Res::processCurrentMonomial(int *p)
 
 bool F4Res::findDivisor(const int *m, int *q)
 {
-  const ResMonoidDense &M = mRing.monoid();
-  int k = M.get_component(m);
-  const auto &K = mFrame.elements(mLevel - 2)[static_cast<size_t>(k)];
+  const int k = m[1];
+  const auto &K = mComponentRanges[static_cast<size_t>(k)];
   const auto &elems = mFrame.elements(mLevel - 1);
-  for (int i = K.mBegin; i < K.mEnd; i++)
-    if (M.divide(m, elems[static_cast<size_t>(i)].mMonom, q))
-      {
-        q[1] = i;
-        return true;
-      }
+  const int slots = mSlots;
+  const uint64_t sm = support(m);
+  for (int i = K.first; i < K.second; i++)
+    {
+      // A divisor's variables are among m's.
+      if ((mSupports[static_cast<size_t>(i)] & ~sm) != 0) continue;
+      const int *n = elems[static_cast<size_t>(i)].mMonom;
+      if (n[1] != k) continue;
+      int v = slots - 1;
+      while (v >= 2 && n[v] <= m[v]) v--;
+      if (v >= 2) continue;
+      q[0] = static_cast<int>(static_cast<uint32_t>(m[0]) - static_cast<uint32_t>(n[0]));
+      q[1] = i;
+      for (int w = 2; w < slots; w++) q[w] = m[w] - n[w];
+      return true;
+    }
   return false;
 }
 
@@ -186,19 +385,19 @@ void F4Res::reorderColumns()
   res_vector<int> inverse(n);
   for (size_t i = 0; i < n; i++) inverse[static_cast<size_t>(order[i])] = static_cast<int>(i);
   res_vector<int *> cols(n);
-  std::vector<Row> reducers(n);
+  res_vector<Row> reducers(n);
   for (size_t i = 0; i < n; i++)
     {
       cols[i] = mColumnMonomials[static_cast<size_t>(order[i])];
       cols[i][-1] = static_cast<int>(i);
-      reducers[i] = std::move(mReducerRows[static_cast<size_t>(order[i])]);
+      reducers[i] = mReducerRows[static_cast<size_t>(order[i])];
     }
   mColumnMonomials.swap(cols);
   mReducerRows.swap(reducers);
   auto renumber = [&](Row &r) {
-    for (int &c : r.mColumnIndices) c = inverse[static_cast<size_t>(c)];
-    for (size_t j = 1; j < r.mColumnIndices.size(); j++)
-      if (r.mColumnIndices[j - 1] >= r.mColumnIndices[j])
+    for (int j = 0; j < r.mLength; j++) r.mColumns[j] = inverse[static_cast<size_t>(r.mColumns[j])];
+    for (int j = 1; j < r.mLength; j++)
+      if (r.mColumns[j - 1] >= r.mColumns[j])
         {
           std::fprintf(stderr, "Internal error: array out of order\n");
           break;
@@ -211,15 +410,29 @@ void F4Res::reorderColumns()
 
 void F4Res::gaussReduce()
 {
-  const VectorArithmetic &V = mRing.vectorArithmetic();
   const int ncols = static_cast<int>(mColumnMonomials.size());
-  tbb::enumerable_thread_specific<ElementArray> dense([&] { return V.allocateElementArray(ncols); });
   const int nrows = static_cast<int>(mSyzygyRows.size());
+  const bool parallel = mFrame.numThreads() > 1 && nrows > 1;
+  if (mField.usable())
+    {
+      tbb::enumerable_thread_specific<DenseRow> dense([&] { return DenseRow(static_cast<size_t>(ncols)); });
+      auto body = [&](const tbb::blocked_range<int> &r) {
+        DenseRow &d = dense.local();
+        for (int i = r.begin(); i != r.end(); ++i) gaussReduceRowResidues(static_cast<size_t>(i), d);
+      };
+      if (parallel)
+        mFrame.scheduler().execute([&] { tbb::parallel_for(tbb::blocked_range<int>(0, nrows, 1), body); });
+      else
+        body(tbb::blocked_range<int>(0, nrows, 1));
+      return;
+    }
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  tbb::enumerable_thread_specific<ElementArray> dense([&] { return V.allocateElementArray(ncols); });
   auto body = [&](const tbb::blocked_range<int> &r) {
     ElementArray &d = dense.local();
     for (int i = r.begin(); i != r.end(); ++i) gaussReduceRow(static_cast<size_t>(i), d);
   };
-  if (mFrame.numThreads() > 1 && nrows > 1)
+  if (parallel)
     mFrame.scheduler().execute([&] { tbb::parallel_for(tbb::blocked_range<int>(0, nrows, 1), body); });
   else
     body(tbb::blocked_range<int>(0, nrows, 1));
@@ -234,16 +447,16 @@ void F4Res::gaussReduceRow(size_t i, ElementArray &dense)
   V.pushBackOne(result.coefficientInserter());
   result.pushBackTerm(e.mMonom);
   Row &row = mSyzygyRows[i];
-  if (!row.mColumnIndices.empty())
+  if (row.mLength > 0)
     {
       const int last = static_cast<int>(mColumnMonomials.size()) - 1;
-      Range<int const> cols(row.mColumnIndices.data(), row.mColumnIndices.data() + row.mColumnIndices.size());
+      Range<int const> cols(row.mColumns, row.mColumns + row.mLength);
       V.fillDenseArray(dense, row.mCoefficients, cols);
-      int c = row.mColumnIndices[0];
+      int c = row.mColumns[0];
       while (c <= last)
         {
           Row &red = mReducerRows[static_cast<size_t>(c)];
-          Range<int const> rc(red.mColumnIndices.data(), red.mColumnIndices.data() + red.mColumnIndices.size());
+          Range<int const> rc(red.mColumns, red.mColumns + red.mLength);
           V.denseCancelFromSparse(dense, red.mCoefficients, rc, result.coefficientInserter());
           result.pushBackTerm(red.mLeadMonomial);
           c = V.denseNextNonzero(dense, c + 1, last);
@@ -252,9 +465,100 @@ void F4Res::gaussReduceRow(size_t i, ElementArray &dense)
   result.setPoly(e.mSyzygy);
 }
 
+// The same elimination on residues.  With p^2 times the number of columns
+// below 2^64 the dense entries are reduced only when they are read (a
+// column receives at most one product per pivot before it is read);
+// otherwise every update is reduced (p < 2^32).
+void F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
+{
+  const uint64_t p = mField.characteristic();
+  const size_t ncols = mColumnMonomials.size();
+  const bool lazy = static_cast<unsigned __int128>(ncols + 1) * (p - 1) * (p - 1) + p <
+                    (static_cast<unsigned __int128>(1) << 64);
+  const unsigned __int128 barrett = UINT64_MAX / p;
+  uint64_t *val = d.mValues.data();
+  uint64_t *touched = d.mTouched.data();
+  const size_t nwords = d.mTouched.size();
+  d.mCoefficients.clear();
+  d.mMonomials.clear();
+  auto &e = mFrame.elements(mLevel)[static_cast<size_t>(mSyzygyRowElements[i])];
+  d.mCoefficients.push_back(1);
+  d.mMonomials.push_back(e.mMonom);
+  const Row &row = mSyzygyRows[i];
+  if (row.mLength > 0)
+    {
+      for (int j = 0; j < row.mLength; j++)
+        {
+          const int c = row.mColumns[j];
+          val[c] = row.mResidues[j];
+          touched[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
+        }
+      size_t c = static_cast<size_t>(row.mColumns[0]);
+      while (true)
+        {
+          uint64_t v = val[c] % p;
+          val[c] = 0;
+          touched[c >> 6] &= ~(uint64_t{1} << (c & 63));
+          if (v != 0)
+            {
+              const Row &red = mReducerRows[c];
+              const uint64_t a = red.mResidues[0] == 1 ? v : p - v;
+              const uint64_t na = p - a;  // the update adds na * entry
+              const int n = red.mLength;
+              const int *rc = red.mColumns;
+              const uint32_t *rs = red.mResidues;
+              if (lazy)
+                for (int j = 1; j < n; j++)
+                  {
+                    const int col = rc[j];
+                    val[col] += na * rs[j];
+                    touched[static_cast<size_t>(col) >> 6] |= uint64_t{1} << (col & 63);
+                  }
+              else
+                for (int j = 1; j < n; j++)
+                  {
+                    const int col = rc[j];
+                    const uint64_t t = val[col] + na * rs[j];
+                    uint64_t r = t - static_cast<uint64_t>((t * barrett) >> 64) * p;
+                    if (r >= p) r -= p;
+                    val[col] = r;
+                    touched[static_cast<size_t>(col) >> 6] |= uint64_t{1} << (col & 63);
+                  }
+              d.mCoefficients.push_back(static_cast<uint32_t>(na));
+              d.mMonomials.push_back(red.mLeadMonomial);
+            }
+          // The next column that may be nonzero.
+          size_t w = (c + 1) >> 6;
+          if (w >= nwords) break;
+          uint64_t bits = touched[w] & (~uint64_t{0} << ((c + 1) & 63));
+          while (bits == 0 && ++w < nwords) bits = touched[w];
+          if (bits == 0) break;
+          c = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
+        }
+    }
+  // Store the syzygy.
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  ++ResPolynomialConstructor::ncalls;
+  const size_t len = d.mCoefficients.size();
+  ResPolynomial &f = e.mSyzygy;
+  if (!f.coeffs.isNull()) V.deallocateElementArray(f.coeffs);
+  f.coeffs = mField.make(V, d.mCoefficients.data(), len);
+  f.len = static_cast<int>(len);
+  f.monoms.resize(len * static_cast<size_t>(mSlots));
+  int *out = f.monoms.data();
+  for (const int *m : d.mMonomials)
+    {
+      std::memcpy(out, m, static_cast<size_t>(mSlots) * sizeof(int));
+      out += mSlots;
+    }
+}
+
 void F4Res::clearMatrix()
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
+  auto t0 = std::chrono::steady_clock::now();
+  mColumnTable.reset();
+  mFrame.mTimeResetHashTable.add(secondsSince(t0));
   for (Row &r : mReducerRows)
     if (!r.mCoefficients.isNull()) V.deallocateElementArray(r.mCoefficients);
   for (Row &r : mSyzygyRows)
@@ -263,7 +567,12 @@ void F4Res::clearMatrix()
   mSyzygyRows.clear();
   mSyzygyRowElements.clear();
   mColumnMonomials.clear();
-  mColumnTable.reset();
+  mComponentRanges.clear();
+  mSupports.clear();
+  mColumnPool.clear();
+  mResiduePool.clear();
+  mMonomialArena.reset();
   mLevel = -1;
   mDegree = -1;
+  mReducersLoaded = 0;
 }

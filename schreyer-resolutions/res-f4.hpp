@@ -1,7 +1,15 @@
 // The F4 matrix that fills the syzygies of one (level, degree) of a frame.
+//
+// Rows keep their column indices (and, over prime fields, their
+// coefficients as plain residues 0 <= r < p) in chunk pools of the matrix,
+// off the collected heap; over the other coefficient fields each row has an
+// element array of the vector arithmetic.  A prime-field row is reduced in
+// a dense array of 64-bit residues with a bitmap of the columns it touched,
+// so finding the next pivot skips 64 zero columns per word.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "schreyer-resolutions/res-malloc-allocator.hpp"
@@ -9,14 +17,64 @@
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
+// Pieces of T from large malloc'd chunks: reserve room, write, keep what was
+// used.  Pieces stay put until clear().
+template <typename T>
+class ResChunkPool
+{
+ public:
+  ResChunkPool() = default;
+  ~ResChunkPool() { clear(); }
+  ResChunkPool(const ResChunkPool &) = delete;
+  ResChunkPool &operator=(const ResChunkPool &) = delete;
+  T *reserve(size_t n)
+  {
+    if (static_cast<size_t>(mEnd - mNext) < n) newChunk(n);
+    return mNext;
+  }
+  void commit(size_t n) { mNext += n; }
+  void clear();
+  size_t bytesAllocated() const { return mBytes; }
+
+ private:
+  void newChunk(size_t n);
+  res_vector<T *> mChunks;
+  T *mNext = nullptr;
+  T *mEnd = nullptr;
+  size_t mBytes = 0;
+};
+
+// The coefficients of a prime field as residues, for the rings whose
+// elements the matrix can read and write directly.
+class ResResidueField
+{
+ public:
+  enum Kind { None, Tables, Flint, Ffpack };
+  explicit ResResidueField(const VectorArithmetic &V);
+  bool usable() const { return mKind != None; }
+  uint32_t characteristic() const { return mP; }
+  // Entry i of a as a residue.
+  uint32_t read(const ElementArray &a, size_t i) const;
+  // A new element array holding the residues r[0..n-1].
+  ElementArray make(const VectorArithmetic &V, const uint32_t *r, size_t n) const;
+
+ private:
+  Kind mKind = None;
+  uint32_t mP = 0;
+  const int *mExp = nullptr;  // code -> residue
+  const int *mLog = nullptr;  // residue -> code
+};
+
 class F4Res
 {
  public:
   struct Row
   {
     const int *mLeadMonomial = nullptr;  // multiplier form, component at level L-1
-    res_vector<int> mColumnIndices;
-    ElementArray mCoefficients;
+    int *mColumns = nullptr;             // strictly increasing after reorderColumns
+    uint32_t *mResidues = nullptr;       // prime fields: the coefficients
+    int mLength = 0;
+    ElementArray mCoefficients;  // other fields: the coefficients
   };
 
   explicit F4Res(SchreyerFrame &frame);
@@ -29,26 +87,43 @@ class F4Res
   size_t numColumns() const { return mColumnMonomials.size(); }
 
  private:
+  struct DenseRow;
   void makeMatrix();
   void loadRow(Row &r);
   int processMonomialProduct(const int *m, const int *t, int &sign);
+  uint64_t support(const int *m) const
+  {
+    uint64_t s = 0;
+    for (int v = 2; v < mSlots; v++)
+      if (m[v] != 0) s |= uint64_t{1} << ((v - 2) & 63);
+    return s;
+  }
   int processCurrentMonomial(int *p);
   bool findDivisor(const int *m, int *q);
   void reorderColumns();
   void gaussReduce();
   void gaussReduceRow(size_t i, ElementArray &dense);
+  void gaussReduceRowResidues(size_t i, DenseRow &dense);
   void clearMatrix();
 
   SchreyerFrame &mFrame;
   const ResPolyRing &mRing;
+  const ResResidueField mField;
+  const int mSlots;
   int mLevel = -1;
   int mDegree = -1;
   uint64_t mReducersLoaded = 0;
   ResMonomialsWithComponent mHashTableConfig;
   ResMonomialHashTable mColumnTable;
-  std::vector<Row> mReducerRows;
-  std::vector<Row> mSyzygyRows;
+  res_vector<Row> mReducerRows;
+  res_vector<Row> mSyzygyRows;
   res_vector<int64_t> mSyzygyRowElements;
   res_vector<int *> mColumnMonomials;
   ResIntPool mMonomialArena;
+  // Per element of level L-2: its syzygies' range [begin, end) in level L-1.
+  res_vector<std::pair<int, int>> mComponentRanges;
+  // Per element of level L-1: the variables (mod 64) of its monomial.
+  res_vector<uint64_t> mSupports;
+  ResChunkPool<int> mColumnPool;
+  ResChunkPool<uint32_t> mResiduePool;
 };

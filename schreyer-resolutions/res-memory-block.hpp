@@ -45,6 +45,12 @@ class ResMemoryBlock
     return mNext;
   }
   void intern(int n) { mNext += n; }
+  // Everything handed out is given back at once; the blocks are kept.
+  void reset()
+  {
+    mCurrent = mFirst;
+    mNext = mFirst->mData;
+  }
   T *allocate(int n)
   {
     T *p = reserve(n);
