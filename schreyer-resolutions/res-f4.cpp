@@ -200,6 +200,10 @@ void F4Res::construct(int level, int degree)
   mFrame.mTimeClearMatrix.add(secondsSince(t0));
 }
 
+// Rows of a matrix with at least this many S-pair rows are loaded in
+// parallel when the frame has more than one thread.
+constexpr size_t kParallelLoadRows = 128;
+
 void F4Res::makeMatrix()
 {
   auto &elems = mFrame.elements(mLevel);
@@ -210,22 +214,63 @@ void F4Res::makeMatrix()
       if (elems[i].mDegree != mDegree) continue;
       mSyzygyRows.emplace_back();
       mSyzygyRowElements.push_back(static_cast<int64_t>(i));
-      Row &r = mSyzygyRows.back();
-      r.mLeadMonomial = elems[i].mMonom;
-      loadRow(r);
+      mSyzygyRows.back().mLeadMonomial = elems[i].mMonom;
     }
-  while (mReducersLoaded < mReducerRows.size())
+  mParallelLoad = mFrame.numThreads() > 1 && mSyzygyRows.size() >= kParallelLoadRows;
+  if (!mParallelLoad)
     {
-      // Loading appends reducer rows: work on a copy of the row.
-      Row r = mReducerRows[mReducersLoaded];
-      loadRow(r);
-      mReducerRows[mReducersLoaded] = r;
-      mReducersLoaded++;
+      Loader &L = mLoaders.local();
+      for (Row &r : mSyzygyRows) loadRow(L, r);
+      while (mReducersLoaded < mReducerRows.size())
+        {
+          // Loading appends reducer rows: work on a copy of the row.
+          Row r = mReducerRows[mReducersLoaded];
+          loadRow(L, r);
+          mReducerRows[mReducersLoaded] = r;
+          mReducersLoaded++;
+        }
+      reorderColumns();
+      return;
     }
+  // In parallel: the S-pair rows, then the reducer rows of the columns the
+  // previous round created, round after round.  Column numbers depend on
+  // the threads' timing, but the set of columns, each reducer row and each
+  // row's entries do not, and sorting the columns makes the matrix the same.
+  for (int i = 0; i < (1 << kShardBits); i++) mShards.push_back(std::make_unique<Shard>(mHashTableConfig));
+  mNextColumn = 0;
+  auto loadRange = [&](res_vector<Row> &rows, size_t begin, size_t end) {
+    tbb::parallel_for(tbb::blocked_range<size_t>(begin, end, 16), [&](const tbb::blocked_range<size_t> &r) {
+      Loader &L = mLoaders.local();
+      for (size_t i = r.begin(); i != r.end(); ++i) loadRow(L, rows[i]);
+    });
+  };
+  mFrame.scheduler().execute([&] {
+    loadRange(mSyzygyRows, 0, mSyzygyRows.size());
+    while (true)
+      {
+        size_t n = static_cast<size_t>(mNextColumn.load());
+        size_t begin = mColumnMonomials.size();
+        if (n == begin) break;
+        mColumnMonomials.resize(n);
+        mReducerRows.resize(n);
+        for (Loader &L : mLoaders)
+          {
+            for (auto &pq : L.mCreated)
+              {
+                size_t c = static_cast<size_t>(pq.first[-1]);
+                mColumnMonomials[c] = pq.first;
+                mReducerRows[c].mLeadMonomial = pq.second;
+              }
+            L.mCreated.clear();
+          }
+        loadRange(mReducerRows, begin, n);
+        mReducersLoaded = n;
+      }
+  });
   reorderColumns();
 }
 
-void F4Res::loadRow(Row &r)
+void F4Res::loadRow(Loader &L, Row &r)
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
   const bool residues = mField.usable();
@@ -235,8 +280,8 @@ void F4Res::loadRow(Row &r)
   int sign;
   if (E.mDegree == mDegree)
     {
-      r.mColumns = mColumnPool.reserve(1);
-      int c = processMonomialProduct(r.mLeadMonomial, E.mMonom, sign);
+      r.mColumns = L.mColumns.reserve(1);
+      int c = processMonomialProduct(L, r.mLeadMonomial, E.mMonom, sign);
       if (c < 0)
         {
           std::fprintf(stderr, "ERROR: expected monomial to live\n");
@@ -244,12 +289,12 @@ void F4Res::loadRow(Row &r)
         }
       r.mColumns[0] = c;
       r.mLength = 1;
-      mColumnPool.commit(1);
+      L.mColumns.commit(1);
       if (residues)
         {
-          r.mResidues = mResiduePool.reserve(1);
+          r.mResidues = L.mResidues.reserve(1);
           r.mResidues[0] = sign > 0 ? 1 : mField.characteristic() - 1;
-          mResiduePool.commit(1);
+          L.mResidues.commit(1);
         }
       else if (sign > 0)
         V.pushBackOne(r.mCoefficients);
@@ -259,21 +304,22 @@ void F4Res::loadRow(Row &r)
     }
   const ResPolynomial &f = E.mSyzygy;
   const size_t len = static_cast<size_t>(f.len);
+  const size_t slots = static_cast<size_t>(mSlots);
   // The products' slots, fetched ahead of the lookups.
   for (size_t i = 0; i < len; i++)
     {
-      const int *t = f.monoms.data() + i * static_cast<size_t>(mSlots);
-      mColumnTable.prefetch(static_cast<uint32_t>(r.mLeadMonomial[0]) + static_cast<uint32_t>(t[0]) +
-                            34141u * static_cast<uint32_t>(t[1]));
+      uint32_t h = productHash(r.mLeadMonomial, f.monoms.data() + i * slots);
+      tableFor(h).prefetch(h);
     }
-  // Products can land on new columns, which only append reducer rows.
-  int *cols = mColumnPool.reserve(len);
-  uint32_t *res = residues ? mResiduePool.reserve(len) : nullptr;
+  // Products only create columns (and append reducer rows): the room
+  // reserved here stays this row's.
+  int *cols = L.mColumns.reserve(len);
+  uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
   const uint32_t p = mField.characteristic();
   int n = 0;
   for (size_t i = 0; i < len; i++)
     {
-      int c = processMonomialProduct(r.mLeadMonomial, f.monoms.data() + i * static_cast<size_t>(mSlots), sign);
+      int c = processMonomialProduct(L, r.mLeadMonomial, f.monoms.data() + i * slots, sign);
       if (c < 0) continue;
       cols[n] = c;
       if (residues)
@@ -290,11 +336,11 @@ void F4Res::loadRow(Row &r)
   r.mColumns = cols;
   r.mResidues = res;
   r.mLength = n;
-  mColumnPool.commit(static_cast<size_t>(n));
-  if (residues) mResiduePool.commit(static_cast<size_t>(n));
+  L.mColumns.commit(static_cast<size_t>(n));
+  if (residues) L.mResidues.commit(static_cast<size_t>(n));
 }
 
-int F4Res::processMonomialProduct(const int *m, const int *t, int &sign)
+int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &sign)
 {
   sign = 1;
   const int k = t[1];
@@ -309,34 +355,58 @@ int F4Res::processMonomialProduct(const int *m, const int *t, int &sign)
   const int slots = mSlots;
   // The hash of the product with component k, as ResMonomialsWithComponent
   // computes it from the product's words.
-  const uint32_t h = static_cast<uint32_t>(m[0]) + static_cast<uint32_t>(t[0]) +
-                     34141u * static_cast<uint32_t>(k);
-  const int *found = mColumnTable.find(h, [&](const int *q) {
+  const uint32_t h = productHash(m, t);
+  auto equal = [&](const int *q) {
     if (q[1] != k) return false;
     for (int i = 2; i < slots; i++)
       if (static_cast<uint32_t>(q[i]) != static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]))
         return false;
     return true;
-  });
+  };
+  auto build = [&]() {
+    int *p = L.mArena.allocate(slots + 1) + 1;
+    for (int i = 0; i < slots; i++)
+      p[i] = static_cast<int>(static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]));
+    p[1] = k;
+    return p;
+  };
+  if (!mParallelLoad)
+    {
+      const int *found = mColumnTable.find(h, equal);
+      if (found != nullptr) return found[-1];
+      int *p = build();
+      mColumnTable.insert(h, p);
+      return processCurrentMonomial(L, p);
+    }
+  // The new monomial gets its column (or -1) before the lock is released,
+  // so every thread that finds it reads a settled slot.
+  Shard &S = *mShards[h & ((1u << kShardBits) - 1)];
+  tbb::spin_mutex::scoped_lock lock(S.mLock);
+  const int *found = S.mTable.find(h, equal);
   if (found != nullptr) return found[-1];
-  int *p = mMonomialArena.allocate(slots + 1) + 1;
-  for (int i = 0; i < slots; i++)
-    p[i] = static_cast<int>(static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]));
-  p[1] = k;
-  mColumnTable.insert(h, p);
-  return processCurrentMonomial(p);
+  int *p = build();
+  int c = processCurrentMonomial(L, p);
+  S.mTable.insert(h, p);
+  return c;
 }
 
-// p is new and stored in the table: its column, or -1 when it is dead.
-int F4Res::processCurrentMonomial(int *p)
+// p is new: its column, or -1 when it is dead.
+int F4Res::processCurrentMonomial(Loader &L, int *p)
 {
-  int *q = mMonomialArena.reserve(mSlots + 1) + 1;
+  int *q = L.mArena.reserve(mSlots + 1) + 1;
   if (!findDivisor(p, q))
     {
       p[-1] = -1;
       return -1;
     }
-  mMonomialArena.intern(mSlots + 1);
+  L.mArena.intern(mSlots + 1);
+  if (mParallelLoad)
+    {
+      int n = mNextColumn.fetch_add(1, std::memory_order_relaxed);
+      p[-1] = n;
+      L.mCreated.emplace_back(p, q);
+      return n;
+    }
   int n = static_cast<int>(mColumnMonomials.size());
   p[-1] = n;
   mColumnMonomials.push_back(p);
@@ -352,12 +422,12 @@ bool F4Res::findDivisor(const int *m, int *q)
   const auto &elems = mFrame.elements(mLevel - 1);
   const int slots = mSlots;
   const uint64_t sm = support(m);
+  // The elements in k's range all have component k.
   for (int i = K.first; i < K.second; i++)
     {
       // A divisor's variables are among m's.
       if ((mSupports[static_cast<size_t>(i)] & ~sm) != 0) continue;
       const int *n = elems[static_cast<size_t>(i)].mMonom;
-      if (n[1] != k) continue;
       int v = slots - 1;
       while (v >= 2 && n[v] <= m[v]) v--;
       if (v >= 2) continue;
@@ -375,7 +445,11 @@ void F4Res::reorderColumns()
   auto t0 = std::chrono::steady_clock::now();
   std::vector<const int *> monoms(mColumnMonomials.begin(), mColumnMonomials.end());
   ResMonomialSorter sorter(mRing.originalMonoid(), mRing.monoid(), mFrame.schreyerOrder(mLevel - 2), monoms);
-  std::vector<int> order = sorter.sort();
+  std::vector<int> order;
+  if (mParallelLoad)
+    mFrame.scheduler().execute([&] { order = sorter.sort(true); });
+  else
+    order = sorter.sort();
   double tsort = secondsSince(t0);
   mFrame.mTimeSortMatrix.add(tsort);
   if (Xq_gbTrace > 1)
@@ -403,8 +477,21 @@ void F4Res::reorderColumns()
           break;
         }
   };
-  for (Row &r : mReducerRows) renumber(r);
-  for (Row &r : mSyzygyRows) renumber(r);
+  if (mParallelLoad)
+    mFrame.scheduler().execute([&] {
+      auto all = [&](res_vector<Row> &rows) {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, rows.size(), 256), [&](const tbb::blocked_range<size_t> &r) {
+          for (size_t i = r.begin(); i != r.end(); ++i) renumber(rows[i]);
+        });
+      };
+      all(mReducerRows);
+      all(mSyzygyRows);
+    });
+  else
+    {
+      for (Row &r : mReducerRows) renumber(r);
+      for (Row &r : mSyzygyRows) renumber(r);
+    }
   mFrame.mTimeReorderMatrix.add(secondsSince(t0));
 }
 
@@ -569,9 +656,8 @@ void F4Res::clearMatrix()
   mColumnMonomials.clear();
   mComponentRanges.clear();
   mSupports.clear();
-  mColumnPool.clear();
-  mResiduePool.clear();
-  mMonomialArena.reset();
+  mShards.clear();
+  mLoaders.clear();
   mLevel = -1;
   mDegree = -1;
   mReducersLoaded = 0;

@@ -8,9 +8,14 @@
 // so finding the next pivot skips 64 zero columns per word.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/spin_mutex.h>
 
 #include "schreyer-resolutions/res-malloc-allocator.hpp"
 #include "schreyer-resolutions/res-memory-block.hpp"
@@ -88,9 +93,36 @@ class F4Res
 
  private:
   struct DenseRow;
+  // What one thread allocates while it loads rows: the products and
+  // quotients, the rows' entries, and (loading in parallel) the columns it
+  // created, numbered from a shared counter.
+  struct Loader
+  {
+    ResIntPool mArena;
+    ResChunkPool<int> mColumns;
+    ResChunkPool<uint32_t> mResidues;
+    res_vector<std::pair<int *, int *>> mCreated;  // (column monomial, quotient)
+  };
+  // Loading in parallel, the column table is split by hash into shards,
+  // each under its own lock.
+  struct Shard
+  {
+    tbb::spin_mutex mLock;
+    ResMonomialHashTable mTable;
+    explicit Shard(const ResMonomialsWithComponent &conf) : mTable(conf, 10) {}
+  };
+  static constexpr int kShardBits = 6;
   void makeMatrix();
-  void loadRow(Row &r);
-  int processMonomialProduct(const int *m, const int *t, int &sign);
+  void loadRow(Loader &L, Row &r);
+  uint32_t productHash(const int *m, const int *t) const
+  {
+    return static_cast<uint32_t>(m[0]) + static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
+  }
+  ResMonomialHashTable &tableFor(uint32_t h)
+  {
+    return mShards.empty() ? mColumnTable : mShards[h & ((1u << kShardBits) - 1)]->mTable;
+  }
+  int processMonomialProduct(Loader &L, const int *m, const int *t, int &sign);
   uint64_t support(const int *m) const
   {
     uint64_t s = 0;
@@ -98,7 +130,7 @@ class F4Res
       if (m[v] != 0) s |= uint64_t{1} << ((v - 2) & 63);
     return s;
   }
-  int processCurrentMonomial(int *p);
+  int processCurrentMonomial(Loader &L, int *p);
   bool findDivisor(const int *m, int *q);
   void reorderColumns();
   void gaussReduce();
@@ -119,11 +151,12 @@ class F4Res
   res_vector<Row> mSyzygyRows;
   res_vector<int64_t> mSyzygyRowElements;
   res_vector<int *> mColumnMonomials;
-  ResIntPool mMonomialArena;
+  bool mParallelLoad = false;
+  std::atomic<int> mNextColumn{0};
+  std::vector<std::unique_ptr<Shard>> mShards;
+  tbb::enumerable_thread_specific<Loader> mLoaders;
   // Per element of level L-2: its syzygies' range [begin, end) in level L-1.
   res_vector<std::pair<int, int>> mComponentRanges;
   // Per element of level L-1: the variables (mod 64) of its monomial.
   res_vector<uint64_t> mSupports;
-  ResChunkPool<int> mColumnPool;
-  ResChunkPool<uint32_t> mResiduePool;
 };

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+
 #include "exceptions.hpp"
 #include "platform/monoid.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
@@ -27,42 +31,61 @@ ResMonomialSorter::ResMonomialSorter(const Monoid &M, const ResMonoidDense &RM,
 {
 }
 
-void ResMonomialSorter::buildRecords()
+void ResMonomialSorter::buildRecords(bool parallel)
 {
   const int nvars = mResMonoid.n_vars();
   const size_t rec = static_cast<size_t>(mMonoid.monomial_size()) + 2;
   mStorage.assign(rec * mMonomials.size(), 0);
-  mRecords.clear();
-  std::vector<int> e1(static_cast<size_t>(nvars)), e2(static_cast<size_t>(nvars));
-  for (size_t i = 0; i < mMonomials.size(); i++)
-    {
-      const int *m = mMonomials[i];
-      int k = mResMonoid.get_component(m);
-      const int *T = mOrder.mTotalMonom[static_cast<size_t>(k)];
-      mResMonoid.to_expvector(m, e1.data());
-      mResMonoid.to_expvector(T, e2.data());
-      for (int v = 0; v < nvars; v++)
-        {
-          int s;
-          if (__builtin_add_overflow(e1[static_cast<size_t>(v)], e2[static_cast<size_t>(v)], &s))
-            throw exc::engine_error("monomial exponent overflow: int32_t + int32_t");
-          e1[static_cast<size_t>(v)] = s;
-        }
-      int *r = mStorage.data() + i * rec;
-      r[0] = mOrder.mTieBreaker[static_cast<size_t>(k)];
-      r[1] = mResMonoid.get_component(T);
-      mMonoid.from_expvector(e1.data(), r + 2);
-      mRecords.push_back(r);
-    }
+  mRecords.resize(mMonomials.size());
+  auto build = [&](size_t begin, size_t end) {
+    std::vector<int, ResMallocAllocator<int>> e1(static_cast<size_t>(nvars)), e2(static_cast<size_t>(nvars));
+    for (size_t i = begin; i < end; i++)
+      {
+        const int *m = mMonomials[i];
+        int k = mResMonoid.get_component(m);
+        const int *T = mOrder.mTotalMonom[static_cast<size_t>(k)];
+        mResMonoid.to_expvector(m, e1.data());
+        mResMonoid.to_expvector(T, e2.data());
+        for (int v = 0; v < nvars; v++)
+          {
+            int s;
+            if (__builtin_add_overflow(e1[static_cast<size_t>(v)], e2[static_cast<size_t>(v)], &s))
+              throw exc::engine_error("monomial exponent overflow: int32_t + int32_t");
+            e1[static_cast<size_t>(v)] = s;
+          }
+        int *r = mStorage.data() + i * rec;
+        r[0] = mOrder.mTieBreaker[static_cast<size_t>(k)];
+        r[1] = mResMonoid.get_component(T);
+        mMonoid.from_expvector(e1.data(), r + 2);
+        mRecords[i] = r;
+      }
+  };
+  if (parallel)
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, mMonomials.size(), 1024),
+                      [&](const tbb::blocked_range<size_t> &r) { build(r.begin(), r.end()); });
+  else
+    build(0, mMonomials.size());
 }
 
-std::vector<int> ResMonomialSorter::sort()
+std::vector<int> ResMonomialSorter::sort(bool parallel)
 {
   std::vector<int> result(mMonomials.size());
   if (result.empty()) return result;
-  buildRecords();
+  buildRecords(parallel);
   std::iota(result.begin(), result.end(), 0);
   mNumComparisons = 0;
+  if (parallel)
+    {
+      // Comparisons are not counted: the threads would share the count.
+      tbb::parallel_sort(result.begin(), result.end(), [this](int a, int b) {
+        const int *ra = mRecords[static_cast<size_t>(a)];
+        const int *rb = mRecords[static_cast<size_t>(b)];
+        int c = mMonoid.compare(ra + 2, ra[1], rb + 2, rb[1]);
+        if (c != 0) return c > 0;
+        return ra[0] > rb[0];
+      });
+      return result;
+    }
   std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
   MonomialSorterObject::mNumComparisons += mNumComparisons;
   return result;
@@ -71,7 +94,7 @@ std::vector<int> ResMonomialSorter::sort()
 bool ResMonomialSorter::ordered()
 {
   if (mMonomials.size() < 2) return true;
-  buildRecords();
+  buildRecords(false);
   mNumComparisons = 0;
   MonomialSorterObject before(mMonoid, mRecords, &mNumComparisons);
   bool ok = true;
