@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <type_traits>
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
@@ -59,6 +60,12 @@ template class ResChunkPool<uint32_t>;
 
 // ---- residues of prime fields -------------------------------------------------
 
+// The element vectors the residues are read from and written to.
+static_assert(std::is_same_v<ConcreteVectorArithmetic<CoefficientRingZZp>::Vector, std::vector<int>>);
+static_assert(std::is_same_v<ConcreteVectorArithmetic<Xq::ARingZZp>::Vector, std::vector<int>>);
+static_assert(std::is_same_v<ConcreteVectorArithmetic<Xq::ARingZZpFlint>::ElementType, unsigned long>);
+static_assert(std::is_same_v<ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::ElementType, double>);
+
 ResResidueField::ResResidueField(const VectorArithmetic &V)
 {
   const Ring *R = V.ring();
@@ -103,19 +110,18 @@ ResResidueField::ResResidueField(const VectorArithmetic &V)
     }
 }
 
-uint32_t ResResidueField::read(const ElementArray &a, size_t i) const
+const void *ResResidueField::data(const ElementArray &a) const
 {
   switch (mKind)
     {
       case Tables:
-        return static_cast<uint32_t>(
-            mExp[static_cast<const std::vector<int> *>(a.getValue())->operator[](i)]);
+        return static_cast<const std::vector<int> *>(a.getValue())->data();
       case Flint:
-        return static_cast<uint32_t>(ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a)[i]);
+        return ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a).data();
       case Ffpack:
-        return static_cast<uint32_t>(ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a)[i]);
+        return ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a).data();
       default:
-        return 0;
+        return nullptr;
     }
 }
 
@@ -230,6 +236,7 @@ void F4Res::makeMatrix()
           mReducersLoaded++;
         }
       reorderColumns();
+      releaseProducts();
       return;
     }
   // In parallel: the S-pair rows, then the reducer rows of the columns the
@@ -268,6 +275,7 @@ void F4Res::makeMatrix()
       }
   });
   reorderColumns();
+  releaseProducts();
 }
 
 void F4Res::loadRow(Loader &L, Row &r)
@@ -316,6 +324,7 @@ void F4Res::loadRow(Loader &L, Row &r)
   int *cols = L.mColumns.reserve(len);
   uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
   const uint32_t p = mField.characteristic();
+  const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
   int n = 0;
   for (size_t i = 0; i < len; i++)
     {
@@ -324,7 +333,7 @@ void F4Res::loadRow(Loader &L, Row &r)
       cols[n] = c;
       if (residues)
         {
-          uint32_t a = mField.read(f.coeffs, i);
+          uint32_t a = mField.read(coeffs, i);
           res[n] = (sign > 0 || a == 0) ? a : p - a;
         }
       else if (sign > 0)
@@ -364,19 +373,19 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &si
     return true;
   };
   auto build = [&]() {
-    int *p = L.mArena.allocate(slots + 1) + 1;
+    int *p = L.mScratch.reserve(slots + 1) + 1;
     for (int i = 0; i < slots; i++)
       p[i] = static_cast<int>(static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]));
     p[1] = k;
-    return p;
+    return processCurrentMonomial(L, p);
   };
   if (!mParallelLoad)
     {
       const int *found = mColumnTable.find(h, equal);
       if (found != nullptr) return found[-1];
       int *p = build();
-      mColumnTable.insert(h, p);
-      return processCurrentMonomial(L, p);
+      if (p[-1] >= 0) mColumnTable.insert(h, p);
+      return p[-1];
     }
   // The new monomial gets its column (or -1) before the lock is released,
   // so every thread that finds it reads a settled slot.
@@ -385,34 +394,42 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &si
   const int *found = S.mTable.find(h, equal);
   if (found != nullptr) return found[-1];
   int *p = build();
-  int c = processCurrentMonomial(L, p);
-  S.mTable.insert(h, p);
-  return c;
+  if (p[-1] >= 0) S.mTable.insert(h, p);
+  return p[-1];
 }
 
-// p is new: its column, or -1 when it is dead.
-int F4Res::processCurrentMonomial(Loader &L, int *p)
+// A live monomial moves from the scratch room to the columns.  A dead one
+// is not kept: a product met again is divided again, which costs a scan of
+// its component's range against their supports, and spares the matrix the
+// storage of the many dead monomials (most of them, in large matrices).
+int *F4Res::processCurrentMonomial(Loader &L, int *p)
 {
-  int *q = L.mArena.reserve(mSlots + 1) + 1;
+  int *q = L.mQuotients.reserve(mSlots + 1) + 1;
   if (!findDivisor(p, q))
     {
       p[-1] = -1;
-      return -1;
+      return p;
     }
-  L.mArena.intern(mSlots + 1);
+  L.mQuotients.intern(mSlots + 1);
+  int *c = L.mColumnMonomials.allocate(mSlots + 1) + 1;
+  std::memcpy(c, p, static_cast<size_t>(mSlots) * sizeof(int));
   if (mParallelLoad)
     {
-      int n = mNextColumn.fetch_add(1, std::memory_order_relaxed);
-      p[-1] = n;
-      L.mCreated.emplace_back(p, q);
-      return n;
+      c[-1] = mNextColumn.fetch_add(1, std::memory_order_relaxed);
+      L.mCreated.emplace_back(c, q);
+      return c;
     }
-  int n = static_cast<int>(mColumnMonomials.size());
-  p[-1] = n;
-  mColumnMonomials.push_back(p);
+  c[-1] = static_cast<int>(mColumnMonomials.size());
+  mColumnMonomials.push_back(c);
   mReducerRows.emplace_back();
   mReducerRows.back().mLeadMonomial = q;
-  return n;
+  return c;
+}
+
+void F4Res::releaseProducts()
+{
+  mColumnTable.release();
+  mShards.clear();
 }
 
 bool F4Res::findDivisor(const int *m, int *q)

@@ -58,8 +58,23 @@ class ResResidueField
   explicit ResResidueField(const VectorArithmetic &V);
   bool usable() const { return mKind != None; }
   uint32_t characteristic() const { return mP; }
-  // Entry i of a as a residue.
-  uint32_t read(const ElementArray &a, size_t i) const;
+  // The entries of a, for read().
+  const void *data(const ElementArray &a) const;
+  // Entry i of an array's data as a residue.
+  uint32_t read(const void *data, size_t i) const
+  {
+    switch (mKind)
+      {
+        case Tables:
+          return static_cast<uint32_t>(mExp[static_cast<const int *>(data)[i]]);
+        case Flint:
+          return static_cast<uint32_t>(static_cast<const unsigned long *>(data)[i]);
+        case Ffpack:
+          return static_cast<uint32_t>(static_cast<const double *>(data)[i]);
+        default:
+          return 0;
+      }
+  }
   // A new element array holding the residues r[0..n-1].
   ElementArray make(const VectorArithmetic &V, const uint32_t *r, size_t n) const;
 
@@ -98,7 +113,9 @@ class F4Res
   // created, numbered from a shared counter.
   struct Loader
   {
-    ResIntPool mArena;
+    ResIntPool mColumnMonomials;  // each with its column slot in front
+    ResIntPool mScratch;          // a product being classified
+    ResIntPool mQuotients;        // the reducer rows' lead monomials
     ResChunkPool<int> mColumns;
     ResChunkPool<uint32_t> mResidues;
     res_vector<std::pair<int *, int *>> mCreated;  // (column monomial, quotient)
@@ -130,7 +147,11 @@ class F4Res
       if (m[v] != 0) s |= uint64_t{1} << ((v - 2) & 63);
     return s;
   }
-  int processCurrentMonomial(Loader &L, int *p);
+  // p is new and not yet in the table: the monomial to store (p itself, or
+  // its copy among the columns) with its column slot set.
+  int *processCurrentMonomial(Loader &L, int *p);
+  // After the columns are sorted the table goes.
+  void releaseProducts();
   bool findDivisor(const int *m, int *q);
   void reorderColumns();
   void gaussReduce();

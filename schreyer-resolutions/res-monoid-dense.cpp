@@ -171,6 +171,7 @@ bool ResMonomialsIgnoringComponent::is_equal(const int *a, const int *b) const
 
 ResMonomialHashTable::ResMonomialHashTable(const ResMonomialsWithComponent &conf, int logsize)
     : mConf(conf),
+      mLogSize(logsize),
       mSlots(size_t{1} << logsize, Slot{0, nullptr}),
       mMask((size_t{1} << logsize) - 1),
       mShift(64 - logsize)
@@ -211,5 +212,13 @@ void ResMonomialHashTable::grow()
 void ResMonomialHashTable::reset()
 {
   std::fill(mSlots.begin(), mSlots.end(), Slot{0, nullptr});
+  mCount = 0;
+}
+
+void ResMonomialHashTable::release()
+{
+  std::vector<Slot, ResMallocAllocator<Slot>>(size_t{1} << mLogSize, Slot{0, nullptr}).swap(mSlots);
+  mMask = mSlots.size() - 1;
+  mShift = 64 - mLogSize;
   mCount = 0;
 }

@@ -146,6 +146,8 @@ class ResMonomialHashTable
     if (++mCount > mSlots.size() / 2) grow();
   }
   void reset();
+  // Empty, back at its first size.
+  void release();
   size_t size() const { return mCount; }
   size_t capacity() const { return mSlots.size(); }
 
@@ -159,6 +161,7 @@ class ResMonomialHashTable
   size_t index(uint32_t h) const { return (static_cast<uint64_t>(h) * 0x9E3779B97F4A7C15ull) >> mShift; }
   void grow();
   const ResMonomialsWithComponent &mConf;
+  int mLogSize;
   std::vector<Slot, ResMallocAllocator<Slot>> mSlots;
   size_t mMask;
   int mShift;
