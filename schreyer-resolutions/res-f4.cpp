@@ -209,6 +209,8 @@ void F4Res::construct(int level, int degree)
 // Rows of a matrix with at least this many S-pair rows are loaded in
 // parallel when the frame has more than one thread.
 constexpr size_t kParallelLoadRows = 128;
+// Column numbers a loading thread takes at a time.
+constexpr int kColumnBlock = 64;
 
 void F4Res::makeMatrix()
 {
@@ -248,7 +250,8 @@ void F4Res::makeMatrix()
   auto loadRange = [&](res_vector<Row> &rows, size_t begin, size_t end) {
     tbb::parallel_for(tbb::blocked_range<size_t>(begin, end, 16), [&](const tbb::blocked_range<size_t> &r) {
       Loader &L = mLoaders.local();
-      for (size_t i = r.begin(); i != r.end(); ++i) loadRow(L, rows[i]);
+      for (size_t i = r.begin(); i != r.end(); ++i)
+        if (rows[i].mLeadMonomial != nullptr) loadRow(L, rows[i]);
     });
   };
   mFrame.scheduler().execute([&] {
@@ -269,6 +272,7 @@ void F4Res::makeMatrix()
                 mReducerRows[c].mLeadMonomial = pq.second;
               }
             L.mCreated.clear();
+            L.mNextId = L.mEndId = 0;
           }
         loadRange(mReducerRows, begin, n);
         mReducersLoaded = n;
@@ -415,7 +419,12 @@ int *F4Res::processCurrentMonomial(Loader &L, int *p)
   std::memcpy(c, p, static_cast<size_t>(mSlots) * sizeof(int));
   if (mParallelLoad)
     {
-      c[-1] = mNextColumn.fetch_add(1, std::memory_order_relaxed);
+      if (L.mNextId == L.mEndId)
+        {
+          L.mNextId = mNextColumn.fetch_add(kColumnBlock, std::memory_order_relaxed);
+          L.mEndId = L.mNextId + kColumnBlock;
+        }
+      c[-1] = L.mNextId++;
       L.mCreated.emplace_back(c, q);
       return c;
     }
@@ -458,9 +467,18 @@ bool F4Res::findDivisor(const int *m, int *q)
 
 void F4Res::reorderColumns()
 {
-  const size_t n = mColumnMonomials.size();
+  // The columns without the holes of a parallel load.
+  const size_t nAll = mColumnMonomials.size();
+  res_vector<int> present;
+  std::vector<const int *> monoms;
+  for (size_t i = 0; i < nAll; i++)
+    if (mColumnMonomials[i] != nullptr)
+      {
+        present.push_back(static_cast<int>(i));
+        monoms.push_back(mColumnMonomials[i]);
+      }
+  const size_t n = monoms.size();
   auto t0 = std::chrono::steady_clock::now();
-  std::vector<const int *> monoms(mColumnMonomials.begin(), mColumnMonomials.end());
   ResMonomialSorter sorter(mRing.originalMonoid(), mRing.monoid(), mFrame.schreyerOrder(mLevel - 2), monoms);
   std::vector<int> order;
   if (mParallelLoad)
@@ -473,15 +491,17 @@ void F4Res::reorderColumns()
     std::cout << "  #comparisons sorting " << n << " columns = " << sorter.numComparisons() << " ";
   if (Xq_gbTrace > 0) std::cout << " sort time: " << tsort << std::endl;
   t0 = std::chrono::steady_clock::now();
-  res_vector<int> inverse(n);
-  for (size_t i = 0; i < n; i++) inverse[static_cast<size_t>(order[i])] = static_cast<int>(i);
+  // The new index of every old column number.
+  res_vector<int> inverse(nAll, -1);
   res_vector<int *> cols(n);
   res_vector<Row> reducers(n);
   for (size_t i = 0; i < n; i++)
     {
-      cols[i] = mColumnMonomials[static_cast<size_t>(order[i])];
+      size_t old = static_cast<size_t>(present[static_cast<size_t>(order[i])]);
+      inverse[old] = static_cast<int>(i);
+      cols[i] = mColumnMonomials[old];
       cols[i][-1] = static_cast<int>(i);
-      reducers[i] = mReducerRows[static_cast<size_t>(order[i])];
+      reducers[i] = mReducerRows[old];
     }
   mColumnMonomials.swap(cols);
   mReducerRows.swap(reducers);

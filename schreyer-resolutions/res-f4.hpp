@@ -119,16 +119,21 @@ class F4Res
     ResChunkPool<int> mColumns;
     ResChunkPool<uint32_t> mResidues;
     res_vector<std::pair<int *, int *>> mCreated;  // (column monomial, quotient)
+    // Column numbers are taken from the shared counter in blocks; what a
+    // round leaves of a block is a hole (no column, no reducer row).
+    int mNextId = 0;
+    int mEndId = 0;
   };
   // Loading in parallel, the column table is split by hash into shards,
   // each under its own lock.
-  struct Shard
+  struct alignas(64) Shard
   {
     tbb::spin_mutex mLock;
     ResMonomialHashTable mTable;
-    explicit Shard(const ResMonomialsWithComponent &conf) : mTable(conf, 10) {}
+    explicit Shard(const ResMonomialsWithComponent &conf) : mTable(conf, 6) {}
   };
-  static constexpr int kShardBits = 6;
+  // Enough shards that threads seldom meet at one lock.
+  static constexpr int kShardBits = 10;
   void makeMatrix();
   void loadRow(Loader &L, Row &r);
   uint32_t productHash(const int *m, const int *t) const
@@ -143,8 +148,7 @@ class F4Res
   uint64_t support(const int *m) const
   {
     uint64_t s = 0;
-    for (int v = 2; v < mSlots; v++)
-      if (m[v] != 0) s |= uint64_t{1} << ((v - 2) & 63);
+    for (int v = 2; v < mSlots; v++) s |= static_cast<uint64_t>(m[v] != 0) << ((v - 2) & 63);
     return s;
   }
   // p is new and not yet in the table: the monomial to store (p itself, or

@@ -8,6 +8,7 @@
 #include <tbb/parallel_sort.h>
 
 #include "exceptions.hpp"
+#include "imonorder.hpp"
 #include "platform/monoid.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 #include "schreyer-resolutions/res-poly-ring.hpp"
@@ -74,20 +75,55 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
   buildRecords(parallel);
   std::iota(result.begin(), result.end(), 0);
   mNumComparisons = 0;
+  const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
+  const int nslots = mMonoid.monomial_size();
+  if (mo == nullptr || mo->slot_count != nslots)
+    {
+      std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
+      MonomialSorterObject::mNumComparisons += mNumComparisons;
+      return result;
+    }
+  // Each record as one row of words compared lexicographically, larger
+  // first: the slots before the component, the component (negated for a
+  // descending position), the other slots, the tie-breaker.  This is the
+  // order of MonomialSorterObject.
+  const size_t width = static_cast<size_t>(nslots) + 2;
+  const int before = mo->slots_before_component;
+  std::vector<int, ResMallocAllocator<int>> keys(width * mRecords.size());
+  auto fill = [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; i++)
+      {
+        const int *r = mRecords[i];
+        int *k = keys.data() + i * width;
+        for (int j = 0; j < before; j++) k[j] = r[2 + j];
+        k[before] = mo->component_ascending ? r[1] : -r[1];
+        for (int j = before; j < nslots; j++) k[j + 1] = r[2 + j];
+        k[nslots + 1] = r[0];
+      }
+  };
+  auto comesFirst = [&](int a, int b) {
+    const int *ka = keys.data() + static_cast<size_t>(a) * width;
+    const int *kb = keys.data() + static_cast<size_t>(b) * width;
+    for (size_t j = 0; j < width; j++)
+      if (ka[j] != kb[j]) return ka[j] > kb[j];
+    return false;
+  };
   if (parallel)
     {
       // Comparisons are not counted: the threads would share the count.
-      tbb::parallel_sort(result.begin(), result.end(), [this](int a, int b) {
-        const int *ra = mRecords[static_cast<size_t>(a)];
-        const int *rb = mRecords[static_cast<size_t>(b)];
-        int c = mMonoid.compare(ra + 2, ra[1], rb + 2, rb[1]);
-        if (c != 0) return c > 0;
-        return ra[0] > rb[0];
-      });
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, mRecords.size(), 1024),
+                        [&](const tbb::blocked_range<size_t> &r) { fill(r.begin(), r.end()); });
+      tbb::parallel_sort(result.begin(), result.end(), comesFirst);
       return result;
     }
-  std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
-  MonomialSorterObject::mNumComparisons += mNumComparisons;
+  fill(0, mRecords.size());
+  int64_t count = 0;
+  std::stable_sort(result.begin(), result.end(), [&](int a, int b) {
+    ++count;
+    return comesFirst(a, b);
+  });
+  mNumComparisons = count;
+  MonomialSorterObject::mNumComparisons += count;
   return result;
 }
 
