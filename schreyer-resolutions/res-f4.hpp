@@ -178,7 +178,7 @@ class F4Res
   res_vector<int *> mColumnMonomials;
   bool mParallelLoad = false;
   std::atomic<int> mNextColumn{0};
-  std::vector<std::unique_ptr<Shard>> mShards;
+  std::vector<std::unique_ptr<Shard>, ResMallocAllocator<std::unique_ptr<Shard>>> mShards;
   tbb::enumerable_thread_specific<Loader> mLoaders;
   // Per element of level L-2: its syzygies' range [begin, end) in level L-1.
   res_vector<std::pair<int, int>> mComponentRanges;

@@ -297,6 +297,8 @@ TEST(FrameResolution, CoefficientFields)
       {"ZZ/32003 by tables", rawARingZZp(32003)},
       {"ZZ/32003 by fflas-ffpack", rawARingGaloisField(32003, 1)},
       {"ZZ/1000003 on FLINT", rawARingZZpFlint(1000003)},
+      // p^2 times a few columns passes 2^64: every update is reduced.
+      {"ZZ/2147483647 on FLINT", rawARingZZpFlint(2147483647)},
       {"GF(9)", rawARingGaloisField1(RingElement::make_raw(
                     xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
                     xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)))},
@@ -312,6 +314,30 @@ TEST(FrameResolution, CoefficientFields)
       while (!t.empty() && t.back() == 0) t.pop_back();
       EXPECT_EQ(t, (std::vector<int>{1, 6, 8, 3})) << c.name;
     }
+}
+
+// Over a field whose rows go through the vector arithmetic (GF(9)), rows
+// loaded in parallel give the same maps as one thread.
+TEST(FrameResolution, ThreadsAgreeOverGaloisField)
+{
+  const Ring *K = rawARingGaloisField1(RingElement::make_raw(
+      xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
+      xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)));
+  ASSERT_NE(K, nullptr);
+  const PolyRing *R = xqtest::make_poly_ring(K, vars(9));
+  const Matrix *m = gb(normal_curve(R, 8));
+  F4ResComputation *S = res(m, 9, 1, false);
+  F4ResComputation *P = res(m, 9, 4, true);
+  ASSERT_NE(S, nullptr);
+  ASSERT_NE(P, nullptr);
+  run(S);
+  run(P);
+  std::vector<int> t = totals(values(rawMinimalBetti(P, nullptr, nullptr)));
+  while (!t.empty() && t.back() == 0) t.pop_back();
+  EXPECT_EQ(t, (std::vector<int>{1, 28, 112, 210, 224, 140, 48, 7}));
+  EXPECT_EQ(values(rawMinimalBetti(S, nullptr, nullptr)), values(rawMinimalBetti(P, nullptr, nullptr)));
+  for (int l = 1; l < 8; l++)
+    EXPECT_TRUE(P->get_matrix(l)->is_equal(*S->get_matrix(l))) << "level " << l;
 }
 
 TEST(FrameResolution, FourByFiveMinors)
