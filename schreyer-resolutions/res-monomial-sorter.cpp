@@ -101,29 +101,60 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
         k[nslots + 1] = r[0];
       }
   };
-  auto comesFirst = [&](int a, int b) {
-    const int *ka = keys.data() + static_cast<size_t>(a) * width;
-    const int *kb = keys.data() + static_cast<size_t>(b) * width;
-    for (size_t j = 0; j < width; j++)
+  if (parallel)
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, mRecords.size(), 1024),
+                      [&](const tbb::blocked_range<size_t> &r) { fill(r.begin(), r.end()); });
+  else
+    fill(0, mRecords.size());
+  // The rows agree on their first words (the degree, for one matrix): the
+  // sort key is the next two words, packed so that unsigned order is the
+  // words' order; equal keys compare the rest of the rows.
+  const size_t n = mRecords.size();
+  size_t first = 0;
+  for (; first < width; first++)
+    {
+      const int w = keys[first];
+      bool same = true;
+      for (size_t i = 1; i < n && same; i++) same = keys[i * width + first] == w;
+      if (!same) break;
+    }
+  auto word = [](int w) { return static_cast<uint64_t>(static_cast<uint32_t>(w) ^ 0x80000000u); };
+  struct Item
+  {
+    uint64_t mKey;
+    int mIndex;
+  };
+  std::vector<Item, ResMallocAllocator<Item>> items(n);
+  for (size_t i = 0; i < n; i++)
+    {
+      const int *k = keys.data() + i * width;
+      uint64_t key = 0;
+      if (first < width) key = word(k[first]) << 32;
+      if (first + 1 < width) key |= word(k[first + 1]);
+      items[i] = Item{key, static_cast<int>(i)};
+    }
+  auto comesFirst = [&](const Item &a, const Item &b) {
+    if (a.mKey != b.mKey) return a.mKey > b.mKey;
+    const int *ka = keys.data() + static_cast<size_t>(a.mIndex) * width;
+    const int *kb = keys.data() + static_cast<size_t>(b.mIndex) * width;
+    for (size_t j = first + 2; j < width; j++)
       if (ka[j] != kb[j]) return ka[j] > kb[j];
     return false;
   };
   if (parallel)
+    // Comparisons are not counted: the threads would share the count.
+    tbb::parallel_sort(items.begin(), items.end(), comesFirst);
+  else
     {
-      // Comparisons are not counted: the threads would share the count.
-      tbb::parallel_for(tbb::blocked_range<size_t>(0, mRecords.size(), 1024),
-                        [&](const tbb::blocked_range<size_t> &r) { fill(r.begin(), r.end()); });
-      tbb::parallel_sort(result.begin(), result.end(), comesFirst);
-      return result;
+      int64_t count = 0;
+      std::stable_sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+        ++count;
+        return comesFirst(a, b);
+      });
+      mNumComparisons = count;
+      MonomialSorterObject::mNumComparisons += count;
     }
-  fill(0, mRecords.size());
-  int64_t count = 0;
-  std::stable_sort(result.begin(), result.end(), [&](int a, int b) {
-    ++count;
-    return comesFirst(a, b);
-  });
-  mNumComparisons = count;
-  MonomialSorterObject::mNumComparisons += count;
+  for (size_t i = 0; i < n; i++) result[i] = items[i].mIndex;
   return result;
 }
 
