@@ -207,8 +207,12 @@ void F4Res::construct(int level, int degree)
 }
 
 // Rows of a matrix with at least this many S-pair rows are loaded in
-// parallel when the frame has more than one thread.
-constexpr size_t kParallelLoadRows = 128;
+// parallel when the frame has more than one thread; smaller matrices are
+// done before the threads would have met at the first barrier (on a loaded
+// machine a barrier waits for descheduled threads).
+std::atomic<size_t> F4Res::parallelLoadRows{1000};
+// The same for the reduction of the S-pair rows.
+constexpr int kParallelReduceRows = 64;
 // Column numbers a loading thread takes at a time.
 constexpr int kColumnBlock = 64;
 
@@ -224,7 +228,7 @@ void F4Res::makeMatrix()
       mSyzygyRowElements.push_back(static_cast<int64_t>(i));
       mSyzygyRows.back().mLeadMonomial = elems[i].mMonom;
     }
-  mParallelLoad = mFrame.numThreads() > 1 && mSyzygyRows.size() >= kParallelLoadRows;
+  mParallelLoad = mFrame.numThreads() > 1 && mSyzygyRows.size() >= parallelLoadRows.load();
   if (!mParallelLoad)
     {
       Loader &L = mLoaders.local();
@@ -536,7 +540,7 @@ void F4Res::gaussReduce()
 {
   const int ncols = static_cast<int>(mColumnMonomials.size());
   const int nrows = static_cast<int>(mSyzygyRows.size());
-  const bool parallel = mFrame.numThreads() > 1 && nrows > 1;
+  const bool parallel = mFrame.numThreads() > 1 && nrows >= kParallelReduceRows;
   if (mField.usable())
     {
       tbb::enumerable_thread_specific<DenseRow> dense([&] { return DenseRow(static_cast<size_t>(ncols)); });

@@ -97,6 +97,10 @@ class F4Res
     ElementArray mCoefficients;  // other fields: the coefficients
   };
 
+  // The fewest S-pair rows a matrix has for its rows to be loaded in
+  // parallel (tests lower it to take that road on small inputs).
+  static std::atomic<size_t> parallelLoadRows;
+
   explicit F4Res(SchreyerFrame &frame);
   ~F4Res();
   F4Res(const F4Res &) = delete;

@@ -91,10 +91,12 @@ tbb::task_arena &SchreyerFrame::scheduler()
 // the host binds it) before the observer can register it.  The arena's
 // workers are therefore started here, all at once, with collections held
 // off until they have joined and been registered (or a short time has
-// passed).
+// passed).  Workers live as long as the process, so this is done once for
+// each larger thread count.
 void SchreyerFrame::startWorkers()
 {
-  if (mNumThreads < 2) return;
+  static std::atomic<int> started{1};
+  if (mNumThreads <= started.load()) return;
   GC_disable();
   std::atomic<int> joined{0};
   const int n = mNumThreads;
@@ -106,6 +108,11 @@ void SchreyerFrame::startWorkers()
     });
   });
   GC_enable();
+  if (joined.load() >= n)
+    {
+      int s = started.load();
+      while (s < n && !started.compare_exchange_weak(s, n)) {}
+    }
 }
 
 // ---- building -------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/polyring.hpp"
 #include "resolution/comp-res.hpp"
 #include "schreyer-resolutions/res-dependency-graph.hpp"
+#include "schreyer-resolutions/res-f4.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 #include "interface/aring.hpp"
@@ -94,6 +95,14 @@ std::vector<std::string> vars(int n)
   for (int i = 0; i < n; i++) v.push_back("x" + std::to_string(i));
   return v;
 }
+
+// Every matrix of more than one row loaded in parallel (beyond one thread)
+// while it lives.
+struct ParallelLoads
+{
+  size_t mSaved = F4Res::parallelLoadRows.exchange(2);
+  ~ParallelLoads() { F4Res::parallelLoadRows = mSaved; }
+};
 
 // Totals per level of a packed table [lo, hi, len, entries].
 std::vector<int> totals(const std::vector<int> &b)
@@ -239,6 +248,7 @@ TEST(FrameResolution, NormalCurveAndMinors)
 // frame, status and minimal tables and the same maps.
 TEST(FrameResolution, ThreadsAgree)
 {
+  ParallelLoads parallel;
   const PolyRing *R = ring("ZZ/32003", vars(16));
   std::vector<std::vector<std::string>> rows(4);
   for (int i = 0; i < 4; i++)
@@ -320,6 +330,7 @@ TEST(FrameResolution, CoefficientFields)
 // loaded in parallel give the same maps as one thread.
 TEST(FrameResolution, ThreadsAgreeOverGaloisField)
 {
+  ParallelLoads parallel;
   const Ring *K = rawARingGaloisField1(RingElement::make_raw(
       xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
       xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)));
