@@ -1,111 +1,182 @@
-// Ranks of the degree-zero parts of the frame's maps, taken over the
-// coefficient field itself by sparse row reduction in its own arithmetic.
+// Ranks of the degree-zero parts of the frame's maps.  Very sparse maps go
+// to sparse Gaussian elimination over the coefficient field itself; the
+// others to a dense rank over ZZ/p (fflas-ffpack for p <= 32767, FLINT
+// beyond).  Over Galois fields every rank is taken over the field.
+#include "schreyer-resolutions/res-degree-zero-map.hpp"
+
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
 #include <flint/nmod_mat.h>
-#include <tbb/null_mutex.h>
 
-#include "f4/memblock.hpp"
-#include "platform/ffpack-interface.hpp"
-#include "rings/ZZp.hpp"
+#include "free-modules/freemod.hpp"
 #include "interface/xq-types.hpp"
+#include "matrices/matrix-con.hpp"
+#include "platform/ffpack-interface.hpp"
+#include "platform/gauss-elim.hpp"
+#include "platform/matrix.hpp"
+#include "rings/ZZp.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
 namespace {
 
-// The columns of the map at (s, L): level-L elements of degree d, with the
-// terms that land on level L-1 elements of degree d.
-struct DegreeZeroMapGenerator
-{
-  int mNumRows = 0;
-  int mNumColumns = 0;
-  std::vector<int> mRowIndex;
-  std::vector<size_t> mColumnElements;
-  DegreeZeroMapGenerator(const SchreyerFrame &F, int d, int L)
-  {
-    if (L < 1) return;
-    const auto &prev = F.elements(L - 1);
-    mRowIndex.assign(prev.size(), -1);
-    for (size_t i = 0; i < prev.size(); i++)
-      if (prev[i].mDegree == d) mRowIndex[i] = mNumRows++;
-    const auto &elems = F.elements(L);
-    for (size_t i = 0; i < elems.size(); i++)
-      if (elems[i].mDegree == d) mColumnElements.push_back(i);
-    mNumColumns = static_cast<int>(mColumnElements.size());
-  }
-};
-
-// The balanced integer of coefficient i of a prime field's array; false for
-// other fields (their ranks are taken in their own arithmetic).
-bool primeFieldValue(const VectorArithmetic &V, const Ring *K, const ElementArray &a, int i,
-                     int64_t &value)
-{
-  switch (V.kind())
-    {
-      case 0:  // ZZ/p on FLINT
-      case 4:  // ZZ/p on fflas-ffpack
-      case 5:  // ZZ/p by tables
-        value = V.integerFromElementArray(a, i);
-        return true;
-      case 8:  // the classic ZZ/p
-        value = K->cast_to_Z_mod()->to_int(V.ringElemFromElementArray(a, i));
-        return true;
-      default:
-        return false;
-    }
-}
-
-bool isPrimeField(const VectorArithmetic &V)
-{
-  size_t k = V.kind();
-  return k == 0 || k == 4 || k == 5 || k == 8;
-}
+// The coefficient types whose values are read as balanced residues: ZZ/p
+// on FLINT (0), on fflas-ffpack (4), by tables (5), and the classic ZZ/p
+// (8).
+bool isPrimeFieldKind(size_t kind) { return kind == 0 || kind == 4 || kind == 5 || kind == 8; }
 
 }  // namespace
 
+DegreeZeroMapGenerator::DegreeZeroMapGenerator(const SchreyerFrame &frame, int slantedDegree, int level)
+    : mFrame(frame),
+      mDegree(slantedDegree + level),
+      mLevel(level),
+      mIntegerValues(isPrimeFieldKind(frame.ring().vectorArithmetic().kind()))
+{
+  if (level < 1) return;
+  const auto &prev = frame.elements(level - 1);
+  mRowIndex.assign(prev.size(), -1);
+  for (size_t i = 0; i < prev.size(); i++)
+    if (prev[i].mDegree == mDegree) mRowIndex[i] = mNumRows++;
+  for (const auto &e : frame.elements(level))
+    if (e.mDegree == mDegree) mNumColumns++;
+}
+
+long DegreeZeroMapGenerator::numEntries() const
+{
+  if (mNumColumns == 0 || mNumRows == 0) return 0;
+  const ResMonoidDense &M = mFrame.monoid();
+  const int slots = M.max_monomial_size();
+  long n = 0;
+  for (const auto &e : mFrame.elements(mLevel))
+    {
+      if (e.mDegree != mDegree) continue;
+      for (int i = 0; i < e.mSyzygy.len; i++)
+        if (mRowIndex[static_cast<size_t>(M.get_component(e.mSyzygy.monoms.data() + i * slots))] >= 0) n++;
+    }
+  return n;
+}
+
+DegreeZeroMapGenerator::iterator::iterator(const DegreeZeroMapGenerator &G, bool atEnd)
+    : mGen(G), mColumn(atEnd ? G.mNumColumns : -1), mEnd(G.mNumColumns), mElement(0)
+{
+}
+
+void DegreeZeroMapGenerator::iterator::increment()
+{
+  mRows.clear();
+  mValues.clear();
+  mElements.clear();
+  if (++mColumn >= mEnd) return;
+  const auto &elems = mGen.mFrame.elements(mGen.mLevel);
+  while (elems[mElement].mDegree != mGen.mDegree) mElement++;
+  const ResPolynomial &f = elems[mElement].mSyzygy;
+  const ResMonoidDense &M = mGen.mFrame.monoid();
+  const VectorArithmetic &V = mGen.mFrame.ring().vectorArithmetic();
+  const Ring *K = mGen.mFrame.ring().coefficientRing();
+  const int slots = M.max_monomial_size();
+  for (int i = 0; i < f.len; i++)
+    {
+      int r = mGen.mRowIndex[static_cast<size_t>(M.get_component(f.monoms.data() + i * slots))];
+      if (r < 0) continue;
+      mRows.push_back(r);
+      if (!mGen.mIntegerValues)
+        mElements.push_back(V.ringElemFromElementArray(f.coeffs, i));
+      else if (V.kind() == 8)
+        // The classic ZZ/p: its elements' balanced residues.
+        mValues.push_back(K->cast_to_Z_mod()->to_int(V.ringElemFromElementArray(f.coeffs, i)));
+      else
+        mValues.push_back(V.integerFromElementArray(f.coeffs, i));
+    }
+  mElement++;
+}
+
+DegreeZeroMapGenerator::iterator DegreeZeroMapGenerator::begin() const
+{
+  iterator it(*this, false);
+  it.increment();
+  return it;
+}
+
+DegreeZeroMapGenerator::iterator DegreeZeroMapGenerator::end() const { return iterator(*this, true); }
+
+Matrix *matrixFromSparseMatrixGenerator(const DegreeZeroMapGenerator &G)
+{
+  const Ring *K = G.frame().ring().coefficientRing();
+  MatrixConstructor result(K->make_FreeModule(G.numRows()), K->make_FreeModule(G.numColumns()));
+  gc_vector<std::pair<int, ring_elem>> terms;
+  for (auto it = G.begin(); it != G.end(); it.increment())
+    {
+      terms.clear();
+      for (size_t k = 0; k < it.rows().size(); k++)
+        {
+          ring_elem a = G.integerValues() ? K->from_long(static_cast<long>(it.values()[k])) : it.elements()[k];
+          if (!K->is_zero(a)) terms.emplace_back(it.rows()[k], a);
+        }
+      // A vector's components decrease; rows within a column are distinct.
+      std::sort(terms.begin(), terms.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+      vec v = nullptr;
+      for (const auto &t : terms)
+        {
+          vec w = K->make_vec(t.first, t.second);
+          w->next = v;
+          v = w;
+        }
+      result.set_column(it.column(), v);
+    }
+  return result.to_matrix();
+}
+
+void setDMatFromSparseMatrixGenerator(const DegreeZeroMapGenerator &G, DMat<Xq::ARingZZpFFPACK> &M)
+{
+  const auto &F = M.ring();
+  M.resize(static_cast<size_t>(G.numRows()), static_cast<size_t>(G.numColumns()));
+  for (auto it = G.begin(); it != G.end(); it.increment())
+    for (size_t k = 0; k < it.rows().size(); k++)
+      F.set_from_long(M.entry(static_cast<size_t>(it.rows()[k]), static_cast<size_t>(it.column())),
+                      static_cast<long>(it.values()[k]));
+}
+
+void setDMatFromSparseMatrixGeneratorTransposed(const DegreeZeroMapGenerator &G,
+                                                DMat<Xq::ARingZZpFFPACK> &M)
+{
+  const auto &F = M.ring();
+  M.resize(static_cast<size_t>(G.numColumns()), static_cast<size_t>(G.numRows()));
+  for (auto it = G.begin(); it != G.end(); it.increment())
+    for (size_t k = 0; k < it.rows().size(); k++)
+      F.set_from_long(M.entry(static_cast<size_t>(it.column()), static_cast<size_t>(it.rows()[k])),
+                      static_cast<long>(it.values()[k]));
+}
+
 // The dense rank over ZZ/p, the level-L elements in the rows: fflas-ffpack
-// for word-sized p <= 32767, FLINT beyond.
+// for p <= 32767, FLINT's nmod_mat beyond (the floating-point field
+// refuses larger primes).
 int SchreyerFrame::rankUsingDenseMatrix(int s, int L)
 {
-  int d = s + L;
-  DegreeZeroMapGenerator G(*this, d, L);
-  if (G.mNumRows == 0 || G.mNumColumns == 0) return 0;
+  DegreeZeroMapGenerator G(*this, s, L);
+  if (G.numRows() == 0 || G.numColumns() == 0) return 0;
   auto t0 = std::chrono::steady_clock::now();
-  const VectorArithmetic &V = mRing.vectorArithmetic();
-  const Ring *K = mRing.coefficientRing();
-  const ResMonoidDense &M = monoid();
-  const int slots = M.max_monomial_size();
-  const long p = K->characteristic();
+  const long p = mRing.coefficientRing()->characteristic();
   size_t result;
-  auto fill = [&](auto &&set) {
-    for (size_t c = 0; c < G.mColumnElements.size(); c++)
-      {
-        const ResPolynomial &f = elements(L)[G.mColumnElements[c]].mSyzygy;
-        for (int i = 0; i < f.len; i++)
-          {
-            int r = G.mRowIndex[static_cast<size_t>(M.get_component(f.monoms.data() + i * slots))];
-            int64_t v = 0;
-            if (r >= 0 && primeFieldValue(V, K, f.coeffs, i, v)) set(c, static_cast<size_t>(r), v);
-          }
-      }
-  };
   if (p <= 32767)
     {
       Xq::ARingZZpFFPACK F(static_cast<size_t>(p));
-      ffpackInterface::FieldMatrix A(F, static_cast<size_t>(G.mNumColumns), static_cast<size_t>(G.mNumRows));
-      fill([&](size_t c, size_t r, int64_t v) { F.set_from_long(A.entry(c, r), static_cast<long>(v)); });
+      ffpackInterface::FieldMatrix A(F, 0, 0);
+      setDMatFromSparseMatrixGeneratorTransposed(G, A);
       result = ffpackInterface::rank(A);
     }
   else
     {
       nmod_mat_t A;
-      nmod_mat_init(A, G.mNumColumns, G.mNumRows, static_cast<mp_limb_t>(p));
-      fill([&](size_t c, size_t r, int64_t v) {
-        int64_t w = v % p;
-        if (w < 0) w += p;
-        nmod_mat_entry(A, static_cast<slong>(c), static_cast<slong>(r)) = static_cast<mp_limb_t>(w);
-      });
+      nmod_mat_init(A, G.numColumns(), G.numRows(), static_cast<mp_limb_t>(p));
+      for (auto it = G.begin(); it != G.end(); it.increment())
+        for (size_t k = 0; k < it.rows().size(); k++)
+          {
+            int64_t w = it.values()[k] % p;
+            if (w < 0) w += p;
+            nmod_mat_entry(A, it.column(), it.rows()[k]) = static_cast<mp_limb_t>(w);
+          }
       result = static_cast<size_t>(nmod_mat_rank(A));
       nmod_mat_clear(A);
     }
@@ -115,93 +186,38 @@ int SchreyerFrame::rankUsingDenseMatrix(int s, int L)
   return static_cast<int>(result);
 }
 
-int SchreyerFrame::rank(int s, int L)
-{
-  int d = s + L;
-  DegreeZeroMapGenerator G(*this, d, L);
-  if (G.mNumRows == 0 || G.mNumColumns == 0) return 0;
-  {
-    const int slots = monoid().max_monomial_size();
-    long n = 0;
-    for (size_t col : G.mColumnElements)
-      {
-        const ResPolynomial &f = elements(L)[col].mSyzygy;
-        for (int i = 0; i < f.len; i++)
-          if (G.mRowIndex[static_cast<size_t>(monoid().get_component(f.monoms.data() + i * slots))] >= 0) n++;
-      }
-    double density = static_cast<double>(n) / (static_cast<double>(G.mNumRows) * G.mNumColumns);
-    if (Xq_gbTrace > 1)
-      std::cout << "  rank(" << L << "," << s << ") size = " << G.mNumRows << " x " << G.mNumColumns
-                << " frac non-zero= " << density << std::endl;
-    if (density > 0.007 && isPrimeField(mRing.vectorArithmetic())) return rankUsingDenseMatrix(s, L);
-  }
-  return rankUsingSparseMatrix(s, L);
-}
-
-// Sparse elimination in the coefficient field's own arithmetic (every
-// finite field, Galois fields over themselves).
+// Sparse elimination of the map as an engine matrix over the coefficient
+// field: its rank is the number of lead terms of the column space.
 int SchreyerFrame::rankUsingSparseMatrix(int s, int L)
 {
-  int d = s + L;
-  DegreeZeroMapGenerator G(*this, d, L);
-  if (G.mNumRows == 0 || G.mNumColumns == 0) return 0;
+  DegreeZeroMapGenerator G(*this, s, L);
   auto t0 = std::chrono::steady_clock::now();
-  const VectorArithmetic &V = mRing.vectorArithmetic();
-  const ResMonoidDense &M = monoid();
-  const int slots = M.max_monomial_size();
-  const int last = G.mNumRows - 1;
-  std::vector<ElementArray> pivots(static_cast<size_t>(G.mNumRows));
-  std::vector<Range<int>> pivotColumns(static_cast<size_t>(G.mNumRows));
-  MemoryBlock block;
-  tbb::null_mutex lock;
-  ElementArray dense = V.allocateElementArray(G.mNumRows);
-  int rk = 0;
-  for (size_t col : G.mColumnElements)
-    {
-      const ResPolynomial &f = elements(L)[col].mSyzygy;
-      // Terms of one polynomial strictly decrease, so the rows met are
-      // distinct; collect them by row order for the dense scatter.
-      std::vector<std::pair<int, int>> terms;
-      for (int i = 0; i < f.len; i++)
-        {
-          int r = G.mRowIndex[static_cast<size_t>(M.get_component(f.monoms.data() + i * slots))];
-          if (r >= 0) terms.emplace_back(r, i);
-        }
-      if (terms.empty()) continue;
-      std::sort(terms.begin(), terms.end());
-      ElementArray sparse = V.allocateElementArray();
-      std::vector<int> cols;
-      for (auto &t : terms)
-        {
-          V.pushBackElement(sparse, f.coeffs, static_cast<size_t>(t.second));
-          cols.push_back(t.first);
-        }
-      V.fillDenseArray(dense, sparse, Range<int const>(cols.data(), cols.data() + cols.size()));
-      V.deallocateElementArray(sparse);
-      int c = V.denseNextNonzero(dense, 0, last);
-      while (c <= last)
-        {
-          ElementArray &p = pivots[static_cast<size_t>(c)];
-          if (p.isNull())
-            {
-              ElementArray row = V.allocateElementArray();
-              Range<int> rc;
-              V.safeDenseToSparse(dense, row, rc, c, last, block, lock);
-              V.makeMonic(row);
-              pivots[static_cast<size_t>(c)] = row;
-              pivotColumns[static_cast<size_t>(c)] = rc;
-              rk++;
-              break;
-            }
-          V.denseCancelFromSparse(dense, p, pivotColumns[static_cast<size_t>(c)]);
-          c = V.denseNextNonzero(dense, c + 1, last);
-        }
-    }
-  V.deallocateElementArray(dense);
-  for (ElementArray &p : pivots)
-    if (!p.isNull()) V.deallocateElementArray(p);
+  const Matrix *M = matrixFromSparseMatrixGenerator(G);
+  auto *E = new GaussElimComputation(M, 0, 0);
+  E->set_interruptible(false);  // a rank is recorded once, whole
+  E->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  E->start_computation();
+  int result = E->get_initial(-1)->n_cols();
+  KeepReachable keep(E);
   double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   mTimeComputeSparseRanks.add(t);
-  if (Xq_gbTrace > 1) std::cout << "  sparse rank = " << rk << " time = " << t << " sec" << std::endl;
-  return rk;
+  if (Xq_gbTrace > 1 && M->n_rows() > 0 && M->n_cols() > 0)
+    std::cout << "  sparse rank = " << result << " time = " << t << " sec" << std::endl;
+  return result;
+}
+
+int SchreyerFrame::rank(int s, int L)
+{
+  DegreeZeroMapGenerator G(*this, s, L);
+  long n = G.numEntries();
+  double size = static_cast<double>(G.numRows()) * static_cast<double>(G.numColumns());
+  double density = size > 0 ? static_cast<double>(n) / size : 1.0;
+  if (Xq_gbTrace > 1)
+    std::cout << "  rank(" << L << "," << s << ") size = " << G.numRows() << " x " << G.numColumns()
+              << " frac non-zero= " << density << std::endl;
+  if (size == 0) return 0;
+  // Dense ranks are over ZZ/p only; Galois fields are eliminated over
+  // themselves whatever the density.
+  if (density > 0.007 && G.integerValues()) return rankUsingDenseMatrix(s, L);
+  return rankUsingSparseMatrix(s, L);
 }

@@ -1,5 +1,6 @@
 #include "schreyer-resolutions/res-f4-xq-interface.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "free-modules/freemod.hpp"
@@ -76,7 +77,7 @@ vec ResF4toXqInterface::to_Xq_vec(const ResPolyRing &R, const ResPolynomial &f, 
 FreeModule *ResF4toXqInterface::to_Xq_freemodule(const PolynomialRing *P, const FreeModule *F0,
                                                  SchreyerFrame &C, int lev)
 {
-  FreeModule *F = P->make_FreeModule();
+  FreeModule *F = new FreeModule(P, 0, true);
   if (lev < 0 || lev > C.maxLevel()) return F;
   const Monoid *M = P->getMonoid();
   const Monoid *D = M->degree_monoid();
@@ -93,6 +94,30 @@ FreeModule *ResF4toXqInterface::to_Xq_freemodule(const PolynomialRing *P, const 
       M->from_expvector(exps.data(), m);
       M->multi_degree(m, deg);
       D->mult(deg, F0->degree(RM.get_component(T)), deg);
+      F->append_schreyer(deg, m, order.mTieBreaker[i]);
+    }
+  return F;
+}
+
+FreeModule *ResF4toXqInterface::to_Xq_freemodule(const PolynomialRing *P, SchreyerFrame &C, int lev)
+{
+  FreeModule *F = new FreeModule(P, 0, true);
+  if (lev < 0 || lev > C.maxLevel()) return F;
+  const Monoid *M = P->getMonoid();
+  const Monoid *D = M->degree_monoid();
+  const ResMonoidDense &RM = C.monoid();
+  std::vector<int> exps(static_cast<size_t>(RM.n_vars()));
+  std::vector<int> degexp(static_cast<size_t>(std::max(D->n_vars(), 1)), 0);
+  monomial m = M->make_one();
+  monomial deg = D->make_one();
+  const auto &elems = C.elements(lev);
+  const auto &order = C.level(lev).mSchreyerOrder;
+  for (size_t i = 0; i < elems.size(); i++)
+    {
+      RM.to_expvector(order.mTotalMonom[i], exps.data());
+      M->from_expvector(exps.data(), m);
+      degexp[0] = elems[i].mDegree;
+      D->from_expvector(degexp.data(), deg);
       F->append_schreyer(deg, m, order.mTieBreaker[i]);
     }
   return F;

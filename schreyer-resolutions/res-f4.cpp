@@ -703,3 +703,89 @@ void F4Res::clearMatrix()
   mDegree = -1;
   mReducersLoaded = 0;
 }
+
+// ---- debugging displays -------------------------------------------------------
+
+void F4Res::debugMakeMatrix(int level, int degree)
+{
+  clearMatrix();
+  resetMatrix(level, degree);
+  makeMatrix();
+}
+
+void F4Res::debugOutputReducers() const
+{
+  std::cout << "-- reducers(rows) -- " << std::endl;
+  for (const Row &r : mReducerRows)
+    {
+      mRing.monoid().showAlpha(r.mLeadMonomial);
+      std::fflush(stdout);
+      std::cout << std::endl;
+    }
+}
+
+void F4Res::debugOutputColumns() const
+{
+  std::cout << "-- columns --" << std::endl;
+  for (const int *m : mColumnMonomials)
+    {
+      mRing.monoid().showAlpha(m);
+      std::fflush(stdout);
+      std::cout << std::endl;
+    }
+}
+
+ElementArray F4Res::debugCoefficients(const Row &r) const
+{
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  if (!r.mCoefficients.isNull() || r.mResidues == nullptr)
+    {
+      ElementArray a = V.allocateElementArray();
+      for (size_t k = 0; !r.mCoefficients.isNull() && k < V.size(r.mCoefficients); k++)
+        V.pushBackElement(a, r.mCoefficients, k);
+      return a;
+    }
+  return mField.make(V, r.mResidues, static_cast<size_t>(r.mLength));
+}
+
+void F4Res::debugOutputRowSparse(size_t i, const Row &r) const
+{
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  ElementArray a = debugCoefficients(r);
+  size_t n = V.size(a);
+  std::cout << "coeffs[" << i << "] = [(" << n << ")";
+  for (size_t k = 0; k < n; k++)
+    {
+      std::cout << " ";
+      V.displayCoefficient(std::cout, a, static_cast<int>(k));
+    }
+  std::cout << "] comps = ";
+  for (int k = 0; k < r.mLength; k++) std::cout << r.mColumns[k] << " ";
+  std::cout << std::endl;
+  V.deallocateElementArray(a);
+}
+
+void F4Res::debugOutputRow(const Row &r) const
+{
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  ElementArray a = debugCoefficients(r);
+  const size_t ncols = mColumnMonomials.size();
+  std::cout << "[(" << ncols << ") ";
+  int k = 0;  // next entry of the row; its indices increase
+  for (size_t c = 0; c < ncols; c++)
+    {
+      if (k < r.mLength && static_cast<size_t>(r.mColumns[k]) == c)
+        {
+          V.displayCoefficient(std::cout, a, k++);
+          std::cout << " ";
+        }
+      else
+        std::cout << ". ";
+    }
+  std::cout << "]" << std::endl;
+  V.deallocateElementArray(a);
+}
+
+void F4Res::debugOutputReducerMatrix() const { debugOutputMatrix(mReducerRows); }
+
+void F4Res::debugOutputSPairMatrix() const { debugOutputMatrix(mSyzygyRows); }

@@ -188,4 +188,31 @@ class F4Res
   res_vector<std::pair<int, int>> mComponentRanges;
   // Per element of level L-1: the variables (mod 64) of its monomial.
   res_vector<uint64_t> mSupports;
+
+ public:
+  // ---- debugging displays, on standard output (not used by the computation)
+  // Builds the matrix of (level, degree) without reducing it, for the
+  // displays below; the next construct or the destructor releases it.
+  void debugMakeMatrix(int level, int degree);
+  void debugOutputReducers() const;
+  void debugOutputColumns() const;
+  template <typename Rows>
+  void debugOutputMatrixSparse(const Rows &rows) const
+  {
+    for (size_t i = 0; i < rows.size(); i++) debugOutputRowSparse(i, rows[i]);
+  }
+  template <typename Rows>
+  void debugOutputMatrix(const Rows &rows) const
+  {
+    for (const Row &r : rows) debugOutputRow(r);
+  }
+  void debugOutputReducerMatrix() const;
+  void debugOutputSPairMatrix() const;
+
+ private:
+  // The row's coefficients as an element array (a copy for residues); the
+  // caller releases it.
+  ElementArray debugCoefficients(const Row &r) const;
+  void debugOutputRowSparse(size_t i, const Row &r) const;
+  void debugOutputRow(const Row &r) const;
 };

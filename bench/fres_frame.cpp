@@ -1,0 +1,171 @@
+// The frame build of a frame resolution (createF4Res + computeFrame, no
+// fills) over ZZ/32003 in grevlex on the 2x2 minors of generic 4x5 and 5x5
+// matrices, from their own Groebner bases (computed once); and divisor
+// queries of the frame's lookup table on random monomial ideals (the
+// minimal generators of random monomials of degree 6 in 12 variables),
+// against a linear scan of the kept generators.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine.hpp"
+#include "matrices/matrix-con.hpp"
+#include "monomials/monordering.hpp"
+#include "platform/comp-gb.hpp"
+#include "platform/matrix.hpp"
+#include "platform/monoid.hpp"
+#include "platform/polyring.hpp"
+#include "rings/ZZp.hpp"
+#include "schreyer-resolutions/res-f4-computation.hpp"
+#include "schreyer-resolutions/res-f4-monlookup.hpp"
+#include "schreyer-resolutions/res-schreyer-frame.hpp"
+
+namespace {
+
+const PolyRing *make_ring(int n)
+{
+  std::vector<std::string> names;
+  for (int i = 0; i < n; i++) names.push_back("x" + std::to_string(i));
+  const Monoid *M = Monoid::create(MonomialOrderings::GRevLex(n), names,
+                                   PolyRing::get_degree_ring(1), std::vector<int>(n, 1), {1});
+  return PolyRing::create(Z_mod::create(32003), M);
+}
+
+const Matrix *generic_minors_basis(int rows, int cols)
+{
+  const PolyRing *R = make_ring(rows * cols);
+  MatrixConstructor mat(R->make_FreeModule(1), 0);
+  auto x = [&](int i, int j) { return R->var(i * cols + j); };
+  for (int i = 0; i < rows; i++)
+    for (int k = i + 1; k < rows; k++)
+      for (int j = 0; j < cols; j++)
+        for (int l = j + 1; l < cols; l++)
+          mat.append(R->make_vec(0, R->subtract(R->mult(x(i, j), x(k, l)), R->mult(x(i, l), x(k, j)))));
+  const Matrix *m = mat.to_matrix();
+  Xq_arrayint w = Xq_makearrayint(R->n_vars());
+  for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
+  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  return G->get_gb();
+}
+
+void frame(benchmark::State &state, const Matrix *gb)
+{
+  long n = 0;
+  for (auto _ : state)
+    {
+      auto *C = static_cast<F4ResComputation *>(createF4Res(gb, gb->get_ring()->cast_to_PolyRing()->n_vars() + 1, 0, 1, false));
+      if (C == nullptr)
+        {
+          state.SkipWithError("createF4Res refused");
+          return;
+        }
+      C->frame().computeFrame();
+      n = 0;
+      for (int l = 0; l <= C->frame().maxLevel(); l++) n += static_cast<long>(C->frame().elements(l).size());
+    }
+  state.counters["frame_elements"] = static_cast<double>(n);
+}
+
+void BM_frame_generic4x5(benchmark::State &state)
+{
+  static const Matrix *gb = generic_minors_basis(4, 5);
+  frame(state, gb);
+}
+
+void BM_frame_generic5x5(benchmark::State &state)
+{
+  static const Matrix *gb = generic_minors_basis(5, 5);
+  frame(state, gb);
+}
+
+// n random monomials of degree 6 in 12 variables, varpower form.
+std::vector<std::vector<int>> random_vps(int n, unsigned seed)
+{
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> var(0, 11);
+  std::vector<std::vector<int>> out;
+  for (int i = 0; i < n; i++)
+    {
+      std::vector<int> e(12, 0);
+      for (int k = 0; k < 6; k++) e[static_cast<size_t>(var(gen))]++;
+      std::vector<int> vp{0};
+      for (int v = 11; v >= 0; v--)
+        if (e[static_cast<size_t>(v)] != 0)
+          {
+            vp.push_back(v);
+            vp.push_back(e[static_cast<size_t>(v)]);
+            vp[0]++;
+          }
+      out.push_back(vp);
+    }
+  return out;
+}
+
+void BM_lookup_minimalize(benchmark::State &state)
+{
+  auto vps = random_vps(static_cast<int>(state.range(0)), 17);
+  std::vector<int *> elems;
+  for (auto &v : vps) elems.push_back(v.data());
+  size_t kept = 0;
+  for (auto _ : state)
+    {
+      std::vector<int> result;
+      minimalize_res_varpower_monomials(elems, result);
+      kept = result.size();
+    }
+  state.counters["minimal"] = static_cast<double>(kept);
+}
+
+// The same selection by a linear scan of the kept generators.
+void BM_lookup_linear(benchmark::State &state)
+{
+  auto vps = random_vps(static_cast<int>(state.range(0)), 17);
+  std::vector<std::vector<int>> exps;
+  for (auto &vp : vps)
+    {
+      std::vector<int> e(12, 0);
+      for (int j = 0; j < vp[0]; j++) e[static_cast<size_t>(vp[1 + 2 * j])] = vp[2 + 2 * j];
+      exps.push_back(e);
+    }
+  size_t kept = 0;
+  for (auto _ : state)
+    {
+      std::vector<const std::vector<int> *> minimal;
+      for (const auto &e : exps)  // all of degree 6: input order is degree order
+        {
+          bool divisible = false;
+          for (const auto *g : minimal)
+            {
+              bool d = true;
+              for (size_t v = 0; v < 12 && d; v++) d = (*g)[v] <= e[v];
+              if (d)
+                {
+                  divisible = true;
+                  break;
+                }
+            }
+          if (!divisible) minimal.push_back(&e);
+        }
+      kept = minimal.size();
+    }
+  state.counters["minimal"] = static_cast<double>(kept);
+}
+
+}  // namespace
+
+BENCHMARK(BM_frame_generic4x5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_frame_generic5x5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_lookup_minimalize)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_lookup_linear)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+  IXq_initialize();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

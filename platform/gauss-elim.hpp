@@ -1,0 +1,107 @@
+// GaussElimComputation: the column space of a matrix over a field, by
+// sparse Gaussian elimination in the field's own arithmetic.
+//
+// Columns are reduced in order, each against the pivots found so far: a
+// pivot is a column made monic at its lead term (its largest row), and a
+// column whose lead row has a pivot loses that term.  A column that
+// reduces to zero is a syzygy.  The result is a Groebner basis of the
+// column space: get_gb the pivots (in the order found), get_initial their
+// lead terms (as many columns as the rank), get_mingens the input columns
+// that gave pivots.
+//
+// Matrices handed to it are typically large and very sparse, so
+// everything stays sparse: a column is a list of (row, coefficient) in
+// decreasing row order, and a reduction step is one merge.  With
+// collect_syz the change of basis is kept for the first n_syz input
+// columns (all of them when n_syz < 0 or beyond the column count), as the
+// other Groebner-basis computations do; syzygies are collected only then.
+//
+// start_computation polls the host's interrupt between columns (status 3,
+// the next call goes on from there); done is status 6.  An entry that is
+// not a unit where a pivot is needed (a ring that is no field) is an ERROR
+// with status 2.
+#pragma once
+
+#include <vector>
+
+#include "newdelete.hpp"
+#include "platform/comp-gb.hpp"
+#include "platform/ring.hpp"
+
+class FreeModule;
+class Matrix;
+
+class GaussElimComputation : public GBComputation
+{
+ public:
+  struct Term
+  {
+    int comp;
+    ring_elem coeff;
+  };
+  using SparseColumn = gc_vector<Term>;  // rows strictly decreasing
+
+  GaussElimComputation(const Matrix *m, int collect_syz, int n_syz);
+  ~GaussElimComputation() override;
+
+  bool stop_conditions_ok() override { return true; }
+  int complete_thru_degree() const override { return 0; }
+  void start_computation() override;
+
+  void remove_gb() override;
+  const Ring *get_ring() const override { return mRing; }
+
+  const Matrix *get_gb() override;
+  const Matrix *get_mingens() override;
+  const Matrix *get_change() override;
+  const Matrix *get_syzygies() override;
+  const Matrix *get_initial(int nparts) override;
+
+  // Columns reduced by the pivots: no term left in a pivot's lead row.
+  const Matrix *matrix_remainder(const Matrix *m) override;
+  bool matrix_lift(const Matrix *m, const Matrix **result_remainder,
+                   const Matrix **result_quotient) override;
+  int contains(const Matrix *m) override;
+
+  // "Gaussian elimination: " rank " pivots, " syzygies " syzygies".
+  void text_out(buffer &o) const override;
+
+  int rank() const { return static_cast<int>(mPivots.size()); }
+  // A caller that needs the whole result at once (a rank) turns the
+  // interrupt polling off.
+  void set_interruptible(bool b) { mPollInterrupt = b; }
+  // Rank of the columns of m (no change of basis kept, not interruptible);
+  // -1 after an ERROR.
+  static int rank_of(const Matrix *m);
+
+ private:
+  struct Pivot
+  {
+    SparseColumn f;     // monic at f[0]
+    SparseColumn fsyz;  // the change of basis (empty unless kept)
+    int column;         // the input column it came from
+  };
+
+  SparseColumn from_vec(vec v) const;
+  vec to_vec(const SparseColumn &f) const;
+  // f -= a * g on the terms of f from position start on (those before stay);
+  // with skip_lead, f[start] and g's lead cancel and both are skipped.
+  void subtract_multiple(SparseColumn &f, size_t start, ring_elem a, const SparseColumn &g,
+                         bool skip_lead);
+  // Reduces f (and fsyz along) until its lead row has no pivot or f is
+  // zero; with full, every term is reduced.  Raises a non-unit error.
+  void reduce(SparseColumn &f, SparseColumn *fsyz, bool full, SparseColumn *quotient);
+  bool reduce_matrix(const Matrix *m, gc_vector<vec> &remainders, gc_vector<vec> *quotients);
+
+  const Ring *mRing;
+  const Matrix *mInput;
+  const FreeModule *mSyzFree;  // the first n_syz components of the source
+  bool mCollectSyz;
+  int mNumSyzRows;
+  int mNextColumn;
+  bool mPollInterrupt = true;
+  gc_vector<Pivot> mPivots;
+  std::vector<int> mPivotOfRow;  // by row: index into mPivots, or -1
+  gc_vector<SparseColumn> mSyzygies;
+  SparseColumn mScratch;
+};
