@@ -1,6 +1,8 @@
 #include "schreyer-resolutions/res-monomial-sorter.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <numeric>
 
 #include <tbb/blocked_range.h>
@@ -106,19 +108,32 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
                       [&](const tbb::blocked_range<size_t> &r) { fill(r.begin(), r.end()); });
   else
     fill(0, mRecords.size());
-  // The rows agree on their first words (the degree, for one matrix): the
-  // sort key is the next two words, packed so that unsigned order is the
-  // words' order; equal keys compare the rest of the rows.
+  // The sort key packs as many leading words as fit 64 bits, each as its
+  // offset from the smallest value it takes, in as many bits as its range
+  // needs (words on which all rows agree take none); that is the words'
+  // order.  Rows with equal keys compare the words after them.
   const size_t n = mRecords.size();
-  size_t first = 0;
-  for (; first < width; first++)
+  std::vector<int, ResMallocAllocator<int>> lo(width, INT32_MAX), hi(width, INT32_MIN);
+  for (size_t i = 0; i < n; i++)
     {
-      const int w = keys[first];
-      bool same = true;
-      for (size_t i = 1; i < n && same; i++) same = keys[i * width + first] == w;
-      if (!same) break;
+      const int *k = keys.data() + i * width;
+      for (size_t j = 0; j < width; j++)
+        {
+          lo[j] = std::min(lo[j], k[j]);
+          hi[j] = std::max(hi[j], k[j]);
+        }
     }
-  auto word = [](int w) { return static_cast<uint64_t>(static_cast<uint32_t>(w) ^ 0x80000000u); };
+  std::vector<int, ResMallocAllocator<int>> bits;
+  int used = 0;
+  size_t packed = 0;  // the words before this one are in the key
+  for (; packed < width; packed++)
+    {
+      uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi[packed]) - lo[packed]);
+      int b = span == 0 ? 0 : 64 - __builtin_clzll(span);
+      if (used + b > 64) break;
+      bits.push_back(b);
+      used += b;
+    }
   struct Item
   {
     uint64_t mKey;
@@ -129,17 +144,22 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
     {
       const int *k = keys.data() + i * width;
       uint64_t key = 0;
-      if (first < width) key = word(k[first]) << 32;
-      if (first + 1 < width) key |= word(k[first + 1]);
+      for (size_t j = 0; j < packed; j++)
+        if (bits[j] > 0)
+          key = (key << bits[j]) |
+                static_cast<uint64_t>(static_cast<int64_t>(k[j]) - lo[j]);
       items[i] = Item{key, static_cast<int>(i)};
     }
+  const size_t first = packed;
   auto comesFirst = [&](const Item &a, const Item &b) {
     if (a.mKey != b.mKey) return a.mKey > b.mKey;
     const int *ka = keys.data() + static_cast<size_t>(a.mIndex) * width;
     const int *kb = keys.data() + static_cast<size_t>(b.mIndex) * width;
-    for (size_t j = first + 2; j < width; j++)
+    for (size_t j = first; j < width; j++)
       if (ka[j] != kb[j]) return ka[j] > kb[j];
-    return false;
+    // Equal records keep their list order: with this last key the order is
+    // strict, and any sort gives the stable result.
+    return a.mIndex < b.mIndex;
   };
   if (parallel)
     // Comparisons are not counted: the threads would share the count.
@@ -147,7 +167,7 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
   else
     {
       int64_t count = 0;
-      std::stable_sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+      std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
         ++count;
         return comesFirst(a, b);
       });

@@ -35,9 +35,8 @@ class ResMonomialSorter
  public:
   ResMonomialSorter(const Monoid &M, const ResMonoidDense &RM, const ResSchreyerOrder &order,
                     const std::vector<const int *> &monoms);
-  // Positions of the monomials in decreasing order (stable).  In parallel
-  // the sort is not stable: callers whose monomials are all distinct (the
-  // columns of a matrix: the order is strict on them) get the same result.
+  // Positions of the monomials in decreasing order (stable, also in
+  // parallel: equal monomials are ordered by position).
   std::vector<int> sort(bool parallel = false);
   bool ordered();
   int64_t numComparisons() const { return mNumComparisons; }
