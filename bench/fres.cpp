@@ -3,9 +3,14 @@
 // matrices, from their own Groebner bases (computed once).  Each iteration
 // runs createF4Res, start_computation and rawMinimalBetti; the argument is
 // the thread count (0: all cores, the schedule by degree beyond 1 thread).
-// Counters: fill and rank seconds of the last iteration, the Betti total.
+// Counters, of the last iteration: fill_s the wall time of createF4Res and
+// start_computation (the frame and its fills), rank_s that of
+// rawMinimalBetti (the ranks), make_s and gauss_s the frame's own timers
+// (summed over the fills, which overlap on several threads), and the Betti
+// total.  The process's peak memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -100,9 +105,10 @@ void run(benchmark::State &state, const Case &c)
     }
   int threads = static_cast<int>(state.range(0));
   long total = 0;
-  double fill = 0, ranks = 0;
+  double fill = 0, ranks = 0, make = 0, gauss = 0;
   for (auto _ : state)
     {
+      auto t0 = std::chrono::steady_clock::now();
       auto *C = static_cast<F4ResComputation *>(
           createF4Res(gb, c.R->n_vars() + 1, 0, threads, threads != 1));
       if (C == nullptr)
@@ -112,16 +118,22 @@ void run(benchmark::State &state, const Case &c)
         }
       C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
       C->start_computation();
+      auto t1 = std::chrono::steady_clock::now();
       Xq_arrayint b = rawMinimalBetti(C, nullptr, nullptr);
+      auto t2 = std::chrono::steady_clock::now();
       total = 0;
       for (int i = 3; i < b->len; i++) total += b->array[i];
       SchreyerFrame &F = C->frame();
-      fill = F.mTimeMakeMatrix.value() + F.mTimeGaussMatrix.value() + F.mTimeClearMatrix.value();
-      ranks = F.mTimeComputeRanks.value() + F.mTimeComputeSparseRanks.value();
+      fill = std::chrono::duration<double>(t1 - t0).count();
+      ranks = std::chrono::duration<double>(t2 - t1).count();
+      make = F.mTimeMakeMatrix.value();
+      gauss = F.mTimeGaussMatrix.value();
     }
   state.counters["betti_total"] = static_cast<double>(total);
   state.counters["fill_s"] = fill;
   state.counters["rank_s"] = ranks;
+  state.counters["make_s"] = make;
+  state.counters["gauss_s"] = gauss;
 }
 
 void BM_fres_rnc11(benchmark::State &state)
@@ -142,9 +154,16 @@ void BM_fres_generic4x5(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_fres_rnc11)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fres_generic4x4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fres_generic4x5)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Thread counts 1, 2, 4, 8, 15 and all cores.
+void threadCounts(benchmark::internal::Benchmark *b)
+{
+  for (int t : {1, 2, 4, 8, 15, 0}) b->Arg(t);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_fres_rnc11)->Apply(threadCounts);
+BENCHMARK(BM_fres_generic4x4)->Apply(threadCounts);
+BENCHMARK(BM_fres_generic4x5)->Apply(threadCounts)->Iterations(3);
 
 int main(int argc, char **argv)
 {

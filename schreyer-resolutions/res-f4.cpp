@@ -1,15 +1,26 @@
 #include "interface/xq-types.hpp"
 #include "schreyer-resolutions/res-f4.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <new>
+#include <type_traits>
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
+#include "basic-rings/aring-ZZp-ffpack.hpp"
+#include "basic-rings/aring-ZZp-flint.hpp"
+#include "basic-rings/aring-ZZp.hpp"
+#include "f4/ConcreteVectorArithmetic.hpp"
+#include "interface/aring.hpp"
 #include "platform/skew.hpp"
+#include "rings/ZZp.hpp"
 #include "schreyer-resolutions/res-monomial-sorter.hpp"
 
 namespace {
@@ -17,10 +28,151 @@ double secondsSince(std::chrono::steady_clock::time_point t0)
 {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+
+constexpr size_t kChunkElements = size_t{1} << 16;
 }  // namespace
 
+// ---- chunk pools ------------------------------------------------------------
+
+template <typename T>
+void ResChunkPool<T>::newChunk(size_t n)
+{
+  size_t size = std::max(n, kChunkElements);
+  auto *c = static_cast<T *>(std::malloc(size * sizeof(T)));
+  if (c == nullptr) throw std::bad_alloc();
+  mChunks.push_back(c);
+  mBytes += size * sizeof(T);
+  mNext = c;
+  mEnd = c + size;
+}
+
+template <typename T>
+void ResChunkPool<T>::clear()
+{
+  for (T *c : mChunks) std::free(c);
+  mChunks.clear();
+  mNext = mEnd = nullptr;
+  mBytes = 0;
+}
+
+template class ResChunkPool<int>;
+template class ResChunkPool<uint32_t>;
+
+// ---- residues of prime fields -------------------------------------------------
+
+// The element vectors the residues are read from and written to.
+static_assert(std::is_same_v<ConcreteVectorArithmetic<CoefficientRingZZp>::Vector, std::vector<int>>);
+static_assert(std::is_same_v<ConcreteVectorArithmetic<Xq::ARingZZp>::Vector, std::vector<int>>);
+static_assert(std::is_same_v<ConcreteVectorArithmetic<Xq::ARingZZpFlint>::ElementType, unsigned long>);
+static_assert(std::is_same_v<ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::ElementType, double>);
+
+ResResidueField::ResResidueField(const VectorArithmetic &V)
+{
+  const Ring *R = V.ring();
+  if (R == nullptr) return;
+  switch (V.kind())
+    {
+      case 8:  // the classic ZZ/p: codes are exponents of a primitive root
+        if (const Z_mod *Z = R->cast_to_Z_mod())
+          {
+            mKind = Tables;
+            mP = static_cast<uint32_t>(Z->characteristic());
+            mExp = Z->exp_table();
+            mLog = Z->log_table();
+          }
+        break;
+      case 5:
+        if (auto *A = dynamic_cast<const Xq::ConcreteRing<Xq::ARingZZp> *>(R))
+          {
+            mKind = Tables;
+            mP = static_cast<uint32_t>(A->ring().characteristic());
+            mExp = A->ring().exp_table();
+            mLog = A->ring().log_table();
+          }
+        break;
+      case 0:
+        if (auto *A = dynamic_cast<const Xq::ConcreteRing<Xq::ARingZZpFlint> *>(R))
+          if (A->ring().characteristic() < (1ul << 32))
+            {
+              mKind = Flint;
+              mP = static_cast<uint32_t>(A->ring().characteristic());
+            }
+        break;
+      case 4:
+        if (auto *A = dynamic_cast<const Xq::ConcreteRing<Xq::ARingZZpFFPACK> *>(R))
+          {
+            mKind = Ffpack;
+            mP = static_cast<uint32_t>(A->ring().characteristic());
+          }
+        break;
+      default:
+        break;
+    }
+}
+
+const void *ResResidueField::data(const ElementArray &a) const
+{
+  switch (mKind)
+    {
+      case Tables:
+        return static_cast<const std::vector<int> *>(a.getValue())->data();
+      case Flint:
+        return ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a).data();
+      case Ffpack:
+        return ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a).data();
+      default:
+        return nullptr;
+    }
+}
+
+ElementArray ResResidueField::make(const VectorArithmetic &V, const uint32_t *r, size_t n) const
+{
+  ElementArray a = V.allocateElementArray(static_cast<int>(n));
+  switch (mKind)
+    {
+      case Tables:
+        {
+          auto &v = *static_cast<std::vector<int> *>(a.getValue());
+          for (size_t i = 0; i < n; i++) v[i] = mLog[r[i]];
+          break;
+        }
+      case Flint:
+        {
+          auto &v = ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a);
+          for (size_t i = 0; i < n; i++) v[i] = r[i];
+          break;
+        }
+      case Ffpack:
+        {
+          auto &v = ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a);
+          for (size_t i = 0; i < n; i++) v[i] = static_cast<double>(r[i]);
+          break;
+        }
+      default:
+        break;
+    }
+  return a;
+}
+
+// ---- the matrix -----------------------------------------------------------------
+
+// The scratch state of one thread while it reduces prime-field rows.
+struct F4Res::DenseRow
+{
+  res_vector<uint64_t> mValues;  // residues, possibly unreduced (below)
+  res_vector<uint64_t> mTouched;  // bit c: column c may be nonzero
+  res_vector<uint32_t> mCoefficients;
+  res_vector<const int *> mMonomials;
+  explicit DenseRow(size_t ncols) : mValues(ncols, 0), mTouched((ncols + 63) / 64, 0) {}
+};
+
 F4Res::F4Res(SchreyerFrame &frame)
-    : mFrame(frame), mRing(frame.ring()), mHashTableConfig(frame.monoid()), mColumnTable(mHashTableConfig, 10)
+    : mFrame(frame),
+      mRing(frame.ring()),
+      mField(frame.ring().vectorArithmetic()),
+      mSlots(frame.monoid().max_monomial_size()),
+      mHashTableConfig(frame.monoid()),
+      mColumnTable(mHashTableConfig, 10)
 {
 }
 
@@ -54,172 +206,361 @@ void F4Res::construct(int level, int degree)
   mFrame.mTimeClearMatrix.add(secondsSince(t0));
 }
 
+// Rows of a matrix with at least this many S-pair rows are loaded in
+// parallel when the frame has more than one thread; smaller matrices are
+// done before the threads would have met at the first barrier (on a loaded
+// machine a barrier waits for descheduled threads).
+std::atomic<size_t> F4Res::parallelLoadRows{1000};
+// The same for the reduction of the S-pair rows.
+constexpr int kParallelReduceRows = 64;
+// Column numbers a loading thread takes at a time.
+constexpr int kColumnBlock = 64;
+
 void F4Res::makeMatrix()
 {
   auto &elems = mFrame.elements(mLevel);
+  for (const auto &K : mFrame.elements(mLevel - 2)) mComponentRanges.emplace_back(K.mBegin, K.mEnd);
+  for (const auto &E : mFrame.elements(mLevel - 1)) mSupports.push_back(support(E.mMonom));
   for (size_t i = 0; i < elems.size(); i++)
     {
       if (elems[i].mDegree != mDegree) continue;
       mSyzygyRows.emplace_back();
       mSyzygyRowElements.push_back(static_cast<int64_t>(i));
-      Row &r = mSyzygyRows.back();
-      r.mLeadMonomial = elems[i].mMonom;
-      loadRow(r);
+      mSyzygyRows.back().mLeadMonomial = elems[i].mMonom;
     }
-  while (mReducersLoaded < mReducerRows.size())
+  mParallelLoad = mFrame.numThreads() > 1 && mSyzygyRows.size() >= parallelLoadRows.load();
+  if (!mParallelLoad)
     {
-      Row r = std::move(mReducerRows[mReducersLoaded]);
-      loadRow(r);
-      mReducerRows[mReducersLoaded] = std::move(r);
-      mReducersLoaded++;
+      Loader &L = mLoaders.local();
+      for (Row &r : mSyzygyRows) loadRow(L, r);
+      while (mReducersLoaded < mReducerRows.size())
+        {
+          // Loading appends reducer rows: work on a copy of the row.
+          Row r = mReducerRows[mReducersLoaded];
+          loadRow(L, r);
+          mReducerRows[mReducersLoaded] = r;
+          mReducersLoaded++;
+        }
+      reorderColumns();
+      releaseProducts();
+      return;
     }
+  // In parallel: the S-pair rows, then the reducer rows of the columns the
+  // previous round created, round after round.  Column numbers depend on
+  // the threads' timing, but the set of columns, each reducer row and each
+  // row's entries do not, and sorting the columns makes the matrix the same.
+  for (int i = 0; i < (1 << kShardBits); i++) mShards.push_back(std::make_unique<Shard>(mHashTableConfig));
+  mNextColumn = 0;
+  auto loadRange = [&](res_vector<Row> &rows, size_t begin, size_t end) {
+    tbb::parallel_for(tbb::blocked_range<size_t>(begin, end, 16), [&](const tbb::blocked_range<size_t> &r) {
+      Loader &L = mLoaders.local();
+      for (size_t i = r.begin(); i != r.end(); ++i)
+        if (rows[i].mLeadMonomial != nullptr) loadRow(L, rows[i]);
+    });
+  };
+  mFrame.scheduler().execute([&] {
+    loadRange(mSyzygyRows, 0, mSyzygyRows.size());
+    while (true)
+      {
+        size_t n = static_cast<size_t>(mNextColumn.load());
+        size_t begin = mColumnMonomials.size();
+        if (n == begin) break;
+        mColumnMonomials.resize(n);
+        mReducerRows.resize(n);
+        for (Loader &L : mLoaders)
+          {
+            for (auto &pq : L.mCreated)
+              {
+                size_t c = static_cast<size_t>(pq.first[-1]);
+                mColumnMonomials[c] = pq.first;
+                mReducerRows[c].mLeadMonomial = pq.second;
+              }
+            L.mCreated.clear();
+            L.mNextId = L.mEndId = 0;
+          }
+        loadRange(mReducerRows, begin, n);
+        mReducersLoaded = n;
+      }
+  });
   reorderColumns();
+  releaseProducts();
 }
 
-void F4Res::loadRow(Row &r)
+void F4Res::loadRow(Loader &L, Row &r)
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
-  r.mCoefficients = V.allocateElementArray();
-  int j = mRing.monoid().get_component(r.mLeadMonomial);
+  const bool residues = mField.usable();
+  if (!residues) r.mCoefficients = V.allocateElementArray();
+  int j = r.mLeadMonomial[1];
   const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
   int sign;
   if (E.mDegree == mDegree)
     {
-      int c = processMonomialProduct(r.mLeadMonomial, E.mMonom, sign);
+      r.mColumns = L.mColumns.reserve(1);
+      int c = processMonomialProduct(L, r.mLeadMonomial, E.mMonom, sign);
       if (c < 0)
         {
           std::fprintf(stderr, "ERROR: expected monomial to live\n");
           return;
         }
-      r.mColumnIndices.push_back(c);
-      if (sign > 0)
+      r.mColumns[0] = c;
+      r.mLength = 1;
+      L.mColumns.commit(1);
+      if (residues)
+        {
+          r.mResidues = L.mResidues.reserve(1);
+          r.mResidues[0] = sign > 0 ? 1 : mField.characteristic() - 1;
+          L.mResidues.commit(1);
+        }
+      else if (sign > 0)
         V.pushBackOne(r.mCoefficients);
       else
         V.pushBackMinusOne(r.mCoefficients);
       return;
     }
-  const int slots = mRing.monoid().max_monomial_size();
   const ResPolynomial &f = E.mSyzygy;
-  for (int i = 0; i < f.len; i++)
+  const size_t len = static_cast<size_t>(f.len);
+  const size_t slots = static_cast<size_t>(mSlots);
+  // The products' slots, fetched ahead of the lookups.
+  for (size_t i = 0; i < len; i++)
     {
-      int c = processMonomialProduct(r.mLeadMonomial, f.monoms.data() + i * slots, sign);
-      if (c < 0) continue;
-      r.mColumnIndices.push_back(c);
-      if (sign > 0)
-        V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(i));
-      else
-        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(i));
+      uint32_t h = productHash(r.mLeadMonomial, f.monoms.data() + i * slots);
+      tableFor(h).prefetch(h);
     }
+  // Products only create columns (and append reducer rows): the room
+  // reserved here stays this row's.
+  int *cols = L.mColumns.reserve(len);
+  uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
+  const uint32_t p = mField.characteristic();
+  const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
+  int n = 0;
+  for (size_t i = 0; i < len; i++)
+    {
+      int c = processMonomialProduct(L, r.mLeadMonomial, f.monoms.data() + i * slots, sign);
+      if (c < 0) continue;
+      cols[n] = c;
+      if (residues)
+        {
+          uint32_t a = mField.read(coeffs, i);
+          res[n] = (sign > 0 || a == 0) ? a : p - a;
+        }
+      else if (sign > 0)
+        V.pushBackElement(r.mCoefficients, f.coeffs, i);
+      else
+        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, i);
+      n++;
+    }
+  r.mColumns = cols;
+  r.mResidues = res;
+  r.mLength = n;
+  L.mColumns.commit(static_cast<size_t>(n));
+  if (residues) L.mResidues.commit(static_cast<size_t>(n));
 }
 
-int F4Res::processMonomialProduct(const int *m, const int *t, int &sign)
+int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &sign)
 {
   sign = 1;
-  const ResMonoidDense &M = mRing.monoid();
-  int k = M.get_component(t);
-  const auto &K = mFrame.elements(mLevel - 2)[static_cast<size_t>(k)];
-  if (K.mBegin == K.mEnd) return -1;
-  const int slots = M.max_monomial_size();
-  int *p = mMonomialArena.reserve(slots + 1) + 1;
-  M.mult(m, t, p);
-  p[1] = k;
+  const int k = t[1];
+  const auto &K = mComponentRanges[static_cast<size_t>(k)];
+  if (K.first == K.second) return -1;
   if (const SkewMultiplication *skew = mRing.skewInfo())
     {
-      std::vector<int> a(static_cast<size_t>(M.n_vars())), b(static_cast<size_t>(M.n_vars()));
-      M.to_expvector(m, a.data());
-      M.to_expvector(t, b.data());
-      sign = skew->mult_sign(a.data(), b.data());
+      // The exponents follow the hash and component words.
+      sign = skew->mult_sign(m + 2, t + 2);
       if (sign == 0) return -1;
     }
-  return processCurrentMonomial(p);
+  const int slots = mSlots;
+  // The hash of the product with component k, as ResMonomialsWithComponent
+  // computes it from the product's words.
+  const uint32_t h = productHash(m, t);
+  auto equal = [&](const int *q) {
+    if (q[1] != k) return false;
+    for (int i = 2; i < slots; i++)
+      if (static_cast<uint32_t>(q[i]) != static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]))
+        return false;
+    return true;
+  };
+  auto build = [&]() {
+    int *p = L.mScratch.reserve(slots + 1) + 1;
+    for (int i = 0; i < slots; i++)
+      p[i] = static_cast<int>(static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]));
+    p[1] = k;
+    return processCurrentMonomial(L, p);
+  };
+  if (!mParallelLoad)
+    {
+      const int *found = mColumnTable.find(h, equal);
+      if (found != nullptr) return found[-1];
+      int *p = build();
+      if (p[-1] >= 0) mColumnTable.insert(h, p);
+      return p[-1];
+    }
+  // The new monomial gets its column (or -1) before the lock is released,
+  // so every thread that finds it reads a settled slot.
+  Shard &S = *mShards[h & ((1u << kShardBits) - 1)];
+  tbb::spin_mutex::scoped_lock lock(S.mLock);
+  const int *found = S.mTable.find(h, equal);
+  if (found != nullptr) return found[-1];
+  int *p = build();
+  if (p[-1] >= 0) S.mTable.insert(h, p);
+  return p[-1];
 }
 
-int F4Res::processCurrentMonomial(int *p)
+// A live monomial moves from the scratch room to the columns.  A dead one
+// is not kept: a product met again is divided again, which costs a scan of
+// its component's range against their supports, and spares the matrix the
+// storage of the many dead monomials (most of them, in large matrices).
+int *F4Res::processCurrentMonomial(Loader &L, int *p)
 {
-  const int *found;
-  if (mColumnTable.find_or_insert(p, found)) return found[-1];
-  const int slots = mRing.monoid().max_monomial_size();
-  mMonomialArena.intern(slots + 1);
-  int *q = mMonomialArena.reserve(slots + 1) + 1;
+  int *q = L.mQuotients.reserve(mSlots + 1) + 1;
   if (!findDivisor(p, q))
     {
       p[-1] = -1;
-      return -1;
+      return p;
     }
-  mMonomialArena.intern(slots + 1);
-  int n = static_cast<int>(mColumnMonomials.size());
-  p[-1] = n;
-  mColumnMonomials.push_back(p);
+  L.mQuotients.intern(mSlots + 1);
+  int *c = L.mColumnMonomials.allocate(mSlots + 1) + 1;
+  std::memcpy(c, p, static_cast<size_t>(mSlots) * sizeof(int));
+  if (mParallelLoad)
+    {
+      if (L.mNextId == L.mEndId)
+        {
+          L.mNextId = mNextColumn.fetch_add(kColumnBlock, std::memory_order_relaxed);
+          L.mEndId = L.mNextId + kColumnBlock;
+        }
+      c[-1] = L.mNextId++;
+      L.mCreated.emplace_back(c, q);
+      return c;
+    }
+  c[-1] = static_cast<int>(mColumnMonomials.size());
+  mColumnMonomials.push_back(c);
   mReducerRows.emplace_back();
   mReducerRows.back().mLeadMonomial = q;
-  return n;
+  return c;
+}
+
+void F4Res::releaseProducts()
+{
+  mColumnTable.release();
+  mShards.clear();
 }
 
 bool F4Res::findDivisor(const int *m, int *q)
 {
-  const ResMonoidDense &M = mRing.monoid();
-  int k = M.get_component(m);
-  const auto &K = mFrame.elements(mLevel - 2)[static_cast<size_t>(k)];
+  const int k = m[1];
+  const auto &K = mComponentRanges[static_cast<size_t>(k)];
   const auto &elems = mFrame.elements(mLevel - 1);
-  for (int i = K.mBegin; i < K.mEnd; i++)
-    if (M.divide(m, elems[static_cast<size_t>(i)].mMonom, q))
-      {
-        q[1] = i;
-        return true;
-      }
+  const int slots = mSlots;
+  const uint64_t sm = support(m);
+  // The elements in k's range all have component k.
+  for (int i = K.first; i < K.second; i++)
+    {
+      // A divisor's variables are among m's.
+      if ((mSupports[static_cast<size_t>(i)] & ~sm) != 0) continue;
+      const int *n = elems[static_cast<size_t>(i)].mMonom;
+      int v = slots - 1;
+      while (v >= 2 && n[v] <= m[v]) v--;
+      if (v >= 2) continue;
+      q[0] = static_cast<int>(static_cast<uint32_t>(m[0]) - static_cast<uint32_t>(n[0]));
+      q[1] = i;
+      for (int w = 2; w < slots; w++) q[w] = m[w] - n[w];
+      return true;
+    }
   return false;
 }
 
 void F4Res::reorderColumns()
 {
-  const size_t n = mColumnMonomials.size();
+  // The columns without the holes of a parallel load.
+  const size_t nAll = mColumnMonomials.size();
+  res_vector<int> present;
+  std::vector<const int *> monoms;
+  for (size_t i = 0; i < nAll; i++)
+    if (mColumnMonomials[i] != nullptr)
+      {
+        present.push_back(static_cast<int>(i));
+        monoms.push_back(mColumnMonomials[i]);
+      }
+  const size_t n = monoms.size();
   auto t0 = std::chrono::steady_clock::now();
-  std::vector<const int *> monoms(mColumnMonomials.begin(), mColumnMonomials.end());
   ResMonomialSorter sorter(mRing.originalMonoid(), mRing.monoid(), mFrame.schreyerOrder(mLevel - 2), monoms);
-  std::vector<int> order = sorter.sort();
+  std::vector<int> order;
+  if (mParallelLoad)
+    mFrame.scheduler().execute([&] { order = sorter.sort(true); });
+  else
+    order = sorter.sort();
   double tsort = secondsSince(t0);
   mFrame.mTimeSortMatrix.add(tsort);
   if (Xq_gbTrace > 1)
     std::cout << "  #comparisons sorting " << n << " columns = " << sorter.numComparisons() << " ";
   if (Xq_gbTrace > 0) std::cout << " sort time: " << tsort << std::endl;
   t0 = std::chrono::steady_clock::now();
-  res_vector<int> inverse(n);
-  for (size_t i = 0; i < n; i++) inverse[static_cast<size_t>(order[i])] = static_cast<int>(i);
+  // The new index of every old column number.
+  res_vector<int> inverse(nAll, -1);
   res_vector<int *> cols(n);
-  std::vector<Row> reducers(n);
+  res_vector<Row> reducers(n);
   for (size_t i = 0; i < n; i++)
     {
-      cols[i] = mColumnMonomials[static_cast<size_t>(order[i])];
+      size_t old = static_cast<size_t>(present[static_cast<size_t>(order[i])]);
+      inverse[old] = static_cast<int>(i);
+      cols[i] = mColumnMonomials[old];
       cols[i][-1] = static_cast<int>(i);
-      reducers[i] = std::move(mReducerRows[static_cast<size_t>(order[i])]);
+      reducers[i] = mReducerRows[old];
     }
   mColumnMonomials.swap(cols);
   mReducerRows.swap(reducers);
   auto renumber = [&](Row &r) {
-    for (int &c : r.mColumnIndices) c = inverse[static_cast<size_t>(c)];
-    for (size_t j = 1; j < r.mColumnIndices.size(); j++)
-      if (r.mColumnIndices[j - 1] >= r.mColumnIndices[j])
+    for (int j = 0; j < r.mLength; j++) r.mColumns[j] = inverse[static_cast<size_t>(r.mColumns[j])];
+    for (int j = 1; j < r.mLength; j++)
+      if (r.mColumns[j - 1] >= r.mColumns[j])
         {
           std::fprintf(stderr, "Internal error: array out of order\n");
           break;
         }
   };
-  for (Row &r : mReducerRows) renumber(r);
-  for (Row &r : mSyzygyRows) renumber(r);
+  if (mParallelLoad)
+    mFrame.scheduler().execute([&] {
+      auto all = [&](res_vector<Row> &rows) {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, rows.size(), 256), [&](const tbb::blocked_range<size_t> &r) {
+          for (size_t i = r.begin(); i != r.end(); ++i) renumber(rows[i]);
+        });
+      };
+      all(mReducerRows);
+      all(mSyzygyRows);
+    });
+  else
+    {
+      for (Row &r : mReducerRows) renumber(r);
+      for (Row &r : mSyzygyRows) renumber(r);
+    }
   mFrame.mTimeReorderMatrix.add(secondsSince(t0));
 }
 
 void F4Res::gaussReduce()
 {
-  const VectorArithmetic &V = mRing.vectorArithmetic();
   const int ncols = static_cast<int>(mColumnMonomials.size());
-  tbb::enumerable_thread_specific<ElementArray> dense([&] { return V.allocateElementArray(ncols); });
   const int nrows = static_cast<int>(mSyzygyRows.size());
+  const bool parallel = mFrame.numThreads() > 1 && nrows >= kParallelReduceRows;
+  if (mField.usable())
+    {
+      tbb::enumerable_thread_specific<DenseRow> dense([&] { return DenseRow(static_cast<size_t>(ncols)); });
+      auto body = [&](const tbb::blocked_range<int> &r) {
+        DenseRow &d = dense.local();
+        for (int i = r.begin(); i != r.end(); ++i) gaussReduceRowResidues(static_cast<size_t>(i), d);
+      };
+      if (parallel)
+        mFrame.scheduler().execute([&] { tbb::parallel_for(tbb::blocked_range<int>(0, nrows, 1), body); });
+      else
+        body(tbb::blocked_range<int>(0, nrows, 1));
+      return;
+    }
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  tbb::enumerable_thread_specific<ElementArray> dense([&] { return V.allocateElementArray(ncols); });
   auto body = [&](const tbb::blocked_range<int> &r) {
     ElementArray &d = dense.local();
     for (int i = r.begin(); i != r.end(); ++i) gaussReduceRow(static_cast<size_t>(i), d);
   };
-  if (mFrame.numThreads() > 1 && nrows > 1)
+  if (parallel)
     mFrame.scheduler().execute([&] { tbb::parallel_for(tbb::blocked_range<int>(0, nrows, 1), body); });
   else
     body(tbb::blocked_range<int>(0, nrows, 1));
@@ -234,16 +575,16 @@ void F4Res::gaussReduceRow(size_t i, ElementArray &dense)
   V.pushBackOne(result.coefficientInserter());
   result.pushBackTerm(e.mMonom);
   Row &row = mSyzygyRows[i];
-  if (!row.mColumnIndices.empty())
+  if (row.mLength > 0)
     {
       const int last = static_cast<int>(mColumnMonomials.size()) - 1;
-      Range<int const> cols(row.mColumnIndices.data(), row.mColumnIndices.data() + row.mColumnIndices.size());
+      Range<int const> cols(row.mColumns, row.mColumns + row.mLength);
       V.fillDenseArray(dense, row.mCoefficients, cols);
-      int c = row.mColumnIndices[0];
+      int c = row.mColumns[0];
       while (c <= last)
         {
           Row &red = mReducerRows[static_cast<size_t>(c)];
-          Range<int const> rc(red.mColumnIndices.data(), red.mColumnIndices.data() + red.mColumnIndices.size());
+          Range<int const> rc(red.mColumns, red.mColumns + red.mLength);
           V.denseCancelFromSparse(dense, red.mCoefficients, rc, result.coefficientInserter());
           result.pushBackTerm(red.mLeadMonomial);
           c = V.denseNextNonzero(dense, c + 1, last);
@@ -252,9 +593,100 @@ void F4Res::gaussReduceRow(size_t i, ElementArray &dense)
   result.setPoly(e.mSyzygy);
 }
 
+// The same elimination on residues.  With p^2 times the number of columns
+// below 2^64 the dense entries are reduced only when they are read (a
+// column receives at most one product per pivot before it is read);
+// otherwise every update is reduced (p < 2^32).
+void F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
+{
+  const uint64_t p = mField.characteristic();
+  const size_t ncols = mColumnMonomials.size();
+  const bool lazy = static_cast<unsigned __int128>(ncols + 1) * (p - 1) * (p - 1) + p <
+                    (static_cast<unsigned __int128>(1) << 64);
+  const unsigned __int128 barrett = UINT64_MAX / p;
+  uint64_t *val = d.mValues.data();
+  uint64_t *touched = d.mTouched.data();
+  const size_t nwords = d.mTouched.size();
+  d.mCoefficients.clear();
+  d.mMonomials.clear();
+  auto &e = mFrame.elements(mLevel)[static_cast<size_t>(mSyzygyRowElements[i])];
+  d.mCoefficients.push_back(1);
+  d.mMonomials.push_back(e.mMonom);
+  const Row &row = mSyzygyRows[i];
+  if (row.mLength > 0)
+    {
+      for (int j = 0; j < row.mLength; j++)
+        {
+          const int c = row.mColumns[j];
+          val[c] = row.mResidues[j];
+          touched[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
+        }
+      size_t c = static_cast<size_t>(row.mColumns[0]);
+      while (true)
+        {
+          uint64_t v = val[c] % p;
+          val[c] = 0;
+          touched[c >> 6] &= ~(uint64_t{1} << (c & 63));
+          if (v != 0)
+            {
+              const Row &red = mReducerRows[c];
+              const uint64_t a = red.mResidues[0] == 1 ? v : p - v;
+              const uint64_t na = p - a;  // the update adds na * entry
+              const int n = red.mLength;
+              const int *rc = red.mColumns;
+              const uint32_t *rs = red.mResidues;
+              if (lazy)
+                for (int j = 1; j < n; j++)
+                  {
+                    const int col = rc[j];
+                    val[col] += na * rs[j];
+                    touched[static_cast<size_t>(col) >> 6] |= uint64_t{1} << (col & 63);
+                  }
+              else
+                for (int j = 1; j < n; j++)
+                  {
+                    const int col = rc[j];
+                    const uint64_t t = val[col] + na * rs[j];
+                    uint64_t r = t - static_cast<uint64_t>((t * barrett) >> 64) * p;
+                    if (r >= p) r -= p;
+                    val[col] = r;
+                    touched[static_cast<size_t>(col) >> 6] |= uint64_t{1} << (col & 63);
+                  }
+              d.mCoefficients.push_back(static_cast<uint32_t>(na));
+              d.mMonomials.push_back(red.mLeadMonomial);
+            }
+          // The next column that may be nonzero.
+          size_t w = (c + 1) >> 6;
+          if (w >= nwords) break;
+          uint64_t bits = touched[w] & (~uint64_t{0} << ((c + 1) & 63));
+          while (bits == 0 && ++w < nwords) bits = touched[w];
+          if (bits == 0) break;
+          c = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
+        }
+    }
+  // Store the syzygy.
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  ++ResPolynomialConstructor::ncalls;
+  const size_t len = d.mCoefficients.size();
+  ResPolynomial &f = e.mSyzygy;
+  if (!f.coeffs.isNull()) V.deallocateElementArray(f.coeffs);
+  f.coeffs = mField.make(V, d.mCoefficients.data(), len);
+  f.len = static_cast<int>(len);
+  f.monoms.resize(len * static_cast<size_t>(mSlots));
+  int *out = f.monoms.data();
+  for (const int *m : d.mMonomials)
+    {
+      std::memcpy(out, m, static_cast<size_t>(mSlots) * sizeof(int));
+      out += mSlots;
+    }
+}
+
 void F4Res::clearMatrix()
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
+  auto t0 = std::chrono::steady_clock::now();
+  mColumnTable.reset();
+  mFrame.mTimeResetHashTable.add(secondsSince(t0));
   for (Row &r : mReducerRows)
     if (!r.mCoefficients.isNull()) V.deallocateElementArray(r.mCoefficients);
   for (Row &r : mSyzygyRows)
@@ -263,9 +695,13 @@ void F4Res::clearMatrix()
   mSyzygyRows.clear();
   mSyzygyRowElements.clear();
   mColumnMonomials.clear();
-  mColumnTable.reset();
+  mComponentRanges.clear();
+  mSupports.clear();
+  mShards.clear();
+  mLoaders.clear();
   mLevel = -1;
   mDegree = -1;
+  mReducersLoaded = 0;
 }
 
 // ---- debugging displays -------------------------------------------------------
@@ -299,45 +735,55 @@ void F4Res::debugOutputColumns() const
     }
 }
 
-void F4Res::debugOutputMatrixSparse(const std::vector<Row> &rows) const
+ElementArray F4Res::debugCoefficients(const Row &r) const
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
-  for (size_t i = 0; i < rows.size(); i++)
+  if (!r.mCoefficients.isNull() || r.mResidues == nullptr)
     {
-      const Row &r = rows[i];
-      size_t n = r.mCoefficients.isNull() ? 0 : V.size(r.mCoefficients);
-      std::cout << "coeffs[" << i << "] = [(" << n << ")";
-      for (size_t k = 0; k < n; k++)
-        {
-          std::cout << " ";
-          V.displayCoefficient(std::cout, r.mCoefficients, static_cast<int>(k));
-        }
-      std::cout << "] comps = ";
-      for (int c : r.mColumnIndices) std::cout << c << " ";
-      std::cout << std::endl;
+      ElementArray a = V.allocateElementArray();
+      for (size_t k = 0; !r.mCoefficients.isNull() && k < V.size(r.mCoefficients); k++)
+        V.pushBackElement(a, r.mCoefficients, k);
+      return a;
     }
+  return mField.make(V, r.mResidues, static_cast<size_t>(r.mLength));
 }
 
-void F4Res::debugOutputMatrix(const std::vector<Row> &rows) const
+void F4Res::debugOutputRowSparse(size_t i, const Row &r) const
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
-  const size_t ncols = mColumnMonomials.size();
-  for (const Row &r : rows)
+  ElementArray a = debugCoefficients(r);
+  size_t n = V.size(a);
+  std::cout << "coeffs[" << i << "] = [(" << n << ")";
+  for (size_t k = 0; k < n; k++)
     {
-      std::cout << "[(" << ncols << ") ";
-      size_t k = 0;  // next entry of the row; its indices increase
-      for (size_t c = 0; c < ncols; c++)
-        {
-          if (k < r.mColumnIndices.size() && static_cast<size_t>(r.mColumnIndices[k]) == c)
-            {
-              V.displayCoefficient(std::cout, r.mCoefficients, static_cast<int>(k++));
-              std::cout << " ";
-            }
-          else
-            std::cout << ". ";
-        }
-      std::cout << "]" << std::endl;
+      std::cout << " ";
+      V.displayCoefficient(std::cout, a, static_cast<int>(k));
     }
+  std::cout << "] comps = ";
+  for (int k = 0; k < r.mLength; k++) std::cout << r.mColumns[k] << " ";
+  std::cout << std::endl;
+  V.deallocateElementArray(a);
+}
+
+void F4Res::debugOutputRow(const Row &r) const
+{
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  ElementArray a = debugCoefficients(r);
+  const size_t ncols = mColumnMonomials.size();
+  std::cout << "[(" << ncols << ") ";
+  int k = 0;  // next entry of the row; its indices increase
+  for (size_t c = 0; c < ncols; c++)
+    {
+      if (k < r.mLength && static_cast<size_t>(r.mColumns[k]) == c)
+        {
+          V.displayCoefficient(std::cout, a, k++);
+          std::cout << " ";
+        }
+      else
+        std::cout << ". ";
+    }
+  std::cout << "]" << std::endl;
+  V.deallocateElementArray(a);
 }
 
 void F4Res::debugOutputReducerMatrix() const { debugOutputMatrix(mReducerRows); }

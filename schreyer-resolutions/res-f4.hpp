@@ -1,13 +1,89 @@
 // The F4 matrix that fills the syzygies of one (level, degree) of a frame.
+//
+// Rows keep their column indices (and, over prime fields, their
+// coefficients as plain residues 0 <= r < p) in chunk pools of the matrix,
+// off the collected heap; over the other coefficient fields each row has an
+// element array of the vector arithmetic.  A prime-field row is reduced in
+// a dense array of 64-bit residues with a bitmap of the columns it touched,
+// so finding the next pivot skips 64 zero columns per word.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
+
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/spin_mutex.h>
 
 #include "schreyer-resolutions/res-malloc-allocator.hpp"
 #include "schreyer-resolutions/res-memory-block.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
+
+// Pieces of T from large malloc'd chunks: reserve room, write, keep what was
+// used.  Pieces stay put until clear().
+template <typename T>
+class ResChunkPool
+{
+ public:
+  ResChunkPool() = default;
+  ~ResChunkPool() { clear(); }
+  ResChunkPool(const ResChunkPool &) = delete;
+  ResChunkPool &operator=(const ResChunkPool &) = delete;
+  T *reserve(size_t n)
+  {
+    if (static_cast<size_t>(mEnd - mNext) < n) newChunk(n);
+    return mNext;
+  }
+  void commit(size_t n) { mNext += n; }
+  void clear();
+  size_t bytesAllocated() const { return mBytes; }
+
+ private:
+  void newChunk(size_t n);
+  res_vector<T *> mChunks;
+  T *mNext = nullptr;
+  T *mEnd = nullptr;
+  size_t mBytes = 0;
+};
+
+// The coefficients of a prime field as residues, for the rings whose
+// elements the matrix can read and write directly.
+class ResResidueField
+{
+ public:
+  enum Kind { None, Tables, Flint, Ffpack };
+  explicit ResResidueField(const VectorArithmetic &V);
+  bool usable() const { return mKind != None; }
+  uint32_t characteristic() const { return mP; }
+  // The entries of a, for read().
+  const void *data(const ElementArray &a) const;
+  // Entry i of an array's data as a residue.
+  uint32_t read(const void *data, size_t i) const
+  {
+    switch (mKind)
+      {
+        case Tables:
+          return static_cast<uint32_t>(mExp[static_cast<const int *>(data)[i]]);
+        case Flint:
+          return static_cast<uint32_t>(static_cast<const unsigned long *>(data)[i]);
+        case Ffpack:
+          return static_cast<uint32_t>(static_cast<const double *>(data)[i]);
+        default:
+          return 0;
+      }
+  }
+  // A new element array holding the residues r[0..n-1].
+  ElementArray make(const VectorArithmetic &V, const uint32_t *r, size_t n) const;
+
+ private:
+  Kind mKind = None;
+  uint32_t mP = 0;
+  const int *mExp = nullptr;  // code -> residue
+  const int *mLog = nullptr;  // residue -> code
+};
 
 class F4Res
 {
@@ -15,9 +91,15 @@ class F4Res
   struct Row
   {
     const int *mLeadMonomial = nullptr;  // multiplier form, component at level L-1
-    res_vector<int> mColumnIndices;
-    ElementArray mCoefficients;
+    int *mColumns = nullptr;             // strictly increasing after reorderColumns
+    uint32_t *mResidues = nullptr;       // prime fields: the coefficients
+    int mLength = 0;
+    ElementArray mCoefficients;  // other fields: the coefficients
   };
+
+  // The fewest S-pair rows a matrix has for its rows to be loaded in
+  // parallel (tests lower it to take that road on small inputs).
+  static std::atomic<size_t> parallelLoadRows;
 
   explicit F4Res(SchreyerFrame &frame);
   ~F4Res();
@@ -29,28 +111,83 @@ class F4Res
   size_t numColumns() const { return mColumnMonomials.size(); }
 
  private:
+  struct DenseRow;
+  // What one thread allocates while it loads rows: the products and
+  // quotients, the rows' entries, and (loading in parallel) the columns it
+  // created, numbered from a shared counter.
+  struct Loader
+  {
+    ResIntPool mColumnMonomials;  // each with its column slot in front
+    ResIntPool mScratch;          // a product being classified
+    ResIntPool mQuotients;        // the reducer rows' lead monomials
+    ResChunkPool<int> mColumns;
+    ResChunkPool<uint32_t> mResidues;
+    res_vector<std::pair<int *, int *>> mCreated;  // (column monomial, quotient)
+    // Column numbers are taken from the shared counter in blocks; what a
+    // round leaves of a block is a hole (no column, no reducer row).
+    int mNextId = 0;
+    int mEndId = 0;
+  };
+  // Loading in parallel, the column table is split by hash into shards,
+  // each under its own lock.
+  struct alignas(64) Shard
+  {
+    tbb::spin_mutex mLock;
+    ResMonomialHashTable mTable;
+    explicit Shard(const ResMonomialsWithComponent &conf) : mTable(conf, 6) {}
+  };
+  // Enough shards that threads seldom meet at one lock.
+  static constexpr int kShardBits = 10;
   void makeMatrix();
-  void loadRow(Row &r);
-  int processMonomialProduct(const int *m, const int *t, int &sign);
-  int processCurrentMonomial(int *p);
+  void loadRow(Loader &L, Row &r);
+  uint32_t productHash(const int *m, const int *t) const
+  {
+    return static_cast<uint32_t>(m[0]) + static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
+  }
+  ResMonomialHashTable &tableFor(uint32_t h)
+  {
+    return mShards.empty() ? mColumnTable : mShards[h & ((1u << kShardBits) - 1)]->mTable;
+  }
+  int processMonomialProduct(Loader &L, const int *m, const int *t, int &sign);
+  uint64_t support(const int *m) const
+  {
+    uint64_t s = 0;
+    for (int v = 2; v < mSlots; v++) s |= static_cast<uint64_t>(m[v] != 0) << ((v - 2) & 63);
+    return s;
+  }
+  // p is new and not yet in the table: the monomial to store (p itself, or
+  // its copy among the columns) with its column slot set.
+  int *processCurrentMonomial(Loader &L, int *p);
+  // After the columns are sorted the table goes.
+  void releaseProducts();
   bool findDivisor(const int *m, int *q);
   void reorderColumns();
   void gaussReduce();
   void gaussReduceRow(size_t i, ElementArray &dense);
+  void gaussReduceRowResidues(size_t i, DenseRow &dense);
   void clearMatrix();
 
   SchreyerFrame &mFrame;
   const ResPolyRing &mRing;
+  const ResResidueField mField;
+  const int mSlots;
   int mLevel = -1;
   int mDegree = -1;
   uint64_t mReducersLoaded = 0;
   ResMonomialsWithComponent mHashTableConfig;
   ResMonomialHashTable mColumnTable;
-  std::vector<Row> mReducerRows;
-  std::vector<Row> mSyzygyRows;
+  res_vector<Row> mReducerRows;
+  res_vector<Row> mSyzygyRows;
   res_vector<int64_t> mSyzygyRowElements;
   res_vector<int *> mColumnMonomials;
-  ResIntPool mMonomialArena;
+  bool mParallelLoad = false;
+  std::atomic<int> mNextColumn{0};
+  std::vector<std::unique_ptr<Shard>, ResMallocAllocator<std::unique_ptr<Shard>>> mShards;
+  tbb::enumerable_thread_specific<Loader> mLoaders;
+  // Per element of level L-2: its syzygies' range [begin, end) in level L-1.
+  res_vector<std::pair<int, int>> mComponentRanges;
+  // Per element of level L-1: the variables (mod 64) of its monomial.
+  res_vector<uint64_t> mSupports;
 
  public:
   // ---- debugging displays, on standard output (not used by the computation)
@@ -59,8 +196,23 @@ class F4Res
   void debugMakeMatrix(int level, int degree);
   void debugOutputReducers() const;
   void debugOutputColumns() const;
-  void debugOutputMatrixSparse(const std::vector<Row> &rows) const;
-  void debugOutputMatrix(const std::vector<Row> &rows) const;
+  template <typename Rows>
+  void debugOutputMatrixSparse(const Rows &rows) const
+  {
+    for (size_t i = 0; i < rows.size(); i++) debugOutputRowSparse(i, rows[i]);
+  }
+  template <typename Rows>
+  void debugOutputMatrix(const Rows &rows) const
+  {
+    for (const Row &r : rows) debugOutputRow(r);
+  }
   void debugOutputReducerMatrix() const;
   void debugOutputSPairMatrix() const;
+
+ private:
+  // The row's coefficients as an element array (a copy for residues); the
+  // caller releases it.
+  ElementArray debugCoefficients(const Row &r) const;
+  void debugOutputRowSparse(size_t i, const Row &r) const;
+  void debugOutputRow(const Row &r) const;
 };

@@ -45,6 +45,27 @@ class ResMemoryBlock
     return mNext;
   }
   void intern(int n) { mNext += n; }
+  // Everything handed out is given back at once and all blocks but the
+  // first are freed.
+  void release()
+  {
+    Block *b = mFirst->mNext;
+    while (b != nullptr)
+      {
+        Block *n = b->mNext;
+        std::free(b);
+        b = n;
+      }
+    mFirst->mNext = nullptr;
+    mLast = mFirst;
+    reset();
+  }
+  // Everything handed out is given back at once; the blocks are kept.
+  void reset()
+  {
+    mCurrent = mFirst;
+    mNext = mFirst->mData;
+  }
   T *allocate(int n)
   {
     T *p = reserve(n);

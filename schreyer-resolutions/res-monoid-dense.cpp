@@ -1,5 +1,6 @@
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -169,7 +170,11 @@ bool ResMonomialsIgnoringComponent::is_equal(const int *a, const int *b) const
 }
 
 ResMonomialHashTable::ResMonomialHashTable(const ResMonomialsWithComponent &conf, int logsize)
-    : mConf(conf), mSlots(size_t{1} << logsize, nullptr), mMask((size_t{1} << logsize) - 1)
+    : mConf(conf),
+      mLogSize(logsize),
+      mSlots(size_t{1} << logsize, Slot{0, nullptr}),
+      mMask((size_t{1} << logsize) - 1),
+      mShift(64 - logsize)
 {
 }
 
@@ -177,38 +182,43 @@ ResMonomialHashTable::~ResMonomialHashTable() = default;
 
 bool ResMonomialHashTable::find_or_insert(const int *m, const int *&result)
 {
-  size_t i = static_cast<uint32_t>(mConf.hash_value(m)) & mMask;
-  while (mSlots[i] != nullptr)
+  uint32_t h = static_cast<uint32_t>(mConf.hash_value(m));
+  const int *found = find(h, [&](const int *q) { return mConf.is_equal(q, m); });
+  if (found != nullptr)
     {
-      if (mConf.is_equal(mSlots[i], m))
-        {
-          result = mSlots[i];
-          return true;
-        }
-      i = (i + 1) & mMask;
+      result = found;
+      return true;
     }
-  mSlots[i] = m;
+  insert(h, m);
   result = m;
-  if (++mCount > mSlots.size() / 16) grow();
   return false;
 }
 
 void ResMonomialHashTable::grow()
 {
-  std::vector<const int *, ResMallocAllocator<const int *>> old(mSlots.size() * 2, nullptr);
+  std::vector<Slot, ResMallocAllocator<Slot>> old(mSlots.size() * 2, Slot{0, nullptr});
   old.swap(mSlots);
   mMask = mSlots.size() - 1;
-  for (const int *m : old)
+  mShift--;
+  for (const Slot &s : old)
     {
-      if (m == nullptr) continue;
-      size_t i = static_cast<uint32_t>(mConf.hash_value(m)) & mMask;
-      while (mSlots[i] != nullptr) i = (i + 1) & mMask;
-      mSlots[i] = m;
+      if (s.mMonom == nullptr) continue;
+      size_t i = index(s.mHash);
+      while (mSlots[i].mMonom != nullptr) i = (i + 1) & mMask;
+      mSlots[i] = s;
     }
 }
 
 void ResMonomialHashTable::reset()
 {
-  std::fill(mSlots.begin(), mSlots.end(), nullptr);
+  std::fill(mSlots.begin(), mSlots.end(), Slot{0, nullptr});
+  mCount = 0;
+}
+
+void ResMonomialHashTable::release()
+{
+  std::vector<Slot, ResMallocAllocator<Slot>>(size_t{1} << mLogSize, Slot{0, nullptr}).swap(mSlots);
+  mMask = mSlots.size() - 1;
+  mShift = 64 - mLogSize;
   mCount = 0;
 }

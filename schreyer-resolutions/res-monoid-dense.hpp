@@ -112,6 +112,10 @@ class ResMonomialsIgnoringComponent
 };
 
 // Open-addressing table of packed frame monomials (pointers; never owned).
+// A slot keeps the monomial's full 32-bit hash beside the pointer, so a
+// probe touches the monomial only when the hashes agree; the table stays at
+// most half full.  Lookups can compare against a monomial that is not built
+// yet (a product m * t), through the equality predicate they pass.
 class ResMonomialHashTable
 {
  public:
@@ -121,13 +125,45 @@ class ResMonomialHashTable
   ResMonomialHashTable &operator=(const ResMonomialHashTable &) = delete;
   // True with result = the stored equal monomial; else stores m, result = m.
   bool find_or_insert(const int *m, const int *&result);
+  // The stored monomial of hash h for which eq holds, or null.
+  template <typename Eq>
+  const int *find(uint32_t h, Eq eq) const
+  {
+    for (size_t i = index(h);; i = (i + 1) & mMask)
+      {
+        const Slot &s = mSlots[i];
+        if (s.mMonom == nullptr) return nullptr;
+        if (s.mHash == h && eq(s.mMonom)) return s.mMonom;
+      }
+  }
+  void prefetch(uint32_t h) const { __builtin_prefetch(&mSlots[index(h)]); }
+  // Stores m (not present) under hash h.
+  void insert(uint32_t h, const int *m)
+  {
+    size_t i = index(h);
+    while (mSlots[i].mMonom != nullptr) i = (i + 1) & mMask;
+    mSlots[i] = Slot{h, m};
+    if (++mCount > mSlots.size() / 2) grow();
+  }
   void reset();
+  // Empty, back at its first size.
+  void release();
   size_t size() const { return mCount; }
+  size_t capacity() const { return mSlots.size(); }
 
  private:
+  struct Slot
+  {
+    uint32_t mHash;
+    const int *mMonom;
+  };
+  // Fibonacci hashing: the linear hash words are spread over all slots.
+  size_t index(uint32_t h) const { return (static_cast<uint64_t>(h) * 0x9E3779B97F4A7C15ull) >> mShift; }
   void grow();
   const ResMonomialsWithComponent &mConf;
-  std::vector<const int *, ResMallocAllocator<const int *>> mSlots;
+  int mLogSize;
+  std::vector<Slot, ResMallocAllocator<Slot>> mSlots;
   size_t mMask;
+  int mShift;
   size_t mCount = 0;
 };

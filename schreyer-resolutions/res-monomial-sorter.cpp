@@ -1,9 +1,16 @@
 #include "schreyer-resolutions/res-monomial-sorter.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <numeric>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+
 #include "exceptions.hpp"
+#include "imonorder.hpp"
 #include "platform/monoid.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 #include "schreyer-resolutions/res-poly-ring.hpp"
@@ -27,51 +34,154 @@ ResMonomialSorter::ResMonomialSorter(const Monoid &M, const ResMonoidDense &RM,
 {
 }
 
-void ResMonomialSorter::buildRecords()
+void ResMonomialSorter::buildRecords(bool parallel)
 {
   const int nvars = mResMonoid.n_vars();
   const size_t rec = static_cast<size_t>(mMonoid.monomial_size()) + 2;
   mStorage.assign(rec * mMonomials.size(), 0);
-  mRecords.clear();
-  std::vector<int> e1(static_cast<size_t>(nvars)), e2(static_cast<size_t>(nvars));
-  for (size_t i = 0; i < mMonomials.size(); i++)
-    {
-      const int *m = mMonomials[i];
-      int k = mResMonoid.get_component(m);
-      const int *T = mOrder.mTotalMonom[static_cast<size_t>(k)];
-      mResMonoid.to_expvector(m, e1.data());
-      mResMonoid.to_expvector(T, e2.data());
-      for (int v = 0; v < nvars; v++)
-        {
-          int s;
-          if (__builtin_add_overflow(e1[static_cast<size_t>(v)], e2[static_cast<size_t>(v)], &s))
-            throw exc::engine_error("monomial exponent overflow: int32_t + int32_t");
-          e1[static_cast<size_t>(v)] = s;
-        }
-      int *r = mStorage.data() + i * rec;
-      r[0] = mOrder.mTieBreaker[static_cast<size_t>(k)];
-      r[1] = mResMonoid.get_component(T);
-      mMonoid.from_expvector(e1.data(), r + 2);
-      mRecords.push_back(r);
-    }
+  mRecords.resize(mMonomials.size());
+  auto build = [&](size_t begin, size_t end) {
+    std::vector<int, ResMallocAllocator<int>> e1(static_cast<size_t>(nvars)), e2(static_cast<size_t>(nvars));
+    for (size_t i = begin; i < end; i++)
+      {
+        const int *m = mMonomials[i];
+        int k = mResMonoid.get_component(m);
+        const int *T = mOrder.mTotalMonom[static_cast<size_t>(k)];
+        mResMonoid.to_expvector(m, e1.data());
+        mResMonoid.to_expvector(T, e2.data());
+        for (int v = 0; v < nvars; v++)
+          {
+            int s;
+            if (__builtin_add_overflow(e1[static_cast<size_t>(v)], e2[static_cast<size_t>(v)], &s))
+              throw exc::engine_error("monomial exponent overflow: int32_t + int32_t");
+            e1[static_cast<size_t>(v)] = s;
+          }
+        int *r = mStorage.data() + i * rec;
+        r[0] = mOrder.mTieBreaker[static_cast<size_t>(k)];
+        r[1] = mResMonoid.get_component(T);
+        mMonoid.from_expvector(e1.data(), r + 2);
+        mRecords[i] = r;
+      }
+  };
+  if (parallel)
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, mMonomials.size(), 1024),
+                      [&](const tbb::blocked_range<size_t> &r) { build(r.begin(), r.end()); });
+  else
+    build(0, mMonomials.size());
 }
 
-std::vector<int> ResMonomialSorter::sort()
+std::vector<int> ResMonomialSorter::sort(bool parallel)
 {
   std::vector<int> result(mMonomials.size());
   if (result.empty()) return result;
-  buildRecords();
+  buildRecords(parallel);
   std::iota(result.begin(), result.end(), 0);
   mNumComparisons = 0;
-  std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
-  MonomialSorterObject::mNumComparisons += mNumComparisons;
+  const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
+  const int nslots = mMonoid.monomial_size();
+  if (mo == nullptr || mo->slot_count != nslots)
+    {
+      std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
+      MonomialSorterObject::mNumComparisons += mNumComparisons;
+      return result;
+    }
+  // Each record as one row of words compared lexicographically, larger
+  // first: the slots before the component, the component (negated for a
+  // descending position), the other slots, the tie-breaker.  This is the
+  // order of MonomialSorterObject.
+  const size_t width = static_cast<size_t>(nslots) + 2;
+  const int before = mo->slots_before_component;
+  std::vector<int, ResMallocAllocator<int>> keys(width * mRecords.size());
+  auto fill = [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; i++)
+      {
+        const int *r = mRecords[i];
+        int *k = keys.data() + i * width;
+        for (int j = 0; j < before; j++) k[j] = r[2 + j];
+        k[before] = mo->component_ascending ? r[1] : -r[1];
+        for (int j = before; j < nslots; j++) k[j + 1] = r[2 + j];
+        k[nslots + 1] = r[0];
+      }
+  };
+  if (parallel)
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, mRecords.size(), 1024),
+                      [&](const tbb::blocked_range<size_t> &r) { fill(r.begin(), r.end()); });
+  else
+    fill(0, mRecords.size());
+  // The sort key packs as many leading words as fit 64 bits, each as its
+  // offset from the smallest value it takes, in as many bits as its range
+  // needs (words on which all rows agree take none); that is the words'
+  // order.  Rows with equal keys compare the words after them.
+  const size_t n = mRecords.size();
+  std::vector<int, ResMallocAllocator<int>> lo(width, INT32_MAX), hi(width, INT32_MIN);
+  for (size_t i = 0; i < n; i++)
+    {
+      const int *k = keys.data() + i * width;
+      for (size_t j = 0; j < width; j++)
+        {
+          lo[j] = std::min(lo[j], k[j]);
+          hi[j] = std::max(hi[j], k[j]);
+        }
+    }
+  std::vector<int, ResMallocAllocator<int>> bits;
+  int used = 0;
+  size_t packed = 0;  // the words before this one are in the key
+  for (; packed < width; packed++)
+    {
+      uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi[packed]) - lo[packed]);
+      int b = span == 0 ? 0 : 64 - __builtin_clzll(span);
+      if (used + b > 64) break;
+      bits.push_back(b);
+      used += b;
+    }
+  struct Item
+  {
+    uint64_t mKey;
+    int mIndex;
+  };
+  std::vector<Item, ResMallocAllocator<Item>> items(n);
+  for (size_t i = 0; i < n; i++)
+    {
+      const int *k = keys.data() + i * width;
+      uint64_t key = 0;
+      for (size_t j = 0; j < packed; j++)
+        if (bits[j] > 0)
+          key = (key << bits[j]) |
+                static_cast<uint64_t>(static_cast<int64_t>(k[j]) - lo[j]);
+      items[i] = Item{key, static_cast<int>(i)};
+    }
+  const size_t first = packed;
+  auto comesFirst = [&](const Item &a, const Item &b) {
+    if (a.mKey != b.mKey) return a.mKey > b.mKey;
+    const int *ka = keys.data() + static_cast<size_t>(a.mIndex) * width;
+    const int *kb = keys.data() + static_cast<size_t>(b.mIndex) * width;
+    for (size_t j = first; j < width; j++)
+      if (ka[j] != kb[j]) return ka[j] > kb[j];
+    // Equal records keep their list order: with this last key the order is
+    // strict, and any sort gives the stable result.
+    return a.mIndex < b.mIndex;
+  };
+  if (parallel)
+    // Comparisons are not counted: the threads would share the count.
+    tbb::parallel_sort(items.begin(), items.end(), comesFirst);
+  else
+    {
+      int64_t count = 0;
+      std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+        ++count;
+        return comesFirst(a, b);
+      });
+      mNumComparisons = count;
+      MonomialSorterObject::mNumComparisons += count;
+    }
+  for (size_t i = 0; i < n; i++) result[i] = items[i].mIndex;
   return result;
 }
 
 bool ResMonomialSorter::ordered()
 {
   if (mMonomials.size() < 2) return true;
-  buildRecords();
+  buildRecords(false);
   mNumComparisons = 0;
   MonomialSorterObject before(mMonoid, mRecords, &mNumComparisons);
   bool ok = true;

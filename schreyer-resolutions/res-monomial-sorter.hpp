@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "schreyer-resolutions/res-malloc-allocator.hpp"
+
 class Monoid;
 class ResMonoidDense;
 struct ResSchreyerOrder;
@@ -33,18 +35,19 @@ class ResMonomialSorter
  public:
   ResMonomialSorter(const Monoid &M, const ResMonoidDense &RM, const ResSchreyerOrder &order,
                     const std::vector<const int *> &monoms);
-  // Positions of the monomials in decreasing order (stable).
-  std::vector<int> sort();
+  // Positions of the monomials in decreasing order (stable, also in
+  // parallel: equal monomials are ordered by position).
+  std::vector<int> sort(bool parallel = false);
   bool ordered();
   int64_t numComparisons() const { return mNumComparisons; }
 
  private:
-  void buildRecords();
+  void buildRecords(bool parallel);
   const Monoid &mMonoid;
   const ResMonoidDense &mResMonoid;
   const ResSchreyerOrder &mOrder;
   const std::vector<const int *> &mMonomials;
   int64_t mNumComparisons = 0;
-  std::vector<int> mStorage;
+  std::vector<int, ResMallocAllocator<int>> mStorage;
   std::vector<const int *> mRecords;
 };

@@ -129,6 +129,7 @@ class SchreyerFrame
 
  private:
   void showTimers() const;
+  void startWorkers();
   void runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti);
 
   const ResPolyRing &mRing;

@@ -7,10 +7,13 @@
 # and the 2x2 minors of generic 4x4 and 4x5 matrices, written in the text
 # of examples/res and translated line by line into Singular's language.
 # The engine computes the basis, the frame, its fills and the minimal Betti
-# numbers on one thread (t1) and on all cores (t0); Singular runs fres and
-# betti on the ideal.  Both report the time of the computation itself
-# (measured inside the program); the peak resident sizes are of the whole
-# processes (/usr/bin/time).  The totals of the Betti tables must agree.
+# numbers on 1, 2, 4, 8 and 15 threads (t1 ... t15) and on all cores (t0,
+# the schedule by degree); FRES_THREADS overrides the list.  Singular runs
+# fres and betti on the ideal, once before the engine's runs and once
+# between them (the machine may be shared: the ratios use the mean of the
+# two).  Both report the time of the computation itself (measured inside
+# the program); the peak resident sizes are of the whole processes
+# (/usr/bin/time).  The totals of the Betti tables must agree.
 #
 # Output, one line per comparison:
 #   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
@@ -94,28 +97,40 @@ singular_script() {
 
 peak_mb() { awk '/^peak_kb/ {printf "%.1f", $2 / 1024}' "$1"; }
 
+threads=${FRES_THREADS:-1 2 4 8 15 0}
+
+# run_peer INPUT: sets ptime (seconds), ptotal and pmem.
+run_peer() {
+  singular_script "$1" fres > "$work/s.sing"
+  /usr/bin/time -f "peak_kb %M" -o "$work/time" Singular -q --no-warn "$work/s.sing" > "$work/sout"
+  ptime=$(awk '/^# time:/ {printf "%.4f", $3 / 1000000}' "$work/sout")
+  ptotal=$(awk '/^# total:/ {print $3}' "$work/sout")
+  pmem=$(peak_mb "$work/time")
+}
+
 for input in "$work"/*.txt; do
   name=$(basename "$input" .txt)
   declare -A etime emem etotal
-  for a in 1 0; do
+  run_peer "$input"
+  ptime1=$ptime
+  n=0
+  for a in $threads; do
     /usr/bin/time -f "peak_kb %M" -o "$work/time" "$res" --algorithm 4 --threads "$a" --stats "$input" > "$work/out"
     etime[$a]=$(awk '/^# time:/ {print $3}' "$work/out")
     emem[$a]=$(peak_mb "$work/time")
     etotal[$a]=$(awk '/^total/ {gsub(/[\[\]]/, "", $NF); print $NF}' "$work/out")
+    n=$((n + 1))
+    # The second peer run, halfway through the engine's.
+    if [ "$n" -eq 3 ]; then run_peer "$input"; fi
   done
-  for peer in fres; do
-    singular_script "$input" "$peer" > "$work/s.sing"
-    /usr/bin/time -f "peak_kb %M" -o "$work/time" Singular -q --no-warn "$work/s.sing" > "$work/sout"
-    ptime=$(awk '/^# time:/ {printf "%.4f", $3 / 1000000}' "$work/sout")
-    ptotal=$(awk '/^# total:/ {print $3}' "$work/sout")
-    pmem=$(peak_mb "$work/time")
-    for a in 1 0; do
-      if [ "${etotal[$a]}" != "$ptotal" ]; then
-        echo "fres.sh: $name: Betti totals differ (engine $a: ${etotal[$a]}, $peer: $ptotal)" >&2
-      fi
-      awk -v c="fres-$name-t$a/$peer" -v et="${etime[$a]}" -v pt="$ptime" -v em="${emem[$a]}" -v pm="$pmem" \
-        'BEGIN { printf "%-28s %8.4f %8.4f %8.1f %8.1f %8.2f %8.2f\n", c, et, pt, em, pm, (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
-    done
+  [ "$n" -ge 3 ] || run_peer "$input"
+  ptime=$(awk -v a="$ptime1" -v b="$ptime" 'BEGIN { printf "%.4f", (a + b) / 2 }')
+  for a in $threads; do
+    if [ "${etotal[$a]}" != "$ptotal" ]; then
+      echo "fres.sh: $name: Betti totals differ (engine $a: ${etotal[$a]}, fres: $ptotal)" >&2
+    fi
+    awk -v c="fres-$name-t$a/fres" -v et="${etime[$a]}" -v pt="$ptime" -v em="${emem[$a]}" -v pm="$pmem" \
+      'BEGIN { printf "%-28s %8.4f %8.4f %8.1f %8.1f %8.2f %8.2f\n", c, et, pt, em, pm, (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
   done
   unset etime emem etotal
 done

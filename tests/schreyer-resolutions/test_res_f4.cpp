@@ -13,6 +13,7 @@
 #include "platform/polyring.hpp"
 #include "resolution/comp-res.hpp"
 #include "schreyer-resolutions/res-dependency-graph.hpp"
+#include "schreyer-resolutions/res-f4.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 #include "interface/aring.hpp"
@@ -94,6 +95,14 @@ std::vector<std::string> vars(int n)
   for (int i = 0; i < n; i++) v.push_back("x" + std::to_string(i));
   return v;
 }
+
+// Every matrix of more than one row loaded in parallel (beyond one thread)
+// while it lives.
+struct ParallelLoads
+{
+  size_t mSaved = F4Res::parallelLoadRows.exchange(2);
+  ~ParallelLoads() { F4Res::parallelLoadRows = mSaved; }
+};
 
 // Totals per level of a packed table [lo, hi, len, entries].
 std::vector<int> totals(const std::vector<int> &b)
@@ -239,6 +248,7 @@ TEST(FrameResolution, NormalCurveAndMinors)
 // frame, status and minimal tables and the same maps.
 TEST(FrameResolution, ThreadsAgree)
 {
+  ParallelLoads parallel;
   const PolyRing *R = ring("ZZ/32003", vars(16));
   std::vector<std::vector<std::string>> rows(4);
   for (int i = 0; i < 4; i++)
@@ -297,6 +307,8 @@ TEST(FrameResolution, CoefficientFields)
       {"ZZ/32003 by tables", rawARingZZp(32003)},
       {"ZZ/32003 by fflas-ffpack", rawARingGaloisField(32003, 1)},
       {"ZZ/1000003 on FLINT", rawARingZZpFlint(1000003)},
+      // p^2 times a few columns passes 2^64: every update is reduced.
+      {"ZZ/2147483647 on FLINT", rawARingZZpFlint(2147483647)},
       {"GF(9)", rawARingGaloisField1(RingElement::make_raw(
                     xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
                     xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)))},
@@ -312,6 +324,31 @@ TEST(FrameResolution, CoefficientFields)
       while (!t.empty() && t.back() == 0) t.pop_back();
       EXPECT_EQ(t, (std::vector<int>{1, 6, 8, 3})) << c.name;
     }
+}
+
+// Over a field whose rows go through the vector arithmetic (GF(9)), rows
+// loaded in parallel give the same maps as one thread.
+TEST(FrameResolution, ThreadsAgreeOverGaloisField)
+{
+  ParallelLoads parallel;
+  const Ring *K = rawARingGaloisField1(RingElement::make_raw(
+      xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
+      xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)));
+  ASSERT_NE(K, nullptr);
+  const PolyRing *R = xqtest::make_poly_ring(K, vars(9));
+  const Matrix *m = gb(normal_curve(R, 8));
+  F4ResComputation *S = res(m, 9, 1, false);
+  F4ResComputation *P = res(m, 9, 4, true);
+  ASSERT_NE(S, nullptr);
+  ASSERT_NE(P, nullptr);
+  run(S);
+  run(P);
+  std::vector<int> t = totals(values(rawMinimalBetti(P, nullptr, nullptr)));
+  while (!t.empty() && t.back() == 0) t.pop_back();
+  EXPECT_EQ(t, (std::vector<int>{1, 28, 112, 210, 224, 140, 48, 7}));
+  EXPECT_EQ(values(rawMinimalBetti(S, nullptr, nullptr)), values(rawMinimalBetti(P, nullptr, nullptr)));
+  for (int l = 1; l < 8; l++)
+    EXPECT_TRUE(P->get_matrix(l)->is_equal(*S->get_matrix(l))) << "level " << l;
 }
 
 TEST(FrameResolution, FourByFiveMinors)

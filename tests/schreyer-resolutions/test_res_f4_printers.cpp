@@ -59,8 +59,9 @@ TEST(FrameMatrixDisplays, KoszulLevelTwo)
   rows[1].mCoefficients = V.allocateElementArray();
   V.pushBackOne(rows[1].mCoefficients);
   V.pushBackMinusOne(rows[1].mCoefficients);
-  rows[1].mColumnIndices.push_back(0);
-  rows[1].mColumnIndices.push_back(1);
+  int columns[] = {0, 1};
+  rows[1].mColumns = columns;
+  rows[1].mLength = 2;
   EXPECT_EQ(captured([&] { N.debugOutputMatrixSparse(rows); }),
             "coeffs[0] = [(0)] comps = \ncoeffs[1] = [(2) +1 -1] comps = 0 1 \n");
   EXPECT_EQ(captured([&] { N.debugOutputMatrix(rows); }), "[(2) . . ]\n[(2) +1 -1 ]\n");
