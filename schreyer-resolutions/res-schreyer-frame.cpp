@@ -9,7 +9,6 @@
 
 #include <gc/gc.h>
 #include <tbb/parallel_for.h>
-#include <tbb/task_scheduler_observer.h>
 
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
@@ -17,21 +16,10 @@
 #include "platform/error.hpp"
 #include "platform/monoid.hpp"
 #include "platform/skew.hpp"
+#include "platform/arena-workers.hpp"
 #include "schreyer-resolutions/res-dependency-graph.hpp"
 #include "schreyer-resolutions/res-f4-monlookup.hpp"
 #include "schreyer-resolutions/res-f4.hpp"
-
-// Workers that join the frame's arena are registered with the collector.
-class FrameGCObserver : public tbb::task_scheduler_observer
-{
- public:
-  explicit FrameGCObserver(tbb::task_arena &a) : tbb::task_scheduler_observer(a) { observe(true); }
-  ~FrameGCObserver() override { observe(false); }
-  void on_scheduler_entry(bool is_worker) override
-  {
-    if (is_worker) engine_gc_register_thread();
-  }
-};
 
 namespace {
 constexpr int kPreElementBlock = 4092;
@@ -81,38 +69,10 @@ tbb::task_arena &SchreyerFrame::scheduler()
     {
       mScheduler = std::make_unique<tbb::task_arena>(mNumThreads, 1);
       mScheduler->initialize();
-      mObserver = std::make_unique<FrameGCObserver>(*mScheduler);
-      startWorkers();
+      mObserver = std::make_unique<ArenaGCObserver>(*mScheduler);
+      engine_start_arena_workers(*mScheduler);
     }
   return *mScheduler;
-}
-
-// A new worker thread allocates (through the collector's operator new, when
-// the host binds it) before the observer can register it.  The arena's
-// workers are therefore started here, all at once, with collections held
-// off until they have joined and been registered (or a short time has
-// passed).  Workers live as long as the process, so this is done once for
-// each larger thread count.
-void SchreyerFrame::startWorkers()
-{
-  static std::atomic<int> started{1};
-  if (mNumThreads <= started.load()) return;
-  GC_disable();
-  std::atomic<int> joined{0};
-  const int n = mNumThreads;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-  mScheduler->execute([&] {
-    tbb::parallel_for(0, n, 1, [&](int) {
-      joined.fetch_add(1);
-      while (joined.load() < n && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    });
-  });
-  GC_enable();
-  if (joined.load() >= n)
-    {
-      int s = started.load();
-      while (s < n && !started.compare_exchange_weak(s, n)) {}
-    }
 }
 
 // ---- building -------------------------------------------------------------

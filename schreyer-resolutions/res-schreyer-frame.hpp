@@ -15,7 +15,7 @@
 
 struct StopConditions;
 class DependencyGraph;
-class FrameGCObserver;
+class ArenaGCObserver;
 
 namespace SchreyerFrameTypes {
 struct FrameElement
@@ -129,7 +129,6 @@ class SchreyerFrame
 
  private:
   void showTimers() const;
-  void startWorkers();
   void runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti);
 
   const ResPolyRing &mRing;
@@ -150,7 +149,7 @@ class SchreyerFrame
   int mNumThreads;
   bool mParallelizeByDegree;
   std::unique_ptr<tbb::task_arena> mScheduler;
-  std::unique_ptr<FrameGCObserver> mObserver;
+  std::unique_ptr<ArenaGCObserver> mObserver;
   std::unique_ptr<DependencyGraph> mDependencyGraph;
   std::atomic<bool> mInterruptSeen{false};
   std::thread::id mCaller;
