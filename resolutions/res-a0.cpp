@@ -18,6 +18,7 @@
 #include "platform/polyring.hpp"
 #include "platform/stash.hpp"
 #include "resolution/betti.hpp"
+#include "resolutions/res-list-sort.hpp"
 #include "rings/qring.hpp"
 
 namespace {
@@ -547,49 +548,15 @@ int res2_comp::compare_res2_pairs(res2_pair *f, res2_pair *g) const
 
 res2_pair *res2_comp::merge_res2_pairs(res2_pair *f, res2_pair *g) const
 {
-  if (g == nullptr) return f;
-  if (f == nullptr) return g;
-  res2_pair head;
-  res2_pair *result = &head;
-  while (f != nullptr && g != nullptr)
-    {
-      if (compare_res2_pairs(f, g) == 1)
-        {
-          result->next = f;
-          result = f;
-          f = f->next;
-        }
-      else
-        {
-          result->next = g;
-          result = g;
-          g = g->next;
-        }
-    }
-  result->next = (f != nullptr ? f : g);
-  return head.next;
+  return merge_linked_lists(f, g, &res2_pair::next, [this](res2_pair *a, res2_pair *b) {
+    return compare_res2_pairs(a, b) == 1;
+  });
 }
 
 void res2_comp::sort_res2_pairs(res2_pair *&p) const
 {
-  if (p == nullptr || p->next == nullptr) return;
-  res2_pair *p1 = nullptr;
-  res2_pair *p2 = nullptr;
-  while (p != nullptr)
-    {
-      res2_pair *tmp = p;
-      p = p->next;
-      tmp->next = p1;
-      p1 = tmp;
-      if (p == nullptr) break;
-      tmp = p;
-      p = p->next;
-      tmp->next = p2;
-      p2 = tmp;
-    }
-  sort_res2_pairs(p1);
-  sort_res2_pairs(p2);
-  p = merge_res2_pairs(p1, p2);
+  sort_linked_list(p, &res2_pair::next,
+                   [this](res2_pair *a, res2_pair *b) { return merge_res2_pairs(a, b); });
 }
 
 void res2_comp::sort_skeleton(res2_pair *&p)

@@ -9,6 +9,7 @@
 #include "platform/emit.hpp"
 #include "platform/polyring.hpp"
 #include "platform/stash.hpp"
+#include "resolutions/res-list-sort.hpp"
 #include "resolutions/res-term-list.hpp"
 #include "resolutions/vec-bucket.hpp"
 
@@ -278,25 +279,10 @@ typename Kind::term *res_term_list<Kind>::strip(const term *f) const
 template <typename Kind>
 void res_term_list<Kind>::sort(term *&f) const
 {
-  if (f == nullptr || f->next == nullptr) return;
-  term *f1 = nullptr;
-  term *f2 = nullptr;
-  while (f != nullptr)
-    {
-      term *t = f;
-      f = f->next;
-      t->next = f1;
-      f1 = t;
-      if (f == nullptr) break;
-      t = f;
-      f = f->next;
-      t->next = f2;
-      f2 = t;
-    }
-  sort(f1);
-  sort(f2);
-  add_to(f1, f2);
-  f = f1;
+  sort_linked_list(f, &term::next, [this](term *a, term *b) {
+    add_to(a, b);
+    return a;
+  });
 }
 
 template <typename Kind>
