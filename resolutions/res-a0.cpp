@@ -19,31 +19,12 @@
 #include "platform/stash.hpp"
 #include "resolution/betti.hpp"
 #include "resolutions/res-list-sort.hpp"
+#include "resolutions/res-reduce-support.hpp"
 #include "rings/qring.hpp"
 
 namespace {
 
-// Scratch of n ints, on the stack for small sizes.
-class Scratch
-{
-  int small[64];
-  std::vector<int> big;
-  int *p;
-
- public:
-  explicit Scratch(int n)
-  {
-    if (n <= 64)
-      p = small;
-    else
-      {
-        big.resize(static_cast<size_t>(n));
-        p = big.data();
-      }
-  }
-  int *data() { return p; }
-  operator int *() { return p; }
-};
+using res_support::Scratch;
 
 const int kGoOn = StatusComputing;
 
@@ -636,13 +617,7 @@ res2term *res2_comp::s_pair(res2term *f) const
 
 bool res2_comp::find_ring_divisor(const int *exp, const Nterm *&result) const
 {
-  if (!ring->is_quotient_ring() || ring->get_quotient_info() == nullptr) return false;
-  const MonomialIdeal *Rideal = ring->get_quotient_info()->get_quotient_monomials();
-  if (Rideal == nullptr) return false;
-  int_bag *b;
-  if (!Rideal->search_expvector(exp, b)) return false;
-  result = ring->get_quotient_info()->quotient_element(b->basis_elem());
-  return true;
+  return res_support::find_quotient_divisor(ring, exp, result);
 }
 
 bool res2_comp::find_divisor(const MonomialIdeal *mi, const int *exp, res2_pair *&result)

@@ -17,31 +17,12 @@
 #include "platform/polyring.hpp"
 #include "platform/stash.hpp"
 #include "resolutions/res-list-sort.hpp"
+#include "resolutions/res-reduce-support.hpp"
 #include "rings/qring.hpp"
 
 namespace {
 
-// Scratch of n ints on the stack for small sizes.
-class Scratch
-{
-  int small[64];
-  std::vector<int> big;
-  int *p;
-
- public:
-  explicit Scratch(int n)
-  {
-    if (n <= 64)
-      p = small;
-    else
-      {
-        big.resize(static_cast<size_t>(n));
-        p = big.data();
-      }
-  }
-  int *data() { return p; }
-  operator int *() { return p; }
-};
+using res_support::Scratch;
 
 const int kStatusGoOn = StatusComputing;
 
@@ -618,13 +599,7 @@ void res_comp::skeleton(int type)
 
 bool res_comp::find_ring_divisor(const int *exp, const Nterm *&result) const
 {
-  if (!P->is_quotient_ring() || P->get_quotient_info() == nullptr) return false;
-  const MonomialIdeal *Rideal = P->get_quotient_info()->get_quotient_monomials();
-  if (Rideal == nullptr) return false;
-  int_bag *b;
-  if (!Rideal->search_expvector(exp, b)) return false;
-  result = P->get_quotient_info()->quotient_element(b->basis_elem());
-  return true;
+  return res_support::find_quotient_divisor(P, exp, result);
 }
 
 resterm *res_comp::s_pair(res_pair *p) const
