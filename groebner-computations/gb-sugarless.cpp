@@ -209,22 +209,12 @@ void GBinhom_comp::find_pairs(gb_elem *p)
       len++;
       if (gcd_criterion && q->type == SPAIR_PAIR)
         {
-          const int *e1 = q->first->lead_exponents;
-          const int *e2 = q->second->lead_exponents;
-          bool coprime = true;
-          for (int v = 0; v < gb_ring->n_vars() && coprime; v++)
-            if (e1[v] > 0 && e2[v] > 0) coprime = false;
-          if (coprime)
+          if (exponents_coprime(q->first->lead_exponents, q->second->lead_exponents,
+                                gb_ring->n_vars()))
             {
               q->mark = -1;
               gcd_pairs_removed++;
-              if (Xq_gbTrace > 7)
-                {
-                  buffer o;
-                  o << "removed pair[" << q->first->index << " " << q->second->index << "]"
-                    << newline;
-                  emit(o.str());
-                }
+              trace_removed_pair(q);
             }
         }
     }

@@ -9,7 +9,10 @@
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbweight.hpp"
 #include "groebner-computations/qring-access.hpp"
+#include "interface/xq-types.hpp"
 #include "monomials/monideal.hpp"
+#include "platform/buffer.hpp"
+#include "platform/emit.hpp"
 #include "platform/monoid.hpp"
 
 const int spair_heap_size[s_pair_heap::NHEAP] = {4,       16,      64,       256,
@@ -268,6 +271,21 @@ void s_pair_maker::compute(s_pair *p) const
   R->gbvector_mult_by_term(F, Fsyz, R->one(), u, p->first->f, p->first->fsyz, p->f, p->fsyz);
   if (p->type == SPAIR_PAIR && p->f != nullptr)
     R->gbvector_reduce_lead_term(F, Fsyz, nullptr, p->f, p->fsyz, p->second->f, p->second->fsyz);
+}
+
+bool exponents_coprime(const int *a, const int *b, int n)
+{
+  for (int v = 0; v < n; v++)
+    if (a[v] > 0 && b[v] > 0) return false;
+  return true;
+}
+
+void trace_removed_pair(const s_pair *q)
+{
+  if (Xq_gbTrace <= 7) return;
+  buffer o;
+  o << "removed pair[" << q->first->index << " " << q->second->index << "]" << newline;
+  emit(o.str());
 }
 
 void s_pair_candidates::add_ring_pairs(const PolynomialRing *ring)

@@ -111,6 +111,14 @@ struct s_pair_maker
   int degree(const int *lcm, int comp) const;
 };
 
+// The first criterion: true when the lead exponent vectors a and b (of n
+// variables) share no variable, so that the pair of their elements reduces
+// to zero.
+bool exponents_coprime(const int *a, const int *b, int n);
+// The trace line of a pair of two elements that the first criterion
+// removes (above trace level 7).
+void trace_removed_pair(const s_pair *q);
+
 // The candidate pairs of one new basis element p, gathered before the
 // minimal ones are chosen: each pair goes into `bags`, in the order made,
 // as the varpower of its lcm tagged by the pair.  lead is p's lead

@@ -136,19 +136,10 @@ void gb2_comp::find_pairs(gb_elem *p)
         {
           gb_ring->gbvector_get_lead_exponents(target, q->first->f, e1);
           gb_ring->gbvector_get_lead_exponents(target, q->second->f, e2);
-          bool coprime = true;
-          for (int v = 0; v < nvars && coprime; v++)
-            if (e1[v] > 0 && e2[v] > 0) coprime = false;
-          if (coprime)
+          if (exponents_coprime(e1, e2, nvars))
             {
               n_pairs_gcd++;
-              if (Xq_gbTrace > 7)
-                {
-                  buffer o;
-                  o << "removed pair[" << q->first->index << " " << q->second->index << "]"
-                    << newline;
-                  emit(o.str());
-                }
+              trace_removed_pair(q);
               remove_pair(q);
               continue;
             }
