@@ -146,54 +146,23 @@ void GB_comp::compute_s_pair(s_pair *p) { pairs().compute(p); }
 
 void GB_comp::find_pairs(gb_elem *p)
 {
-  gc_vector<int_bag *> elems;
-  gc_vector<int> vp;
   size_t msize = gb_ring->monomial_size();
   monomial lead = static_cast<monomial>(alloca(msize));
   monomial lcm = static_cast<monomial>(alloca(msize));
   monomial other = static_cast<monomial>(alloca(msize));
   gb_ring->gbvector_get_lead_monomial(target, p->f, lead);
   int comp = p->f->comp;
-
-  auto add_pair = [&](s_pair *q) {
-    monoid->to_varpower(q->lcm, vp);
-    elems.push_back(int_bag::make_ptr(q, vp.data()));
-  };
-
-  if (gb_ring->is_skew_commutative())
-    {
-      exponents_t e = static_cast<exponents_t>(alloca(gb_ring->exponent_vector_size()));
-      monoid->to_expvector(lead, e);
-      for (int i = 0; i < gb_ring->n_skew_commutative_vars(); i++)
-        if (e[gb_ring->skew_variable(i)] > 0)
-          {
-            monoid->mult(lead, gb_ring->skew_monomial(i), lcm);
-            add_pair(new_ring_pair(p, lcm));
-          }
-    }
-  int nq = qring_access::n_quotients(ring);
-  for (int i = 0; i < nq; i++)
-    {
-      const gbvector *g = qring_access::quotient_gbvector(ring, i);
-      gb_ring->gbvector_get_lead_monomial(nullptr, g, other);
-      monoid->lcm(other, lead, lcm);
-      add_pair(new_ring_pair(p, lcm));
-    }
+  s_pair_candidates c{pairs(), p, lead, lcm, other, {}, {}};
+  c.add_ring_pairs(ring);
 
   MonomialIdeal *processed = lead_ideals[static_cast<size_t>(comp)]->processed;
-  for (int_bag *b : *processed)
-    {
-      gb_elem *q = static_cast<gb_elem *>(b->basis_ptr());
-      gb_ring->gbvector_get_lead_monomial(target, q->f, other);
-      monoid->lcm(other, lead, lcm);
-      add_pair(new_s_pair(p, q, lcm));
-    }
-  monoid->to_varpower(lead, vp);
-  processed->insert(int_bag::make_ptr(p, vp.data()));
+  for (int_bag *b : *processed) c.add_pair(static_cast<gb_elem *>(b->basis_ptr()));
+  monoid->to_varpower(lead, c.vp);
+  processed->insert(int_bag::make_ptr(p, c.vp.data()));
 
   // Keep the pairs of minimal lcm: of equal lcms the one made first.
   gc_vector<int_bag *> rejects;
-  MonomialIdeal mi(ring, elems, rejects);
+  MonomialIdeal mi(ring, c.bags, rejects);
   for (int_bag *b : rejects)
     {
       s_pair *q = static_cast<s_pair *>(b->basis_ptr());
@@ -210,18 +179,9 @@ void GB_comp::find_pairs(gb_elem *p)
         {
           gb_ring->gbvector_get_lead_exponents(target, q->first->f, e1);
           gb_ring->gbvector_get_lead_exponents(target, q->second->f, e2);
-          bool coprime = true;
-          for (int v = 0; v < nvars && coprime; v++)
-            if (e1[v] > 0 && e2[v] > 0) coprime = false;
-          if (coprime)
+          if (exponents_coprime(e1, e2, nvars))
             {
-              if (Xq_gbTrace > 7)
-                {
-                  buffer o;
-                  o << "removed pair[" << q->first->index << " " << q->second->index << "]"
-                    << newline;
-                  emit(o.str());
-                }
+              trace_removed_pair(q);
               gcd_pairs_removed++;
               remove_pair(q);
               continue;

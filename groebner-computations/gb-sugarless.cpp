@@ -176,49 +176,19 @@ bool GBinhom_comp::mark_pair(gb_elem *a, gb_elem *b) const
 
 void GBinhom_comp::find_pairs(gb_elem *p)
 {
-  gc_vector<int_bag *> elems;
-  gc_vector<int> vp;
   size_t msize = gb_ring->monomial_size();
   monomial lead = static_cast<monomial>(alloca(msize));
   monomial lcm = static_cast<monomial>(alloca(msize));
   monomial other = static_cast<monomial>(alloca(msize));
   gb_ring->gbvector_get_lead_monomial(target, p->f, lead);
   int comp = p->f->comp;
-
-  auto add_pair = [&](s_pair *q) {
-    monoid->to_varpower(q->lcm, vp);
-    elems.push_back(int_bag::make_ptr(q, vp.data()));
-  };
-
-  if (gb_ring->is_skew_commutative())
-    {
-      exponents_t e = static_cast<exponents_t>(alloca(gb_ring->exponent_vector_size()));
-      monoid->to_expvector(lead, e);
-      for (int i = 0; i < gb_ring->n_skew_commutative_vars(); i++)
-        if (e[gb_ring->skew_variable(i)] > 0)
-          {
-            monoid->mult(lead, gb_ring->skew_monomial(i), lcm);
-            add_pair(new_ring_pair(p, lcm));
-          }
-    }
-  int nq = qring_access::n_quotients(ring);
-  for (int i = 0; i < nq; i++)
-    {
-      const gbvector *g = qring_access::quotient_gbvector(ring, i);
-      gb_ring->gbvector_get_lead_monomial(nullptr, g, other);
-      monoid->lcm(other, lead, lcm);
-      add_pair(new_ring_pair(p, lcm));
-    }
+  s_pair_candidates c{pairs(), p, lead, lcm, other, {}, {}};
+  c.add_ring_pairs(ring);
   for (gb_elem *q = minimal_head->next_minimal; q != nullptr; q = q->next_minimal)
-    if (q->f->comp == comp)
-      {
-        gb_ring->gbvector_get_lead_monomial(target, q->f, other);
-        monoid->lcm(other, lead, lcm);
-        add_pair(new_s_pair(p, q, lcm));
-      }
+    if (q->f->comp == comp) c.add_pair(q);
 
   gc_vector<int_bag *> rejects;
-  MonomialIdeal mi(ring, elems, rejects);
+  MonomialIdeal mi(ring, c.bags, rejects);
   for (int_bag *b : rejects)
     {
       s_pair *q = static_cast<s_pair *>(b->basis_ptr());
@@ -239,22 +209,12 @@ void GBinhom_comp::find_pairs(gb_elem *p)
       len++;
       if (gcd_criterion && q->type == SPAIR_PAIR)
         {
-          const int *e1 = q->first->lead_exponents;
-          const int *e2 = q->second->lead_exponents;
-          bool coprime = true;
-          for (int v = 0; v < gb_ring->n_vars() && coprime; v++)
-            if (e1[v] > 0 && e2[v] > 0) coprime = false;
-          if (coprime)
+          if (exponents_coprime(q->first->lead_exponents, q->second->lead_exponents,
+                                gb_ring->n_vars()))
             {
               q->mark = -1;
               gcd_pairs_removed++;
-              if (Xq_gbTrace > 7)
-                {
-                  buffer o;
-                  o << "removed pair[" << q->first->index << " " << q->second->index << "]"
-                    << newline;
-                  emit(o.str());
-                }
+              trace_removed_pair(q);
             }
         }
     }

@@ -5,8 +5,14 @@
 
 #include <alloca.h>
 
+#include "free-modules/freemod.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbweight.hpp"
+#include "groebner-computations/qring-access.hpp"
+#include "interface/xq-types.hpp"
+#include "monomials/monideal.hpp"
+#include "platform/buffer.hpp"
+#include "platform/emit.hpp"
 #include "platform/monoid.hpp"
 
 const int spair_heap_size[s_pair_heap::NHEAP] = {4,       16,      64,       256,
@@ -209,6 +215,12 @@ s_pair *s_pair_maker::generator(gbvector *f, gbvector *fsyz) const
   return result;
 }
 
+int s_pair_maker::degree(const int *lcm, int comp) const
+{
+  if (W != nullptr) return W->monomial_weight(lcm, comp);
+  return M->primary_degree(lcm) + F->primary_degree(comp - 1);
+}
+
 s_pair *s_pair_maker::ring_pair(gb_elem *p, const int *lcm) const
 {
   s_pair *result = new s_pair;
@@ -216,7 +228,7 @@ s_pair *s_pair_maker::ring_pair(gb_elem *p, const int *lcm) const
   result->next_same = nullptr;
   result->type = SPAIR_RING;
   result->mark = 0;
-  result->degree = W->monomial_weight(lcm, p->f->comp);
+  result->degree = degree(lcm, p->f->comp);
   result->lcm = M->make_new(lcm);
   result->first = p;
   result->second = nullptr;
@@ -259,4 +271,57 @@ void s_pair_maker::compute(s_pair *p) const
   R->gbvector_mult_by_term(F, Fsyz, R->one(), u, p->first->f, p->first->fsyz, p->f, p->fsyz);
   if (p->type == SPAIR_PAIR && p->f != nullptr)
     R->gbvector_reduce_lead_term(F, Fsyz, nullptr, p->f, p->fsyz, p->second->f, p->second->fsyz);
+}
+
+bool exponents_coprime(const int *a, const int *b, int n)
+{
+  for (int v = 0; v < n; v++)
+    if (a[v] > 0 && b[v] > 0) return false;
+  return true;
+}
+
+void trace_removed_pair(const s_pair *q)
+{
+  if (Xq_gbTrace <= 7) return;
+  buffer o;
+  o << "removed pair[" << q->first->index << " " << q->second->index << "]" << newline;
+  emit(o.str());
+}
+
+void s_pair_candidates::add_ring_pairs(const PolynomialRing *ring)
+{
+  const GBRing *R = make.R;
+  const Monoid *M = make.M;
+  if (R->is_skew_commutative())
+    {
+      exponents_t e = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+      M->to_expvector(lead, e);
+      for (int i = 0; i < R->n_skew_commutative_vars(); i++)
+        if (e[R->skew_variable(i)] > 0)
+          {
+            M->mult(lead, R->skew_monomial(i), lcm);
+            s_pair *q = make.ring_pair(p, lcm);
+            M->to_varpower(q->lcm, vp);
+            bags.push_back(int_bag::make_ptr(q, vp.data()));
+          }
+    }
+  int nq = qring_access::n_quotients(ring);
+  for (int i = 0; i < nq; i++)
+    {
+      const gbvector *g = qring_access::quotient_gbvector(ring, i);
+      R->gbvector_get_lead_monomial(nullptr, g, other);
+      M->lcm(other, lead, lcm);
+      s_pair *q = make.ring_pair(p, lcm);
+      M->to_varpower(q->lcm, vp);
+      bags.push_back(int_bag::make_ptr(q, vp.data()));
+    }
+}
+
+void s_pair_candidates::add_pair(gb_elem *q)
+{
+  make.R->gbvector_get_lead_monomial(make.F, q->f, other);
+  make.M->lcm(other, lead, lcm);
+  s_pair *r = make.pair(p, q, lcm);
+  make.M->to_varpower(r->lcm, vp);
+  bags.push_back(int_bag::make_ptr(r, vp.data()));
 }

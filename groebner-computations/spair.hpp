@@ -80,13 +80,18 @@ struct s_pair : public our_new_delete
 class GBRing;
 class GBWeight;
 class FreeModule;
+class PolynomialRing;
+class int_bag;
 
 // Making, computing and removing the S-pairs of the degree-by-degree and
-// the sugarless computations, over one Groebner ring, weight, monoid and
-// pair of free modules (the target and the change-of-basis module).
+// the sugarless computations and of the per-level bases of resolutions,
+// over one Groebner ring, weight, monoid and pair of free modules (the
+// target and the change-of-basis module).  A pair's degree is the weight of
+// its lcm (W), or with no weight the primary degree of the lcm plus that of
+// its component in F.
 struct s_pair_maker
 {
-  GBRing *R;
+  const GBRing *R;
   GBWeight *W;
   const Monoid *M;
   const FreeModule *F;
@@ -101,6 +106,38 @@ struct s_pair_maker
   void remove(s_pair *&p) const;
   // The S-vector of a ring or element pair, unless computed already.
   void compute(s_pair *p) const;
+
+ private:
+  int degree(const int *lcm, int comp) const;
+};
+
+// The first criterion: true when the lead exponent vectors a and b (of n
+// variables) share no variable, so that the pair of their elements reduces
+// to zero.
+bool exponents_coprime(const int *a, const int *b, int n);
+// The trace line of a pair of two elements that the first criterion
+// removes (above trace level 7).
+void trace_removed_pair(const s_pair *q);
+
+// The candidate pairs of one new basis element p, gathered before the
+// minimal ones are chosen: each pair goes into `bags`, in the order made,
+// as the varpower of its lcm tagged by the pair.  lead is p's lead
+// monomial; lcm and other are scratch monomials of the maker's monoid.
+struct s_pair_candidates
+{
+  s_pair_maker make;
+  gb_elem *p;
+  const int *lead;
+  int *lcm;
+  int *other;
+  gc_vector<int> vp;
+  gc_vector<int_bag *> bags;
+
+  // One pair for each skew-commuting variable in lead, then one for each
+  // element of the quotient of ring.
+  void add_ring_pairs(const PolynomialRing *ring);
+  // The pair of p and q (in p's component).
+  void add_pair(gb_elem *q);
 };
 
 class s_pair_heap : public our_new_delete

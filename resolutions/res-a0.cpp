@@ -18,31 +18,13 @@
 #include "platform/polyring.hpp"
 #include "platform/stash.hpp"
 #include "resolution/betti.hpp"
+#include "resolutions/res-list-sort.hpp"
+#include "resolutions/res-reduce-support.hpp"
 #include "rings/qring.hpp"
 
 namespace {
 
-// Scratch of n ints, on the stack for small sizes.
-class Scratch
-{
-  int small[64];
-  std::vector<int> big;
-  int *p;
-
- public:
-  explicit Scratch(int n)
-  {
-    if (n <= 64)
-      p = small;
-    else
-      {
-        big.resize(static_cast<size_t>(n));
-        p = big.data();
-      }
-  }
-  int *data() { return p; }
-  operator int *() { return p; }
-};
+using res_support::Scratch;
 
 const int kGoOn = StatusComputing;
 
@@ -547,49 +529,15 @@ int res2_comp::compare_res2_pairs(res2_pair *f, res2_pair *g) const
 
 res2_pair *res2_comp::merge_res2_pairs(res2_pair *f, res2_pair *g) const
 {
-  if (g == nullptr) return f;
-  if (f == nullptr) return g;
-  res2_pair head;
-  res2_pair *result = &head;
-  while (f != nullptr && g != nullptr)
-    {
-      if (compare_res2_pairs(f, g) == 1)
-        {
-          result->next = f;
-          result = f;
-          f = f->next;
-        }
-      else
-        {
-          result->next = g;
-          result = g;
-          g = g->next;
-        }
-    }
-  result->next = (f != nullptr ? f : g);
-  return head.next;
+  return merge_linked_lists(f, g, &res2_pair::next, [this](res2_pair *a, res2_pair *b) {
+    return compare_res2_pairs(a, b) == 1;
+  });
 }
 
 void res2_comp::sort_res2_pairs(res2_pair *&p) const
 {
-  if (p == nullptr || p->next == nullptr) return;
-  res2_pair *p1 = nullptr;
-  res2_pair *p2 = nullptr;
-  while (p != nullptr)
-    {
-      res2_pair *tmp = p;
-      p = p->next;
-      tmp->next = p1;
-      p1 = tmp;
-      if (p == nullptr) break;
-      tmp = p;
-      p = p->next;
-      tmp->next = p2;
-      p2 = tmp;
-    }
-  sort_res2_pairs(p1);
-  sort_res2_pairs(p2);
-  p = merge_res2_pairs(p1, p2);
+  sort_linked_list(p, &res2_pair::next,
+                   [this](res2_pair *a, res2_pair *b) { return merge_res2_pairs(a, b); });
 }
 
 void res2_comp::sort_skeleton(res2_pair *&p)
@@ -669,13 +617,7 @@ res2term *res2_comp::s_pair(res2term *f) const
 
 bool res2_comp::find_ring_divisor(const int *exp, const Nterm *&result) const
 {
-  if (!ring->is_quotient_ring() || ring->get_quotient_info() == nullptr) return false;
-  const MonomialIdeal *Rideal = ring->get_quotient_info()->get_quotient_monomials();
-  if (Rideal == nullptr) return false;
-  int_bag *b;
-  if (!Rideal->search_expvector(exp, b)) return false;
-  result = ring->get_quotient_info()->quotient_element(b->basis_elem());
-  return true;
+  return res_support::find_quotient_divisor(ring, exp, result);
 }
 
 bool res2_comp::find_divisor(const MonomialIdeal *mi, const int *exp, res2_pair *&result)

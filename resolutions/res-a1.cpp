@@ -16,31 +16,13 @@
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
 #include "platform/stash.hpp"
+#include "resolutions/res-list-sort.hpp"
+#include "resolutions/res-reduce-support.hpp"
 #include "rings/qring.hpp"
 
 namespace {
 
-// Scratch of n ints on the stack for small sizes.
-class Scratch
-{
-  int small[64];
-  std::vector<int> big;
-  int *p;
-
- public:
-  explicit Scratch(int n)
-  {
-    if (n <= 64)
-      p = small;
-    else
-      {
-        big.resize(static_cast<size_t>(n));
-        p = big.data();
-      }
-  }
-  int *data() { return p; }
-  operator int *() { return p; }
-};
+using res_support::Scratch;
 
 const int kStatusGoOn = StatusComputing;
 
@@ -346,49 +328,15 @@ int res_comp::compare_res_pairs(res_pair *f, res_pair *g) const
 
 res_pair *res_comp::merge_res_pairs(res_pair *f, res_pair *g) const
 {
-  if (g == nullptr) return f;
-  if (f == nullptr) return g;
-  res_pair head;
-  res_pair *result = &head;
-  while (f != nullptr && g != nullptr)
-    {
-      if (compare_res_pairs(f, g) == 1)
-        {
-          result->next = f;
-          result = f;
-          f = f->next;
-        }
-      else
-        {
-          result->next = g;
-          result = g;
-          g = g->next;
-        }
-    }
-  result->next = (f != nullptr ? f : g);
-  return head.next;
+  return merge_linked_lists(f, g, &res_pair::next, [this](res_pair *a, res_pair *b) {
+    return compare_res_pairs(a, b) == 1;
+  });
 }
 
 void res_comp::sort_res_pairs(res_pair *&p) const
 {
-  if (p == nullptr || p->next == nullptr) return;
-  res_pair *p1 = nullptr;
-  res_pair *p2 = nullptr;
-  while (p != nullptr)
-    {
-      res_pair *tmp = p;
-      p = p->next;
-      tmp->next = p1;
-      p1 = tmp;
-      if (p == nullptr) break;
-      tmp = p;
-      p = p->next;
-      tmp->next = p2;
-      p2 = tmp;
-    }
-  sort_res_pairs(p1);
-  sort_res_pairs(p2);
-  p = merge_res_pairs(p1, p2);
+  sort_linked_list(p, &res_pair::next,
+                   [this](res_pair *a, res_pair *b) { return merge_res_pairs(a, b); });
 }
 
 int res_comp::compare_compares(res_pair *f, res_pair *g) const
@@ -404,49 +352,15 @@ int res_comp::compare_compares(res_pair *f, res_pair *g) const
 
 res_pair *res_comp::merge_compares(res_pair *f, res_pair *g) const
 {
-  if (g == nullptr) return f;
-  if (f == nullptr) return g;
-  res_pair head;
-  res_pair *result = &head;
-  while (f != nullptr && g != nullptr)
-    {
-      if (compare_compares(f, g) == 1)
-        {
-          result->next_compare = f;
-          result = f;
-          f = f->next_compare;
-        }
-      else
-        {
-          result->next_compare = g;
-          result = g;
-          g = g->next_compare;
-        }
-    }
-  result->next_compare = (f != nullptr ? f : g);
-  return head.next_compare;
+  return merge_linked_lists(f, g, &res_pair::next_compare, [this](res_pair *a, res_pair *b) {
+    return compare_compares(a, b) == 1;
+  });
 }
 
 void res_comp::sort_compares(res_pair *&p) const
 {
-  if (p == nullptr || p->next_compare == nullptr) return;
-  res_pair *p1 = nullptr;
-  res_pair *p2 = nullptr;
-  while (p != nullptr)
-    {
-      res_pair *tmp = p;
-      p = p->next_compare;
-      tmp->next_compare = p1;
-      p1 = tmp;
-      if (p == nullptr) break;
-      tmp = p;
-      p = p->next_compare;
-      tmp->next_compare = p2;
-      p2 = tmp;
-    }
-  sort_compares(p1);
-  sort_compares(p2);
-  p = merge_compares(p1, p2);
+  sort_linked_list(p, &res_pair::next_compare,
+                   [this](res_pair *a, res_pair *b) { return merge_compares(a, b); });
 }
 
 void res_comp::sort_pairs(int lev, int deg)
@@ -685,13 +599,7 @@ void res_comp::skeleton(int type)
 
 bool res_comp::find_ring_divisor(const int *exp, const Nterm *&result) const
 {
-  if (!P->is_quotient_ring() || P->get_quotient_info() == nullptr) return false;
-  const MonomialIdeal *Rideal = P->get_quotient_info()->get_quotient_monomials();
-  if (Rideal == nullptr) return false;
-  int_bag *b;
-  if (!Rideal->search_expvector(exp, b)) return false;
-  result = P->get_quotient_info()->quotient_element(b->basis_elem());
-  return true;
+  return res_support::find_quotient_divisor(P, exp, result);
 }
 
 resterm *res_comp::s_pair(res_pair *p) const

@@ -89,95 +89,34 @@ void gb2_comp::set_output(gb_node *next)
 
 // ---- pairs ---------------------------------------------------------------------------------
 
-s_pair *gb2_comp::new_ring_pair(gb_elem *p, const int *lcm)
-{
-  s_pair *result = new s_pair;
-  result->next = nullptr;
-  result->next_same = nullptr;
-  result->type = SPAIR_RING;
-  result->mark = 0;
-  result->degree = monoid->primary_degree(lcm) + target->primary_degree(p->f->comp - 1);
-  result->lcm = monoid->make_new(lcm);
-  result->first = p;
-  result->second = nullptr;
-  result->f = nullptr;
-  result->fsyz = nullptr;
-  return result;
-}
+s_pair *gb2_comp::new_ring_pair(gb_elem *p, const int *lcm) { return pairs().ring_pair(p, lcm); }
 
 s_pair *gb2_comp::new_s_pair(gb_elem *p, gb_elem *q, const int *lcm)
 {
-  s_pair *result = new_ring_pair(p, lcm);
-  result->type = SPAIR_PAIR;
-  result->second = q;
-  return result;
+  return pairs().pair(p, q, lcm);
 }
 
-void gb2_comp::remove_pair(s_pair *&p)
-{
-  gb_ring->gbvector_remove(p->f);
-  gb_ring->gbvector_remove(p->fsyz);
-  p->f = nullptr;
-  p->fsyz = nullptr;
-  p->first = nullptr;
-  p->second = nullptr;
-  p->next = nullptr;
-  monoid->remove(p->lcm);
-  p->lcm = nullptr;
-  delete p;
-  p = nullptr;
-}
+void gb2_comp::remove_pair(s_pair *&p) { pairs().remove(p); }
 
 void gb2_comp::find_pairs(gb_elem *p)
 {
-  gc_vector<int_bag *> elems;
-  gc_vector<int> vp;
   size_t msize = static_cast<size_t>(gb_ring->monomial_size());
   monomial lead = static_cast<monomial>(alloca(msize));
   monomial lcm = static_cast<monomial>(alloca(msize));
   monomial other = static_cast<monomial>(alloca(msize));
   gb_ring->gbvector_get_lead_monomial(target, p->f, lead);
   int comp = p->f->comp;
-
-  auto add_pair = [&](s_pair *q) {
-    monoid->to_varpower(q->lcm, vp);
-    elems.push_back(int_bag::make_ptr(q, vp.data()));
-  };
-
-  if (gb_ring->is_skew_commutative())
-    {
-      exponents_t e = static_cast<exponents_t>(alloca(gb_ring->exponent_vector_size()));
-      monoid->to_expvector(lead, e);
-      for (int i = 0; i < gb_ring->n_skew_commutative_vars(); i++)
-        if (e[gb_ring->skew_variable(i)] > 0)
-          {
-            monoid->mult(lead, gb_ring->skew_monomial(i), lcm);
-            add_pair(new_ring_pair(p, lcm));
-          }
-    }
-  int nq = qring_access::n_quotients(ring);
-  for (int i = 0; i < nq; i++)
-    {
-      const gbvector *g = qring_access::quotient_gbvector(ring, i);
-      gb_ring->gbvector_get_lead_monomial(nullptr, g, other);
-      monoid->lcm(other, lead, lcm);
-      add_pair(new_ring_pair(p, lcm));
-    }
+  s_pair_candidates c{pairs(), p, lead, lcm, other, {}, {}};
+  c.add_ring_pairs(ring);
 
   MonomialIdeal *processed = lead_ideals[static_cast<size_t>(comp)]->processed;
-  for (int_bag *b : *processed)
-    {
-      gb_elem *q = static_cast<gb_elem *>(b->basis_ptr());
-      gb_ring->gbvector_get_lead_monomial(target, q->f, other);
-      monoid->lcm(other, lead, lcm);
-      add_pair(new_s_pair(p, q, lcm));
-    }
-  monoid->to_varpower(lead, vp);
-  processed->insert(int_bag::make_ptr(p, vp.data()));
+  for (int_bag *b : *processed) c.add_pair(static_cast<gb_elem *>(b->basis_ptr()));
+  monoid->to_varpower(lead, c.vp);
+  processed->insert(int_bag::make_ptr(p, c.vp.data()));
 
   // Of the pairs with equal minimal lcm the one made first stays.
   gc_vector<int_bag *> rejects;
-  MonomialIdeal mi(ring, elems, rejects, ideal_stash);
+  MonomialIdeal mi(ring, c.bags, rejects, ideal_stash);
   for (int_bag *b : rejects)
     {
       s_pair *q = static_cast<s_pair *>(b->basis_ptr());
@@ -197,19 +136,10 @@ void gb2_comp::find_pairs(gb_elem *p)
         {
           gb_ring->gbvector_get_lead_exponents(target, q->first->f, e1);
           gb_ring->gbvector_get_lead_exponents(target, q->second->f, e2);
-          bool coprime = true;
-          for (int v = 0; v < nvars && coprime; v++)
-            if (e1[v] > 0 && e2[v] > 0) coprime = false;
-          if (coprime)
+          if (exponents_coprime(e1, e2, nvars))
             {
               n_pairs_gcd++;
-              if (Xq_gbTrace > 7)
-                {
-                  buffer o;
-                  o << "removed pair[" << q->first->index << " " << q->second->index << "]"
-                    << newline;
-                  emit(o.str());
-                }
+              trace_removed_pair(q);
               remove_pair(q);
               continue;
             }
@@ -244,20 +174,7 @@ int gb2_comp::get_pairs()
   return n;
 }
 
-void gb2_comp::compute_s_pair(s_pair *p)
-{
-  if (p->f != nullptr) return;
-  size_t msize = static_cast<size_t>(gb_ring->monomial_size());
-  monomial lead = static_cast<monomial>(alloca(msize));
-  monomial q = static_cast<monomial>(alloca(msize));
-  gb_ring->gbvector_get_lead_monomial(target, p->first->f, lead);
-  monoid->divide(p->lcm, lead, q);
-  gb_ring->gbvector_mult_by_term(target, syz_module, gb_ring->one(), q, p->first->f,
-                                 p->first->fsyz, p->f, p->fsyz);
-  if (p->type == SPAIR_PAIR)
-    gb_ring->gbvector_reduce_lead_term(target, syz_module, nullptr, p->f, p->fsyz,
-                                       p->second->f, p->second->fsyz);
-}
+void gb2_comp::compute_s_pair(s_pair *p) { pairs().compute(p); }
 
 void gb2_comp::flush_pairs()
 {

@@ -110,6 +110,8 @@ class gb2_comp : public gb_node
 
   s_pair *new_s_pair(gb_elem *p, gb_elem *q, const int *lcm);
   s_pair *new_ring_pair(gb_elem *p, const int *lcm);
+  // Pair degrees are the primary degrees of the lcms and components.
+  s_pair_maker pairs() const { return {gb_ring, nullptr, monoid, target, syz_module}; }
   void gb_reduce(gbvector *&f, gbvector *&fsyz);
   void gb_geo_reduce(gbvector *&f, gbvector *&fsyz);
   void gb_insert(gbvector *f, gbvector *fsyz, int minimal);
