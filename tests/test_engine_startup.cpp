@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cblas.h>
-#include <dirent.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine.hpp"
+#include "support/process.hpp"
 #include "interface/xq-types.hpp"
 #include "memory-status.hpp"
 #include "newdelete.hpp"
@@ -64,16 +63,6 @@ TEST(EngineStartup, MemoryStatusPlaceholders)
 }
 
 namespace {
-int thread_count()
-{
-  int n = 0;
-  DIR *d = opendir("/proc/self/task");
-  if (d == nullptr) return -1;
-  while (dirent *e = readdir(d))
-    if (e->d_name[0] != '.') n++;
-  closedir(d);
-  return n;
-}
 
 // A product large enough that a threaded BLAS would hand it to its pool.
 void large_product()
@@ -112,17 +101,7 @@ TEST(EngineThreads, ChildReportsThreads)
 // (the caller and two workers) beside the main thread's single marker.
 TEST(EngineThreads, HostChoosesBlasThreads)
 {
-  char exe[4096];
-  ssize_t len = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-  ASSERT_GT(len, 0);
-  exe[len] = '\0';
-  std::string command = std::string("OPENBLAS_NUM_THREADS=3 XQ_THREAD_PROBE=1 '") + exe +
-                        "' --gtest_filter=EngineThreads.ChildReportsThreads 2>&1";
-  FILE *p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[256];
-  while (std::fgets(buf, sizeof(buf), p) != nullptr) out += buf;
-  pclose(p);
+  std::string out = run_this_program("OPENBLAS_NUM_THREADS=3 XQ_THREAD_PROBE=1",
+                                     "EngineThreads.ChildReportsThreads");
   EXPECT_NE(out.find("threads=3"), std::string::npos) << out;
 }

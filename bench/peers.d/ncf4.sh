@@ -24,30 +24,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export GC_LARGE_ALLOC_WARN_INTERVAL=1000000
 
-peak_mb() { awk '{printf "%.1f", $1 / 1024}' "$1"; }
-
-# The same generators as the benchmark (bench/ncgb.cpp).
-singular_input() {  # characteristic, case (0 braid, 1 quadrics), degree
-  local gens
-  if [ "$2" = 0 ]; then
-    gens="x*z - z*x, x*y*x - y*x*y, y*z*y - z*y*z"
-  else
-    gens="3*x*x+5*x*y+7*y*z+11*z*x+13*z*z, 2*x*y+17*y*x+19*y*y+23*x*z+29*z*y"
-  fi
-  cat <<SING
-LIB "freegb.lib";
-system("--ticks-per-sec", 1000);
-ring r = $1,(x,y,z),Dp;
-def R = freeAlgebra(r, $3);
-setring R;
-ideal I = $gens;
-int t = rtimer;
-ideal J = twostd(I);
-int e = rtimer - t;
-print(string(e) + " " + string(size(J)));
-quit;
-SING
-}
+. "$(dirname "$0")/letterplace.inc"
 
 cases=("0 16 0 braid" "0 18 0 braid" "1 10 0 quadrics" "1 11 0 quadrics" "0 16 1 braid")
 for case_line in "${cases[@]}"; do

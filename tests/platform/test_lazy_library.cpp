@@ -3,8 +3,6 @@
 // BLAS arrives with one thread unless the host asked for more.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "dazerev/cone-interior-point.hpp"
 #include "dazerev/lattice-points-normaliz.hpp"
 #include "engine.hpp"
+#include "support/process.hpp"
 #include "exceptions.hpp"
 #include "platform/ffpack-interface.hpp"
 #include "platform/lazy-library.hpp"
@@ -34,16 +33,6 @@ bool mapped(const std::string &name)
   return false;
 }
 
-int thread_count()
-{
-  int n = 0;
-  DIR *d = opendir("/proc/self/task");
-  if (d == nullptr) return -1;
-  while (dirent *e = readdir(d))
-    if (e->d_name[0] != '.') n++;
-  closedir(d);
-  return n;
-}
 
 // A product over ZZ/32003 large enough for fflas-ffpack to hand it to the
 // BLAS (and a threaded BLAS to its pool); checks one entry.
@@ -114,18 +103,8 @@ TEST(LazyLibrary, ChildReportsBlasThreads)
 // opens the BLAS: three BLAS threads (the caller and two workers).
 TEST(LazyLibrary, HostChoosesBlasThreads)
 {
-  char exe[4096];
-  ssize_t len = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-  ASSERT_GT(len, 0);
-  exe[len] = '\0';
-  std::string command = std::string("OPENBLAS_NUM_THREADS=3 XQ_LAZY_THREAD_PROBE=1 '") + exe +
-                        "' --gtest_filter=LazyLibrary.ChildReportsBlasThreads 2>&1";
-  FILE *p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[256];
-  while (std::fgets(buf, sizeof(buf), p) != nullptr) out += buf;
-  pclose(p);
+  std::string out = run_this_program("OPENBLAS_NUM_THREADS=3 XQ_LAZY_THREAD_PROBE=1",
+                                     "LazyLibrary.ChildReportsBlasThreads");
   EXPECT_NE(out.find("threads=3"), std::string::npos) << out;
 }
 
