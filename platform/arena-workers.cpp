@@ -30,7 +30,7 @@ void engine_start_arena_workers(tbb::task_arena &arena)
   if (allowed < static_cast<size_t>(n)) n = static_cast<int>(allowed);
   if (n <= started.load()) return;
   std::atomic<int> joined{0};
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
   GC_disable();
   arena.execute([&] {
     tbb::parallel_for(
