@@ -7,10 +7,12 @@
 // start_computation (the frame and its fills), rank_s that of
 // rawMinimalBetti (the ranks), make_s and gauss_s the frame's own timers
 // (summed over the fills, which overlap on several threads), and the Betti
-// total.  The process's peak memory is the figure of bench/peers.d/fres.sh.
+// total.  FRES_TRACE sets the engine's trace level (2: every matrix's size
+// and times).  The process's peak memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,7 @@ BENCHMARK(BM_fres_generic4x5)->Apply(threadCounts)->Iterations(3);
 int main(int argc, char **argv)
 {
   IXq_initialize();
+  if (const char *t = std::getenv("FRES_TRACE")) Xq_gbTrace = std::atoi(t);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

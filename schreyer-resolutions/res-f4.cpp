@@ -194,7 +194,8 @@ void F4Res::construct(int level, int degree)
   double t = secondsSince(t0);
   mFrame.mTimeMakeMatrix.add(t);
   if (Xq_gbTrace > 1)
-    std::cout << "  make (" << level << "," << degree - level << "): " << t << " sec" << std::endl;
+    std::cout << "  make (" << level << "," << degree - level << "): " << t << " sec, "
+              << mSyzygyRows.size() << " x " << mColumnMonomials.size() << std::endl;
   t0 = std::chrono::steady_clock::now();
   gaussReduce();
   t = secondsSince(t0);

@@ -411,7 +411,13 @@ BettiDisplay SchreyerFrame::minimalBettiNumbers(bool useTop, int topIn, int leng
     }
   if (mHiSlantedDegree >= mLoSlantedDegree)
     {
-      if (mParallelizeByDegree) runGraph(lengthLimit + 1, top - mLoSlantedDegree + 1, true);
+      // The graph fills what is left; after a whole fill there is nothing
+      // (and waking the workers would only slow the ranks down).
+      bool unfilled = false;
+      for (int d = mLoSlantedDegree; d <= top && !unfilled; d++)
+        for (int l = 2; l <= lengthLimit + 1 && l < nlev; l++)
+          if (status(d, l) == 1) unfilled = true;
+      if (mParallelizeByDegree && unfilled) runGraph(lengthLimit + 1, top - mLoSlantedDegree + 1, true);
       for (int d = mLoSlantedDegree; d < top; d++)
         for (int l = 1; l <= lengthLimit + 1; l++) computeRank(d, l);
       for (int l = 1; l <= lengthLimit; l++) computeRank(top, l);
