@@ -195,7 +195,8 @@ void F4Res::construct(int level, int degree)
   mFrame.mTimeMakeMatrix.add(t);
   if (Xq_gbTrace > 1)
     std::cout << "  make (" << level << "," << degree - level << "): " << t << " sec, "
-              << mSyzygyRows.size() << " x " << mColumnMonomials.size() << std::endl;
+              << mSyzygyRows.size() << " x " << mColumnMonomials.size() << ", " << mProducts << " products"
+              << std::endl;
   t0 = std::chrono::steady_clock::now();
   gaussReduce();
   t = secondsSince(t0);
@@ -212,6 +213,9 @@ void F4Res::construct(int level, int degree)
 // done before the threads would have met at the first barrier (on a loaded
 // machine a barrier waits for descheduled threads).
 std::atomic<size_t> F4Res::parallelLoadRows{1000};
+// Few rows with long syzygies are as much work: the S-pair rows' products
+// (about the matrix's columns, a microsecond each on one thread) decide too.
+constexpr size_t kParallelLoadProducts = 6000;
 // The same for the reduction of the S-pair rows.
 constexpr int kParallelReduceRows = 64;
 // Column numbers a loading thread takes at a time.
@@ -229,7 +233,14 @@ void F4Res::makeMatrix()
       mSyzygyRowElements.push_back(static_cast<int64_t>(i));
       mSyzygyRows.back().mLeadMonomial = elems[i].mMonom;
     }
-  mParallelLoad = mFrame.numThreads() > 1 && mSyzygyRows.size() >= parallelLoadRows.load();
+  // The S-pair rows' products: a first measure of the loading work.
+  size_t products = 0;
+  const auto &prev = mFrame.elements(mLevel - 1);
+  for (const Row &r : mSyzygyRows)
+    products += static_cast<size_t>(prev[static_cast<size_t>(r.mLeadMonomial[1])].mSyzygy.len);
+  mProducts = products;
+  mParallelLoad = mFrame.numThreads() > 1 &&
+                  (mSyzygyRows.size() >= parallelLoadRows.load() || products >= kParallelLoadProducts);
   if (!mParallelLoad)
     {
       Loader &L = mLoaders.local();

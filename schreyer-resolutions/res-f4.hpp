@@ -181,6 +181,7 @@ class F4Res
   res_vector<int64_t> mSyzygyRowElements;
   res_vector<int *> mColumnMonomials;
   bool mParallelLoad = false;
+  size_t mProducts = 0;  // of the S-pair rows
   std::atomic<int> mNextColumn{0};
   std::vector<std::unique_ptr<Shard>, ResMallocAllocator<std::unique_ptr<Shard>>> mShards;
   tbb::enumerable_thread_specific<Loader> mLoaders;
