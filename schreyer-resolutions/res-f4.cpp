@@ -216,7 +216,8 @@ std::atomic<size_t> F4Res::parallelLoadRows{1000};
 // Few rows with long syzygies are as much work: the S-pair rows' products
 // (about the matrix's columns, a microsecond each on one thread) decide too.
 constexpr size_t kParallelLoadProducts = 6000;
-// The same for the reduction of the S-pair rows.
+// A matrix loaded in parallel reduces its S-pair rows in parallel from this
+// many rows on.
 constexpr int kParallelReduceRows = 64;
 // Column numbers a loading thread takes at a time.
 constexpr int kColumnBlock = 64;
@@ -552,7 +553,8 @@ void F4Res::gaussReduce()
 {
   const int ncols = static_cast<int>(mColumnMonomials.size());
   const int nrows = static_cast<int>(mSyzygyRows.size());
-  const bool parallel = mFrame.numThreads() > 1 && nrows >= kParallelReduceRows;
+  // A matrix too small to load in parallel is reduced on one thread too.
+  const bool parallel = mParallelLoad && nrows >= kParallelReduceRows;
   if (mField.usable())
     {
       tbb::enumerable_thread_specific<DenseRow> dense([&] { return DenseRow(static_cast<size_t>(ncols)); });
