@@ -187,7 +187,7 @@ TEST(GbHomog2, InhomogeneousInputGivesAGroebnerBasis)
     {
       const PolyRing *R = gbtest::ring(K, vars(6));
       const Matrix *m = xqtest::matrix(R, cyclic(6));
-      GBComputation *A = run(m, 0);
+      GBComputation *A = run(m, 0, 0, 0);
       const Matrix *reduced = A->get_gb();
       ASSERT_EQ(reduced->n_cols(), 45) << K;
       for (int strategy : {0, 1, 2, 3})
@@ -203,7 +203,7 @@ TEST(GbHomog2, InhomogeneousInputGivesAGroebnerBasis)
           // Over QQ the reduced basis is not normalised: compare it over the prime field.
           if (std::string(K) != "QQ" && strategy == 0)
             {
-              EXPECT_EQ(columns(run(gb, 0)->get_gb()), columns(reduced)) << strategy;
+              EXPECT_EQ(columns(run(gb, 0, 0, 0)->get_gb()), columns(reduced)) << strategy;
             }
         }
     }
