@@ -25,6 +25,31 @@ namespace {
 
 void emit_int_wrapped(int n) { emit_wrapped(std::to_string(n).c_str()); }
 
+// Adds the lead monomial vp of the element p to a lead-term ideal.  The tree
+// may not receive a proper divisor of a generator, which happens once an
+// element of lower degree follows (inhomogeneous input): the generators that
+// vp divides leave the ideal first.  Their elements stay in the basis; a
+// divisor search now finds p, and an element paired with p needs no pair
+// with them (their pair with p stands for it).  With degrees that never fall
+// nothing is removed.
+void insert_lead(MonomialIdeal *I, gb_elem *p, const int *vp, long &top_degree)
+{
+  long d = varpower::simple_degree(vp);
+  if (d < top_degree)
+    for (;;)
+      {
+        auto it = I->begin();
+        while (it != I->end() && !varpower::divides(vp, (*it)->vp())) ++it;
+        if (it == I->end()) break;
+        int_bag *b = *it;
+        I->remove1(it.node());
+        int_bag::release(b);
+      }
+  else
+    top_degree = d;
+  I->insert(int_bag::make_ptr(p, vp));
+}
+
 }  // namespace
 
 // ---- set-up ------------------------------------------------------------------------------
@@ -81,6 +106,8 @@ bool GB_comp::initialize0(const Matrix *m, bool collect_syzygies, int rows_to_ke
   hilbert_function = nullptr;
 
   current_degree = target->lowest_primary_degree() - 1;
+  leads_degree = 0;
+  processed_degree = 0;
   for (int i = 0; i <= target->rank(); i++)
     lead_ideals.push_back(new monideal_pair(new MonomialIdeal(ring), new MonomialIdeal(ring)));
   return true;
@@ -158,7 +185,7 @@ void GB_comp::find_pairs(gb_elem *p)
   MonomialIdeal *processed = lead_ideals[static_cast<size_t>(comp)]->processed;
   for (int_bag *b : *processed) c.add_pair(static_cast<gb_elem *>(b->basis_ptr()));
   monoid->to_varpower(lead, c.vp);
-  processed->insert(int_bag::make_ptr(p, c.vp.data()));
+  insert_lead(processed, p, c.vp.data(), processed_degree);
 
   // Keep the pairs of minimal lcm: of equal lcms the one made first.
   gc_vector<int_bag *> rejects;
@@ -335,7 +362,7 @@ void GB_comp::gb_insert(gbvector *f, gbvector *fsyz, int minimal)
   if (monoid->in_subring(1, lead)) subring_count++;
   gc_vector<int> vp;
   monoid->to_varpower(lead, vp);
-  lead_ideals[static_cast<size_t>(p->f->comp)]->leads->insert(int_bag::make_ptr(p, vp.data()));
+  insert_lead(lead_ideals[static_cast<size_t>(p->f->comp)]->leads, p, vp.data(), leads_degree);
   basis_count++;
   basis.push_back(p);
 }

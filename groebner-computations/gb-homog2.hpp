@@ -8,6 +8,11 @@
 // by the coprime-lead criterion.  Reducers are found through one
 // monideal_pair per module component.
 //
+// Inhomogeneous input is accepted: the degree may fall back to a lower one
+// when a remainder has a lower lead degree.  The lead-term ideals then drop
+// the generators the new lead monomial divides (their elements stay in the
+// basis), so the basis is a Groebner basis but not a minimal one.
+//
 // Stop conditions: a bound stops the computation once it is exceeded (not
 // when it is reached); stop_at_once is not read.  A degree bound leaves the
 // state at "start a degree", so a later call with a larger bound goes on.
@@ -52,6 +57,10 @@ class GB_comp : public GBComputation
   gc_vector<gb_elem *> basis;
   gc_vector<monideal_pair *> lead_ideals;  // indexed by component, rank + 1 entries
   gc_vector<gbvector *> syzygies;
+  // The largest total degree of a lead monomial put into any `leads` or
+  // `processed` ideal: only a smaller one can divide a generator.
+  long leads_degree;
+  long processed_degree;
 
   int basis_count;
   int generators_left;

@@ -63,13 +63,13 @@ Xq_arrayint int_array(std::initializer_list<int> v)
   return a;
 }
 
-GBComputation *run(const Matrix *m, int algorithm, int strategy = 0)
+GBComputation *run(const Matrix *m, int algorithm, int strategy = 0, int change_rows = -1)
 {
   const PolynomialRing *R = m->get_ring()->cast_to_PolynomialRing();
   Xq_arrayint w = Xq_makearrayint(R->n_vars());
   for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
   GBComputation *G =
-      GBComputation::choose_gb(m, false, -1, w, false, -1, algorithm, strategy, 0, 10);
+      GBComputation::choose_gb(m, false, change_rows, w, false, -1, algorithm, strategy, 0, 10);
   if (G == nullptr) return nullptr;
   G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   G->start_computation();
@@ -171,6 +171,42 @@ TEST(GbHomog2, AgreesWithTheDefaultComputationOnHomogeneousInput)
   ASSERT_EQ(mc->n_cols(), gb->n_cols());
   for (int j = 0; j < gb->n_cols(); j++)
     EXPECT_TRUE(R->is_equal(mc->elem(0, j), gb->elem(0, j))) << j;
+}
+
+// Inhomogeneous input: the degree falls back when an S-pair leaves a
+// remainder of lower degree, and its lead monomial then divides earlier
+// ones (cyclic-6 once crashed here: two elements with one lead monomial,
+// the second reducing the first to zero).  The basis is not minimal but a
+// Groebner basis of the ideal: it lies in the ideal and the reduced basis
+// reduces to zero by it (so its lead terms give the initial ideal); over the
+// prime field it also reduces to the same reduced basis.  No change parts:
+// they grow large on this input.
+TEST(GbHomog2, InhomogeneousInputGivesAGroebnerBasis)
+{
+  for (const char *K : {"ZZ/32003", "QQ"})
+    {
+      const PolyRing *R = gbtest::ring(K, vars(6));
+      const Matrix *m = xqtest::matrix(R, cyclic(6));
+      GBComputation *A = run(m, 0, 0, 0);
+      const Matrix *reduced = A->get_gb();
+      ASSERT_EQ(reduced->n_cols(), 45) << K;
+      for (int strategy : {0, 1, 2, 3})
+        {
+          GBComputation *B = run(m, 1, strategy, 0);
+          ASSERT_NE(B, nullptr);
+          EXPECT_EQ(B->status(), StatusDone) << K << " " << strategy;
+          const Matrix *gb = B->get_gb();
+          EXPECT_GE(gb->n_cols(), 45);
+          EXPECT_EQ(B->contains(reduced), -1) << K << " " << strategy;
+          EXPECT_EQ(B->contains(m), -1);
+          EXPECT_EQ(A->contains(gb), -1);
+          // Over QQ the reduced basis is not normalised: compare it over the prime field.
+          if (std::string(K) != "QQ" && strategy == 0)
+            {
+              EXPECT_EQ(columns(run(gb, 0, 0, 0)->get_gb()), columns(reduced)) << strategy;
+            }
+        }
+    }
 }
 
 TEST(GbHomog2, EmptyInputAndZeroColumns)
