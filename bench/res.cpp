@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/resolution-inputs.hpp"
 #include "engine.hpp"
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
@@ -25,58 +26,8 @@
 
 namespace {
 
-const PolyRing *make_ring(int n)
-{
-  std::vector<std::string> names;
-  for (int i = 0; i < n; i++) names.push_back("x" + std::to_string(i));
-  const Monoid *M = Monoid::create(MonomialOrderings::GRevLex(n), names,
-                                   PolyRing::get_degree_ring(1), std::vector<int>(n, 1), {1});
-  return PolyRing::create(Z_mod::create(32003), M);
-}
+using namespace bench_resolutions;
 
-// The 2x2 minors of a matrix of variables, given by variable indices.
-const Matrix *minors(const PolyRing *R, const std::vector<std::vector<int>> &a)
-{
-  MatrixConstructor mat(R->make_FreeModule(1), 0);
-  size_t rows = a.size(), cols = a[0].size();
-  for (size_t i = 0; i < rows; i++)
-    for (size_t k = i + 1; k < rows; k++)
-      for (size_t j = 0; j < cols; j++)
-        for (size_t l = j + 1; l < cols; l++)
-          {
-            ring_elem f = R->subtract(R->mult(R->var(a[i][j]), R->var(a[k][l])),
-                                      R->mult(R->var(a[i][l]), R->var(a[k][j])));
-            mat.append(R->make_vec(0, f));
-          }
-  return mat.to_matrix();
-}
-
-struct Case
-{
-  const PolyRing *R;
-  const Matrix *m;
-};
-
-Case normal_curve(int d)
-{
-  const PolyRing *R = make_ring(d + 1);
-  std::vector<std::vector<int>> a(2);
-  for (int i = 0; i < d; i++)
-    {
-      a[0].push_back(i);
-      a[1].push_back(i + 1);
-    }
-  return {R, minors(R, a)};
-}
-
-Case generic(int rows, int cols)
-{
-  const PolyRing *R = make_ring(rows * cols);
-  std::vector<std::vector<int>> a(static_cast<size_t>(rows));
-  for (int i = 0; i < rows; i++)
-    for (int j = 0; j < cols; j++) a[static_cast<size_t>(i)].push_back(i * cols + j);
-  return {R, minors(R, a)};
-}
 
 void run(benchmark::State &state, const Case &c, int algorithm)
 {
