@@ -29,45 +29,7 @@ command -v Singular >/dev/null || { echo "fres.sh: Singular not installed" >&2; 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# minors NAME ROWS COLS ENTRY...: the input file of the 2x2 minors of the
-# matrix whose entries (variable names) are given row by row.
-minors() {
-  local name=$1 rows=$2 cols=$3
-  shift 3
-  local -a e=("$@")
-  local vars
-  vars=$(printf '%s\n' "${e[@]}" | awk '!seen[$0]++' | paste -sd, -)
-  {
-    echo "32003"
-    echo "$vars"
-    echo "grevlex"
-    local i k j l
-    for ((i = 0; i < rows; i++)); do
-      for ((k = i + 1; k < rows; k++)); do
-        for ((j = 0; j < cols; j++)); do
-          for ((l = j + 1; l < cols; l++)); do
-            echo "${e[i*cols+j]}*${e[k*cols+l]} - ${e[i*cols+l]}*${e[k*cols+j]}"
-          done
-        done
-      done
-    done
-  } > "$work/$name.txt"
-}
-
-normal_curve() {
-  local d=$1 i
-  local -a e=()
-  for ((i = 0; i < d; i++)); do e+=("x$i"); done
-  for ((i = 1; i <= d; i++)); do e+=("x$i"); done
-  minors "rnc$d" 2 "$d" "${e[@]}"
-}
-
-generic() {
-  local r=$1 c=$2 i
-  local -a e=()
-  for ((i = 0; i < r * c; i++)); do e+=("x$i"); done
-  minors "generic${r}x${c}" "$r" "$c" "${e[@]}"
-}
+. "$(dirname "$0")/minors.inc"
 
 normal_curve 11
 generic 4 4
