@@ -345,6 +345,34 @@ bool WordTable::isNontrivialSuperword(Word w, int index1, int index2) const
   return false;
 }
 
+Word WordTable::overlapWord(const Overlap &o, std::vector<int> &letters) const
+{
+  const Word &a = mWords[static_cast<size_t>(std::get<0>(o))];
+  const Word &b = mWords[static_cast<size_t>(std::get<2>(o))];
+  letters.assign(a.begin(), a.begin() + std::get<1>(o));
+  letters.insert(letters.end(), b.begin(), b.end());
+  return Word(letters.data(), letters.data() + letters.size());
+}
+
+bool WordTable::containsNewer(Word w, int index) const
+{
+  if (index + 1 >= static_cast<int>(mWords.size())) return false;
+  const int *letters = w.begin();
+  int len = w.size();
+  for (int p = 0; p < len; p++)
+    {
+      int n = WordTrie::root;
+      for (int q = p; q < len && q - p + 1 < len; q++)
+        {
+          n = mForward.child(n, letters[q]);
+          if (n < 0) break;
+          // the words ending at a node are listed by increasing index
+          if (mForward.node(n).ends >= 0 && mForward.ends(n).back() > index) return true;
+        }
+    }
+  return false;
+}
+
 namespace {
 // Overlaps found as (index, position) keys, appended in the order they are
 // reported: by index, then by decreasing position.

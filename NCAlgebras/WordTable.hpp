@@ -142,6 +142,13 @@ class WordTable
   bool isNontrivialSuperword(Word w, int index1, int index2) const;
   void leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const;
   void rightOverlaps(std::vector<Overlap> &newRightOverlaps) const;
+  // The word of the overlap o (a proper one): the first letters of its left
+  // word up to where the right word begins, then the right word, spelled
+  // out in `letters` (the returned word points there).
+  Word overlapWord(const Overlap &o, std::vector<int> &letters) const;
+  // Does a word entered after word `index` occur in w, neither empty nor
+  // all of w?  Retired words count too.
+  bool containsNewer(Word w, int index) const;
 
   static bool subwordPosition(Word sub, Word w, int &pos);
   static void subwordPositions(Word sub, Word w, std::vector<int> &result);
