@@ -31,23 +31,7 @@ namespace {
 template <typename Result, typename Body>
 Result guarded(Result failure, Body &&body)
 {
-  try
-    {
-      return body();
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-    }
-  catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-    }
-  catch (...)
-    {
-      ERROR("unexpected failure in the engine");
-    }
-  return failure;
+  return boundary::guarded(failure, "unexpected failure in the engine", body);
 }
 
 template <typename Body>

@@ -30,20 +30,7 @@ namespace {
 template <typename T, typename Body>
 T guarded(T failure, Body body)
 {
-  try
-    {
-      return body();
-  } catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-  } catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-  } catch (...)
-    {
-      ERROR("unexpected failure in a ring-element operation");
-  }
-  return failure;
+  return boundary::guarded(failure, "unexpected failure in a ring-element operation", body);
 }
 
 const RingElement *wrap(const Ring *R, ring_elem a) { return RingElement::make_raw(R, a); }
