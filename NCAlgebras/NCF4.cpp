@@ -842,8 +842,7 @@ bool NCF4::isOverlapNecessary(const Overlap &o) const
   // While no live leading word lies inside another (homogeneous input with
   // letters of positive heft keeps it so), the table searches only across
   // the seam of the overlap.
-  return !mWordTable.isNontrivialSuperword(mWordTable.overlapWord(o, mScratch), std::get<0>(o),
-                                           std::get<2>(o));
+  return !mWordTable.isNontrivialSuperword(o, mScratch);
 }
 
 Word NCF4::createOverlapLeadWord(const Overlap &o)
