@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include <gc.h>
+
+#include "NCAlgebras/FreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
 #include "platform/ModuleMonom.hpp"
 #include "platform/buffer.hpp"
@@ -35,6 +38,32 @@ void XqFreeAlgebraOrQuotient::appendFromModuleMonom(Poly &f, const ModuleMonom &
   monoms.insert(monoms.end(), mm.begin() + 4, mm.end());
 }
 
+ring_elem XqFreeAlgebraOrQuotient::from_long(long n) const
+{
+  return from_coefficient(coefficientRing()->from_long(n));
+}
+
+ring_elem XqFreeAlgebraOrQuotient::from_int(mpz_srcptr n) const
+{
+  return from_coefficient(coefficientRing()->from_int(n));
+}
+
+bool XqFreeAlgebraOrQuotient::from_rational(mpq_srcptr q, ring_elem &result) const
+{
+  ring_elem c;
+  if (!coefficientRing()->from_rational(q, c)) return false;
+  result = from_coefficient(c);
+  return true;
+}
+
+ring_elem XqFreeAlgebraOrQuotient::copy(const ring_elem f) const { return f; }
+
+void XqFreeAlgebraOrQuotient::remove(ring_elem &) const {}
+
+bool XqFreeAlgebraOrQuotient::is_zero(const ring_elem f) const { return poly(f)->isZero(); }
+
+unsigned int XqFreeAlgebraOrQuotient::computeHashValue(const ring_elem) const { return 0; }
+
 ConstPolyList copyPolyVector(const XqFreeAlgebraOrQuotient *R, const ConstPolyList &v)
 {
   ConstPolyList result;
@@ -48,9 +77,138 @@ ConstPolyList copyPolyVector(const XqFreeAlgebraOrQuotient *R, const ConstPolyLi
   return result;
 }
 
+// ---- XqFreeAlgebraElements ----------------------------------------------------------
+// What the arithmetic makes may use tables of the ring (a quotient's
+// reduction): the ring stays reachable until it is done.
+
+template <typename A>
+SumCollector *XqFreeAlgebraElements<A>::make_SumCollector() const
+{
+  return arithmetic().make_SumCollector();
+}
+
+template <typename A>
+ring_elem XqFreeAlgebraElements<A>::from_coefficient(const ring_elem c) const
+{
+  Poly *f = new Poly;
+  arithmetic().from_coefficient(*f, c);
+  GC_reachable_here(this);
+  return elem(f);
+}
+
+template <typename A>
+bool XqFreeAlgebraElements<A>::is_unit(const ring_elem f) const
+{
+  return arithmetic().is_unit(*poly(f));
+}
+
+template <typename A>
+bool XqFreeAlgebraElements<A>::is_equal(const ring_elem f, const ring_elem g) const
+{
+  return arithmetic().is_equal(*poly(f), *poly(g));
+}
+
+template <typename A>
+int XqFreeAlgebraElements<A>::compare_elems(const ring_elem f, const ring_elem g) const
+{
+  return arithmetic().compare_elems(*poly(f), *poly(g));
+}
+
+template <typename A>
+ring_elem XqFreeAlgebraElements<A>::negate(const ring_elem f) const
+{
+  Poly *r = new Poly;
+  arithmetic().negate(*r, *poly(f));
+  return elem(r);
+}
+
+template <typename A>
+ring_elem XqFreeAlgebraElements<A>::add(const ring_elem f, const ring_elem g) const
+{
+  Poly *r = new Poly;
+  arithmetic().add(*r, *poly(f), *poly(g));
+  return elem(r);
+}
+
+template <typename A>
+ring_elem XqFreeAlgebraElements<A>::subtract(const ring_elem f, const ring_elem g) const
+{
+  Poly *r = new Poly;
+  arithmetic().subtract(*r, *poly(f), *poly(g));
+  return elem(r);
+}
+
+template <typename A>
+ring_elem XqFreeAlgebraElements<A>::mult(const ring_elem f, const ring_elem g) const
+{
+  Poly *r = new Poly;
+  arithmetic().mult(*r, *poly(f), *poly(g));
+  GC_reachable_here(this);
+  return elem(r);
+}
+
+template <typename A>
+ring_elem XqFreeAlgebraElements<A>::power(const ring_elem f, mpz_srcptr n) const
+{
+  Poly *r = new Poly;
+  arithmetic().power(*r, *poly(f), n);
+  GC_reachable_here(this);
+  return elem(r);
+}
+
+template <typename A>
+ring_elem XqFreeAlgebraElements<A>::power(const ring_elem f, int n) const
+{
+  Poly *r = new Poly;
+  arithmetic().power(*r, *poly(f), n);
+  GC_reachable_here(this);
+  return elem(r);
+}
+
+template <typename A>
+void XqFreeAlgebraElements<A>::elem_text_out(buffer &o, const ring_elem f, bool p_one,
+                                             bool p_plus, bool p_parens) const
+{
+  arithmetic().elem_text_out(o, *poly(f), p_one, p_plus, p_parens);
+}
+
+template <typename A>
+ring_elem XqFreeAlgebraElements<A>::eval(const RingMap *map, const ring_elem f,
+                                         int first_var) const
+{
+  return arithmetic().eval(map, *poly(f), first_var);
+}
+
+template <typename A>
+bool XqFreeAlgebraElements<A>::is_homogeneous(const Poly *f) const
+{
+  return f == nullptr || arithmetic().is_homogeneous(*f);
+}
+
+template <typename A>
+bool XqFreeAlgebraElements<A>::is_homogeneous(const ring_elem f) const
+{
+  return is_homogeneous(f.get_ptr<const Poly>());
+}
+
+template <typename A>
+bool XqFreeAlgebraElements<A>::multi_degree(const Poly *f, int *d) const
+{
+  return arithmetic().multi_degree(*(f == nullptr ? poly(ring_elem()) : f), d);
+}
+
+template <typename A>
+bool XqFreeAlgebraElements<A>::multi_degree(const ring_elem f, int *d) const
+{
+  return multi_degree(poly(f), d);
+}
+
+template class XqFreeAlgebraElements<FreeAlgebra>;
+template class XqFreeAlgebraElements<FreeAlgebraQuotient>;
+
 // ---- creation ---------------------------------------------------------------------
 
-XqFreeAlgebra::XqFreeAlgebra(const FreeAlgebra *F) : mFreeAlgebra(F) {}
+XqFreeAlgebra::XqFreeAlgebra(const FreeAlgebra *F) : XqFreeAlgebraElements<FreeAlgebra>(F) {}
 
 static Xq_arrayint heft_array(const std::vector<int> &heft)
 {
@@ -82,7 +240,7 @@ void XqFreeAlgebra::text_out(buffer &o) const
 {
   coefficientRing()->text_out(o);
   o << "{";
-  const std::vector<std::string> &names = mFreeAlgebra->monoid().variableNames();
+  const std::vector<std::string> &names = arithmetic().monoid().variableNames();
   for (size_t i = 0; i < names.size(); i++)
     {
       if (i > 0) o << ",";
@@ -91,45 +249,13 @@ void XqFreeAlgebra::text_out(buffer &o) const
   o << "}";
 }
 
-unsigned int XqFreeAlgebra::computeHashValue(const ring_elem) const { return 0; }
-
-SumCollector *XqFreeAlgebra::make_SumCollector() const
-{
-  return mFreeAlgebra->make_SumCollector();
-}
-
-ring_elem XqFreeAlgebra::from_coefficient(const ring_elem c) const
-{
-  Poly *f = new Poly;
-  mFreeAlgebra->from_coefficient(*f, c);
-  return elem(f);
-}
-
-ring_elem XqFreeAlgebra::from_long(long n) const
-{
-  return from_coefficient(coefficientRing()->from_long(n));
-}
-
-ring_elem XqFreeAlgebra::from_int(mpz_srcptr n) const
-{
-  return from_coefficient(coefficientRing()->from_int(n));
-}
-
-bool XqFreeAlgebra::from_rational(mpq_srcptr q, ring_elem &result) const
-{
-  ring_elem c;
-  if (!coefficientRing()->from_rational(q, c)) return false;
-  result = from_coefficient(c);
-  return true;
-}
-
 ring_elem XqFreeAlgebra::var(int v) const
 {
   Poly *f = new Poly;
   if (v >= 0 && v < n_vars())
-    mFreeAlgebra->var(*f, v);
+    arithmetic().var(*f, v);
   else
-    mFreeAlgebra->from_long(*f, 0);
+    arithmetic().from_long(*f, 0);
   return elem(f);
 }
 
@@ -145,73 +271,13 @@ bool XqFreeAlgebra::lift(const Ring *S, const ring_elem f, ring_elem &result) co
   std::cout << "called lift NC case" << std::endl;
   const Poly *p = poly(f);
   if (S != coefficientRing() || p->numTerms() != 1 ||
-      !mFreeAlgebra->monoid().is_one(p->cbegin().monom()))
+      !arithmetic().monoid().is_one(p->cbegin().monom()))
     return false;
   result = S->copy(p->coefficients()[0]);
   return true;
 }
 
 // ---- predicates and arithmetic ----------------------------------------------------------
-
-bool XqFreeAlgebra::is_unit(const ring_elem f) const { return mFreeAlgebra->is_unit(*poly(f)); }
-
-bool XqFreeAlgebra::is_zero(const ring_elem f) const { return poly(f)->isZero(); }
-
-bool XqFreeAlgebra::is_equal(const ring_elem f, const ring_elem g) const
-{
-  return mFreeAlgebra->is_equal(*poly(f), *poly(g));
-}
-
-int XqFreeAlgebra::compare_elems(const ring_elem f, const ring_elem g) const
-{
-  return mFreeAlgebra->compare_elems(*poly(f), *poly(g));
-}
-
-ring_elem XqFreeAlgebra::copy(const ring_elem f) const { return f; }
-
-void XqFreeAlgebra::remove(ring_elem &) const {}
-
-ring_elem XqFreeAlgebra::negate(const ring_elem f) const
-{
-  Poly *r = new Poly;
-  mFreeAlgebra->negate(*r, *poly(f));
-  return elem(r);
-}
-
-ring_elem XqFreeAlgebra::add(const ring_elem f, const ring_elem g) const
-{
-  Poly *r = new Poly;
-  mFreeAlgebra->add(*r, *poly(f), *poly(g));
-  return elem(r);
-}
-
-ring_elem XqFreeAlgebra::subtract(const ring_elem f, const ring_elem g) const
-{
-  Poly *r = new Poly;
-  mFreeAlgebra->subtract(*r, *poly(f), *poly(g));
-  return elem(r);
-}
-
-ring_elem XqFreeAlgebra::mult(const ring_elem f, const ring_elem g) const
-{
-  Poly *r = new Poly;
-  mFreeAlgebra->mult(*r, *poly(f), *poly(g));
-  return elem(r);
-}
-
-ring_elem XqFreeAlgebra::power(const ring_elem f, mpz_srcptr n) const
-{
-  Poly *r = new Poly;
-  mFreeAlgebra->power(*r, *poly(f), n);
-  return elem(r);
-}
-
-ring_elem XqFreeAlgebra::power(const ring_elem f, int n) const
-{
-  Poly *r = new Poly;
-  mFreeAlgebra->power(*r, *poly(f), n);
-  return elem(r);
-}
 
 ring_elem XqFreeAlgebra::invert(const ring_elem f) const
 {
@@ -230,17 +296,6 @@ void XqFreeAlgebra::syzygy(const ring_elem, const ring_elem, ring_elem &, ring_e
   throw exc::internal_error("XqFreeAlgebra::syzygy is not yet written!");
 }
 
-void XqFreeAlgebra::elem_text_out(buffer &o, const ring_elem f, bool p_one, bool p_plus,
-                                  bool p_parens) const
-{
-  mFreeAlgebra->elem_text_out(o, *poly(f), p_one, p_plus, p_parens);
-}
-
-ring_elem XqFreeAlgebra::eval(const RingMap *map, const ring_elem f, int first_var) const
-{
-  return mFreeAlgebra->eval(map, *poly(f), first_var);
-}
-
 // ---- structure --------------------------------------------------------------------------
 
 int XqFreeAlgebra::index_of_var(const ring_elem f) const
@@ -249,32 +304,12 @@ int XqFreeAlgebra::index_of_var(const ring_elem f) const
   if (p->numTerms() != 1) return -1;
   const Ring *K = coefficientRing();
   if (!K->is_equal(p->coefficients()[0], K->from_long(1))) return -1;
-  return mFreeAlgebra->monoid().index_of_variable(p->cbegin().monom());
+  return arithmetic().monoid().index_of_variable(p->cbegin().monom());
 }
 
 Xq_arrayint XqFreeAlgebra::support(const ring_elem f) const
 {
-  return mFreeAlgebra->support(*poly(f));
-}
-
-bool XqFreeAlgebra::is_homogeneous(const Poly *f) const
-{
-  return f == nullptr || mFreeAlgebra->is_homogeneous(*f);
-}
-
-bool XqFreeAlgebra::is_homogeneous(const ring_elem f) const
-{
-  return is_homogeneous(f.get_ptr<const Poly>());
-}
-
-bool XqFreeAlgebra::multi_degree(const Poly *f, int *d) const
-{
-  return mFreeAlgebra->multi_degree(*(f == nullptr ? poly(ring_elem()) : f), d);
-}
-
-bool XqFreeAlgebra::multi_degree(const ring_elem f, int *d) const
-{
-  return multi_degree(poly(f), d);
+  return arithmetic().support(*poly(f));
 }
 
 // ---- terms ------------------------------------------------------------------------------
@@ -289,7 +324,7 @@ void XqFreeAlgebra::makeTerm(Poly &p, const ring_elem c, const int *m) const
                               " out of range");
   if (coefficientRing()->is_zero(c)) return;
   p.getCoeffInserter().push_back(c);
-  mFreeAlgebra->monoid().fromMonomial(m, p.getMonomInserter());
+  arithmetic().monoid().fromMonomial(m, p.getMonomInserter());
 }
 
 ring_elem XqFreeAlgebra::makeTerm(const ring_elem c, const int *m) const
@@ -313,7 +348,7 @@ ring_elem XqFreeAlgebra::get_terms(const ring_elem f, int lo, int hi) const
   if (lo < 0) lo = 0;
   int i = 0;
   for (auto t = p->cbegin(); t != p->cend() && i <= hi; ++t, ++i)
-    if (i >= lo) mFreeAlgebra->add_to_end(*r, t.coeff(), t.monom());
+    if (i >= lo) arithmetic().add_to_end(*r, t.coeff(), t.monom());
   return elem(r);
 }
 
@@ -337,7 +372,7 @@ engine_RawArrayPairOrNull XqFreeAlgebra::list_form(const Ring *K, const ring_ele
     {
       coeffs->array[i] = RingElement::make_raw(K, K->copy(t.coeff()));
       vp.clear();
-      mFreeAlgebra->monoid().getMonomialReversed(t.monom(), vp);
+      arithmetic().monoid().getMonomialReversed(t.monom(), vp);
       monoms->array[i] = EngineMonomial::make(vp.data());
     }
   engine_RawArrayPair result =

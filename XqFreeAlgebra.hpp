@@ -38,6 +38,17 @@ class XqFreeAlgebraOrQuotient : public Ring
   // c times the word read from the varpower monomial m: a one-term element.
   virtual ring_elem makeTerm(const ring_elem c, const int *m) const = 0;
 
+  // Constants are coefficients.
+  ring_elem from_long(long n) const override;
+  ring_elem from_int(mpz_srcptr n) const override;
+  bool from_rational(mpq_srcptr q, ring_elem &result) const override;
+  // Elements are never changed once made: a copy is the element itself and
+  // removing one does nothing.
+  ring_elem copy(const ring_elem f) const override;
+  void remove(ring_elem &f) const override;
+  bool is_zero(const ring_elem f) const override;
+  unsigned int computeHashValue(const ring_elem a) const override;  // 0
+
   // One term: coefficient 1 and the word of the module monomial.
   Poly *fromModuleMonom(const ModuleMonom &mm) const;
   // Appends that term to f, without ordering or merging.
@@ -47,13 +58,51 @@ class XqFreeAlgebraOrQuotient : public Ring
   static ring_elem elem(const Poly *f) { return ring_elem::from_ptr(f); }
 };
 
+// The ring operations of the free algebra and of its quotients that differ
+// only by the arithmetic behind them: FreeAlgebra, or FreeAlgebraQuotient
+// (which reduces what it makes to normal form).  The arithmetic belongs to
+// the ring.  Instantiated for those two in XqFreeAlgebra.cpp.
+template <typename Arithmetic>
+class XqFreeAlgebraElements : public XqFreeAlgebraOrQuotient
+{
+  const Arithmetic *mArithmetic;
+
+ protected:
+  explicit XqFreeAlgebraElements(const Arithmetic *A) : mArithmetic(A) {}
+  const Arithmetic &arithmetic() const { return *mArithmetic; }
+
+ public:
+  SumCollector *make_SumCollector() const override;
+  ring_elem from_coefficient(const ring_elem c) const override;
+  bool is_unit(const ring_elem f) const override;
+  bool is_equal(const ring_elem f, const ring_elem g) const override;
+  int compare_elems(const ring_elem f, const ring_elem g) const override;
+  ring_elem negate(const ring_elem f) const override;
+  ring_elem add(const ring_elem f, const ring_elem g) const override;
+  ring_elem subtract(const ring_elem f, const ring_elem g) const override;
+  ring_elem mult(const ring_elem f, const ring_elem g) const override;
+  ring_elem power(const ring_elem f, mpz_srcptr n) const override;
+  ring_elem power(const ring_elem f, int n) const override;
+  void elem_text_out(buffer &o, const ring_elem f, bool p_one = true, bool p_plus = false,
+                     bool p_parens = false) const override;
+  ring_elem eval(const RingMap *map, const ring_elem f, int first_var) const override;
+  bool is_homogeneous(const ring_elem f) const override;
+  bool multi_degree(const ring_elem f, int *d) const override;
+
+  // A null f is zero.
+  bool is_homogeneous(const Poly *f) const;
+  virtual bool multi_degree(const Poly *f, int *d) const;
+};
+
+class FreeAlgebraQuotient;
+extern template class XqFreeAlgebraElements<FreeAlgebra>;
+extern template class XqFreeAlgebraElements<FreeAlgebraQuotient>;
+
 // New copies of the polynomials (by R's arithmetic) on the collected heap.
 ConstPolyList copyPolyVector(const XqFreeAlgebraOrQuotient *R, const ConstPolyList &v);
 
-class XqFreeAlgebra : public XqFreeAlgebraOrQuotient
+class XqFreeAlgebra : public XqFreeAlgebraElements<FreeAlgebra>
 {
-  const FreeAlgebra *mFreeAlgebra;
-
  public:
   // Takes over an already made FreeAlgebra.
   explicit XqFreeAlgebra(const FreeAlgebra *F);
@@ -69,48 +118,24 @@ class XqFreeAlgebra : public XqFreeAlgebraOrQuotient
   const XqFreeAlgebra *cast_to_XqFreeAlgebra() const override { return this; }
   XqFreeAlgebra *cast_to_XqFreeAlgebra() override { return this; }
 
-  SumCollector *make_SumCollector() const override;
   void text_out(buffer &o) const override;
-  unsigned int computeHashValue(const ring_elem a) const override;
-  ring_elem from_long(long n) const override;
-  ring_elem from_int(mpz_srcptr n) const override;
-  bool from_rational(mpq_srcptr q, ring_elem &result) const override;
   ring_elem var(int v) const override;
   bool promote(const Ring *S, const ring_elem f, ring_elem &result) const override;
   bool lift(const Ring *S, const ring_elem f, ring_elem &result) const override;
-  bool is_unit(const ring_elem f) const override;
-  bool is_zero(const ring_elem f) const override;
-  bool is_equal(const ring_elem f, const ring_elem g) const override;
-  int compare_elems(const ring_elem f, const ring_elem g) const override;
-  ring_elem copy(const ring_elem f) const override;
-  void remove(ring_elem &f) const override;
-  ring_elem negate(const ring_elem f) const override;
-  ring_elem add(const ring_elem f, const ring_elem g) const override;
-  ring_elem subtract(const ring_elem f, const ring_elem g) const override;
-  ring_elem mult(const ring_elem f, const ring_elem g) const override;
-  ring_elem power(const ring_elem f, mpz_srcptr n) const override;
-  ring_elem power(const ring_elem f, int n) const override;
   ring_elem invert(const ring_elem f) const override;
   ring_elem divide(const ring_elem f, const ring_elem g) const override;
   void syzygy(const ring_elem a, const ring_elem b, ring_elem &x, ring_elem &y) const override;
-  void elem_text_out(buffer &o, const ring_elem f, bool p_one = true, bool p_plus = false,
-                     bool p_parens = false) const override;
-  ring_elem eval(const RingMap *map, const ring_elem f, int first_var) const override;
   int index_of_var(const ring_elem f) const override;
   Xq_arrayint support(const ring_elem f) const override;
-  bool is_homogeneous(const ring_elem f) const override;
-  bool multi_degree(const ring_elem f, int *d) const override;
 
-  const FreeAlgebra &freeAlgebra() const override { return *mFreeAlgebra; }
-  int n_vars() const override { return mFreeAlgebra->numVars(); }
-  const Ring *coefficientRing() const override { return mFreeAlgebra->coefficientRing(); }
-  ring_elem from_coefficient(const ring_elem c) const override;
+  const FreeAlgebra &freeAlgebra() const override { return arithmetic(); }
+  int n_vars() const override { return arithmetic().numVars(); }
+  const Ring *coefficientRing() const override { return arithmetic().coefficientRing(); }
   ring_elem makeTerm(const ring_elem c, const int *m) const override;
 
   // Null after ERROR "expected coefficient ring" when K is not the
   // coefficient ring; monomials first, as for every polynomial ring.
   virtual engine_RawArrayPairOrNull list_form(const Ring *K, const ring_elem f) const;
-  virtual bool multi_degree(const Poly *f, int *d) const;
 
   int n_terms(const ring_elem f) const { return poly(f)->numTerms(); }
   // The first coefficient of f as stored, K's zero for zero f; throws
@@ -122,7 +147,6 @@ class XqFreeAlgebra : public XqFreeAlgebraOrQuotient
   ring_elem get_terms(const ring_elem f, int lo, int hi) const;
   // Appends c times the word of the varpower m to p, without ordering.
   void makeTerm(Poly &p, const ring_elem c, const int *m) const;
-  bool is_homogeneous(const Poly *f) const;
   void debug_display(const Poly *f) const;
   void debug_display(const ring_elem f) const;
 };

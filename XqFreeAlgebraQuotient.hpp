@@ -10,10 +10,9 @@
 class FreeAlgebraQuotient;
 class Matrix;
 
-class XqFreeAlgebraQuotient : public XqFreeAlgebraOrQuotient
+class XqFreeAlgebraQuotient : public XqFreeAlgebraElements<FreeAlgebraQuotient>
 {
   const XqFreeAlgebra *mXqFreeAlgebra;
-  const FreeAlgebraQuotient *mFreeAlgebraQuotient;
 
   XqFreeAlgebraQuotient(const XqFreeAlgebra *A, const FreeAlgebraQuotient *F);
 
@@ -27,52 +26,28 @@ class XqFreeAlgebraQuotient : public XqFreeAlgebraOrQuotient
 
   // The free algebra this is a quotient of.
   const XqFreeAlgebra &ambientAlgebra() const { return *mXqFreeAlgebra; }
-  const FreeAlgebraQuotient &freeAlgebraQuotient() const { return *mFreeAlgebraQuotient; }
+  const FreeAlgebraQuotient &freeAlgebraQuotient() const { return arithmetic(); }
 
   const XqFreeAlgebraQuotient *cast_to_XqFreeAlgebraQuotient() const override { return this; }
   XqFreeAlgebraQuotient *cast_to_XqFreeAlgebraQuotient() override { return this; }
 
-  SumCollector *make_SumCollector() const override;
   void text_out(buffer &o) const override;
-  unsigned int computeHashValue(const ring_elem a) const override;
-  ring_elem from_long(long n) const override;
-  ring_elem from_int(mpz_srcptr n) const override;
-  bool from_rational(mpq_srcptr q, ring_elem &result) const override;
   ring_elem var(int v) const override;
   bool promote(const Ring *S, const ring_elem f, ring_elem &result) const override;
   bool lift(const Ring *S, const ring_elem f, ring_elem &result) const override;
-  bool is_unit(const ring_elem f) const override;
-  bool is_zero(const ring_elem f) const override;
-  bool is_equal(const ring_elem f, const ring_elem g) const override;
-  int compare_elems(const ring_elem f, const ring_elem g) const override;
-  ring_elem copy(const ring_elem f) const override;
-  void remove(ring_elem &f) const override;
-  ring_elem negate(const ring_elem f) const override;
-  ring_elem add(const ring_elem f, const ring_elem g) const override;
-  ring_elem subtract(const ring_elem f, const ring_elem g) const override;
-  ring_elem mult(const ring_elem f, const ring_elem g) const override;
-  ring_elem power(const ring_elem f, mpz_srcptr n) const override;
-  ring_elem power(const ring_elem f, int n) const override;
   ring_elem invert(const ring_elem f) const override;
   ring_elem divide(const ring_elem f, const ring_elem g) const override;
   // Not settled for quotients: throws exc::internal_error as the free
   // algebra does.
   void syzygy(const ring_elem a, const ring_elem b, ring_elem &x, ring_elem &y) const override;
-  void elem_text_out(buffer &o, const ring_elem f, bool p_one = true, bool p_plus = false,
-                     bool p_parens = false) const override;
-  ring_elem eval(const RingMap *map, const ring_elem f, int first_var) const override;
   int index_of_var(const ring_elem f) const override;
-  bool is_homogeneous(const ring_elem f) const override;
-  bool multi_degree(const ring_elem f, int *d) const override;
 
   const FreeAlgebra &freeAlgebra() const override { return mXqFreeAlgebra->freeAlgebra(); }
   int n_vars() const override { return mXqFreeAlgebra->n_vars(); }
   const Ring *coefficientRing() const override { return mXqFreeAlgebra->coefficientRing(); }
-  ring_elem from_coefficient(const ring_elem c) const override;
   ring_elem makeTerm(const ring_elem c, const int *m) const override;
 
   virtual engine_RawArrayPairOrNull list_form(const Ring *K, const ring_elem f) const;
-  virtual bool multi_degree(const Poly *f, int *d) const;
 
   ring_elem lead_coefficient(const Ring *K, const ring_elem f) const;
   // Appends the term to p, then reduces the whole of p.

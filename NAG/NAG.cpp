@@ -119,6 +119,18 @@ void SLP<Field>::allocateValues(size_t count)
   values = count == 0 ? nullptr : static_cast<element *>(getmem_atomic_clear(count * sizeof(element)));
 }
 
+template <class Field>
+SLP<Field> *SLP<Field>::blank(const ComplexRing *ring, int inputs, int rows, int cols)
+{
+  auto *P = new StraightLineProgram;
+  P->ring = ring;
+  P->relative_operands = true;
+  P->num_inputs = inputs;
+  P->out_rows = rows;
+  P->out_cols = cols;
+  return P;
+}
+
 // ---- making programs ---------------------------------------------------------------------
 
 template <class Field>
@@ -366,12 +378,7 @@ SLP<Field> *SLP<Field>::make(const PolyRing *R, ring_elem f)
       ERROR("too many variables for a straight-line program");
       return nullptr;
     }
-  auto *P = new StraightLineProgram;
-  P->ring = K;
-  P->relative_operands = true;
-  P->num_inputs = n;
-  P->num_nodes = 0;
-  P->out_rows = P->out_cols = 1;
+  SLP *P = blank(K, n, 1, 1);
 
   HornerTerm *terms = monomials_to_conventional_expvectors(R, f.get_poly());
 
@@ -390,7 +397,7 @@ SLP<Field> *SLP<Field>::make(const PolyRing *R, ring_elem f)
   a.push_back(0);
   a.push_back(root + c + n);
   P->program = make_array(a);
-  P->allocateValues(static_cast<size_t>(c + n + P->num_nodes));
+  P->allocateNodeValues();
   for (int i = 0; i < c; i++) P->values[i] = constants[static_cast<size_t>(i)];
   return P;
 }
@@ -584,13 +591,8 @@ SLP<Field> *SLP<Field>::concatenate(const SLP *other) const
   const int cA = num_constants, cB = other->num_constants, n = num_inputs;
   const int *a = program->array, *b = other->program->array;
   int endA = end_marker(program), endB = end_marker(other->program);
-  auto *C = new StraightLineProgram;
-  C->ring = ring;
-  C->relative_operands = true;
-  C->num_inputs = n;
+  SLP *C = blank(ring, n, out_rows, out_cols + other->out_cols);
   C->num_nodes = num_nodes + other->num_nodes;
-  C->out_rows = out_rows;
-  C->out_cols = out_cols + other->out_cols;
   C->num_constants = cA + cB;
   std::vector<int> arr = {cA + cB, n, C->out_rows, C->out_cols};
   arr.insert(arr.end(), a + 4, a + endA);
@@ -626,7 +628,7 @@ SLP<Field> *SLP<Field>::concatenate(const SLP *other) const
   C->program = make_array(arr);
   C->node_starts = node_starts;
   for (int s : other->node_starts) C->node_starts.push_back(s + shiftStart);
-  C->allocateValues(static_cast<size_t>(C->num_constants + n + C->num_nodes));
+  C->allocateNodeValues();
   for (int i = 0; i < cA; i++) C->values[i] = values[i];
   for (int i = 0; i < cB; i++) C->values[cA + i] = other->values[i];
   return C;
@@ -754,12 +756,7 @@ SLP<Field> *SLP<Field>::jacobian(bool with_values_row, SLP *&values_row_program,
   int endF = end_marker(program);
   const int *outF = a + endF + 1;
 
-  auto *J = new StraightLineProgram;
-  J->ring = ring;
-  J->relative_operands = true;
-  J->num_inputs = n;
-  J->out_rows = n;
-  J->out_cols = m;
+  SLP *J = blank(ring, n, n, m);
   J->num_nodes = num_nodes;
   J->node_starts = node_starts;
   J->mUnitOperand = kMaxRelativeInputs + cF + 1;
@@ -791,7 +788,7 @@ SLP<Field> *SLP<Field>::jacobian(bool with_values_row, SLP *&values_row_program,
         arr.push_back(r == -1 ? cF : r == -2 ? cF + 1 : r + cJ + n);
       }
   J->program = make_array(arr);
-  J->allocateValues(static_cast<size_t>(cJ + n + J->num_nodes));
+  J->allocateNodeValues();
   for (int i = 0; i < cF; i++) J->values[i] = values[i];
   J->values[cF] = element{0, 0};
   if (needs_one) J->values[cF + 1] = element{1, 0};

@@ -144,7 +144,15 @@ class SLP : public MutableEngineObject
 
   int newNode(std::vector<int> &nodes);
   int operandOf(int derivative, int m);
+  // A program of relative operands with these inputs and outputs, no nodes
+  // yet.
+  static SLP *blank(const ComplexRing *ring, int inputs, int rows, int cols);
   void allocateValues(size_t count);
+  // Values for the constants, inputs and nodes.
+  void allocateNodeValues()
+  {
+    allocateValues(static_cast<size_t>(num_constants + num_inputs + num_nodes));
+  }
   bool validateArray() const;
   // Walks the nodes from entry 4; false (with the message) on a bad opcode.
   bool run();

@@ -63,11 +63,6 @@ NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int, int numTh
   mIsParallel = numThreads != 1;
   mScheduler.reset(new tbb::task_arena(numThreads));
   mObserver.reset(new ArenaGCObserver(*mScheduler));
-  mPositiveHefts = true;
-  if (static_cast<int>(A.monoid().heftDegrees().size()) != A.monoid().numVars())
-    mPositiveHefts = false;
-  for (int h : A.monoid().heftDegrees())
-    if (h <= 0) mPositiveHefts = false;
   if (Xq_gbTrace > 0) emit_wrapped("[NCGB F4]");
   for (const Poly *g : input) enterGenerator(g);
   if (Xq_gbTrace > 0) emit_wrapped(mIsGraded ? " homogeneous " : " inhomogeneous ");
@@ -348,25 +343,8 @@ bool NCF4::passesLazyCriterion(const Overlap &o) const
   // A leading word entered after the record was formed (by the larger of
   // its two words) that occurs in its overlap word, and is shorter, makes
   // the record unnecessary.
-  int i = std::get<0>(o), s = std::get<1>(o), j = std::get<2>(o);
-  int formedBy = std::max(i, j);
-  if (formedBy + 1 >= static_cast<int>(mWordTable.size())) return true;
-  const Word &a = mWordTable[static_cast<size_t>(i)];
-  const Word &b = mWordTable[static_cast<size_t>(j)];
-  mScratch.assign(a.begin(), a.begin() + s);
-  mScratch.insert(mScratch.end(), b.begin(), b.end());
-  int size = static_cast<int>(mScratch.size());
-  for (int p = 0; p < size; p++)
-    {
-      int n = WordTrie::root;
-      for (int q = p; q < size && q - p + 1 < size; q++)
-        {
-          n = mLeadWords.child(n, mScratch[static_cast<size_t>(q)]);
-          if (n < 0) break;
-          if (mLeadWords.node(n).ends >= 0 && mLeadWords.ends(n).back() > formedBy) return false;
-        }
-    }
-  return true;
+  int formedBy = std::max(std::get<0>(o), std::get<2>(o));
+  return !mWordTable.containsNewer(mWordTable.overlapWord(o, mScratch), formedBy);
 }
 
 void NCF4::matrixReset()
@@ -813,25 +791,14 @@ void NCF4::reducedRowToPoly(Poly *result, const RowList &rows, const std::vector
         cols[static_cast<size_t>(row.columnIndices[static_cast<size_t>(k)])].word);
 }
 
-void NCF4::updateOverlaps(const Poly *f)
+void NCF4::enterLeadWord(const Poly *f, bool checkPending)
 {
   Word w = mFreeAlgebra.lead_word(*f);
   std::vector<Overlap> right, left;
   mWordTable.insert(w, right);
-  mLeadWords.add(w.begin(), w.size(), 1, static_cast<int>(mWordTable.size()) - 1);
   mWordTable.leftOverlaps(left);
-  checkOldOverlaps(w);
-  insertNewOverlaps(right);
-  insertNewOverlaps(left);
-}
-
-void NCF4::enterLeadWord(const Poly *f)
-{
-  Word w = mFreeAlgebra.lead_word(*f);
-  std::vector<Overlap> right, left;
-  mWordTable.insert(w, right);
-  mLeadWords.add(w.begin(), w.size(), 1, static_cast<int>(mWordTable.size()) - 1);
-  mWordTable.leftOverlaps(left);
+  // before the new records go in: each of them contains w
+  if (checkPending) checkOldOverlaps(w);
   insertNewOverlaps(right);
   insertNewOverlaps(left);
 }
@@ -845,16 +812,10 @@ void NCF4::checkOldOverlaps(Word &w)
     for (Overlap &o : group.second)
       {
         if (!std::get<3>(o) || std::get<1>(o) == -1) continue;
-        int s = std::get<1>(o);
         const Word &b = mWordTable[static_cast<size_t>(std::get<2>(o))];
-        if (s + b.size() <= w.size()) continue;
-        const Word &a = mWordTable[static_cast<size_t>(std::get<0>(o))];
-        letters.assign(a.begin(), a.begin() + s);
-        letters.insert(letters.end(), b.begin(), b.end());
+        if (std::get<1>(o) + b.size() <= w.size()) continue;
         int pos;
-        if (!WordTable::subwordPosition(w, Word(letters.data(), letters.data() + letters.size()),
-                                        pos))
-          continue;
+        if (!WordTable::subwordPosition(w, mWordTable.overlapWord(o, letters), pos)) continue;
         std::get<3>(o) = false;
         if (Xq_gbTrace > 2) std::cout << "Reduction avoided using lazy 2nd criterion." << std::endl;
       }
@@ -878,44 +839,10 @@ bool NCF4::isOverlapNecessary(const Overlap &o) const
   size_t i = static_cast<size_t>(std::get<0>(o));
   size_t j = static_cast<size_t>(std::get<2>(o));
   if (mWordTable.isRetired(i) || mWordTable.isRetired(j)) return false;
-  const Word &a = mWordTable[i];
-  const Word &b = mWordTable[j];
-  int s = std::get<1>(o);
-  mScratch.assign(a.begin(), a.begin() + s);
-  mScratch.insert(mScratch.end(), b.begin(), b.end());
-  Word ow(mScratch.data(), mScratch.data() + mScratch.size());
-  if (!leadWordsAreIncomparable())
-    return !mWordTable.isNontrivialSuperword(ow, std::get<0>(o), std::get<2>(o));
-  // No leading word lies inside another, so a word other than a and b can
-  // occur in a·suffix only across the seam: starting inside the prefix,
-  // ending past a, and not at either end (which would make it contain a or
-  // b).  Occurrences of a or b themselves are never counted there.
-  int size = ow.size();
-  int la = a.size();
-  for (int p = 1; p < s; p++)
-    {
-      int n = WordTrie::root;
-      for (int q = p; q + 1 < size; q++)
-        {
-          n = mLeadWords.child(n, ow[q]);
-          if (n < 0) break;
-          if (q + 1 <= la || mLeadWords.node(n).ends < 0) continue;
-          for (int k : mLeadWords.ends(n))
-            if (static_cast<size_t>(k) != i && static_cast<size_t>(k) != j &&
-                !mWordTable.isRetired(static_cast<size_t>(k)))
-              return false;
-        }
-    }
-  return true;
-}
-
-bool NCF4::leadWordsAreIncomparable() const
-{
-  // Homogeneous input with every letter of positive heft: the elements of
-  // one degree have distinct words of that heft, later ones are heavier,
-  // and a word never contains a leading word of an earlier element (that
-  // column had a reducer row).  The empty word would lie in every word.
-  return mIsGraded && mPositiveHefts && mLeadWords.node(WordTrie::root).ends < 0;
+  // While no live leading word lies inside another (homogeneous input with
+  // letters of positive heft keeps it so), the table searches only across
+  // the seam of the overlap.
+  return !mWordTable.isNontrivialSuperword(o, mScratch);
 }
 
 Word NCF4::createOverlapLeadWord(const Overlap &o)

@@ -192,12 +192,8 @@ class NCF4 : public our_new_delete
   long mThreadsUsed = 0;
   double mBuildTime = 0;
   double mReduceTime = 0;
-  // Every leading word ever entered, with its index: the lazy criterion asks
-  // which of them occur in an overlap word.
-  WordTrie mLeadWords;
   std::atomic<int> mNextColumnNumber{0};
   bool mWorkersStarted = false;
-  bool mPositiveHefts = true;
   mutable std::vector<int> mScratch;
 
  public:
@@ -245,7 +241,9 @@ class NCF4 : public our_new_delete
   ConstPolyList newGBelements();
   void reducedRowToPoly(Poly *result, const RowList &rows, const std::vector<Column> &cols,
                         int i) const;
-  void updateOverlaps(const Poly *f);
+  // Enters f's leading word with its overlaps, dropping the pending records
+  // whose word contains it.
+  void updateOverlaps(const Poly *f) { enterLeadWord(f, true); }
   void checkOldOverlaps(Word &w);
   void insertNewOverlaps(std::vector<Overlap> &overlaps);
   bool isOverlapNecessary(const Overlap &o) const;
@@ -273,11 +271,10 @@ class NCF4 : public our_new_delete
   void retireSuperwordsOf(size_t k);
   void startWorkers();
   void displayColumnWords(std::ostream &o, bool check) const;
-  bool leadWordsAreIncomparable() const;
-  // updateOverlaps without the lazy criterion: that one is applied to a
-  // record when its degree is built (passesLazyCriterion), which drops the
-  // same records as checking every pending record at every new element.
-  void enterLeadWord(const Poly *f);
+  // Without checkPending, the lazy criterion is left to when a record's
+  // degree is built (passesLazyCriterion), which drops the same records as
+  // checking every pending record at every new element.
+  void enterLeadWord(const Poly *f, bool checkPending = false);
   std::pair<ColumnMap::iterator, bool> enterColumnWord(const Word &w);
   bool passesLazyCriterion(const Overlap &o) const;
   void enterGenerator(const Poly *g);

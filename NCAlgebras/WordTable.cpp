@@ -322,13 +322,32 @@ bool WordTable::isNontrivialSuperword(Word w, int index1, int index2) const
   if (mContainments != 0 || skip(i1) || skip(i2) || len <= a.size() || len <= b.size() ||
       a.size() + b.size() <= len || !isPrefixOf(a, w) || !isSuffixOf(b, w))
     return forEachOccurrence(w, counts);
+  return occursAcrossSeam(w, a.size(), endPos, index1, index2);
+}
+
+bool WordTable::isNontrivialSuperword(const Overlap &o, std::vector<int> &letters) const
+{
+  int index1 = std::get<0>(o), index2 = std::get<2>(o);
+  Word w = overlapWord(o, letters);
+  if (mContainments != 0 || skip(static_cast<size_t>(index1)) ||
+      skip(static_cast<size_t>(index2)))
+    return isNontrivialSuperword(w, index1, index2);
+  // a proper overlap by construction: the right word begins inside the left
+  // one and sticks out
+  return occursAcrossSeam(w, mWords[static_cast<size_t>(index1)].size(), std::get<1>(o), index1,
+                          index2);
+}
+
+bool WordTable::occursAcrossSeam(Word w, int aSize, int endPos, int index1, int index2) const
+{
   // w is a proper overlap of the live words a (in front) and b (at the end),
   // and no live word occurs in another.  An occurrence inside a or inside b
   // is then a or b itself at its own place, which does not count; one that
   // covers all of a (starting at 0) or all of b (ending at the end) would
   // contain a or b.  What is left starts at 1..endPos-1, reaches past a and
-  // ends before the end.
+  // ends before the end, and counts unless it is a or b.
   const int *letters = w.begin();
+  int len = w.size();
   for (int s = 1; s < endPos; s++)
     {
       int n = WordTrie::root;
@@ -337,9 +356,37 @@ bool WordTable::isNontrivialSuperword(Word w, int index1, int index2) const
           int c = mForward.childCode(n, letters[q]);
           if (c < 0) break;
           n = c >> 1;
-          if (!(c & 1) || q < a.size()) continue;
+          if (!(c & 1) || q < aSize) continue;
           for (int j : mForward.ends(n))
-            if (!skip(static_cast<size_t>(j)) && counts(j, s)) return true;
+            if (j != index1 && j != index2 && !skip(static_cast<size_t>(j))) return true;
+        }
+    }
+  return false;
+}
+
+Word WordTable::overlapWord(const Overlap &o, std::vector<int> &letters) const
+{
+  const Word &a = mWords[static_cast<size_t>(std::get<0>(o))];
+  const Word &b = mWords[static_cast<size_t>(std::get<2>(o))];
+  letters.assign(a.begin(), a.begin() + std::get<1>(o));
+  letters.insert(letters.end(), b.begin(), b.end());
+  return Word(letters.data(), letters.data() + letters.size());
+}
+
+bool WordTable::containsNewer(Word w, int index) const
+{
+  if (index + 1 >= static_cast<int>(mWords.size())) return false;
+  const int *letters = w.begin();
+  int len = w.size();
+  for (int p = 0; p < len; p++)
+    {
+      int n = WordTrie::root;
+      for (int q = p; q < len && q - p + 1 < len; q++)
+        {
+          n = mForward.child(n, letters[q]);
+          if (n < 0) break;
+          // the words ending at a node are listed by increasing index
+          if (mForward.node(n).ends >= 0 && mForward.ends(n).back() > index) return true;
         }
     }
   return false;

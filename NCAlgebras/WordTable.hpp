@@ -103,6 +103,11 @@ class WordTable
   // of w, until f returns true; returns whether it did.
   template <typename F>
   bool forEachOccurrence(Word w, F f) const;
+  // Whether a live word other than index1 and index2 occurs in w starting
+  // at 1..endPos-1, reaching past the first aSize letters and ending before
+  // the end: all that counts in an overlap word of index1 (aSize letters) and
+  // index2 (from endPos on) while no live word lies inside another.
+  bool occursAcrossSeam(Word w, int aSize, int endPos, int index1, int index2) const;
 
  public:
   WordTable() {}
@@ -140,8 +145,17 @@ class WordTable
   // w was formed from word index1 (in front) and word index2 (at the end):
   // does it contain a stored word elsewhere?
   bool isNontrivialSuperword(Word w, int index1, int index2) const;
+  // The same for the word of the proper overlap o (spelled out in letters).
+  bool isNontrivialSuperword(const Overlap &o, std::vector<int> &letters) const;
   void leftOverlaps(std::vector<Overlap> &newLeftOverlaps) const;
   void rightOverlaps(std::vector<Overlap> &newRightOverlaps) const;
+  // The word of the overlap o (a proper one): the first letters of its left
+  // word up to where the right word begins, then the right word, spelled
+  // out in `letters` (the returned word points there).
+  Word overlapWord(const Overlap &o, std::vector<int> &letters) const;
+  // Does a word entered after word `index` occur in w, neither empty nor
+  // all of w?  Retired words count too.
+  bool containsNewer(Word w, int index) const;
 
   static bool subwordPosition(Word sub, Word w, int &pos);
   static void subwordPositions(Word sub, Word w, std::vector<int> &result);

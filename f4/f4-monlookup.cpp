@@ -20,8 +20,8 @@ template <typename Key>
 int F4MonomialLookupTableT<Key>::ndepth = 0;
 
 template <typename Key>
-typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::new_mi_node(
-    int64_t v, int64_t e, mi_node *d)
+typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::unlinked_node(
+    int64_t v, int64_t e, typename mi_node::node_type t)
 {
   mi_node *p = alloc_node();
   p->var = v;
@@ -29,7 +29,15 @@ typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::new_
   p->left = nullptr;
   p->right = nullptr;
   p->header = nullptr;
-  p->tag = mi_node::node;
+  p->tag = t;
+  return p;
+}
+
+template <typename Key>
+typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::new_mi_node(
+    int64_t v, int64_t e, mi_node *d)
+{
+  mi_node *p = unlinked_node(v, e, mi_node::node);
   p->val.down = d;
   return p;
 }
@@ -38,13 +46,7 @@ template <typename Key>
 typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::new_mi_node(
     int64_t v, int64_t e, Key k)
 {
-  mi_node *p = alloc_node();
-  p->var = v;
-  p->exp = e;
-  p->left = nullptr;
-  p->right = nullptr;
-  p->header = nullptr;
-  p->tag = mi_node::leaf;
+  mi_node *p = unlinked_node(v, e, mi_node::leaf);
   p->val.key = k;
   return p;
 }
@@ -90,8 +92,8 @@ void F4MonomialLookupTableT<Key>::reset_expvector(const_varpower_monomial vp)
 }
 
 template <typename Key>
-bool F4MonomialLookupTableT<Key>::find_one_divisor1(mi_node *root, const int64_t *exp,
-                                                   Key &result_k) const
+template <typename Found>
+bool F4MonomialLookupTableT<Key>::search1(mi_node *root, const int64_t *exp, Found found) const
 {
   mi_node *p = root;
   for (;;)
@@ -110,39 +112,74 @@ bool F4MonomialLookupTableT<Key>::find_one_divisor1(mi_node *root, const int64_t
         }
       if (p->tag == mi_node::leaf)
         {
-          result_k = p->key();
-          return true;
+          if (found(p->key())) return true;
+          continue;
         }
       p = p->down();
     }
 }
 
 template <typename Key>
+bool F4MonomialLookupTableT<Key>::find_one_divisor1(mi_node *root, const int64_t *exp,
+                                                   Key &result_k) const
+{
+  return search1(root, exp, [&result_k](Key k) {
+    result_k = k;
+    return true;
+  });
+}
+
+template <typename Key>
 void F4MonomialLookupTableT<Key>::find_all_divisors1(mi_node *root, const int64_t *exp,
                                                     std::vector<Key> &result_k) const
 {
-  mi_node *p = root;
-  for (;;)
-    {
-      p = p->right;
-      if (p == p->header)
-        {
-          if ((p = p->down()) == nullptr) return;
-          continue;
-        }
-      if (p->exp > exp[p->var])
-        {
-          p = p->header;
-          if ((p = p->down()) == nullptr) return;
-          continue;
-        }
-      if (p->tag == mi_node::leaf)
-        {
-          result_k.push_back(p->key());
-          continue;
-        }
-      p = p->down();
-    }
+  search1(root, exp, [&result_k](Key k) {
+    result_k.push_back(k);
+    return false;
+  });
+}
+
+template <typename Key>
+typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::root_of(
+    long comp) const
+{
+  if (comp < 0 || static_cast<size_t>(comp) >= mi.size()) return nullptr;
+  return mi[static_cast<size_t>(comp)];
+}
+
+template <typename Key>
+void F4MonomialLookupTableT<Key>::resize_expvector(int newsize)
+{
+  delete[] exp0;
+  exp0 = new int64_t[static_cast<size_t>(newsize)]();
+  size_of_exp = newsize;
+}
+
+template <typename Key>
+typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::load_vp(
+    long comp, const_varpower_monomial vp)
+{
+  mi_node *root = root_of(comp);
+  if (root == nullptr) return nullptr;
+  int64_t needed = root->var + 1;
+  if (vp[0] > 0 && vp[1] + 1 > needed) needed = vp[1] + 1;
+  if (size_of_exp <= needed) resize_expvector(std::max(2 * size_of_exp, static_cast<int>(needed)));
+  int64_t n = vp[0];
+  for (int64_t i = 0; i < n; i++) exp0[vp[1 + 2 * i]] = vp[2 + 2 * i];
+  return root;
+}
+
+template <typename Key>
+typename F4MonomialLookupTableT<Key>::mi_node *F4MonomialLookupTableT<Key>::load_packed(
+    const MonomialInfo *M, const_packed_monomial m)
+{
+  M->count_get_component();
+  mi_node *root = root_of(static_cast<long>(m[1]));
+  if (root == nullptr) return nullptr;
+  M->count_to_exponent_vector();
+  if (size_of_exp < M->nvars) resize_expvector(M->nvars);
+  std::memcpy(exp0, m + M->firstvar, sizeof(int64_t) * static_cast<size_t>(M->nvars));
+  return root;
 }
 
 template <typename Key>
@@ -232,20 +269,8 @@ template <typename Key>
 bool F4MonomialLookupTableT<Key>::find_one_divisor_vp(long comp, const_varpower_monomial vp,
                                                      Key &result_k)
 {
-  if (comp < 0 || static_cast<size_t>(comp) >= mi.size()) return false;
-  mi_node *root = mi[static_cast<size_t>(comp)];
+  mi_node *root = load_vp(comp, vp);
   if (root == nullptr) return false;
-  int64_t needed = root->var + 1;
-  if (vp[0] > 0 && vp[1] + 1 > needed) needed = vp[1] + 1;
-  if (size_of_exp <= needed)
-    {
-      int newsize = std::max(2 * size_of_exp, static_cast<int>(needed));
-      delete[] exp0;
-      exp0 = new int64_t[static_cast<size_t>(newsize)]();
-      size_of_exp = newsize;
-    }
-  int64_t n = vp[0];
-  for (int64_t i = 0; i < n; i++) exp0[vp[1 + 2 * i]] = vp[2 + 2 * i];
   bool found = find_one_divisor1(root, exp0, result_k);
   reset_expvector(vp);
   return found;
@@ -255,20 +280,8 @@ template <typename Key>
 void F4MonomialLookupTableT<Key>::find_all_divisors_vp(long comp, const_varpower_monomial vp,
                                                       std::vector<Key> &result_k)
 {
-  if (comp < 0 || static_cast<size_t>(comp) >= mi.size()) return;
-  mi_node *root = mi[static_cast<size_t>(comp)];
+  mi_node *root = load_vp(comp, vp);
   if (root == nullptr) return;
-  int64_t needed = root->var + 1;
-  if (vp[0] > 0 && vp[1] + 1 > needed) needed = vp[1] + 1;
-  if (size_of_exp <= needed)
-    {
-      int newsize = std::max(2 * size_of_exp, static_cast<int>(needed));
-      delete[] exp0;
-      exp0 = new int64_t[static_cast<size_t>(newsize)]();
-      size_of_exp = newsize;
-    }
-  int64_t n = vp[0];
-  for (int64_t i = 0; i < n; i++) exp0[vp[1 + 2 * i]] = vp[2 + 2 * i];
   find_all_divisors1(root, exp0, result_k);
   reset_expvector(vp);
 }
@@ -277,20 +290,8 @@ template <typename Key>
 bool F4MonomialLookupTableT<Key>::find_one_divisor_packed(const MonomialInfo *M,
                                                          const_packed_monomial m, Key &result_k)
 {
-  M->count_get_component();
-  long comp = static_cast<long>(m[1]);
-  if (comp < 0 || static_cast<size_t>(comp) >= mi.size()) return false;
-  mi_node *root = mi[static_cast<size_t>(comp)];
-  if (root == nullptr) return false;
-  M->count_to_exponent_vector();
-  if (size_of_exp < M->nvars)
-    {
-      delete[] exp0;
-      exp0 = new int64_t[static_cast<size_t>(M->nvars)]();
-      size_of_exp = M->nvars;
-    }
-  std::memcpy(exp0, m + M->firstvar, sizeof(int64_t) * static_cast<size_t>(M->nvars));
-  return find_one_divisor1(root, exp0, result_k);
+  mi_node *root = load_packed(M, m);
+  return root != nullptr && find_one_divisor1(root, exp0, result_k);
 }
 
 template <typename Key>
@@ -298,11 +299,8 @@ bool F4MonomialLookupTableT<Key>::find_one_divisor_packed_uncounted(const Monomi
                                                                    const_packed_monomial m,
                                                                    Key &result_k) const
 {
-  long comp = static_cast<long>(m[1]);
-  if (comp < 0 || static_cast<size_t>(comp) >= mi.size()) return false;
-  mi_node *root = mi[static_cast<size_t>(comp)];
-  if (root == nullptr) return false;
-  return find_one_divisor1(root, m + M->firstvar, result_k);
+  mi_node *root = root_of(static_cast<long>(m[1]));
+  return root != nullptr && find_one_divisor1(root, m + M->firstvar, result_k);
 }
 
 template <typename Key>
@@ -310,20 +308,8 @@ void F4MonomialLookupTableT<Key>::find_all_divisors_packed(const MonomialInfo *M
                                                           const_packed_monomial m,
                                                           std::vector<Key> &result_k)
 {
-  M->count_get_component();
-  long comp = static_cast<long>(m[1]);
-  if (comp < 0 || static_cast<size_t>(comp) >= mi.size()) return;
-  mi_node *root = mi[static_cast<size_t>(comp)];
-  if (root == nullptr) return;
-  M->count_to_exponent_vector();
-  if (size_of_exp < M->nvars)
-    {
-      delete[] exp0;
-      exp0 = new int64_t[static_cast<size_t>(M->nvars)]();
-      size_of_exp = M->nvars;
-    }
-  std::memcpy(exp0, m + M->firstvar, sizeof(int64_t) * static_cast<size_t>(M->nvars));
-  find_all_divisors1(root, exp0, result_k);
+  mi_node *root = load_packed(M, m);
+  if (root != nullptr) find_all_divisors1(root, exp0, result_k);
 }
 
 template <typename Key>

@@ -65,12 +65,25 @@ class F4MonomialLookupTableT
     if (p == nullptr) throw std::bad_alloc();
     return static_cast<mi_node *>(p);
   }
+  mi_node *unlinked_node(int64_t v, int64_t e, typename mi_node::node_type t);
   mi_node *new_mi_node(int64_t v, int64_t e, mi_node *d);
   mi_node *new_mi_node(int64_t v, int64_t e, Key k);
   void delete_mi_node(mi_node *p);
 
   void reset_expvector(const_varpower_monomial vp);
+  // A fresh zero scratch vector of newsize exponents.
+  void resize_expvector(int newsize);
+  // The tree of component comp, or null when there is none.
+  mi_node *root_of(long comp) const;
+  // root_of the monomial's component, its exponents loaded into the scratch
+  // vector (not when there is no tree).
+  mi_node *load_vp(long comp, const_varpower_monomial vp);
+  mi_node *load_packed(const MonomialInfo *M, const_packed_monomial m);
 
+  // Calls found(key) for the stored divisors of exp until it returns true;
+  // returns whether it did.
+  template <typename Found>
+  bool search1(mi_node *root, const int64_t *exp, Found found) const;
   bool find_one_divisor1(mi_node *root, const int64_t *exp, Key &result_k) const;
   void find_all_divisors1(mi_node *root, const int64_t *exp, std::vector<Key> &result_k) const;
   void insert1(mi_node *&top, const_varpower_monomial vp, Key k);

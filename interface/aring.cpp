@@ -291,20 +291,8 @@ namespace {
 template <typename Make>
 const Ring *guarded(Make make)
 {
-  try
-    {
-      return make();
-  } catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-  } catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-  } catch (...)
-    {
-      ERROR("unexpected failure while making a ring");
-  }
-  return nullptr;
+  return boundary::guarded(static_cast<const Ring *>(nullptr),
+                           "unexpected failure while making a ring", make);
 }
 
 template <typename RT>

@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "exceptions.hpp"
+#include "platform/error.hpp"
 
 namespace boundary {
 
@@ -61,6 +63,31 @@ inline void dense_size_ok(uint64_t rows, uint64_t cols)
       bytes > memory)
     throw exc::engine_error("not enough memory for a dense " + std::to_string(rows) + " x " +
                             std::to_string(cols) + " matrix");
+}
+
+// Runs body; an exception escaping it becomes the pending error message
+// (its text is data, never a format) and the result is failure.
+// `unexpected` is the message for an exception that carries no text.
+template <typename Result, typename Body>
+Result guarded(Result failure, const char *unexpected, Body &&body)
+{
+  try
+    {
+      return body();
+    }
+  catch (const exc::engine_error &e)
+    {
+      ERROR("%s", e.what());
+    }
+  catch (const std::exception &e)
+    {
+      ERROR("%s", e.what());
+    }
+  catch (...)
+    {
+      ERROR("%s", unexpected);
+    }
+  return failure;
 }
 
 }  // namespace boundary

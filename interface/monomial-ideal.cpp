@@ -24,20 +24,7 @@ namespace {
 template <typename T, typename F>
 T guarded(T failure, F f)
 {
-  try
-    {
-      return f();
-  } catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-  } catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-  } catch (...)
-    {
-      ERROR("monomial ideal: unexpected failure");
-  }
-  return failure;
+  return boundary::guarded(failure, "monomial ideal: unexpected failure", f);
 }
 
 const MonomialIdeal *interned(MonomialIdeal *I) { return intern_monideal(I); }

@@ -26,20 +26,7 @@ Xq_arrayint to_arrayint(const std::vector<int> &v)
 template <typename T, typename F>
 T guarded(T failure, F f)
 {
-  try
-    {
-      return f();
-  } catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-  } catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-  } catch (...)
-    {
-      ERROR("monomial ordering: unexpected failure");
-  }
-  return failure;
+  return boundary::guarded(failure, "monomial ordering: unexpected failure", f);
 }
 
 bool bad_count(int nvars)

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "exceptions.hpp"
+#include "interface/boundary-checks.hpp"
 #include "interface/xq-mem.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "mutablecomplex.hpp"
@@ -14,23 +15,7 @@ namespace {
 template <typename Result, typename Body>
 Result guarded(Result failure, Body &&body)
 {
-  try
-    {
-      return body();
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-    }
-  catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-    }
-  catch (...)
-    {
-      ERROR("unexpected failure in the engine");
-    }
-  return failure;
+  return boundary::guarded(failure, "unexpected failure in the engine", body);
 }
 
 bool have_complex(const MutableComplex *C)

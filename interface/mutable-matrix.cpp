@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <limits>
 
 #include "exceptions.hpp"
@@ -31,23 +32,7 @@ namespace {
 template <typename Result, typename Body>
 Result guarded(Result failure, Body &&body)
 {
-  try
-    {
-      return body();
-    }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-    }
-  catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-    }
-  catch (...)
-    {
-      ERROR("unexpected failure in the engine");
-    }
-  return failure;
+  return boundary::guarded(failure, "unexpected failure in the engine", body);
 }
 
 template <typename Body>
@@ -72,6 +57,21 @@ bool same_ring(const MutableMatrix *M, const RingElement *a)
 }
 
 int top_index(size_t count) { return static_cast<int>(count) - 1; }
+
+// M and r given, r over M's ring.
+void need_scalar(const MutableMatrix *M, const RingElement *r)
+{
+  boundary::need(M, "a mutable matrix");
+  boundary::need(r, "a ring element");
+  if (!same_ring(M, r)) throw exc::engine_error("expected same ring");
+}
+
+// Every index below count; message otherwise.
+void need_indices(size_t count, const char *message, std::initializer_list<int> indices)
+{
+  for (int i : indices)
+    if (!valid_index(i, count)) throw exc::engine_error(message);
+}
 
 // Boundary checks of a block permutation: the block start .. start+len-1
 // and every start + perm[k] inside 0 .. count-1, and perm a permutation of
@@ -338,13 +338,7 @@ extern "C" engine_RawRingElementArrayArrayOrNull IXq_MutableMatrix_get_entries(
 extern "C" bool IXq_MutableMatrix_set_entry(MutableMatrix *M, int r, int c, const RingElement *a)
 {
   return guarded(false, [&] {
-    boundary::need(M, "a mutable matrix");
-    boundary::need(a, "a ring element");
-    if (!same_ring(M, a))
-      {
-        ERROR("expected same ring");
-        return false;
-      }
+    need_scalar(M, a);
     if (!valid_index(r, M->n_rows()))
       {
         ERROR("row index %d out of range 0..%d", r, top_index(M->n_rows()));
@@ -394,11 +388,7 @@ extern "C" bool IXq_MutableMatrix_row_swap(MutableMatrix *M, int i, int j)
 {
   return guarded(false, [&] {
     boundary::need(M, "a mutable matrix");
-    if (!valid_index(i, M->n_rows()) || !valid_index(j, M->n_rows()))
-      {
-        ERROR("row index out of range");
-        return false;
-      }
+    need_indices(M->n_rows(), "row index out of range", {i, j});
     return M->interchange_rows(static_cast<size_t>(i), static_cast<size_t>(j));
   });
 }
@@ -407,11 +397,7 @@ extern "C" bool IXq_MutableMatrix_column_swap(MutableMatrix *M, int i, int j)
 {
   return guarded(false, [&] {
     boundary::need(M, "a mutable matrix");
-    if (!valid_index(i, M->n_cols()) || !valid_index(j, M->n_cols()))
-      {
-        ERROR("column index out of range");
-        return false;
-      }
+    need_indices(M->n_cols(), "column index out of range", {i, j});
     return M->interchange_columns(static_cast<size_t>(i), static_cast<size_t>(j));
   });
 }
@@ -420,18 +406,8 @@ extern "C" bool IXq_MutableMatrix_row_operation(MutableMatrix *M, int i, const R
                                                 int j)
 {
   return guarded(false, [&] {
-    boundary::need(M, "a mutable matrix");
-    boundary::need(r, "a ring element");
-    if (!same_ring(M, r))
-      {
-        ERROR("expected same ring");
-        return false;
-      }
-    if (!valid_index(i, M->n_rows()) || !valid_index(j, M->n_rows()))
-      {
-        ERROR("row index out of range");
-        return false;
-      }
+    need_scalar(M, r);
+    need_indices(M->n_rows(), "row index out of range", {i, j});
     return M->row_op(static_cast<size_t>(i), r->get_value(), static_cast<size_t>(j));
   });
 }
@@ -440,18 +416,8 @@ extern "C" bool IXq_MutableMatrix_column_operation(MutableMatrix *M, int i, cons
                                                    int j)
 {
   return guarded(false, [&] {
-    boundary::need(M, "a mutable matrix");
-    boundary::need(r, "a ring element");
-    if (!same_ring(M, r))
-      {
-        ERROR("expected same ring");
-        return false;
-      }
-    if (!valid_index(i, M->n_cols()) || !valid_index(j, M->n_cols()))
-      {
-        ERROR("column index out of range");
-        return false;
-      }
+    need_scalar(M, r);
+    need_indices(M->n_cols(), "column index out of range", {i, j});
     return M->column_op(static_cast<size_t>(i), r->get_value(), static_cast<size_t>(j));
   });
 }
@@ -459,18 +425,8 @@ extern "C" bool IXq_MutableMatrix_column_operation(MutableMatrix *M, int i, cons
 extern "C" bool IXq_MutableMatrix_row_scale(MutableMatrix *M, const RingElement *r, int i)
 {
   return guarded(false, [&] {
-    boundary::need(M, "a mutable matrix");
-    boundary::need(r, "a ring element");
-    if (!same_ring(M, r))
-      {
-        ERROR("expected same ring");
-        return false;
-      }
-    if (!valid_index(i, M->n_rows()))
-      {
-        ERROR("row index out of range");
-        return false;
-      }
+    need_scalar(M, r);
+    need_indices(M->n_rows(), "row index out of range", {i});
     return M->scale_row(static_cast<size_t>(i), r->get_value());
   });
 }
@@ -478,18 +434,8 @@ extern "C" bool IXq_MutableMatrix_row_scale(MutableMatrix *M, const RingElement 
 extern "C" bool IXq_MutableMatrix_column_scale(MutableMatrix *M, const RingElement *r, int i)
 {
   return guarded(false, [&] {
-    boundary::need(M, "a mutable matrix");
-    boundary::need(r, "a ring element");
-    if (!same_ring(M, r))
-      {
-        ERROR("expected same ring");
-        return false;
-      }
-    if (!valid_index(i, M->n_cols()))
-      {
-        ERROR("column index out of range");
-        return false;
-      }
+    need_scalar(M, r);
+    need_indices(M->n_cols(), "column index out of range", {i});
     return M->scale_column(static_cast<size_t>(i), r->get_value());
   });
 }

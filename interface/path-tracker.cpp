@@ -4,6 +4,7 @@
 
 #include "NAG/NAG.hpp"
 #include "exceptions.hpp"
+#include "interface/boundary-checks.hpp"
 #include "platform/error.hpp"
 
 namespace {
@@ -17,19 +18,7 @@ Result guarded(PathTracker *pt, Result failure, Body body)
       ERROR("expected a path tracker");
       return failure;
     }
-  try
-    {
-      return body();
-    }
-  catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-    }
-  catch (...)
-    {
-      ERROR("path tracker: unexpected failure");
-    }
-  return failure;
+  return boundary::guarded(failure, "path tracker: unexpected failure", body);
 }
 
 }  // namespace

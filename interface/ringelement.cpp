@@ -30,23 +30,28 @@ namespace {
 template <typename T, typename Body>
 T guarded(T failure, Body body)
 {
-  try
-    {
-      return body();
-  } catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-  } catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-  } catch (...)
-    {
-      ERROR("unexpected failure in a ring-element operation");
-  }
-  return failure;
+  return boundary::guarded(failure, "unexpected failure in a ring-element operation", body);
 }
 
 const RingElement *wrap(const Ring *R, ring_elem a) { return RingElement::make_raw(R, a); }
+
+// The element of R that convert(a) makes of the number x (what it is for
+// the message of a null x), or null after ERROR(refused) when R has none.
+template <typename Number, typename Convert>
+const RingElement *converted(const Ring *R, Number x, const char *what, const char *refused,
+                             Convert convert)
+{
+  return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
+    boundary::need(x, what);
+    ring_elem a;
+    if (!convert(a))
+      {
+        ERROR("%s", refused);
+        return nullptr;
+      }
+    return wrap(R, a);
+  });
+}
 
 std::vector<int> to_vector(Xq_arrayint_const a)
 {
@@ -236,72 +241,36 @@ extern "C" const RingElement *IXq_RingElement_from_Integer(const Ring *R, mpz_sr
 
 extern "C" const RingElement *IXq_RingElement_from_rational(const Ring *R, mpq_srcptr q)
 {
-  return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
-    boundary::need(q, "a rational number");
-    ring_elem a;
-    if (!R->from_rational(q, a))
-      {
-        ERROR("unable to coerce rational into ring");
-        return nullptr;
-      }
-    return wrap(R, a);
-  });
+  return converted(R, q, "a rational number", "unable to coerce rational into ring",
+                   [&](ring_elem &a) { return R->from_rational(q, a); });
 }
 
 extern "C" const RingElement *IXq_RingElement_from_BigReal(const Ring *R, gmp_RR x)
 {
-  return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
-    boundary::need(x, "a real number");
-    ring_elem a;
-    if (!R->from_BigReal(x, a))
-      {
-        ERROR("cannot create element of this ring from an element of RR");
-        return nullptr;
-      }
-    return wrap(R, a);
-  });
+  return converted(R, x, "a real number",
+                   "cannot create element of this ring from an element of RR",
+                   [&](ring_elem &a) { return R->from_BigReal(x, a); });
 }
 
 extern "C" const RingElement *IXq_RingElement_from_Interval(const Ring *R, gmp_RRi x)
 {
-  return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
-    boundary::need(x, "a real interval");
-    ring_elem a;
-    if (!R->from_Interval(x, a))
-      {
-        ERROR("cannot create element of this ring from an element of RRi");
-        return nullptr;
-      }
-    return wrap(R, a);
-  });
+  return converted(R, x, "a real interval",
+                   "cannot create element of this ring from an element of RRi",
+                   [&](ring_elem &a) { return R->from_Interval(x, a); });
 }
 
 extern "C" const RingElement *IXq_RingElement_from_BigComplex(const Ring *R, gmp_CC z)
 {
-  return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
-    boundary::need(z, "a complex number");
-    ring_elem a;
-    if (!R->from_BigComplex(z, a))
-      {
-        ERROR("cannot create element of this ring from an element of CC");
-        return nullptr;
-      }
-    return wrap(R, a);
-  });
+  return converted(R, z, "a complex number",
+                   "cannot create element of this ring from an element of CC",
+                   [&](ring_elem &a) { return R->from_BigComplex(z, a); });
 }
 
 extern "C" const RingElement *IXq_RingElement_from_ComplexInterval(const Ring *R, gmp_CCi z)
 {
-  return guarded(static_cast<const RingElement *>(nullptr), [&]() -> const RingElement * {
-    boundary::need(z, "a complex interval");
-    ring_elem a;
-    if (!R->from_ComplexInterval(z, a))
-      {
-        ERROR("cannot create element of this ring from an element of CCi");
-        return nullptr;
-      }
-    return wrap(R, a);
-  });
+  return converted(R, z, "a complex interval",
+                   "cannot create element of this ring from an element of CCi",
+                   [&](ring_elem &a) { return R->from_ComplexInterval(z, a); });
 }
 
 // ---- back to numbers ----------------------------------------------------------------

@@ -18,20 +18,7 @@ namespace {
 template <typename T, typename Body>
 T guarded(T failure, Body body)
 {
-  try
-    {
-      return body();
-  } catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-  } catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-  } catch (...)
-    {
-      ERROR("unexpected failure in a ring map");
-  }
-  return failure;
+  return boundary::guarded(failure, "unexpected failure in a ring map", body);
 }
 
 }  // namespace

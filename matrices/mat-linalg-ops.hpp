@@ -48,12 +48,14 @@ inline void mult_zzp(const DMat<Xq::ARingZZp> &A,
 
 }  // namespace detail
 
-// C := C + A B, with cols(A) = rows(B), rows(C) = rows(A), cols(C) = cols(B).
-template <typename RT>
-void mult(const DMat<RT> &A, const DMat<RT> &B, DMat<RT> &C)
+namespace detail {
+
+// C := C + A B, or C - A B when Subtract.
+template <bool Subtract, typename RT>
+void add_product(const DMat<RT> &A, const DMat<RT> &B, DMat<RT> &C)
 {
   if constexpr (std::is_same<RT, Xq::ARingZZp>::value)
-    detail::mult_zzp(A, B, C, false);
+    mult_zzp(A, B, C, Subtract);
   else
     {
       const RT &R = C.ring();
@@ -65,31 +67,28 @@ void mult(const DMat<RT> &A, const DMat<RT> &B, DMat<RT> &C)
           for (size_t l = 0; l < k; l++)
             {
               R.mult(*t, A.entry(i, l), B.entry(l, j));
-              R.add(C.entry(i, j), C.entry(i, j), *t);
+              if constexpr (Subtract)
+                R.subtract(C.entry(i, j), C.entry(i, j), *t);
+              else
+                R.add(C.entry(i, j), C.entry(i, j), *t);
             }
     }
+}
+
+}  // namespace detail
+
+// C := C + A B, with cols(A) = rows(B), rows(C) = rows(A), cols(C) = cols(B).
+template <typename RT>
+void mult(const DMat<RT> &A, const DMat<RT> &B, DMat<RT> &C)
+{
+  detail::add_product<false>(A, B, C);
 }
 
 // C := C - A B
 template <typename RT>
 void subtractMultipleTo(DMat<RT> &C, const DMat<RT> &A, const DMat<RT> &B)
 {
-  if constexpr (std::is_same<RT, Xq::ARingZZp>::value)
-    detail::mult_zzp(A, B, C, true);
-  else
-    {
-      const RT &R = C.ring();
-      size_t m = A.numRows(), k = A.numColumns(), n = B.numColumns();
-      if (m == 0 || n == 0) return;
-      MatTemp<RT> t(R);
-      for (size_t i = 0; i < m; i++)
-        for (size_t j = 0; j < n; j++)
-          for (size_t l = 0; l < k; l++)
-            {
-              R.mult(*t, A.entry(i, l), B.entry(l, j));
-              R.subtract(C.entry(i, j), C.entry(i, j), *t);
-            }
-    }
+  detail::add_product<true>(A, B, C);
 }
 
 // The column rank profile of A, or with row set its row rank profile (the

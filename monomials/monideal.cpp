@@ -141,24 +141,26 @@ MonomialIdeal *MonomialIdeal::copy() const
 
 // ---- nodes ----------------------------------------------------------------------
 
-Nmi_node *MonomialIdeal::new_internal_mi_node(int v, int e, Nmi_node *d)
+Nmi_node *MonomialIdeal::new_unlinked_mi_node(int v, int e, Nmi_node::Tag t)
 {
   Nmi_node *p = static_cast<Nmi_node *>(mi_stash->new_elem());
   p->var = v;
   p->exp = e;
   p->left = p->right = p->header = nullptr;
-  p->tag = Nmi_node::node;
+  p->tag = t;
+  return p;
+}
+
+Nmi_node *MonomialIdeal::new_internal_mi_node(int v, int e, Nmi_node *d)
+{
+  Nmi_node *p = new_unlinked_mi_node(v, e, Nmi_node::node);
   p->val.down = d;
   return p;
 }
 
 Nmi_node *MonomialIdeal::new_leaf_mi_node(int v, int e, int_bag *b)
 {
-  Nmi_node *p = static_cast<Nmi_node *>(mi_stash->new_elem());
-  p->var = v;
-  p->exp = e;
-  p->left = p->right = p->header = nullptr;
-  p->tag = Nmi_node::leaf;
+  Nmi_node *p = new_unlinked_mi_node(v, e, Nmi_node::leaf);
   p->val.bag = b;
   return p;
 }

@@ -158,6 +158,7 @@ class MonomialIdeal : public EngineObject
   // A new ideal (own stash) with copies of all generators and their tags.
   MonomialIdeal *copy() const;
 
+  Nmi_node *new_unlinked_mi_node(int v, int e, Nmi_node::Tag t);
   Nmi_node *new_internal_mi_node(int v, int e, Nmi_node *d);
   Nmi_node *new_leaf_mi_node(int v, int e, int_bag *b);
   // Releases the node and every node to its right up to its level's header

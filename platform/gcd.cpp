@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exceptions.hpp"
+#include "interface/boundary-checks.hpp"
 #include "newdelete.hpp"
 #include "interface/aring.hpp"
 #include "platform/ZZ.hpp"
@@ -425,20 +426,8 @@ XGCD field_xgcd(const Ring *K, ring_elem f, ring_elem g)
 template <typename Body>
 const RingElement *guarded(Body body)
 {
-  try
-    {
-      return body();
-  } catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-  } catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-  } catch (...)
-    {
-      ERROR("gcd: unexpected failure");
-  }
-  return nullptr;
+  return boundary::guarded(static_cast<const RingElement *>(nullptr), "gcd: unexpected failure",
+                           body);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 namespace {
 
 using res_support::Scratch;
+using Appender = res_support::Appender<res2term>;
 
 const int kGoOn = StatusComputing;
 
@@ -653,25 +654,6 @@ bool res2_comp::find_divisor(const MonomialIdeal *mi, const int *exp, res2_pair 
 
 namespace {
 
-// The terms appended to a syzygy go after its current last term.
-struct Appender
-{
-  res2term *&head;
-  res2term *last;
-  explicit Appender(res2term *&h) : head(h), last(h)
-  {
-    while (last != nullptr && last->next != nullptr) last = last->next;
-  }
-  void add(res2term *t)
-  {
-    if (last == nullptr)
-      head = t;
-    else
-      last->next = t;
-    last = t;
-  }
-};
-
 void trace_steps(int steps)
 {
   if (Xq_gbTrace > 3)
@@ -701,10 +683,7 @@ res2_pair *res2_comp::reduce(res2term *&f, res2term *&fsyz, res2term *&pivot, re
       res2_pair *q;
       if (find_ring_divisor(exp, g))
         {
-          ring_elem c = coefficient_ring->copy(f->coeff);
-          monoid->divide(f->monom, g->monom, m);
-          poly->ring_subtract_multiple_to(f, c, m, r, g);
-          coefficient_ring->remove(c);
+          poly->ring_cancel_lead_by(f, r, g, m);
           n_steps++;
           count++;
         }
@@ -760,10 +739,7 @@ res2_pair *res2_comp::reduce2(res2term *&f, res2term *&fsyz, res2term *&pivot, r
       res2_pair *q;
       if (find_ring_divisor(exp, g))
         {
-          ring_elem c = coefficient_ring->copy(f->coeff);
-          monoid->divide(f->monom, g->monom, m);
-          poly->ring_subtract_multiple_to(f, c, m, r, g);
-          coefficient_ring->remove(c);
+          poly->ring_cancel_lead_by(f, r, g, m);
           n_steps++;
           count++;
           continue;
@@ -1004,10 +980,7 @@ void res2_comp::reduce_by_level(res2term *&f, res2term *&fsyz, const res2_pair *
       res2_pair *q;
       if (find_ring_divisor(exp, g))
         {
-          ring_elem c = coefficient_ring->copy(f->coeff);
-          monoid->divide(f->monom, g->monom, m);
-          poly->ring_subtract_multiple_to(f, c, m, r, g);
-          coefficient_ring->remove(c);
+          poly->ring_cancel_lead_by(f, r, g, m);
           n_steps++;
           count++;
         }

@@ -625,8 +625,7 @@ res_pair *res_comp::reduce(resterm *&f, resterm *&fsyz, resterm *&pivot)
 {
   Scratch exp(P->n_vars() + 1);
   Scratch m(M->monomial_size() + 1);
-  resterm *lastterm = fsyz;
-  while (lastterm != nullptr && lastterm->next != nullptr) lastterm = lastterm->next;
+  res_support::Appender<resterm> syz(fsyz);
   while (f != nullptr)
     {
       res_pair *q = f->component;
@@ -635,10 +634,7 @@ res_pair *res_comp::reduce(resterm *&f, resterm *&fsyz, resterm *&pivot)
       const Nterm *r;
       if (find_ring_divisor(exp, r))
         {
-          ring_elem c = K->copy(f->coefficient);
-          M->divide(f->monomial, r->monom, m);
-          R->ring_subtract_multiple_to(f, c, m, q, r);
-          K->remove(c);
+          R->ring_cancel_lead_by(f, q, r, m);
           continue;
         }
       int_bag *b;
@@ -649,17 +645,10 @@ res_pair *res_comp::reduce(resterm *&f, resterm *&fsyz, resterm *&pivot)
         }
       res_pair *s = static_cast<res_pair *>(b->basis_ptr());
       resterm *t = R->new_term(K->negate(f->coefficient), f->monomial, s);
-      if (lastterm == nullptr)
-        fsyz = t;
-      else
-        lastterm->next = t;
-      lastterm = t;
+      syz.add(t);
       pivot = t;
       if (s->kind == res_pair::PR) return s;
-      ring_elem c = K->copy(f->coefficient);
-      M->divide(f->monomial, s->syzygy->monomial, m);
-      R->subtract_multiple_to(f, c, m, s->syzygy);
-      K->remove(c);
+      R->cancel_lead_by(f, s->syzygy, m);
     }
   return nullptr;
 }
@@ -668,8 +657,7 @@ res_pair *res_comp::reduce_level_one(resterm *&f, resterm *&fsyz, resterm *&pivo
 {
   Scratch exp(P->n_vars() + 1);
   Scratch m(M->monomial_size() + 1);
-  resterm *lastterm = fsyz;
-  while (lastterm != nullptr && lastterm->next != nullptr) lastterm = lastterm->next;
+  res_support::Appender<resterm> syz(fsyz);
   while (f != nullptr)
     {
       res_pair *q = f->component;
@@ -678,10 +666,7 @@ res_pair *res_comp::reduce_level_one(resterm *&f, resterm *&fsyz, resterm *&pivo
       const Nterm *r;
       if (find_ring_divisor(exp, r))
         {
-          ring_elem c = K->copy(f->coefficient);
-          M->divide(f->monomial, r->monom, m);
-          R->ring_subtract_multiple_to(f, c, m, q, r);
-          K->remove(c);
+          R->ring_cancel_lead_by(f, q, r, m);
           continue;
         }
       int_bag *b;
@@ -695,17 +680,10 @@ res_pair *res_comp::reduce_level_one(resterm *&f, resterm *&fsyz, resterm *&pivo
           insert_res_pair(1, s);
         }
       resterm *t = R->new_term(K->negate(f->coefficient), f->monomial, s);
-      if (lastterm == nullptr)
-        fsyz = t;
-      else
-        lastterm->next = t;
-      lastterm = t;
+      syz.add(t);
       pivot = t;
       if (!found || s->kind == res_pair::PR) return s;
-      ring_elem c = K->copy(f->coefficient);
-      M->divide(f->monomial, s->syzygy->monomial, m);
-      R->subtract_multiple_to(f, c, m, s->syzygy);
-      K->remove(c);
+      R->cancel_lead_by(f, s->syzygy, m);
     }
   return nullptr;
 }
@@ -722,19 +700,13 @@ void res_comp::reduce_gen(resterm *&f) const
       const Nterm *r;
       if (find_ring_divisor(exp, r))
         {
-          ring_elem c = K->copy(f->coefficient);
-          M->divide(f->monomial, r->monom, m);
-          R->ring_subtract_multiple_to(f, c, m, q, r);
-          K->remove(c);
+          R->ring_cancel_lead_by(f, q, r, m);
           continue;
         }
       int_bag *b;
       if (!search_mi[static_cast<size_t>(q->id)]->search_expvector(exp, b)) return;
       res_pair *s = static_cast<res_pair *>(b->basis_ptr());
-      ring_elem c = K->copy(f->coefficient);
-      M->divide(f->monomial, s->syzygy->monomial, m);
-      R->subtract_multiple_to(f, c, m, s->syzygy);
-      K->remove(c);
+      R->cancel_lead_by(f, s->syzygy, m);
     }
 }
 

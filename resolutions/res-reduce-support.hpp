@@ -1,5 +1,6 @@
 // What the reductions of resolution algorithms 0 and 1 share: scratch
-// vectors and the search for a quotient element dividing a lead term.
+// vectors, appending to a syzygy, and the search for a quotient element
+// dividing a lead term.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,28 @@ class Scratch
   }
   int *data() { return p; }
   operator int *() { return p; }
+};
+
+// Appends terms to a syzygy, after its current last term.
+template <typename Term>
+class Appender
+{
+  Term *&head;
+  Term *last;
+
+ public:
+  explicit Appender(Term *&h) : head(h), last(h)
+  {
+    while (last != nullptr && last->next != nullptr) last = last->next;
+  }
+  void add(Term *t)
+  {
+    if (last == nullptr)
+      head = t;
+    else
+      last->next = t;
+    last = t;
+  }
 };
 
 // True, with the element in result, when P is a quotient ring and one of

@@ -254,6 +254,24 @@ void res_term_list<Kind>::ring_subtract_multiple_to(term *&f, ring_elem c, const
 }
 
 template <typename Kind>
+void res_term_list<Kind>::cancel_lead_by(term *&f, const term *g, int *m) const
+{
+  ring_elem c = K->copy(f->*Kind::coeff);
+  M->divide(f->*Kind::monom, g->*Kind::monom, m);
+  subtract_multiple_to(f, c, m, g);
+  K->remove(c);
+}
+
+template <typename Kind>
+void res_term_list<Kind>::ring_cancel_lead_by(term *&f, pair *x, const Nterm *g, int *m) const
+{
+  ring_elem c = K->copy(f->*Kind::coeff);
+  M->divide(f->*Kind::monom, g->monom, m);
+  ring_subtract_multiple_to(f, c, m, x, g);
+  K->remove(c);
+}
+
+template <typename Kind>
 typename Kind::term *res_term_list<Kind>::component_occurs_in(const pair *x, term *f) const
 {
   for (term *t = f; t != nullptr; t = t->next)

@@ -89,6 +89,12 @@ class res_term_list : public our_new_delete
   void subtract_multiple_to(term *&f, ring_elem c, const int *m, const term *g) const;
   void ring_subtract_multiple_to(term *&f, ring_elem c, const int *m, pair *x,
                                  const Nterm *g) const;
+  // f -= a * m * g with a f's lead coefficient and m (written to m, room for
+  // a monomial) f's lead monomial over g's: cancels f's lead term when g is
+  // monic.
+  void cancel_lead_by(term *&f, const term *g, int *m) const;
+  // The same with the ring element g (an Nterm list) on the pair x.
+  void ring_cancel_lead_by(term *&f, pair *x, const Nterm *g, int *m) const;
 
   int compare(const term *a, const term *b) const;
   term *component_occurs_in(const pair *x, term *f) const;

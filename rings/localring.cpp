@@ -6,6 +6,7 @@
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
+#include "interface/boundary-checks.hpp"
 #include "interface/xq-mem.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/buffer.hpp"
@@ -59,6 +60,8 @@ ring_elem LocalRing::make_raw(ring_elem a, ring_elem b) const
   f->denom = b;
   return ring_elem::from_ptr(f);
 }
+
+ring_elem LocalRing::over_one(ring_elem a) const { return make_raw(a, mRing->from_long(1)); }
 
 ring_elem LocalRing::make_elem(ring_elem a, ring_elem b) const
 {
@@ -131,7 +134,7 @@ void LocalRing::simplify(local_elem *f) const
 
 void LocalRing::zero_denominator(ring_elem d) const
 {
-  set_non_unit(make_raw(mRing->copy(d), mRing->from_long(1)));
+  set_non_unit(over_one(mRing->copy(d)));
   throw exc::engine_error("local ring: a denominator became zero");
 }
 
@@ -214,12 +217,12 @@ void LocalRing::elem_text_out(buffer &o, const ring_elem f, bool p_one, bool p_p
 
 ring_elem LocalRing::from_long(long n) const
 {
-  return make_raw(mRing->from_long(n), mRing->from_long(1));
+  return over_one(mRing->from_long(n));
 }
 
 ring_elem LocalRing::from_int(mpz_srcptr n) const
 {
-  return make_raw(mRing->from_int(n), mRing->from_long(1));
+  return over_one(mRing->from_int(n));
 }
 
 bool LocalRing::from_rational(mpq_srcptr q, ring_elem &result) const
@@ -231,12 +234,12 @@ bool LocalRing::from_rational(mpq_srcptr q, ring_elem &result) const
   return true;
 }
 
-ring_elem LocalRing::var(int v) const { return make_raw(mRing->var(v), mRing->from_long(1)); }
+ring_elem LocalRing::var(int v) const { return over_one(mRing->var(v)); }
 
 bool LocalRing::promote(const Ring *S, const ring_elem f, ring_elem &result) const
 {
   if (S != mRing) return false;
-  result = make_raw(mRing->copy(f), mRing->from_long(1));
+  result = over_one(mRing->copy(f));
   return true;
 }
 
@@ -531,54 +534,39 @@ bool LocalRing::lift_up(const Ring *R, const Matrix *M, const Matrix *&result) c
 
 const Matrix *rawLiftLocalMatrix(const Ring *R, const Matrix *M)
 {
-  try
-    {
-      if (R == nullptr || M == nullptr)
-        {
-          ERROR("expected an object over a local ring");
-          return nullptr;
-        }
-      const LocalRing *L = M->get_ring()->cast_to_LocalRing();
-      if (L == nullptr)
-        {
-          ERROR("expected an object over a local ring");
-          return nullptr;
-        }
-      if (L->get_ring() != R)
-        {
-          ERROR("expected an object over a localization of the first argument");
-          return nullptr;
-        }
-      const Matrix *result = nullptr;
-      if (!L->lift_up(R, M, result)) return nullptr;
-      return result;
-  } catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-  } catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-  }
-  return nullptr;
+  const Matrix *failure = nullptr;
+  return boundary::guarded(failure, "local ring: unexpected failure", [&]() -> const Matrix * {
+    if (R == nullptr || M == nullptr)
+      {
+        ERROR("expected an object over a local ring");
+        return nullptr;
+      }
+    const LocalRing *L = M->get_ring()->cast_to_LocalRing();
+    if (L == nullptr)
+      {
+        ERROR("expected an object over a local ring");
+        return nullptr;
+      }
+    if (L->get_ring() != R)
+      {
+        ERROR("expected an object over a localization of the first argument");
+        return nullptr;
+      }
+    const Matrix *result = nullptr;
+    if (!L->lift_up(R, M, result)) return nullptr;
+    return result;
+  });
 }
 
 bool rawIsLocalUnit(const RingElement *f)
 {
-  try
-    {
-      const LocalRing *L = f == nullptr ? nullptr : f->get_ring()->cast_to_LocalRing();
-      if (L == nullptr)
-        {
-          ERROR("expected an object over a local ring");
-          return false;
-        }
-      return L->is_unit(f->get_value());
-  } catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-  } catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-  }
-  return false;
+  return boundary::guarded(false, "local ring: unexpected failure", [&]() -> bool {
+    const LocalRing *L = f == nullptr ? nullptr : f->get_ring()->cast_to_LocalRing();
+    if (L == nullptr)
+      {
+        ERROR("expected an object over a local ring");
+        return false;
+      }
+    return L->is_unit(f->get_value());
+  });
 }

@@ -35,6 +35,8 @@ class LocalRing : public Ring
 
   const local_elem *parts(ring_elem f) const { return f.get_ptr<const local_elem>(); }
   ring_elem make_raw(ring_elem a, ring_elem b) const;
+  // a/1, not simplified.
+  ring_elem over_one(ring_elem a) const;
   // Reduces the fraction in place (see the class comment).
   void simplify(local_elem *f) const;
   // Records d/1 as a non-unit and reports the zero denominator.

@@ -115,6 +115,22 @@ int reducedRank(const VectorArithmetic &V, const Ring *R,
   return rank;
 }
 
+// Runs body(V, R) for each ring of realCases() and its vector arithmetic,
+// traced by the case name (the notice the GC ring prints is swallowed).
+template <typename Body>
+void forEachRealCase(Body body)
+{
+  for (const auto &rc : realCases())
+    {
+      SCOPED_TRACE(rc.name);
+      const Ring *R = rc.make();
+      testing::internal::CaptureStdout();
+      VectorArithmetic V(R);
+      testing::internal::GetCapturedStdout();
+      body(V, R);
+    }
+}
+
 std::vector<long> values(const VectorArithmetic &V, const Ring *R, const ElementArray &a)
 {
   std::vector<long> out;
@@ -237,40 +253,34 @@ TEST(VectorArithmetic, IntegerFromElementArrayIsTheSymmetricResidue)
 
 TEST(VectorArithmetic, ElementArrayLifeCycleAndConversions)
 {
-  for (const auto &rc : realCases())
-    {
-      SCOPED_TRACE(rc.name);
-      const Ring *R = rc.make();
-      testing::internal::CaptureStdout();
-      VectorArithmetic V(R);
-      testing::internal::GetCapturedStdout();
-      EXPECT_THROW(V.allocateElementArray(-1), std::length_error);
-      ElementArray e0 = V.allocateElementArray(0);
-      ElementArray e1 = V.allocateElementArray();
-      EXPECT_EQ(V.size(e0), 0u);
-      EXPECT_EQ(V.size(e1), 0u);
-      V.deallocateElementArray(e0);
-      V.deallocateElementArray(e1);
-      EXPECT_TRUE(e0.isNull());
+  forEachRealCase([&](const VectorArithmetic &V, const Ring *R) {
+    EXPECT_THROW(V.allocateElementArray(-1), std::length_error);
+    ElementArray e0 = V.allocateElementArray(0);
+    ElementArray e1 = V.allocateElementArray();
+    EXPECT_EQ(V.size(e0), 0u);
+    EXPECT_EQ(V.size(e1), 0u);
+    V.deallocateElementArray(e0);
+    V.deallocateElementArray(e1);
+    EXPECT_TRUE(e0.isNull());
 
-      ElementArray a = V.allocateElementArray(2);  // 0, 0
-      V.pushBackOne(a);                            // 1
-      V.pushBackMinusOne(a);                       // -1
-      V.pushBackElement(a, a, 3);                  // -1
-      V.pushBackNegatedElement(a, a, 2);           // -1
-      V.from_ring_elem(a, R->from_long(7), R->from_long(1));
-      V.from_ring_elem(a, R->from_long(7), ring_elem());
-      EXPECT_EQ(values(V, R, a), (std::vector<long>{0, 0, 1, -1, -1, -1, 7, 7}));
-      EXPECT_EQ(V.denseNextNonzero(a, 0, 7), 2);
-      EXPECT_EQ(V.denseNextNonzero(a, 0, 1), 2);  // none: last + 1
-      EXPECT_EQ(V.denseNextNonzero(a, 5, 4), 5);  // first > last: last + 1
-      std::vector<ring_elem> back;
-      V.appendToContainer(a, back);
-      ASSERT_EQ(back.size(), 8u);
-      EXPECT_TRUE(R->is_equal(back[6], R->from_long(7)));
-      EXPECT_TRUE(R->is_zero(back[0]));
-      V.deallocateElementArray(a);
-    }
+    ElementArray a = V.allocateElementArray(2);  // 0, 0
+    V.pushBackOne(a);                            // 1
+    V.pushBackMinusOne(a);                       // -1
+    V.pushBackElement(a, a, 3);                  // -1
+    V.pushBackNegatedElement(a, a, 2);           // -1
+    V.from_ring_elem(a, R->from_long(7), R->from_long(1));
+    V.from_ring_elem(a, R->from_long(7), ring_elem());
+    EXPECT_EQ(values(V, R, a), (std::vector<long>{0, 0, 1, -1, -1, -1, 7, 7}));
+    EXPECT_EQ(V.denseNextNonzero(a, 0, 7), 2);
+    EXPECT_EQ(V.denseNextNonzero(a, 0, 1), 2);  // none: last + 1
+    EXPECT_EQ(V.denseNextNonzero(a, 5, 4), 5);  // first > last: last + 1
+    std::vector<ring_elem> back;
+    V.appendToContainer(a, back);
+    ASSERT_EQ(back.size(), 8u);
+    EXPECT_TRUE(R->is_equal(back[6], R->from_long(7)));
+    EXPECT_TRUE(R->is_zero(back[0]));
+    V.deallocateElementArray(a);
+  });
 }
 
 TEST(VectorArithmetic, RationalRingElementsAreSeparateCopies)
@@ -343,82 +353,64 @@ TEST(VectorArithmetic, RankOfASingularMatrixInEveryAlternative)
 {
   const std::vector<std::vector<long>> M{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
   const std::vector<std::vector<long>> Id{{0, 0, 2}, {0, 3, 0}, {5, 0, 0}};
-  for (const auto &rc : realCases())
-    {
-      SCOPED_TRACE(rc.name);
-      const Ring *R = rc.make();
-      testing::internal::CaptureStdout();
-      VectorArithmetic V(R);
-      testing::internal::GetCapturedStdout();
-      EXPECT_EQ(reducedRank<tbb::null_mutex>(V, R, M, false), 2);
-      EXPECT_EQ(reducedRank<tbb::queuing_mutex>(V, R, M, true), 2);
-      EXPECT_EQ(reducedRank<tbb::null_mutex>(V, R, Id, false), 3);
-    }
+  forEachRealCase([&](const VectorArithmetic &V, const Ring *R) {
+    EXPECT_EQ(reducedRank<tbb::null_mutex>(V, R, M, false), 2);
+    EXPECT_EQ(reducedRank<tbb::queuing_mutex>(V, R, M, true), 2);
+    EXPECT_EQ(reducedRank<tbb::null_mutex>(V, R, Id, false), 3);
+  });
 }
 
 TEST(VectorArithmetic, CancellationForms)
 {
-  for (const auto &rc : realCases())
-    {
-      SCOPED_TRACE(rc.name);
-      const Ring *R = rc.make();
-      testing::internal::CaptureStdout();
-      VectorArithmetic V(R);
-      testing::internal::GetCapturedStdout();
-      MemoryBlock block;
-      // dense = (3, 5, 7, 0); pivot rows (1, 2 at column 2), (-1, 4 at 1..3), (1).
-      SparseRow p1 = makeRow(V, R, {1, 0, 2, 0}, block);
-      SparseRow pm = makeRow(V, R, {0, -1, 0, 4}, block);
-      SparseRow p0 = makeRow(V, R, {0, 0, 1, 0}, block);
-      SparseRow d0 = makeRow(V, R, {3, 5, 7, 0}, block);
-      ElementArray dense = V.allocateElementArray(4);
-      V.fillDenseArray(dense, d0.coeffs, d0.columns);
-      ElementArray mult = V.allocateElementArray();
-      V.denseCancelFromSparse(dense, p1.coeffs, p1.columns, mult);   // -3
-      EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 5, 1, 0}));
-      V.denseCancelFromSparse(dense, pm.coeffs, pm.columns, mult);   // first -1: +5
-      EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 0, 1, 20}));
-      V.denseCancelFromSparse(dense, p0.coeffs, p0.columns, mult);   // one entry: -1
-      EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 0, 0, 20}));
-      EXPECT_EQ(values(V, R, mult), (std::vector<long>{-3, 5, -1}));
-      V.fillDenseArray(dense, p0.coeffs, p0.columns);               // (0, 0, 1, 20)
-      V.denseCancelFromSparse(dense, p0.coeffs, p0.columns);
-      EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 0, 0, 20}));
-      for (auto *a : {&p1.coeffs, &pm.coeffs, &p0.coeffs, &d0.coeffs, &dense, &mult})
-        V.deallocateElementArray(*a);
-    }
+  forEachRealCase([&](const VectorArithmetic &V, const Ring *R) {
+    MemoryBlock block;
+    // dense = (3, 5, 7, 0); pivot rows (1, 2 at column 2), (-1, 4 at 1..3), (1).
+    SparseRow p1 = makeRow(V, R, {1, 0, 2, 0}, block);
+    SparseRow pm = makeRow(V, R, {0, -1, 0, 4}, block);
+    SparseRow p0 = makeRow(V, R, {0, 0, 1, 0}, block);
+    SparseRow d0 = makeRow(V, R, {3, 5, 7, 0}, block);
+    ElementArray dense = V.allocateElementArray(4);
+    V.fillDenseArray(dense, d0.coeffs, d0.columns);
+    ElementArray mult = V.allocateElementArray();
+    V.denseCancelFromSparse(dense, p1.coeffs, p1.columns, mult);   // -3
+    EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 5, 1, 0}));
+    V.denseCancelFromSparse(dense, pm.coeffs, pm.columns, mult);   // first -1: +5
+    EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 0, 1, 20}));
+    V.denseCancelFromSparse(dense, p0.coeffs, p0.columns, mult);   // one entry: -1
+    EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 0, 0, 20}));
+    EXPECT_EQ(values(V, R, mult), (std::vector<long>{-3, 5, -1}));
+    V.fillDenseArray(dense, p0.coeffs, p0.columns);               // (0, 0, 1, 20)
+    V.denseCancelFromSparse(dense, p0.coeffs, p0.columns);
+    EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 0, 0, 20}));
+    for (auto *a : {&p1.coeffs, &pm.coeffs, &p0.coeffs, &d0.coeffs, &dense, &mult})
+      V.deallocateElementArray(*a);
+  });
 }
 
 TEST(VectorArithmetic, GatherThenFillRestoresTheRow)
 {
-  for (const auto &rc : realCases())
-    {
-      SCOPED_TRACE(rc.name);
-      const Ring *R = rc.make();
-      testing::internal::CaptureStdout();
-      VectorArithmetic V(R);
-      testing::internal::GetCapturedStdout();
-      MemoryBlock block;
-      tbb::null_mutex lock;
-      SparseRow d = makeRow(V, R, {0, 4, 0, -2, 9, 0}, block);
-      ElementArray dense = V.allocateElementArray(6);
-      V.fillDenseArray(dense, d.coeffs, d.columns);
-      ElementArray sparse = V.allocateElementArray(3);  // released by the gather
-      Range<int> cols;
-      V.safeDenseToSparse(dense, sparse, cols, 2, 5, block, lock);
-      EXPECT_EQ(values(V, R, sparse), (std::vector<long>{-2, 9}));
-      EXPECT_EQ(std::vector<int>(cols.begin(), cols.end()), (std::vector<int>{3, 4}));
-      EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 4, 0, 0, 0, 0}));
-      V.fillDenseArray(dense, sparse, cols);
-      EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 4, 0, -2, 9, 0}));
-      // A range without nonzero entries gives an empty row.
-      V.safeDenseToSparse(dense, sparse, cols, 5, 5, block, lock);
-      EXPECT_EQ(V.size(sparse), 0u);
-      EXPECT_EQ(cols.size(), 0);
-      V.safeDenseToSparse(dense, sparse, cols, 3, 2, block, lock);
-      EXPECT_EQ(V.size(sparse), 0u);
-      for (auto *a : {&d.coeffs, &dense, &sparse}) V.deallocateElementArray(*a);
-    }
+  forEachRealCase([&](const VectorArithmetic &V, const Ring *R) {
+    MemoryBlock block;
+    tbb::null_mutex lock;
+    SparseRow d = makeRow(V, R, {0, 4, 0, -2, 9, 0}, block);
+    ElementArray dense = V.allocateElementArray(6);
+    V.fillDenseArray(dense, d.coeffs, d.columns);
+    ElementArray sparse = V.allocateElementArray(3);  // released by the gather
+    Range<int> cols;
+    V.safeDenseToSparse(dense, sparse, cols, 2, 5, block, lock);
+    EXPECT_EQ(values(V, R, sparse), (std::vector<long>{-2, 9}));
+    EXPECT_EQ(std::vector<int>(cols.begin(), cols.end()), (std::vector<int>{3, 4}));
+    EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 4, 0, 0, 0, 0}));
+    V.fillDenseArray(dense, sparse, cols);
+    EXPECT_EQ(values(V, R, dense), (std::vector<long>{0, 4, 0, -2, 9, 0}));
+    // A range without nonzero entries gives an empty row.
+    V.safeDenseToSparse(dense, sparse, cols, 5, 5, block, lock);
+    EXPECT_EQ(V.size(sparse), 0u);
+    EXPECT_EQ(cols.size(), 0);
+    V.safeDenseToSparse(dense, sparse, cols, 3, 2, block, lock);
+    EXPECT_EQ(V.size(sparse), 0u);
+    for (auto *a : {&d.coeffs, &dense, &sparse}) V.deallocateElementArray(*a);
+  });
 }
 
 TEST(VectorArithmetic, ParallelGatherWithAQueuingMutex)
@@ -474,31 +466,25 @@ TEST(VectorArithmetic, MakeMonic)
 
   // A zero first entry: division by zero for every kind, the row unchanged;
   // an empty row is left as it is.
-  for (const auto &rc : realCases())
-    {
-      SCOPED_TRACE(rc.name);
-      const Ring *R = rc.make();
-      testing::internal::CaptureStdout();
-      VectorArithmetic V(R);
-      testing::internal::GetCapturedStdout();
-      std::vector<ring_elem> w{R->from_long(0), R->from_long(3)};
-      ElementArray b = V.elementArrayFromContainer(w);
-      try
-        {
-          V.makeMonic(b);
-          ADD_FAILURE() << "no exception";
-        }
-      catch (const exc::division_by_zero_error &e)
-        {
-          EXPECT_STREQ(e.what(), "division by zero");
-        }
-      EXPECT_EQ(values(V, R, b), (std::vector<long>{0, 3}));
-      V.deallocateElementArray(b);
-      ElementArray empty = V.allocateElementArray();
-      V.makeMonic(empty);
-      EXPECT_EQ(V.size(empty), 0u);
-      V.deallocateElementArray(empty);
-    }
+  forEachRealCase([&](const VectorArithmetic &V, const Ring *R) {
+    std::vector<ring_elem> w{R->from_long(0), R->from_long(3)};
+    ElementArray b = V.elementArrayFromContainer(w);
+    try
+      {
+        V.makeMonic(b);
+        ADD_FAILURE() << "no exception";
+      }
+    catch (const exc::division_by_zero_error &e)
+      {
+        EXPECT_STREQ(e.what(), "division by zero");
+      }
+    EXPECT_EQ(values(V, R, b), (std::vector<long>{0, 3}));
+    V.deallocateElementArray(b);
+    ElementArray empty = V.allocateElementArray();
+    V.makeMonic(empty);
+    EXPECT_EQ(V.size(empty), 0u);
+    V.deallocateElementArray(empty);
+  });
 
   // The classic case: ZZ/7 by tables.
   const Ring *Z7 = rawARingZZp(7);

@@ -47,6 +47,20 @@ GBComputation *run_f4(const Matrix *m, int threads = 1)
   return G;
 }
 
+// column_vectors of the basis of m by the default computation (algorithm 0).
+std::vector<std::string> default_column_vectors(const Matrix *m)
+{
+  clear_error();
+  int n = m->get_ring()->cast_to_PolynomialRing()->n_vars();
+  GBComputation *A = GBComputation::choose_gb(m, false, 0, f4test::ones(n), false, -1, 0, 0, 0, 10);
+  EXPECT_NE(A, nullptr) << take_error_message();
+  if (A == nullptr) return {};
+  A->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  A->start_computation();
+  EXPECT_EQ(A->status(), StatusDone);
+  return column_vectors(A->get_gb());
+}
+
 const F4GB *engine_of(GBComputation *G) { return dynamic_cast<F4Computation *>(G)->engine(); }
 
 TEST(F4Computation, FactoryRefusals)
@@ -376,14 +390,8 @@ TEST(F4Computation, ModuleMatchesDefaultComputation)
   const Matrix *m =
       xqtest::matrix(R, "x^2+y*z, x*y, y^2+x*z, 0; z^2, x^2+y^2, x*z, y^3+x^3");
   GBComputation *G = run_f4(m, 2);
-  clear_error();
-  GBComputation *A = GBComputation::choose_gb(m, false, 0, f4test::ones(3), false, -1, 0, 0, 0, 10);
-  ASSERT_NE(A, nullptr);
-  A->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
-  A->start_computation();
-  ASSERT_EQ(A->status(), StatusDone);
   // Both monic: compare the column vectors as sets.
-  EXPECT_EQ(column_vectors(G->get_gb()), column_vectors(A->get_gb()));
+  EXPECT_EQ(column_vectors(G->get_gb()), default_column_vectors(m));
   EXPECT_GT(G->get_gb()->n_cols(), 4);
 }
 
@@ -414,13 +422,7 @@ TEST(F4Computation, NegativeModuleDegrees)
   const Matrix *m = mat.to_matrix();
   ASSERT_TRUE(m->is_homogeneous());
   GBComputation *G = run_f4(m);
-  clear_error();
-  GBComputation *A = GBComputation::choose_gb(m, false, 0, f4test::ones(3), false, -1, 0, 0, 0, 10);
-  ASSERT_NE(A, nullptr);
-  A->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
-  A->start_computation();
-  ASSERT_EQ(A->status(), StatusDone);
-  EXPECT_EQ(column_vectors(G->get_gb()), column_vectors(A->get_gb()));
+  EXPECT_EQ(column_vectors(G->get_gb()), default_column_vectors(m));
 }
 
 }  // namespace
