@@ -18,6 +18,7 @@
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
+#include "groebner-computations/gb-default-qq.hpp"  // the rational reduction
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "groebner-computations/gbweight.hpp"
@@ -863,6 +864,8 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
         }
     }
 
+  qq_ = fast_zzp_ ? nullptr : QQReduction::make(*this);  // the rational reduction
+
   if (over_ZZ_)
     lookupZZ = MonomialTableZZ::make(nvars);
   else
@@ -945,6 +948,8 @@ void gbA::remove_gb()
   engines_.clear();
   hasher_ = nullptr;
   engines_in_use_ = 0;
+  delete qq_;  // the rational reduction
+  qq_ = nullptr;
   delete minimal_gb;
   minimal_gb = nullptr;
   minimal_gb_valid = false;
@@ -2150,6 +2155,7 @@ int gbA::find_good_term_divisor_ZZ(mpz_srcptr c, const_exponents e, int x, int d
 
 bool gbA::reduceit(spair *p)
 {
+  if (qq_ != nullptr && Xq_gbTrace < 4) return qq_->reduce(*this, p);  // the rational reduction
   if (over_ZZ_) return reduce_ZZ(p);
   return fast_zzp_ ? reduce_kk_fast(p) : reduce_kk(p);
 }
