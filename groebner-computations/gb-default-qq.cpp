@@ -241,10 +241,14 @@ class gbA::QQReduction::Sum
 
 // ---- set-up -------------------------------------------------------------------------------------
 
+bool gbA::QQReduction::enabled = true;
+int64_t gbA::QQReduction::pairs_reduced = 0;
+
 gbA::QQReduction *gbA::QQReduction::make(const gbA &G)
 {
+  if (!enabled) return nullptr;
   const GBRing *R = G.R;
-  if (G.over_ZZ_ || !R->is_ZZ() || G.is_local_gb || G.n_rows_per_syz != 0) return nullptr;
+  if (G.over_ZZ_ || !R->is_ZZ() || G.is_local_gb) return nullptr;
   if (R->is_skew_commutative() || R->is_weyl_algebra() || R->is_solvable_algebra()) return nullptr;
   if (G.F->get_schreyer_order() != nullptr || G.Fsyz->get_schreyer_order() != nullptr)
     return nullptr;
@@ -260,7 +264,7 @@ gbA::QQReduction::QQReduction(const gbA &G)
       W(static_cast<size_t>(M->monomial_size()) + 1),
       up(M->component_ascending()),
       sum_(new Sum(W)),
-      last_degree_(G.this_degree)
+      syz_(new Sum(W))
 {
   mpz_init(lead_);
   mpz_init(u_);
@@ -271,6 +275,7 @@ gbA::QQReduction::QQReduction(const gbA &G)
 gbA::QQReduction::~QQReduction()
 {
   sum_.reset();
+  syz_.reset();
   mpz_clear(lead_);
   mpz_clear(u_);
   mpz_clear(v_);
@@ -338,29 +343,27 @@ gbvector *gbA::QQReduction::to_gbvector(const Packed &P) const
   return head.next;
 }
 
-// The packed copy of element i.  Elements change only by auto-reduction,
-// which only an insertion does, and only those of the degree being
-// inserted: a copy is good while no element was inserted since it was
-// made, and for good once the element's degree is below the current one.
-const gbA::QQReduction::PackedRef &gbA::QQReduction::element(gbA &G, int i)
+// The packed copies of element i, made on first use; the computation
+// drops them whenever it changes the element.
+const gbA::QQReduction::Entry &gbA::QQReduction::element(gbA &G, int i)
 {
-  if (G.this_degree < last_degree_)
-    for (Entry &e : entries_) e = Entry();
-  last_degree_ = G.this_degree;
   size_t k = static_cast<size_t>(i);
   if (entries_.size() <= k) entries_.resize(G.gb.size());
   Entry &e = entries_[k];
   const gbelem *g = G.gb[k];
-  bool good = e.p != nullptr && e.head == g->g.f && (e.frozen || e.gb_size == G.gb.size());
-  if (!good)
+  if (e.p == nullptr || e.head != g->g.f)
     {
       e.p = pack(g->g.f);
+      e.syz = pack(g->g.fsyz);
       e.head = g->g.f;
-      e.gb_size = G.gb.size();
-      e.frozen = false;
     }
-  if (!e.frozen && (i < G.first_gb_element || g->deg < G.this_degree)) e.frozen = true;
-  return e.p;
+  return e;
+}
+
+void gbA::QQReduction::invalidate(int i)
+{
+  size_t k = static_cast<size_t>(i);
+  if (k < entries_.size()) entries_[k] = Entry();
 }
 
 void gbA::QQReduction::cofactors(mpz_srcptr a, mpz_srcptr b)
@@ -393,6 +396,7 @@ void gbA::QQReduction::cofactors(mpz_srcptr a, mpz_srcptr b)
 bool gbA::QQReduction::start(gbA &G, spair *p)
 {
   sum_->clear();
+  syz_->clear();
   R->gbvector_remove(p->lead_of_spoly);
   p->lead_of_spoly = nullptr;
   int32_t *zero = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
@@ -419,11 +423,13 @@ bool gbA::QQReduction::start(gbA &G, spair *p)
       int32_t *sb = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
       to_packed(ma, 0, sa);
       to_packed(mb, b->comp == 0 ? a->comp : 0, sb);
-      PackedRef A = element(G, i);
-      PackedRef B = element(G, j);
+      PackedRef A = element(G, i).p, As = element(G, i).syz;
+      PackedRef B = element(G, j).p, Bs = element(G, j).syz;
       cofactors(coeff_mpz(a), coeff_mpz(b));
       sum_->add(A, 1, u_, sa);
       sum_->add(B, 1, v_, sb);
+      syz_->add(As, 0, u_, sa);
+      syz_->add(Bs, 0, v_, sb);
       p->x.poly.f = nullptr;
       p->x.poly.fsyz = nullptr;
       p->type = SPAIR_ELEM;
@@ -439,21 +445,29 @@ bool gbA::QQReduction::start(gbA &G, spair *p)
           mpz_set_ui(u_, 1);
           sum_->add(P, 0, u_, zero);
         }
-      R->gbvector_remove(p->fsyz());
+      gbvector *fsyz = p->fsyz();
       p->fsyz() = nullptr;
+      if (fsyz != nullptr)
+        {
+          PackedRef P = pack(fsyz);
+          R->gbvector_remove(fsyz);
+          mpz_set_ui(u_, 1);
+          syz_->add(P, 0, u_, zero);
+        }
     }
   return !sum_->empty();
 }
 
 void gbA::QQReduction::reduce_by(gbA &G, const int32_t *t, int w, bool tail)
 {
-  const PackedRef &P = element(G, w);
-  const Packed &g = *P;
+  const Entry &E = element(G, w);
+  const Packed &g = *E.p;
   __mpz_struct view;
   cofactors(lead_, mpz_roinit_n(&view, g.limbs.data() + g.off[0], g.size[0]));
   if (mpz_cmp_ui(u_, 1) != 0)
     {
       sum_->scale(u_);
+      syz_->scale(u_);
       if (tail)
         {
           grow_pool(scales_, n_scales_ + 1);
@@ -462,17 +476,16 @@ void gbA::QQReduction::reduce_by(gbA &G, const int32_t *t, int w, bool tail)
     }
   int32_t *shift = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
   for (size_t i = 0; i < W; i++) shift[i] = t[i] - g.mon[i];
-  sum_->add(P, 1, v_, shift);
+  sum_->add(E.p, 1, v_, shift);
+  syz_->add(E.syz, 0, v_, shift);
 }
 
-// The current value (the pending lead t, lead_ and the rest of the sum)
-// as a gbvector; the sum is left empty.  kept: the packed value, when asked.
-gbvector *gbA::QQReduction::drain_value(const int32_t *t, PackedRef *kept)
+gbvector *gbA::QQReduction::drain(Sum &S, const int32_t *t, PackedRef *kept)
 {
   auto P = std::make_shared<Packed>();
-  P->push(t, W, lead_);
+  if (t != nullptr) P->push(t, W, lead_);
   int32_t *m = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
-  while (sum_->next(m, g_)) P->push(m, W, g_);
+  while (S.next(m, g_)) P->push(m, W, g_);
   gbvector *f = to_gbvector(*P);
   if (kept != nullptr) *kept = P;
   return f;
@@ -480,6 +493,7 @@ gbvector *gbA::QQReduction::drain_value(const int32_t *t, PackedRef *kept)
 
 bool gbA::QQReduction::reduce(gbA &G, spair *p)
 {
+  pairs_reduced++;
   const bool was_gen = (p->type == SPAIR_GEN);
   bool have = start(G, p);
   int32_t *t = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
@@ -494,8 +508,8 @@ bool gbA::QQReduction::reduce(gbA &G, spair *p)
     {
       if (limited && nsteps - 1 > G.max_reduction_count)
         {
-          p->f() = drain_value(t, nullptr);
-          p->fsyz() = nullptr;
+          p->f() = drain(*sum_, t, nullptr);
+          p->fsyz() = drain(*syz_, nullptr, nullptr);
           G.spair_set_defer(p);
           return false;
         }
@@ -508,14 +522,16 @@ bool gbA::QQReduction::reduce(gbA &G, spair *p)
         {
           // The insertion may change elements: the value goes in whole and
           // comes back as one stream.
-          PackedRef cur;
+          PackedRef cur, cursyz;
           POLY h;
-          h.f = drain_value(t, &cur);
-          h.fsyz = nullptr;
+          h.f = drain(*sum_, t, &cur);
+          h.fsyz = drain(*syz_, nullptr, &cursyz);
           G.insert_gb(h, was_gen ? ELEM_POSSIBLE_MINGEN : 0);
           mpz_set_ui(u_, 1);
           sum_->clear();
+          syz_->clear();
           sum_->add(cur, 1, u_, zero);
+          syz_->add(cursyz, 0, u_, zero);
         }
       reduce_by(G, t, w, false);
       G.stats_nreductions++;
@@ -525,27 +541,30 @@ bool gbA::QQReduction::reduce(gbA &G, spair *p)
       if (gap > 0)
         {
           p->deg += gap;
-          p->f() = drain_value(t, nullptr);
-          p->fsyz() = nullptr;
+          p->f() = drain(*sum_, t, nullptr);
+          p->fsyz() = drain(*syz_, nullptr, nullptr);
           G.spair_set_insert(p);
           return false;
         }
     }
   if (have)
     {
-      p->f() = tail_reduce(G, t);
+      tail_reduce(G, t, p->x.poly);
       G.tail_done_ = true;
     }
   else
-    p->f() = nullptr;
-  p->fsyz() = nullptr;
+    {
+      p->f() = nullptr;
+      p->fsyz() = drain(*syz_, nullptr, nullptr);
+    }
   sum_->clear();
+  syz_->clear();
   return true;
 }
 
 // The insertion's tail reduction of the value whose irreducible lead is
 // pending (t, lead_), then its content removed (positive lead coefficient).
-gbvector *gbA::QQReduction::tail_reduce(gbA &G, int32_t *t)
+void gbA::QQReduction::tail_reduce(gbA &G, int32_t *t, POLY &result)
 {
   n_out_ = 0;
   n_scales_ = 0;
@@ -571,6 +590,17 @@ gbvector *gbA::QQReduction::tail_reduce(gbA &G, int32_t *t)
         reduce_by(G, t, w, true);
       have = sum_->next(t, lead_);
     }
+  // the change part after the terms, taking no more scalings
+  const size_t nf = n_out_;
+  for (;;)
+    {
+      grow_pool(out_c_, n_out_ + 1);
+      out_mon_.resize((n_out_ + 1) * W);
+      if (!syz_->next(out_mon_.data() + n_out_ * W, &out_c_[n_out_])) break;
+      out_epoch_.push_back(n_scales_);
+      n_out_++;
+    }
+  out_mon_.resize(n_out_ * W);
   // Each term takes the scalings made after it was written.
   mpz_set_ui(u_, 1);
   size_t k = n_scales_;
@@ -594,7 +624,13 @@ gbvector *gbA::QQReduction::tail_reduce(gbA &G, int32_t *t)
       s->coeff = GBRing::zz_coefficient(&out_c_[i]);
       tail->next = s;
       tail = s;
+      if (i + 1 == nf)
+        {
+          tail->next = nullptr;
+          result.f = head.next;
+          tail = &head;
+        }
     }
   tail->next = nullptr;
-  return head.next;
+  result.fsyz = (n_out_ > nf ? head.next : nullptr);
 }

@@ -12,9 +12,10 @@
 // After the top reduction the tail is reduced at once (as the insertion
 // would) and the content removed; only the result becomes a gbvector.
 //
-// Used for commutative polynomial rings over QQ without Schreyer order,
-// local order, change parts or packed exponent slots; the list reduction
-// serves the rest and the high trace levels.
+// The change parts are summed alike, with the same scalings.  Used for
+// commutative polynomial rings over QQ without Schreyer order, local order
+// or packed exponent slots; the list reduction serves the rest and the high
+// trace levels.
 #pragma once
 
 #include <gmp.h>
@@ -37,6 +38,14 @@ class gbA::QQReduction
   // gbA::reduce_kk on p, followed (when the result is nonzero) by the tail
   // reduction of the insertion: then G.tail_done_ is set.
   bool reduce(gbA &G, spair *p);
+  // Element i changed (auto-reduction): its packed copies are made again.
+  void invalidate(int i);
+
+  // False: computations made from now on reduce over QQ by lists too (tests
+  // compare the two).
+  static bool enabled;
+  // Pairs and generators it has reduced (process-wide).
+  static int64_t pairs_reduced;
 
   // Packed terms: W words a monomial in comparison order (the slots before
   // the component, the signed component, the other slots), coefficients as
@@ -57,10 +66,8 @@ class gbA::QQReduction
   class Sum;
   struct Entry
   {
-    PackedRef p;
+    PackedRef p, syz;
     const gbvector *head = nullptr;  // the element's list when packed
-    size_t gb_size = 0;              // gb.size() when packed
-    bool frozen = false;             // the element can change no more
   };
 
   explicit QQReduction(const gbA &G);
@@ -69,14 +76,15 @@ class gbA::QQReduction
   int from_packed(const int32_t *in, int32_t *monom) const;  // answers the component
   PackedRef pack(const gbvector *f) const;
   gbvector *to_gbvector(const Packed &P) const;
-  const PackedRef &element(gbA &G, int i);
+  const Entry &element(gbA &G, int i);
   // u, v with u a + v b = 0, as the integers' syzygy gives them
   void cofactors(mpz_srcptr a, mpz_srcptr b);
   bool start(gbA &G, spair *p);
   // One step: the pending lead (t, lead_) cancelled by element w.
   void reduce_by(gbA &G, const int32_t *t, int w, bool tail);
-  gbvector *drain_value(const int32_t *t, PackedRef *kept);
-  gbvector *tail_reduce(gbA &G, int32_t *t);
+  // The value of a sum as a gbvector (the sum left empty); kept: its packed form.
+  gbvector *drain(Sum &S, const int32_t *t, PackedRef *kept);
+  void tail_reduce(gbA &G, int32_t *t, POLY &result);
 
   GBRing *R;
   const Monoid *M;
@@ -85,9 +93,8 @@ class gbA::QQReduction
   size_t W;
   bool up;  // components ascending
 
-  std::unique_ptr<Sum> sum_;
+  std::unique_ptr<Sum> sum_, syz_;
   std::vector<Entry> entries_;
-  int last_degree_;
 
   mpz_t lead_, u_, v_, g_;
   // tail output: terms, their coefficients, the number of scalings before

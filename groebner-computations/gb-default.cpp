@@ -3110,6 +3110,7 @@ const gbA::PackedPoly *gbA::packed_syz(int i)
 
 void gbA::invalidate_packed(int i)
 {
+  if (qq_ != nullptr) qq_->invalidate(i);  // the rational reduction
   size_t k = static_cast<size_t>(i);
   if (k < packed_syz_.size() && packed_syz_[k] != nullptr)
     {

@@ -258,7 +258,9 @@ class gbA : public GBComputation
                         int degf, POLY &result);
 
   // ---- the rational reduction (gb-default-qq.*): null unless it serves this computation
+ public:
   class QQReduction;
+ private:
   QQReduction *qq_ = nullptr;
   // ----
 
