@@ -21,7 +21,9 @@
 namespace {
 mpz_srcptr coeff_mpz(const gbvector *t) { return RingZZ::get_mpz(t->coeff); }
 
-void grow_pool(std::vector<__mpz_struct> &pool, size_t n)
+using mpz_pool = gbA::QQReduction::vec<__mpz_struct>;
+
+void grow_pool(mpz_pool &pool, size_t n)
 {
   // (GMP's records hold no pointer into themselves: moving them is safe)
   while (pool.size() < n)
@@ -31,7 +33,22 @@ void grow_pool(std::vector<__mpz_struct> &pool, size_t n)
     }
 }
 
-void clear_pool(std::vector<__mpz_struct> &pool)
+// The hash of a monomial: linear in its words (products hash to sums).
+uint64_t word_hash(const int32_t *m, size_t W)
+{
+  uint64_t h = 0;
+  for (size_t i = 0; i < W; i++)
+    {
+      uint64_t z = (i + 1) * 0x9e3779b97f4a7c15ull;  // a splitmix64 step of i
+      z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+      z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+      z ^= z >> 31;
+      h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * (z | 1);
+    }
+  return h;
+}
+
+void clear_pool(mpz_pool &pool)
 {
   for (__mpz_struct &z : pool) mpz_clear(&z);
   pool.clear();
@@ -44,6 +61,7 @@ void gbA::QQReduction::Packed::clear()
 {
   n = 0;
   mon.clear();
+  hash.clear();
   size.clear();
   off.clear();
   limbs.clear();
@@ -52,6 +70,7 @@ void gbA::QQReduction::Packed::clear()
 void gbA::QQReduction::Packed::push(const int32_t *m, size_t W, mpz_srcptr c)
 {
   mon.insert(mon.end(), m, m + W);
+  hash.push_back(word_hash(m, W));
   size.push_back(c->_mp_size);
   off.push_back(static_cast<uint32_t>(limbs.size()));
   size_t nl = mpz_size(c);
@@ -61,68 +80,121 @@ void gbA::QQReduction::Packed::push(const int32_t *m, size_t W, mpz_srcptr c)
 
 // ---- the sum ------------------------------------------------------------------------------------
 
-// A max-heap of streams c * shift * g[k..]: the stream's current monomial
-// (shift + the monomial of term k) is kept beside it.  Equal monomials of
-// several streams are summed when they reach the top; a zero sum is
-// dropped.  Everything added later lies below the terms handed out.
+// The sum of streams c * shift * g[k..].  The streams' current monomials
+// are merged: each distinct one is a node, found through a hash table and
+// holding the chain of streams now at it, and the nodes form a max-heap.
+// A node reaching the top sums its streams' terms at once, then the streams
+// move on to their next terms (and so to other nodes).  The hash is linear
+// in the words, so a product's hash is the sum of its factors' hashes.
+// Everything added later lies below the terms handed out.
 class gbA::QQReduction::Sum
 {
+  static constexpr int kEmpty = -1;
+  static constexpr int kGone = -2;  // a node taken out (probes go on past it)
+
   size_t W;
-  std::vector<PackedRef> src_;
-  std::vector<int> pos_;
-  std::vector<__mpz_struct> mult_;
-  std::vector<int32_t> shift_, cur_;
-  std::vector<int> heap_;
-  std::vector<int> free_;
+  // streams
+  vec<PackedRef> src_;
+  vec<int> pos_;
+  vec<__mpz_struct> mult_;
+  vec<int32_t> shift_;
+  vec<uint64_t> shash_;
+  vec<int> link_;  // the next stream of the same node, or -1
+  vec<int> free_streams_;
+  // nodes
+  vec<int32_t> nmon_;
+  vec<uint64_t> nhash_;
+  vec<int> nhead_;
+  vec<size_t> nslot_;
+  vec<int> free_nodes_;
+  // the hash table of the nodes
+  vec<int> table_;
+  size_t mask_ = 0;
+  size_t used_ = 0;  // slots not empty
+  // the heap of the nodes: the first four words of the monomial as two
+  // keys comparing as the words do, then the node
+  struct Node
+  {
+    uint64_t k0, k1;
+    int n;
+  };
+  vec<Node> heap_;
+  vec<int32_t> buf_;
   __mpz_struct view_;
 
-  int32_t *cur(int s) { return cur_.data() + static_cast<size_t>(s) * W; }
-  const int32_t *cur(int s) const { return cur_.data() + static_cast<size_t>(s) * W; }
+  int32_t *nmon(int n) { return nmon_.data() + static_cast<size_t>(n) * W; }
+  const int32_t *nmon(int n) const { return nmon_.data() + static_cast<size_t>(n) * W; }
 
-  bool less(int a, int b) const
+  static uint64_t word_key(int32_t x) { return static_cast<uint32_t>(x) ^ 0x80000000u; }
+  Node heap_node(int n) const
   {
-    const int32_t *x = cur(a), *y = cur(b);
-    for (size_t i = 0; i < W; i++)
+    const int32_t *m = nmon(n);
+    uint64_t w[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < 4 && i < W; i++) w[i] = word_key(m[i]);
+    return Node{(w[0] << 32) | w[1], (w[2] << 32) | w[3], n};
+  }
+  bool less(const Node &a, const Node &b) const
+  {
+    if (a.k0 != b.k0) return a.k0 < b.k0;
+    if (a.k1 != b.k1) return a.k1 < b.k1;
+    const int32_t *x = nmon(a.n), *y = nmon(b.n);
+    for (size_t i = 4; i < W; i++)
       if (x[i] != y[i]) return x[i] < y[i];
     return false;
   }
-  bool equal(const int32_t *x, const int32_t *y) const
-  {
-    return std::memcmp(x, y, W * sizeof(int32_t)) == 0;
-  }
   void sift_up(size_t i)
   {
-    int s = heap_[i];
+    Node x = heap_[i];
     while (i > 0)
       {
         size_t parent = (i - 1) / 2;
-        if (!less(heap_[parent], s)) break;
+        if (!less(heap_[parent], x)) break;
         heap_[i] = heap_[parent];
         i = parent;
       }
-    heap_[i] = s;
+    heap_[i] = x;
   }
   void sift_down(size_t i)
   {
     size_t n = heap_.size();
-    int s = heap_[i];
+    Node x = heap_[i];
     for (;;)
       {
         size_t c = 2 * i + 1;
         if (c >= n) break;
         if (c + 1 < n && less(heap_[c], heap_[c + 1])) c++;
-        if (!less(s, heap_[c])) break;
+        if (!less(x, heap_[c])) break;
         heap_[i] = heap_[c];
         i = c;
       }
-    heap_[i] = s;
+    heap_[i] = x;
   }
-  // The product monomial of stream s at term k (checked for overflow).
-  void place(int s, int k)
+
+  size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> 20) & mask_; }
+  void rehash(size_t size)
   {
-    const int32_t *a = shift_.data() + static_cast<size_t>(s) * W;
-    const int32_t *b = src_[static_cast<size_t>(s)]->mon.data() + static_cast<size_t>(k) * W;
-    int32_t *r = cur(s);
+    table_.assign(size, kEmpty);
+    mask_ = size - 1;
+    used_ = 0;
+    for (const Node &x : heap_)
+      {
+        size_t i = slot_of(nhash_[static_cast<size_t>(x.n)]);
+        while (table_[i] != kEmpty) i = (i + 1) & mask_;
+        table_[i] = x.n;
+        nslot_[static_cast<size_t>(x.n)] = i;
+        used_++;
+      }
+  }
+
+  // Stream s at its current term: into the node of its monomial.
+  void place(int s)
+  {
+    size_t k = static_cast<size_t>(s);
+    const Packed &g = *src_[k];
+    size_t p = static_cast<size_t>(pos_[k]);
+    const int32_t *a = shift_.data() + k * W;
+    const int32_t *b = g.mon.data() + p * W;
+    int32_t *r = buf_.data();
     uint32_t bad = 0;
     for (size_t i = 0; i < W; i++)
       {
@@ -132,15 +204,65 @@ class gbA::QQReduction::Sum
         r[i] = static_cast<int32_t>(z);
       }
     if ((bad & 0x80000000u) != 0) safe::ov("monomial exponent overflow: int32_t + int32_t");
+    uint64_t h = shash_[k] + g.hash[p];
+    size_t i = slot_of(h);
+    for (;;)
+      {
+        int e = table_[i];
+        if (e == kEmpty) break;
+        if (e >= 0 && nhash_[static_cast<size_t>(e)] == h &&
+            std::memcmp(nmon(e), r, W * sizeof(int32_t)) == 0)
+          {
+            link_[k] = nhead_[static_cast<size_t>(e)];
+            nhead_[static_cast<size_t>(e)] = s;
+            return;
+          }
+        i = (i + 1) & mask_;
+      }
+    int n;
+    if (!free_nodes_.empty())
+      {
+        n = free_nodes_.back();
+        free_nodes_.pop_back();
+      }
+    else
+      {
+        n = static_cast<int>(nhash_.size());
+        nhash_.push_back(0);
+        nhead_.push_back(-1);
+        nslot_.push_back(0);
+        nmon_.resize(nhash_.size() * W);
+      }
+    size_t nn = static_cast<size_t>(n);
+    std::memcpy(nmon(n), r, W * sizeof(int32_t));
+    nhash_[nn] = h;
+    nhead_[nn] = s;
+    link_[k] = -1;
+    table_[i] = n;
+    nslot_[nn] = i;
+    used_++;
+    heap_.push_back(heap_node(n));
+    sift_up(heap_.size() - 1);
+    if (2 * used_ > table_.size()) rehash(4 * heap_.size() > table_.size() ? 2 * table_.size() : table_.size());
   }
   void release(int s)
   {
     src_[static_cast<size_t>(s)].reset();
-    free_.push_back(s);
+    free_streams_.push_back(s);
+  }
+  template <typename F>
+  void each_stream(F f) const
+  {
+    for (const Node &x : heap_)
+      for (int s = nhead_[static_cast<size_t>(x.n)]; s >= 0; s = link_[static_cast<size_t>(s)]) f(s);
   }
 
  public:
-  explicit Sum(size_t W0) : W(W0) {}
+  explicit Sum(size_t W0) : W(W0)
+  {
+    buf_.resize(W);
+    rehash(256);
+  }
   ~Sum() { clear_pool(mult_); }
   Sum(const Sum &) = delete;
   Sum &operator=(const Sum &) = delete;
@@ -149,8 +271,12 @@ class gbA::QQReduction::Sum
 
   void clear()
   {
-    for (int s : heap_) release(s);
+    if (heap_.empty() && used_ == 0) return;
+    each_stream([this](int s) { release(s); });
+    for (const Node &x : heap_) free_nodes_.push_back(x.n);
     heap_.clear();
+    std::fill(table_.begin(), table_.end(), kEmpty);
+    used_ = 0;
   }
 
   // Adds c * shift * g[start..] (c nonzero).
@@ -158,41 +284,66 @@ class gbA::QQReduction::Sum
   {
     if (start >= g->n) return;
     int s;
-    if (!free_.empty())
+    if (!free_streams_.empty())
       {
-        s = free_.back();
-        free_.pop_back();
+        s = free_streams_.back();
+        free_streams_.pop_back();
       }
     else
       {
         s = static_cast<int>(src_.size());
         src_.emplace_back();
         pos_.push_back(0);
+        link_.push_back(-1);
+        shash_.push_back(0);
         grow_pool(mult_, src_.size());
         shift_.resize(src_.size() * W);
-        cur_.resize(src_.size() * W);
       }
     size_t k = static_cast<size_t>(s);
     src_[k] = g;
     pos_[k] = start;
     mpz_set(&mult_[k], c);
     std::memcpy(shift_.data() + k * W, shift, W * sizeof(int32_t));
+    shash_[k] = word_hash(shift, W);
     try
       {
-        place(s, start);
+        place(s);
     } catch (...)
       {
         release(s);
         throw;
     }
-    heap_.push_back(s);
-    sift_up(heap_.size() - 1);
+  }
+
+  // Moves the streams into F (the sum is left empty).
+  void suspend(Frozen &F)
+  {
+    each_stream([&](int s) {
+      size_t k = static_cast<size_t>(s);
+      size_t n = F.src.size();
+      F.src.push_back(src_[k]);
+      F.pos.push_back(pos_[k]);
+      grow_pool(F.mult, n + 1);
+      mpz_swap(&F.mult[n], &mult_[k]);
+      F.shift.insert(F.shift.end(), shift_.begin() + static_cast<ptrdiff_t>(k * W),
+                     shift_.begin() + static_cast<ptrdiff_t>((k + 1) * W));
+    });
+    clear();
+  }
+  // Adds the streams of F (left as they are).
+  void resume(const Frozen &F)
+  {
+    for (size_t n = 0; n < F.src.size(); n++)
+      add(F.src[n], F.pos[n], &F.mult[n], F.shift.data() + n * W);
   }
 
   // Multiplies the whole sum by u.
   void scale(mpz_srcptr u)
   {
-    for (int s : heap_) mpz_mul(&mult_[static_cast<size_t>(s)], &mult_[static_cast<size_t>(s)], u);
+    each_stream([&](int s) {
+      mpz_ptr z = &mult_[static_cast<size_t>(s)];
+      mpz_mul(z, z, u);
+    });
   }
 
   // The next nonzero term (removed from the sum): its monomial in m, its
@@ -201,43 +352,53 @@ class gbA::QQReduction::Sum
   {
     while (!heap_.empty())
       {
-        int s = heap_[0];
-        std::memcpy(m, cur(s), W * sizeof(int32_t));
+        int n = heap_[0].n;
+        size_t nn = static_cast<size_t>(n);
+        heap_[0] = heap_.back();
+        heap_.pop_back();
+        if (!heap_.empty()) sift_down(0);
+        table_[nslot_[nn]] = kGone;
+        std::memcpy(m, nmon(n), W * sizeof(int32_t));
         mpz_set_ui(c, 0);
-        for (;;)
+        int first = nhead_[nn];
+        free_nodes_.push_back(n);
+        for (int s = first; s >= 0; s = link_[static_cast<size_t>(s)])
           {
             size_t k = static_cast<size_t>(s);
             const Packed &g = *src_[k];
-            int p = pos_[k];
-            int32_t sz = g.size[static_cast<size_t>(p)];
-            const mp_limb_t *d = g.limbs.data() + g.off[static_cast<size_t>(p)];
+            size_t p = static_cast<size_t>(pos_[k]);
+            int32_t sz = g.size[p];
+            const mp_limb_t *d = g.limbs.data() + g.off[p];
             if (sz == 1)
               mpz_addmul_ui(c, &mult_[k], d[0]);
             else if (sz == -1)
               mpz_submul_ui(c, &mult_[k], d[0]);
             else
               mpz_addmul(c, &mult_[k], mpz_roinit_n(&view_, d, sz));
-            if (++pos_[k] < g.n)
-              {
-                place(s, pos_[k]);
-                sift_down(0);
-              }
+          }
+        for (int s = first; s >= 0;)
+          {
+            size_t k = static_cast<size_t>(s);
+            int after = link_[k];
+            if (++pos_[k] < src_[k]->n)
+              place(s);
             else
-              {
-                release(s);
-                heap_[0] = heap_.back();
-                heap_.pop_back();
-                if (!heap_.empty()) sift_down(0);
-              }
-            if (heap_.empty()) break;
-            s = heap_[0];
-            if (!equal(cur(s), m)) break;
+              release(s);
+            s = after;
           }
         if (mpz_sgn(c) != 0) return true;
       }
     return false;
   }
 };
+
+void gbA::QQReduction::Frozen::clear()
+{
+  src.clear();
+  pos.clear();
+  clear_pool(mult);
+  shift.clear();
+}
 
 // ---- set-up -------------------------------------------------------------------------------------
 
@@ -304,7 +465,7 @@ int gbA::QQReduction::from_packed(const int32_t *in, int32_t *monom) const
 
 gbA::QQReduction::PackedRef gbA::QQReduction::pack(const gbvector *f) const
 {
-  auto P = std::make_shared<Packed>();
+  auto P = std::allocate_shared<Packed>(Plain<Packed>());
   size_t n = 0;
   size_t nl = 0;
   for (const gbvector *t = f; t != nullptr; t = t->next)
@@ -313,6 +474,7 @@ gbA::QQReduction::PackedRef gbA::QQReduction::pack(const gbvector *f) const
       nl += mpz_size(coeff_mpz(t));
     }
   P->mon.reserve(n * W);
+  P->hash.reserve(n);
   P->size.reserve(n);
   P->off.reserve(n);
   P->limbs.reserve(nl);
@@ -434,7 +596,7 @@ bool gbA::QQReduction::start(gbA &G, spair *p)
       p->x.poly.fsyz = nullptr;
       p->type = SPAIR_ELEM;
     }
-  else
+  else if (!resume(G, p))
     {
       gbvector *f = p->f();
       p->f() = nullptr;
@@ -482,7 +644,7 @@ void gbA::QQReduction::reduce_by(gbA &G, const int32_t *t, int w, bool tail)
 
 gbvector *gbA::QQReduction::drain(Sum &S, const int32_t *t, PackedRef *kept)
 {
-  auto P = std::make_shared<Packed>();
+  auto P = std::allocate_shared<Packed>(Plain<Packed>());
   if (t != nullptr) P->push(t, W, lead_);
   int32_t *m = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
   while (S.next(m, g_)) P->push(m, W, g_);
@@ -491,8 +653,60 @@ gbvector *gbA::QQReduction::drain(Sum &S, const int32_t *t, PackedRef *kept)
   return f;
 }
 
+void gbA::QQReduction::pause(gbA &, spair *p, const int32_t *t)
+{
+  Paused &P = paused_[p];
+  P.f.clear();
+  P.fsyz.clear();
+  // the lead term, as a stream of its own, and in the pair
+  auto L = std::allocate_shared<Packed>(Plain<Packed>());
+  L->push(t, W, lead_);
+  P.f.src.push_back(L);
+  P.f.pos.push_back(0);
+  grow_pool(P.f.mult, 1);
+  mpz_set_ui(&P.f.mult[0], 1);
+  P.f.shift.assign(W, 0);
+  sum_->suspend(P.f);
+  syz_->suspend(P.fsyz);
+  p->f() = to_gbvector(*L);
+  p->fsyz() = nullptr;
+  P.head = p->f();
+}
+
+bool gbA::QQReduction::resume(gbA &, spair *p)
+{
+  if (p->type != SPAIR_GEN && p->type != SPAIR_ELEM) return false;
+  auto it = paused_.find(p);
+  if (it == paused_.end()) return false;
+  if (it->second.head != p->f() || p->f() == nullptr)
+    {
+      // (the pair's polynomial was replaced since: the record is stale)
+      paused_.erase(it);
+      return false;
+    }
+  sum_->clear();
+  syz_->clear();
+  sum_->resume(it->second.f);
+  syz_->resume(it->second.fsyz);
+  paused_.erase(it);
+  R->gbvector_remove(p->f());
+  R->gbvector_remove(p->fsyz());
+  p->f() = nullptr;
+  p->fsyz() = nullptr;
+  return true;
+}
+
 bool gbA::QQReduction::reduce(gbA &G, spair *p)
 {
+  if (Xq_gbTrace >= 4)
+    {
+      if (resume(G, p))
+        {
+          p->f() = drain(*sum_, nullptr, nullptr);
+          p->fsyz() = drain(*syz_, nullptr, nullptr);
+        }
+      return G.reduce_kk(p);
+    }
   pairs_reduced++;
   const bool was_gen = (p->type == SPAIR_GEN);
   bool have = start(G, p);
@@ -508,8 +722,7 @@ bool gbA::QQReduction::reduce(gbA &G, spair *p)
     {
       if (limited && nsteps - 1 > G.max_reduction_count)
         {
-          p->f() = drain(*sum_, t, nullptr);
-          p->fsyz() = drain(*syz_, nullptr, nullptr);
+          pause(G, p, t);
           G.spair_set_defer(p);
           return false;
         }

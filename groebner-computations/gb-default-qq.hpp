@@ -21,7 +21,10 @@
 #include <gmp.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "groebner-computations/gb-default.hpp"
@@ -29,6 +32,39 @@
 class gbA::QQReduction
 {
  public:
+  // The allocator of every array here: malloc, since they hold no
+  // collected pointers (the collector neither scans them nor counts them
+  // towards its next collection).
+  template <typename T>
+  struct Plain
+  {
+    using value_type = T;
+    Plain() = default;
+    template <typename U>
+    Plain(const Plain<U> &) noexcept
+    {
+    }
+    T *allocate(size_t n)
+    {
+      void *q = std::malloc(n * sizeof(T));
+      if (q == nullptr) throw std::bad_alloc();
+      return static_cast<T *>(q);
+    }
+    void deallocate(T *q, size_t) noexcept { std::free(q); }
+    template <typename U>
+    bool operator==(const Plain<U> &) const noexcept
+    {
+      return true;
+    }
+    template <typename U>
+    bool operator!=(const Plain<U> &) const noexcept
+    {
+      return false;
+    }
+  };
+  template <typename T>
+  using vec = std::vector<T, Plain<T>>;
+
   // Null when the computation is not one this reduction serves.
   static QQReduction *make(const gbA &G);
   ~QQReduction();
@@ -36,10 +72,15 @@ class gbA::QQReduction
   QQReduction &operator=(const QQReduction &) = delete;
 
   // gbA::reduce_kk on p, followed (when the result is nonzero) by the tail
-  // reduction of the insertion: then G.tail_done_ is set.
+  // reduction of the insertion: then G.tail_done_ is set.  A pair stopped
+  // by the reduction count keeps its sum here, as streams; the pair holds
+  // its lead term only (all the pair set looks at) until it is resumed.
+  // Trace levels from 4 on (their texts show every step) go to reduce_kk.
   bool reduce(gbA &G, spair *p);
   // Element i changed (auto-reduction): its packed copies are made again.
   void invalidate(int i);
+  // Pair p is deleted: a sum kept for it goes.
+  void forget(const spair *p) { paused_.erase(p); }
 
   // False: computations made from now on reduce over QQ by lists too (tests
   // compare the two).
@@ -53,10 +94,11 @@ class gbA::QQReduction
   struct Packed
   {
     int n = 0;
-    std::vector<int32_t> mon;
-    std::vector<int32_t> size;
-    std::vector<uint32_t> off;
-    std::vector<mp_limb_t> limbs;
+    vec<int32_t> mon;
+    vec<uint64_t> hash;  // per term: the hash of its monomial
+    vec<int32_t> size;
+    vec<uint32_t> off;
+    vec<mp_limb_t> limbs;
     void clear();
     void push(const int32_t *m, size_t W, mpz_srcptr c);
   };
@@ -64,6 +106,24 @@ class gbA::QQReduction
 
  private:
   class Sum;
+  // The streams of a stopped sum.
+  struct Frozen
+  {
+    vec<PackedRef> src;
+    vec<int> pos;
+    vec<__mpz_struct> mult;
+    vec<int32_t> shift;
+    Frozen() = default;
+    Frozen(const Frozen &) = delete;
+    Frozen &operator=(const Frozen &) = delete;
+    ~Frozen() { clear(); }
+    void clear();
+  };
+  struct Paused
+  {
+    const gbvector *head = nullptr;  // the lead term left in the pair
+    Frozen f, fsyz;
+  };
   struct Entry
   {
     PackedRef p, syz;
@@ -80,6 +140,9 @@ class gbA::QQReduction
   // u, v with u a + v b = 0, as the integers' syzygy gives them
   void cofactors(mpz_srcptr a, mpz_srcptr b);
   bool start(gbA &G, spair *p);
+  void pause(gbA &G, spair *p, const int32_t *t);
+  // The sums of p back into sum_ and syz_, when p was paused here.
+  bool resume(gbA &G, spair *p);
   // One step: the pending lead (t, lead_) cancelled by element w.
   void reduce_by(gbA &G, const int32_t *t, int w, bool tail);
   // The value of a sum as a gbvector (the sum left empty); kept: its packed form.
@@ -94,15 +157,18 @@ class gbA::QQReduction
   bool up;  // components ascending
 
   std::unique_ptr<Sum> sum_, syz_;
-  std::vector<Entry> entries_;
+  vec<Entry> entries_;
+  std::unordered_map<const spair *, Paused, std::hash<const spair *>, std::equal_to<const spair *>,
+                     Plain<std::pair<const spair *const, Paused>>>
+      paused_;
 
   mpz_t lead_, u_, v_, g_;
   // tail output: terms, their coefficients, the number of scalings before
   // each was written, and the scalings
-  std::vector<int32_t> out_mon_;
-  std::vector<__mpz_struct> out_c_;
-  std::vector<size_t> out_epoch_;
-  std::vector<__mpz_struct> scales_;
+  vec<int32_t> out_mon_;
+  vec<__mpz_struct> out_c_;
+  vec<size_t> out_epoch_;
+  vec<__mpz_struct> scales_;
   size_t n_out_ = 0;
   size_t n_scales_ = 0;
 };

@@ -1311,6 +1311,7 @@ gbA::spair *gbA::spair_make_gen(POLY f)
 void gbA::spair_delete(spair *&p)
 {
   if (p == nullptr) return;
+  if (qq_ != nullptr) qq_->forget(p);  // the rational reduction
   if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM)
     {
       R->gbvector_remove(p->x.poly.f);
@@ -2155,7 +2156,7 @@ int gbA::find_good_term_divisor_ZZ(mpz_srcptr c, const_exponents e, int x, int d
 
 bool gbA::reduceit(spair *p)
 {
-  if (qq_ != nullptr && Xq_gbTrace < 4) return qq_->reduce(*this, p);  // the rational reduction
+  if (qq_ != nullptr) return qq_->reduce(*this, p);  // the rational reduction
   if (over_ZZ_) return reduce_ZZ(p);
   return fast_zzp_ ? reduce_kk_fast(p) : reduce_kk(p);
 }

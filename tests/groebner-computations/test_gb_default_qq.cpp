@@ -12,6 +12,7 @@
 #include "gb-support.hpp"
 #include "groebner-computations/gb-default-qq.hpp"
 #include "groebner-computations/gb-default.hpp"
+#include "platform/emit.hpp"
 #include "platform/error.hpp"
 #include "rings/polyquotient.hpp"
 #include "support/qrings.hpp"
@@ -156,4 +157,34 @@ TEST(GbDefaultQQ, ExponentOverflowFails)
       EXPECT_TRUE(error()) << packed;
       clear_error();
     }
+}
+
+// Pairs stopped by the reduction count keep their sums in the rational
+// reduction; a trace level from 4 on hands the pairs to the list reduction,
+// which must see their whole polynomials.  Changing the level between runs
+// of one computation gives the basis of either reduction alone.
+TEST(GbDefaultQQ, TraceLevelChangesWhilePairsWait)
+{
+  const PolyRing *R = gbtest::ring("QQ", vars(5));
+  const Matrix *m = xqtest::matrix(R, cyclic(5));
+  Outcome list = compute(m, -1, true, 1, false);
+  GBComputation *G = make_gb(m, -1, 0, true, 1);
+  ASSERT_NE(G, nullptr);
+  std::string out;
+  const int saved = Xq_gbTrace;
+  for (int bound : {30, 60, 90, -1})
+    {
+      G->set_stop_conditions(false, nullptr, -1, -1, bound, -1, -1, false, nullptr);
+      Xq_gbTrace = (bound == 60 ? 4 : 0);
+      emit_capture_begin(&out);
+      G->start_computation();
+      emit_capture_end();
+      Xq_gbTrace = saved;
+    }
+  ASSERT_EQ(G->status(), StatusDone);
+  EXPECT_FALSE(out.empty());
+  EXPECT_EQ(entries(G->get_gb()), list.gb);
+  EXPECT_EQ(entries(G->get_change()), list.change);
+  EXPECT_EQ(entries(G->get_syzygies()), list.syz);
+  EXPECT_EQ(dynamic_cast<const gbA *>(G)->n_reductions(), list.reductions);
 }
