@@ -272,7 +272,9 @@ class gbA::QQReduction::Sum
   void clear()
   {
     if (heap_.empty() && used_ == 0) return;
-    each_stream([this](int s) { release(s); });
+    // (every stream in use, also those an overflow left outside the nodes)
+    for (size_t k = 0; k < src_.size(); k++)
+      if (src_[k] != nullptr) release(static_cast<int>(k));
     for (const Node &x : heap_) free_nodes_.push_back(x.n);
     heap_.clear();
     std::fill(table_.begin(), table_.end(), kEmpty);

@@ -79,6 +79,8 @@ class gbA::QQReduction
   bool reduce(gbA &G, spair *p);
   // Element i changed (auto-reduction): its packed copies are made again.
   void invalidate(int i);
+  // The computation is done: the packed copies go (made again if it resumes).
+  void drop_copies() { vec<Entry>().swap(entries_); }
   // Pair p is deleted: a sum kept for it goes.
   void forget(const spair *p) { paused_.erase(p); }
 

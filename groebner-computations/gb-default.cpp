@@ -2942,6 +2942,7 @@ void gbA::start_computation()
       drop(packed_);
       drop(packed_syz_);
       drop(spare_packed_);
+      if (qq_ != nullptr) qq_->drop_copies();  // the rational reduction
       for (ZZpEngine *E : engines_) delete E;
       engines_.clear();
       // (a fresh engine serves as the hasher of later packed copies)
