@@ -170,6 +170,12 @@ class gbA::QQReduction::Sum
     heap_[i] = x;
   }
 
+  bool same_words(const int32_t *x, const int32_t *y) const
+  {
+    uint32_t d = 0;
+    for (size_t i = 0; i < W; i++) d |= static_cast<uint32_t>(x[i] ^ y[i]);
+    return d == 0;
+  }
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> 20) & mask_; }
   void rehash(size_t size)
   {
@@ -210,8 +216,7 @@ class gbA::QQReduction::Sum
       {
         int e = table_[i];
         if (e == kEmpty) break;
-        if (e >= 0 && nhash_[static_cast<size_t>(e)] == h &&
-            std::memcmp(nmon(e), r, W * sizeof(int32_t)) == 0)
+        if (e >= 0 && nhash_[static_cast<size_t>(e)] == h && same_words(nmon(e), r))
           {
             link_[k] = nhead_[static_cast<size_t>(e)];
             nhead_[static_cast<size_t>(e)] = s;
@@ -376,7 +381,13 @@ class gbA::QQReduction::Sum
             else if (sz == -1)
               mpz_submul_ui(c, &mult_[k], d[0]);
             else
-              mpz_addmul(c, &mult_[k], mpz_roinit_n(&view_, d, sz));
+              {
+                // (a read-only view of the limbs, as mpz_roinit_n makes it)
+                view_._mp_alloc = 0;
+                view_._mp_size = sz;
+                view_._mp_d = const_cast<mp_limb_t *>(d);
+                mpz_addmul(c, &mult_[k], &view_);
+              }
           }
         for (int s = first; s >= 0;)
           {
