@@ -4,18 +4,21 @@
 // Over QQ the GBRing computes with integer coefficients, scaling instead of
 // dividing (each step f <- u f + v m g with u, v the cofactors of the two
 // lead coefficients).  This reduction does exactly those steps, in the same
-// order, by the same reducers, so its results are the list reduction's:
-// the current sum is a max-heap of streams c * m * g[k..] over packed
-// copies of the basis elements (monomials in plain memory, coefficients as
-// GMP limbs), a scaling of the sum multiplies the streams' multipliers
-// only, and a term of the sum is formed only when it comes to the top.
-// After the top reduction the tail is reduced at once (as the insertion
-// would) and the content removed; only the result becomes a gbvector.
+// order, by the same reducers, so its results are the list reduction's.
+// The current sum is a set of streams c * m * g[k..] over packed copies of
+// the basis elements (monomials in plain memory, coefficients as GMP
+// limbs); streams at the same monomial are merged through a hash table and
+// the distinct monomials kept in a max-heap, so a term of the sum is formed
+// only when it comes to the top, and a scaling of the sum multiplies the
+// streams' multipliers only.  After the top reduction the tail is reduced
+// at once (as the insertion would) and the content removed; only the result
+// becomes a gbvector.  A pair deferred by the reduction count keeps its
+// streams here and only its lead term in the pair.
 //
 // The change parts are summed alike, with the same scalings.  Used for
 // commutative polynomial rings over QQ without Schreyer order, local order
-// or packed exponent slots; the list reduction serves the rest and the high
-// trace levels.
+// or packed exponent slots; the list reduction serves the rest and the
+// trace levels from 4 on.
 #pragma once
 
 #include <gmp.h>

@@ -137,8 +137,8 @@ TEST(GbDefaultQQ, QuotientRingsAndModules)
     }
 }
 
-// An exponent that overflows in a reduction fails the computation with the
-// overflow message, as the list reduction does.
+// Exponents that overflow fail the computation with an error, whichever
+// reduction serves it.
 TEST(GbDefaultQQ, ExponentOverflowFails)
 {
   const PolyRing *R = gbtest::ring("QQ", {"x", "y"});
