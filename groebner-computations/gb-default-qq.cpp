@@ -438,7 +438,8 @@ gbA::QQReduction::QQReduction(const gbA &G)
       W(static_cast<size_t>(M->monomial_size()) + 1),
       up(M->component_ascending()),
       sum_(new Sum(W)),
-      syz_(new Sum(W))
+      syz_(new Sum(W)),
+      spoly_(new Sum(W))
 {
   mpz_init(lead_);
   mpz_init(u_);
@@ -450,6 +451,7 @@ gbA::QQReduction::~QQReduction()
 {
   sum_.reset();
   syz_.reset();
+  spoly_.reset();
   mpz_clear(lead_);
   mpz_clear(u_);
   mpz_clear(v_);
@@ -566,6 +568,58 @@ void gbA::QQReduction::cofactors(mpz_srcptr a, mpz_srcptr b)
 
 // ---- reduction ----------------------------------------------------------------------------------
 
+void gbA::QQReduction::load_spair(gbA &G, int i, int j, Sum &S, Sum *Ssyz)
+{
+  const gbvector *a = G.gb[static_cast<size_t>(i)]->g.f;
+  const gbvector *b = G.gb[static_cast<size_t>(j)]->g.f;
+  const size_t esz = R->exponent_vector_size();
+  exponents_t ea = static_cast<exponents_t>(alloca(esz));
+  exponents_t eb = static_cast<exponents_t>(alloca(esz));
+  exponents_t xa = static_cast<exponents_t>(alloca(esz));
+  exponents_t xb = static_cast<exponents_t>(alloca(esz));
+  R->gbvector_get_lead_exponents(G.F, a, ea);
+  R->gbvector_get_lead_exponents(G.F, b, eb);
+  R->exponent_syzygy(ea, eb, xa, xb);
+  monomial ma = static_cast<monomial>(alloca(R->monomial_size() + sizeof(int)));
+  monomial mb = static_cast<monomial>(alloca(R->monomial_size() + sizeof(int)));
+  M->from_expvector(xa, ma);
+  M->from_expvector(xb, mb);
+  int32_t *sa = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
+  int32_t *sb = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
+  to_packed(ma, 0, sa);
+  to_packed(mb, b->comp == 0 ? a->comp : 0, sb);
+  PackedRef A = element(G, i).p, As = element(G, i).syz;
+  PackedRef B = element(G, j).p, Bs = element(G, j).syz;
+  cofactors(coeff_mpz(a), coeff_mpz(b));
+  S.add(A, 1, u_, sa);
+  S.add(B, 1, v_, sb);
+  if (Ssyz != nullptr)
+    {
+      Ssyz->add(As, 0, u_, sa);
+      Ssyz->add(Bs, 0, v_, sb);
+    }
+}
+
+bool gbA::QQReduction::lead_spoly(gbA &G, spair *p)
+{
+  if (p->type != SPAIR_SPAIR && p->type != SPAIR_RING) return false;
+  spoly_->clear();
+  load_spair(G, p->x.pair.i, p->x.pair.j, *spoly_, nullptr);
+  int32_t *t = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
+  gbvector *lead = nullptr;
+  if (spoly_->next(t, g_))
+    {
+      lead = R->new_raw_term();
+      lead->next = nullptr;
+      lead->comp = from_packed(t, lead->monom);
+      lead->coeff = GBRing::zz_coefficient(g_);
+    }
+  spoly_->clear();
+  R->gbvector_remove(p->lead_of_spoly);
+  p->lead_of_spoly = lead;
+  return true;
+}
+
 // Loads the pair's polynomial (the S-polynomial without its cancelled lead
 // terms, or the generator); answers whether it is nonzero.
 bool gbA::QQReduction::start(gbA &G, spair *p)
@@ -578,33 +632,8 @@ bool gbA::QQReduction::start(gbA &G, spair *p)
   std::fill(zero, zero + W, 0);
   if (p->type == SPAIR_SPAIR || p->type == SPAIR_RING)
     {
-      int i = G.get_resolved_gb_index(p->x.pair.i);
-      int j = G.get_resolved_gb_index(p->x.pair.j);
-      const gbvector *a = G.gb[static_cast<size_t>(i)]->g.f;
-      const gbvector *b = G.gb[static_cast<size_t>(j)]->g.f;
-      const size_t esz = R->exponent_vector_size();
-      exponents_t ea = static_cast<exponents_t>(alloca(esz));
-      exponents_t eb = static_cast<exponents_t>(alloca(esz));
-      exponents_t xa = static_cast<exponents_t>(alloca(esz));
-      exponents_t xb = static_cast<exponents_t>(alloca(esz));
-      R->gbvector_get_lead_exponents(G.F, a, ea);
-      R->gbvector_get_lead_exponents(G.F, b, eb);
-      R->exponent_syzygy(ea, eb, xa, xb);
-      monomial ma = static_cast<monomial>(alloca(R->monomial_size() + sizeof(int)));
-      monomial mb = static_cast<monomial>(alloca(R->monomial_size() + sizeof(int)));
-      M->from_expvector(xa, ma);
-      M->from_expvector(xb, mb);
-      int32_t *sa = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
-      int32_t *sb = static_cast<int32_t *>(alloca(W * sizeof(int32_t)));
-      to_packed(ma, 0, sa);
-      to_packed(mb, b->comp == 0 ? a->comp : 0, sb);
-      PackedRef A = element(G, i).p, As = element(G, i).syz;
-      PackedRef B = element(G, j).p, Bs = element(G, j).syz;
-      cofactors(coeff_mpz(a), coeff_mpz(b));
-      sum_->add(A, 1, u_, sa);
-      sum_->add(B, 1, v_, sb);
-      syz_->add(As, 0, u_, sa);
-      syz_->add(Bs, 0, v_, sb);
+      load_spair(G, G.get_resolved_gb_index(p->x.pair.i), G.get_resolved_gb_index(p->x.pair.j),
+                 *sum_, syz_.get());
       p->x.poly.f = nullptr;
       p->x.poly.fsyz = nullptr;
       p->type = SPAIR_ELEM;

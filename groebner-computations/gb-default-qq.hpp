@@ -80,6 +80,10 @@ class gbA::QQReduction
   // its lead term only (all the pair set looks at) until it is resumed.
   // Trace levels from 4 on (their texts show every step) go to reduce_kk.
   bool reduce(gbA &G, spair *p);
+  // The lead term of the S-polynomial of the pair p (an S-pair or a pair
+  // with a quotient element) into p->lead_of_spoly, as the pair set wants
+  // it for sorting; false for other pairs.
+  bool lead_spoly(gbA &G, spair *p);
   // Element i changed (auto-reduction): its packed copies are made again.
   void invalidate(int i);
   // The computation is done: the packed copies go (made again if it resumes).
@@ -144,6 +148,8 @@ class gbA::QQReduction
   const Entry &element(gbA &G, int i);
   // u, v with u a + v b = 0, as the integers' syzygy gives them
   void cofactors(mpz_srcptr a, mpz_srcptr b);
+  // The two streams of the S-polynomial of gb[i] and gb[j] into S.
+  void load_spair(gbA &G, int i, int j, Sum &S, Sum *Ssyz);
   bool start(gbA &G, spair *p);
   void pause(gbA &G, spair *p, const int32_t *t);
   // The sums of p back into sum_ and syz_, when p was paused here.
@@ -162,6 +168,7 @@ class gbA::QQReduction
   bool up;  // components ascending
 
   std::unique_ptr<Sum> sum_, syz_;
+  std::unique_ptr<Sum> spoly_;  // lead terms of S-polynomials (may come while sum_ is in use)
   vec<Entry> entries_;
   std::unordered_map<const spair *, Paused, std::hash<const spair *>, std::equal_to<const spair *>,
                      Plain<std::pair<const spair *const, Paused>>>

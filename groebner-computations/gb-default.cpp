@@ -1430,6 +1430,7 @@ void gbA::spair_set_lead_spoly(spair *p)
       lead_spoly_fast(p);
       return;
     }
+  if (qq_ != nullptr && qq_->lead_spoly(*this, p)) return;  // the rational reduction
   gbvector *f = nullptr;
   gbvector *fsyz = nullptr;
   gbelem *a = gb[static_cast<size_t>(p->x.pair.i)];
