@@ -18,6 +18,7 @@
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
+#include "groebner-computations/gb-default-qq.hpp"  // the rational reduction
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "groebner-computations/gbweight.hpp"
@@ -863,6 +864,8 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
         }
     }
 
+  qq_ = fast_zzp_ ? nullptr : QQReduction::make(*this);  // the rational reduction
+
   if (over_ZZ_)
     lookupZZ = MonomialTableZZ::make(nvars);
   else
@@ -945,6 +948,8 @@ void gbA::remove_gb()
   engines_.clear();
   hasher_ = nullptr;
   engines_in_use_ = 0;
+  delete qq_;  // the rational reduction
+  qq_ = nullptr;
   delete minimal_gb;
   minimal_gb = nullptr;
   minimal_gb_valid = false;
@@ -1306,6 +1311,7 @@ gbA::spair *gbA::spair_make_gen(POLY f)
 void gbA::spair_delete(spair *&p)
 {
   if (p == nullptr) return;
+  if (qq_ != nullptr) qq_->forget(p);  // the rational reduction
   if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM)
     {
       R->gbvector_remove(p->x.poly.f);
@@ -1424,6 +1430,7 @@ void gbA::spair_set_lead_spoly(spair *p)
       lead_spoly_fast(p);
       return;
     }
+  if (qq_ != nullptr && qq_->lead_spoly(*this, p)) return;  // the rational reduction
   gbvector *f = nullptr;
   gbvector *fsyz = nullptr;
   gbelem *a = gb[static_cast<size_t>(p->x.pair.i)];
@@ -2150,6 +2157,7 @@ int gbA::find_good_term_divisor_ZZ(mpz_srcptr c, const_exponents e, int x, int d
 
 bool gbA::reduceit(spair *p)
 {
+  if (qq_ != nullptr) return qq_->reduce(*this, p);  // the rational reduction
   if (over_ZZ_) return reduce_ZZ(p);
   return fast_zzp_ ? reduce_kk_fast(p) : reduce_kk(p);
 }
@@ -2935,6 +2943,7 @@ void gbA::start_computation()
       drop(packed_);
       drop(packed_syz_);
       drop(spare_packed_);
+      if (qq_ != nullptr) qq_->drop_copies();  // the rational reduction
       for (ZZpEngine *E : engines_) delete E;
       engines_.clear();
       // (a fresh engine serves as the hasher of later packed copies)
@@ -3104,6 +3113,7 @@ const gbA::PackedPoly *gbA::packed_syz(int i)
 
 void gbA::invalidate_packed(int i)
 {
+  if (qq_ != nullptr) qq_->invalidate(i);  // the rational reduction
   size_t k = static_cast<size_t>(i);
   if (k < packed_syz_.size() && packed_syz_[k] != nullptr)
     {

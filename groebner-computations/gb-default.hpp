@@ -257,6 +257,13 @@ class gbA : public GBComputation
   void tail_reduce_fast(ZZpEngine *E, ZZpEngine *Es, const int32_t *first, uint32_t c0,
                         int degf, POLY &result);
 
+  // ---- the rational reduction (gb-default-qq.*): null unless it serves this computation
+ public:
+  class QQReduction;
+ private:
+  QQReduction *qq_ = nullptr;
+  // ----
+
   gbA() {}
   void initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weights, int strat,
                   int max_reduction_count);
