@@ -299,18 +299,54 @@ void F4Res::makeMatrix()
   releaseProducts();
 }
 
+std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L, int j)
+{
+  const auto &prev = mFrame.elements(mLevel - 1);
+  if (L.mTermRanges.empty()) L.mTermRanges.assign(prev.size(), {-1, -1});
+  auto &R = L.mTermRanges[static_cast<size_t>(j)];
+  if (R.first < 0)
+    {
+      const ResPolynomial &f = prev[static_cast<size_t>(j)].mSyzygy;
+      const bool residues = mField.usable();
+      const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
+      const size_t slots = static_cast<size_t>(mSlots);
+      R.first = static_cast<int>(L.mTerms.size());
+      for (int i = 0; i < f.len; i++)
+        {
+          const int *t = f.monoms.data() + static_cast<size_t>(i) * slots;
+          const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
+          if (K.first == K.second) continue;
+          Term T;
+          T.mSupport = support(t);
+          T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
+          T.mResidue = residues ? mField.read(coeffs, static_cast<size_t>(i)) : 0;
+          T.mMonom = t;
+          T.mIndex = i;
+          L.mTerms.push_back(T);
+        }
+      R.second = static_cast<int>(L.mTerms.size());
+    }
+  const Term *base = L.mTerms.data();
+  return {base + R.first, base + R.second};
+}
+
 void F4Res::loadRow(Loader &L, Row &r)
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
   const bool residues = mField.usable();
   if (!residues) r.mCoefficients = V.allocateElementArray();
-  int j = r.mLeadMonomial[1];
+  const int *m = r.mLeadMonomial;
+  int j = m[1];
   const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
+  const uint64_t sm = support(m);
   int sign;
   if (E.mDegree == mDegree)
     {
       r.mColumns = L.mColumns.reserve(1);
-      int c = processMonomialProduct(L, r.mLeadMonomial, E.mMonom, sign);
+      const int *t = E.mMonom;
+      const uint64_t s = sm | support(t);
+      const int first = firstCandidate(t[1], s);
+      int c = first < 0 ? -1 : processMonomialProduct(L, m, t, productHash(m, t), s, first, sign);
       if (c < 0)
         {
           std::fprintf(stderr, "ERROR: expected monomial to live\n");
@@ -331,36 +367,43 @@ void F4Res::loadRow(Loader &L, Row &r)
         V.pushBackMinusOne(r.mCoefficients);
       return;
     }
-  const ResPolynomial &f = E.mSyzygy;
-  const size_t len = static_cast<size_t>(f.len);
-  const size_t slots = static_cast<size_t>(mSlots);
-  // The products' slots, fetched ahead of the lookups.
-  for (size_t i = 0; i < len; i++)
+  // The products that may have a divisor (the others are dead: no entry),
+  // their slots fetched ahead of the lookups.
+  auto terms = syzygyTerms(L, j);
+  const uint32_t hm = static_cast<uint32_t>(m[0]);
+  L.mCandidates.clear();
+  for (const Term *T = terms.first; T != terms.second; ++T)
     {
-      uint32_t h = productHash(r.mLeadMonomial, f.monoms.data() + i * slots);
+      const uint64_t s = sm | T->mSupport;
+      const int first = firstCandidate(T->mMonom[1], s);
+      if (first < 0) continue;
+      const uint32_t h = hm + T->mHash;
       tableFor(h).prefetch(h);
+      L.mCandidates.push_back(Candidate{s, T, h, first});
     }
   // Products only create columns (and append reducer rows): the room
   // reserved here stays this row's.
+  const size_t len = L.mCandidates.size();
   int *cols = L.mColumns.reserve(len);
   uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
   const uint32_t p = mField.characteristic();
-  const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
+  const ResPolynomial &f = E.mSyzygy;
   int n = 0;
-  for (size_t i = 0; i < len; i++)
+  for (const Candidate &C : L.mCandidates)
     {
-      int c = processMonomialProduct(L, r.mLeadMonomial, f.monoms.data() + i * slots, sign);
+      const Term &T = *C.mTerm;
+      int c = processMonomialProduct(L, m, T.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
       if (c < 0) continue;
       cols[n] = c;
       if (residues)
         {
-          uint32_t a = mField.read(coeffs, i);
+          uint32_t a = T.mResidue;
           res[n] = (sign > 0 || a == 0) ? a : p - a;
         }
       else if (sign > 0)
-        V.pushBackElement(r.mCoefficients, f.coeffs, i);
+        V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(T.mIndex));
       else
-        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, i);
+        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(T.mIndex));
       n++;
     }
   r.mColumns = cols;
@@ -370,12 +413,11 @@ void F4Res::loadRow(Loader &L, Row &r)
   if (residues) L.mResidues.commit(static_cast<size_t>(n));
 }
 
-int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &sign)
+int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
+                                  int &sign)
 {
   sign = 1;
   const int k = t[1];
-  const auto &K = mComponentRanges[static_cast<size_t>(k)];
-  if (K.first == K.second) return -1;
   if (const SkewMultiplication *skew = mRing.skewInfo())
     {
       // The exponents follow the hash and component words.
@@ -383,9 +425,6 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &si
       if (sign == 0) return -1;
     }
   const int slots = mSlots;
-  // The hash of the product with component k, as ResMonomialsWithComponent
-  // computes it from the product's words.
-  const uint32_t h = productHash(m, t);
   auto equal = [&](const int *q) {
     if (q[1] != k) return false;
     for (int i = 2; i < slots; i++)
@@ -398,7 +437,7 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &si
     for (int i = 0; i < slots; i++)
       p[i] = static_cast<int>(static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]));
     p[1] = k;
-    return processCurrentMonomial(L, p);
+    return processCurrentMonomial(L, p, s, first);
   };
   if (!mParallelLoad)
     {
@@ -423,10 +462,10 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &si
 // is not kept: a product met again is divided again, which costs a scan of
 // its component's range against their supports, and spares the matrix the
 // storage of the many dead monomials (most of them, in large matrices).
-int *F4Res::processCurrentMonomial(Loader &L, int *p)
+int *F4Res::processCurrentMonomial(Loader &L, int *p, uint64_t s, int first)
 {
   int *q = L.mQuotients.reserve(mSlots + 1) + 1;
-  if (!findDivisor(p, q))
+  if (!findDivisor(p, q, s, first))
     {
       p[-1] = -1;
       return p;
@@ -458,18 +497,18 @@ void F4Res::releaseProducts()
   mShards.clear();
 }
 
-bool F4Res::findDivisor(const int *m, int *q)
+bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
 {
   const int k = m[1];
   const auto &K = mComponentRanges[static_cast<size_t>(k)];
   const auto &elems = mFrame.elements(mLevel - 1);
   const int slots = mSlots;
-  const uint64_t sm = support(m);
-  // The elements in k's range all have component k.
-  for (int i = K.first; i < K.second; i++)
+  // The elements in k's range all have component k; those before `first`
+  // have a variable m lacks.
+  for (int i = first; i < K.second; i++)
     {
       // A divisor's variables are among m's.
-      if ((mSupports[static_cast<size_t>(i)] & ~sm) != 0) continue;
+      if ((mSupports[static_cast<size_t>(i)] & ~s) != 0) continue;
       const int *n = elems[static_cast<size_t>(i)].mMonom;
       int v = slots - 1;
       while (v >= 2 && n[v] <= m[v]) v--;

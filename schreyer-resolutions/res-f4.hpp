@@ -112,11 +112,37 @@ class F4Res
 
  private:
   struct DenseRow;
+  // A term of a level L-1 syzygy, as the loading of rows reads it: its
+  // variables, its share of a product's hash, its coefficient.  Terms whose
+  // component has no syzygy in level L-1 are left out: no product of them
+  // has a divisor.
+  struct Term
+  {
+    uint64_t mSupport;
+    uint32_t mHash;     // t[0] + 34141 t[1]
+    uint32_t mResidue;  // prime fields: the coefficient
+    const int *mMonom;
+    int mIndex;  // in the syzygy
+  };
+  // A product of a row that may live: its hash, the variables of the
+  // product and the first element its component's range that may divide it.
+  struct Candidate
+  {
+    uint64_t mSupport;
+    const Term *mTerm;
+    uint32_t mHash;
+    int mFirst;
+  };
   // What one thread allocates while it loads rows: the products and
   // quotients, the rows' entries, and (loading in parallel) the columns it
   // created, numbered from a shared counter.
   struct Loader
   {
+    // Per element of level L-1: its terms' range in mTerms, made the first
+    // time a row uses it (begin -1: not yet).
+    res_vector<std::pair<int, int>> mTermRanges;
+    res_vector<Term> mTerms;
+    res_vector<Candidate> mCandidates;
     ResIntPool mColumnMonomials;  // each with its column slot in front
     ResIntPool mScratch;          // a product being classified
     ResIntPool mQuotients;        // the reducer rows' lead monomials
@@ -148,7 +174,22 @@ class F4Res
   {
     return mShards.empty() ? mColumnTable : mShards[h & ((1u << kShardBits) - 1)]->mTable;
   }
-  int processMonomialProduct(Loader &L, const int *m, const int *t, int &sign);
+  // The terms of the syzygy of element j of level L-1.
+  std::pair<const Term *, const Term *> syzygyTerms(Loader &L, int j);
+  // The first element of k's range whose variables are among s (a
+  // necessary condition for dividing), or -1.
+  int firstCandidate(int k, uint64_t s) const
+  {
+    const auto &K = mComponentRanges[static_cast<size_t>(k)];
+    for (int i = K.first; i < K.second; i++)
+      if ((mSupports[static_cast<size_t>(i)] & ~s) == 0) return i;
+    return -1;
+  }
+  // The column of m * t (hash h, variables s, first possible divisor
+  // `first` >= 0), made when it is new and has a divisor; -1 when it has
+  // none (or, in a skew ring, vanishes).
+  int processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
+                             int &sign);
   uint64_t support(const int *m) const
   {
     uint64_t s = 0;
@@ -157,10 +198,12 @@ class F4Res
   }
   // p is new and not yet in the table: the monomial to store (p itself, or
   // its copy among the columns) with its column slot set.
-  int *processCurrentMonomial(Loader &L, int *p);
+  int *processCurrentMonomial(Loader &L, int *p, uint64_t s, int first);
   // After the columns are sorted the table goes.
   void releaseProducts();
-  bool findDivisor(const int *m, int *q);
+  // The divisor of lowest index in m's component's range, from `first` on
+  // (s: m's variables); q = the quotient, component the divisor.
+  bool findDivisor(const int *m, int *q, uint64_t s, int first);
   void reorderColumns();
   void gaussReduce();
   void gaussReduceRow(size_t i, ElementArray &dense);

@@ -74,47 +74,69 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
 {
   std::vector<int> result(mMonomials.size());
   if (result.empty()) return result;
-  buildRecords(parallel);
   std::iota(result.begin(), result.end(), 0);
   mNumComparisons = 0;
   const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
   const int nslots = mMonoid.monomial_size();
-  if (mo == nullptr || mo->slot_count != nslots)
+  if (mo == nullptr || mo->slot_count != nslots || mResMonoid.n_vars() != mMonoid.n_vars())
     {
+      buildRecords(parallel);
       std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
       MonomialSorterObject::mNumComparisons += mNumComparisons;
       return result;
     }
-  // Each record as one row of words compared lexicographically, larger
+  // Each monomial as one row of words compared lexicographically, larger
   // first: the slots before the component, the component (negated for a
   // descending position), the other slots, the tie-breaker.  This is the
-  // order of MonomialSorterObject.
+  // order of MonomialSorterObject.  The slots of m T(k) are those of m plus
+  // those of T(k) (the encoding is additive); T(k)'s are made once.
+  const size_t n = mMonomials.size();
   const size_t width = static_cast<size_t>(nslots) + 2;
   const int before = mo->slots_before_component;
-  std::vector<int, ResMallocAllocator<int>> keys(width * mRecords.size());
+  const size_t ncomps = mOrder.mTotalMonom.size();
+  std::vector<int, ResMallocAllocator<int>> totalAt(ncomps, -1);
+  std::vector<int, ResMallocAllocator<int>> totals;
+  const size_t tw = static_cast<size_t>(nslots) + 1;  // slots, then the component
+  for (const int *m : mMonomials)
+    {
+      const size_t k = static_cast<size_t>(mResMonoid.get_component(m));
+      if (totalAt[k] >= 0) continue;
+      totalAt[k] = static_cast<int>(totals.size());
+      totals.resize(totals.size() + tw);
+      const int *T = mOrder.mTotalMonom[k];
+      int *t = totals.data() + totals.size() - tw;
+      mMonoid.from_expvector(T + 2, t);
+      t[nslots] = mResMonoid.get_component(T);
+    }
+  std::vector<int, ResMallocAllocator<int>> keys(width * n);
   auto fill = [&](size_t begin, size_t end) {
+    std::vector<int, ResMallocAllocator<int>> e(static_cast<size_t>(nslots) + 1);
     for (size_t i = begin; i < end; i++)
       {
-        const int *r = mRecords[i];
-        int *k = keys.data() + i * width;
-        for (int j = 0; j < before; j++) k[j] = r[2 + j];
-        k[before] = mo->component_ascending ? r[1] : -r[1];
-        for (int j = before; j < nslots; j++) k[j + 1] = r[2 + j];
-        k[nslots + 1] = r[0];
+        const int *m = mMonomials[i];
+        const size_t k = static_cast<size_t>(mResMonoid.get_component(m));
+        const int *t = totals.data() + static_cast<size_t>(totalAt[k]);
+        mMonoid.from_expvector(m + 2, e.data());
+        mMonoid.mult(e.data(), t, e.data());
+        int *key = keys.data() + i * width;
+        for (int j = 0; j < before; j++) key[j] = e[static_cast<size_t>(j)];
+        key[before] = mo->component_ascending ? t[nslots] : -t[nslots];
+        for (int j = before; j < nslots; j++) key[j + 1] = e[static_cast<size_t>(j)];
+        key[nslots + 1] = mOrder.mTieBreaker[k];
       }
   };
   if (parallel)
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, mRecords.size(), 1024),
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024),
                       [&](const tbb::blocked_range<size_t> &r) { fill(r.begin(), r.end()); });
   else
-    fill(0, mRecords.size());
+    fill(0, n);
   // The sort key packs as many leading words as fit 64 bits, each as its
   // offset from the smallest value it takes, in as many bits as its range
   // needs (words on which all rows agree take none); that is the words'
   // order.  Rows with equal keys compare the words after them.
-  const size_t n = mRecords.size();
-  std::vector<int, ResMallocAllocator<int>> lo(width, INT32_MAX), hi(width, INT32_MIN);
-  for (size_t i = 0; i < n; i++)
+  std::vector<int, ResMallocAllocator<int>> lo(keys.begin(), keys.begin() + static_cast<long>(width));
+  std::vector<int, ResMallocAllocator<int>> hi(lo);
+  for (size_t i = 1; i < n; i++)
     {
       const int *k = keys.data() + i * width;
       for (size_t j = 0; j < width; j++)
@@ -149,6 +171,31 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
           key = (key << bits[j]) |
                 static_cast<uint64_t>(static_cast<int64_t>(k[j]) - lo[j]);
       items[i] = Item{key, static_cast<int>(i)};
+    }
+  if (packed == width)
+    {
+      // The key decides: a stable radix sort, larger keys first, keeps
+      // equal rows in list order.
+      constexpr int kDigit = 11;
+      std::vector<Item, ResMallocAllocator<Item>> other(n);
+      std::vector<size_t, ResMallocAllocator<size_t>> count(size_t{1} << kDigit);
+      for (int shift = 0; shift < used; shift += kDigit)
+        {
+          std::fill(count.begin(), count.end(), 0);
+          const uint64_t mask = (uint64_t{1} << kDigit) - 1;
+          for (const Item &it : items) count[(~it.mKey >> shift) & mask]++;
+          size_t sum = 0;
+          for (size_t &c : count)
+            {
+              size_t t = c;
+              c = sum;
+              sum += t;
+            }
+          for (const Item &it : items) other[count[(~it.mKey >> shift) & mask]++] = it;
+          items.swap(other);
+        }
+      for (size_t i = 0; i < n; i++) result[i] = items[i].mIndex;
+      return result;
     }
   const size_t first = packed;
   auto comesFirst = [&](const Item &a, const Item &b) {
