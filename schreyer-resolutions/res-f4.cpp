@@ -210,12 +210,13 @@ void F4Res::construct(int level, int degree)
 
 // Rows of a matrix with at least this many S-pair rows are loaded in
 // parallel when the frame has more than one thread; smaller matrices are
-// done before the threads would have met at the first barrier (on a loaded
-// machine a barrier waits for descheduled threads).
-std::atomic<size_t> F4Res::parallelLoadRows{1000};
+// done before the threads would have met at the first barriers of the
+// rounds (on a loaded machine a barrier waits for descheduled threads).
+std::atomic<size_t> F4Res::parallelLoadRows{8000};
 // Few rows with long syzygies are as much work: the S-pair rows' products
-// (about the matrix's columns, a microsecond each on one thread) decide too.
-constexpr size_t kParallelLoadProducts = 6000;
+// (a fifth to a tenth of all the matrix's products, each some 50 ns on one
+// thread) decide too.
+constexpr size_t kParallelLoadProducts = 30000;
 // A matrix loaded in parallel reduces its S-pair rows in parallel from this
 // many rows on.
 constexpr int kParallelReduceRows = 64;
@@ -244,6 +245,8 @@ void F4Res::makeMatrix()
                   (mSyzygyRows.size() >= parallelLoadRows.load() || products >= kParallelLoadProducts);
   if (!mParallelLoad)
     {
+      // About as many columns as the S-pair rows have products.
+      mColumnTable.reserve(std::min(products, size_t{1} << 20));
       Loader &L = mLoaders.local();
       for (Row &r : mSyzygyRows) loadRow(L, r);
       while (mReducersLoaded < mReducerRows.size())
@@ -322,6 +325,8 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
           T.mResidue = residues ? mField.read(coeffs, static_cast<size_t>(i)) : 0;
           T.mMonom = t;
           T.mIndex = i;
+          T.mBegin = K.first;
+          T.mEnd = K.second;
           L.mTerms.push_back(T);
         }
       R.second = static_cast<int>(L.mTerms.size());
@@ -345,7 +350,8 @@ void F4Res::loadRow(Loader &L, Row &r)
       r.mColumns = L.mColumns.reserve(1);
       const int *t = E.mMonom;
       const uint64_t s = sm | support(t);
-      const int first = firstCandidate(t[1], s);
+      const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
+      const int first = firstCandidate(K.first, K.second, s);
       int c = first < 0 ? -1 : processMonomialProduct(L, m, t, productHash(m, t), s, first, sign);
       if (c < 0)
         {
@@ -375,7 +381,7 @@ void F4Res::loadRow(Loader &L, Row &r)
   for (const Term *T = terms.first; T != terms.second; ++T)
     {
       const uint64_t s = sm | T->mSupport;
-      const int first = firstCandidate(T->mMonom[1], s);
+      const int first = firstCandidate(T->mBegin, T->mEnd, s);
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
       tableFor(h).prefetch(h);

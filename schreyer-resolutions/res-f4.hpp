@@ -123,6 +123,8 @@ class F4Res
     uint32_t mResidue;  // prime fields: the coefficient
     const int *mMonom;
     int mIndex;  // in the syzygy
+    int mBegin;  // the range of its component's syzygies in level L-1
+    int mEnd;
   };
   // A product of a row that may live: its hash, the variables of the
   // product and the first element its component's range that may divide it.
@@ -178,11 +180,11 @@ class F4Res
   std::pair<const Term *, const Term *> syzygyTerms(Loader &L, int j);
   // The first element of k's range whose variables are among s (a
   // necessary condition for dividing), or -1.
-  int firstCandidate(int k, uint64_t s) const
+  int firstCandidate(int begin, int end, uint64_t s) const
   {
-    const auto &K = mComponentRanges[static_cast<size_t>(k)];
-    for (int i = K.first; i < K.second; i++)
-      if ((mSupports[static_cast<size_t>(i)] & ~s) == 0) return i;
+    const uint64_t *sup = mSupports.data();
+    for (int i = begin; i < end; i++)
+      if ((sup[i] & ~s) == 0) return i;
     return -1;
   }
   // The column of m * t (hash h, variables s, first possible divisor
