@@ -88,15 +88,16 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
   // Each monomial as one row of words compared lexicographically, larger
   // first: the slots before the component, the component (negated for a
   // descending position), the other slots, the tie-breaker.  This is the
-  // order of MonomialSorterObject.  The slots of m T(k) are those of m plus
-  // those of T(k) (the encoding is additive); T(k)'s are made once.
+  // order of MonomialSorterObject.  The exponents and the position of each
+  // T(k) are read once.
   const size_t n = mMonomials.size();
   const size_t width = static_cast<size_t>(nslots) + 2;
   const int before = mo->slots_before_component;
+  const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
   const size_t ncomps = mOrder.mTotalMonom.size();
   std::vector<int, ResMallocAllocator<int>> totalAt(ncomps, -1);
   std::vector<int, ResMallocAllocator<int>> totals;
-  const size_t tw = static_cast<size_t>(nslots) + 1;  // slots, then the component
+  const size_t tw = nvars + 1;  // exponents, then the component
   for (const int *m : mMonomials)
     {
       const size_t k = static_cast<size_t>(mResMonoid.get_component(m));
@@ -105,22 +106,31 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
       totals.resize(totals.size() + tw);
       const int *T = mOrder.mTotalMonom[k];
       int *t = totals.data() + totals.size() - tw;
-      mMonoid.from_expvector(T + 2, t);
-      t[nslots] = mResMonoid.get_component(T);
+      mResMonoid.to_expvector(T, t);
+      t[nvars] = mResMonoid.get_component(T);
     }
   std::vector<int, ResMallocAllocator<int>> keys(width * n);
   auto fill = [&](size_t begin, size_t end) {
-    std::vector<int, ResMallocAllocator<int>> e(static_cast<size_t>(nslots) + 1);
+    std::vector<int, ResMallocAllocator<int>> exps(nvars + 1), e(static_cast<size_t>(nslots) + 1);
     for (size_t i = begin; i < end; i++)
       {
         const int *m = mMonomials[i];
         const size_t k = static_cast<size_t>(mResMonoid.get_component(m));
         const int *t = totals.data() + static_cast<size_t>(totalAt[k]);
-        mMonoid.from_expvector(m + 2, e.data());
-        mMonoid.mult(e.data(), t, e.data());
+        // m's exponents follow its hash and component words.
+        uint32_t bad = 0;
+        for (size_t v = 0; v < nvars; v++)
+          {
+            const uint32_t a = static_cast<uint32_t>(m[2 + v]), b = static_cast<uint32_t>(t[v]);
+            const uint32_t r = a + b;
+            bad |= (a ^ r) & (b ^ r);  // sign bit: a signed overflow
+            exps[v] = static_cast<int>(r);
+          }
+        if ((bad & 0x80000000u) != 0) throw exc::engine_error("monomial exponent overflow: int32_t + int32_t");
+        mMonoid.from_expvector(exps.data(), e.data());
         int *key = keys.data() + i * width;
         for (int j = 0; j < before; j++) key[j] = e[static_cast<size_t>(j)];
-        key[before] = mo->component_ascending ? t[nslots] : -t[nslots];
+        key[before] = mo->component_ascending ? t[nvars] : -t[nvars];
         for (int j = before; j < nslots; j++) key[j + 1] = e[static_cast<size_t>(j)];
         key[nslots + 1] = mOrder.mTieBreaker[k];
       }
@@ -161,15 +171,17 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
     uint64_t mKey;
     int mIndex;
   };
+  // The words that take bits, with their widths.
+  std::vector<std::pair<size_t, int>, ResMallocAllocator<std::pair<size_t, int>>> varying;
+  for (size_t j = 0; j < packed; j++)
+    if (bits[j] > 0) varying.emplace_back(j, bits[j]);
   std::vector<Item, ResMallocAllocator<Item>> items(n);
   for (size_t i = 0; i < n; i++)
     {
       const int *k = keys.data() + i * width;
       uint64_t key = 0;
-      for (size_t j = 0; j < packed; j++)
-        if (bits[j] > 0)
-          key = (key << bits[j]) |
-                static_cast<uint64_t>(static_cast<int64_t>(k[j]) - lo[j]);
+      for (const auto &w : varying)
+        key = (key << w.second) | static_cast<uint64_t>(static_cast<int64_t>(k[w.first]) - lo[w.first]);
       items[i] = Item{key, static_cast<int>(i)};
     }
   if (packed == width)
