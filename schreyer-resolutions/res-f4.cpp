@@ -227,7 +227,17 @@ void F4Res::makeMatrix()
 {
   auto &elems = mFrame.elements(mLevel);
   for (const auto &K : mFrame.elements(mLevel - 2)) mComponentRanges.emplace_back(K.mBegin, K.mEnd);
-  for (const auto &E : mFrame.elements(mLevel - 1)) mSupports.push_back(support(E.mMonom));
+  {
+    const auto &prev = mFrame.elements(mLevel - 1);
+    const size_t slots = static_cast<size_t>(mSlots);
+    mSupports.resize(prev.size());
+    mDivisorMonomials.resize(prev.size() * slots);
+    for (size_t i = 0; i < prev.size(); i++)
+      {
+        mSupports[i] = support(prev[i].mMonom);
+        std::memcpy(mDivisorMonomials.data() + i * slots, prev[i].mMonom, slots * sizeof(int));
+      }
+  }
   for (size_t i = 0; i < elems.size(); i++)
     {
       if (elems[i].mDegree != mDegree) continue;
@@ -507,7 +517,6 @@ bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
 {
   const int k = m[1];
   const auto &K = mComponentRanges[static_cast<size_t>(k)];
-  const auto &elems = mFrame.elements(mLevel - 1);
   const int slots = mSlots;
   // The elements in k's range all have component k; those before `first`
   // have a variable m lacks.
@@ -515,7 +524,7 @@ bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
     {
       // A divisor's variables are among m's.
       if ((mSupports[static_cast<size_t>(i)] & ~s) != 0) continue;
-      const int *n = elems[static_cast<size_t>(i)].mMonom;
+      const int *n = mDivisorMonomials.data() + static_cast<size_t>(i) * static_cast<size_t>(slots);
       int v = slots - 1;
       while (v >= 2 && n[v] <= m[v]) v--;
       if (v >= 2) continue;
@@ -756,6 +765,7 @@ void F4Res::clearMatrix()
   mColumnMonomials.clear();
   mComponentRanges.clear();
   mSupports.clear();
+  mDivisorMonomials.clear();
   mShards.clear();
   mLoaders.clear();
   mLevel = -1;

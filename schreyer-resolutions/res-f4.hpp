@@ -234,6 +234,8 @@ class F4Res
   res_vector<std::pair<int, int>> mComponentRanges;
   // Per element of level L-1: the variables (mod 64) of its monomial.
   res_vector<uint64_t> mSupports;
+  // Per element of level L-1: a copy of its monomial, side by side.
+  res_vector<int> mDivisorMonomials;
 
  public:
   // ---- debugging displays, on standard output (not used by the computation)
