@@ -258,14 +258,26 @@ void F4Res::makeMatrix()
       // About as many columns as the S-pair rows have products.
       mColumnTable.reserve(std::min(products, size_t{1} << 20));
       Loader &L = mLoaders.local();
-      for (Row &r : mSyzygyRows) loadRow(L, r);
-      while (mReducersLoaded < mReducerRows.size())
+      // The S-pair rows, then the reducer rows as loading appends them; each
+      // row's products are classified (and their slots fetched) while the
+      // row before it is loaded.
+      const size_t ns = mSyzygyRows.size();
+      auto available = [&](size_t k) { return k < ns || k - ns < mReducerRows.size(); };
+      auto row = [&](size_t k) -> Row & { return k < ns ? mSyzygyRows[k] : mReducerRows[k - ns]; };
+      Prepared *cur = &L.mPrepared[0];
+      Prepared *next = &L.mPrepared[1];
+      if (available(0)) prepareRow(L, row(0), *cur);
+      for (size_t k = 0; available(k); k++)
         {
+          const bool ahead = available(k + 1);
+          if (ahead) prepareRow(L, row(k + 1), *next);
           // Loading appends reducer rows: work on a copy of the row.
-          Row r = mReducerRows[mReducersLoaded];
-          loadRow(L, r);
-          mReducerRows[mReducersLoaded] = r;
-          mReducersLoaded++;
+          Row r = row(k);
+          loadRow(L, r, *cur);
+          row(k) = r;
+          if (k >= ns) mReducersLoaded++;
+          std::swap(cur, next);
+          if (!ahead && available(k + 1)) prepareRow(L, row(k + 1), *cur);
         }
       reorderColumns();
       releaseProducts();
@@ -345,21 +357,50 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
   return {base + R.first, base + R.second};
 }
 
+void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
+{
+  const int *m = r.mLeadMonomial;
+  const int j = m[1];
+  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
+  P.mCandidates.clear();
+  P.mSupport = support(m);
+  P.mLeadOnly = E.mDegree == mDegree;
+  if (P.mLeadOnly) return;
+  // The products that may have a divisor (the others are dead: no entry),
+  // their slots fetched ahead of the lookups.
+  auto terms = syzygyTerms(L, j);
+  const uint32_t hm = static_cast<uint32_t>(m[0]);
+  const uint64_t sm = P.mSupport;
+  for (const Term *T = terms.first; T != terms.second; ++T)
+    {
+      const uint64_t s = sm | T->mSupport;
+      const int first = firstCandidate(T->mBegin, T->mEnd, s);
+      if (first < 0) continue;
+      const uint32_t h = hm + T->mHash;
+      tableFor(h).prefetch(h);
+      P.mCandidates.push_back(Candidate{s, T->mMonom, h, first, T->mResidue, T->mIndex});
+    }
+}
+
 void F4Res::loadRow(Loader &L, Row &r)
+{
+  prepareRow(L, r, L.mPrepared[0]);
+  loadRow(L, r, L.mPrepared[0]);
+}
+
+void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
   const bool residues = mField.usable();
   if (!residues) r.mCoefficients = V.allocateElementArray();
   const int *m = r.mLeadMonomial;
-  int j = m[1];
-  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
-  const uint64_t sm = support(m);
+  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(m[1])];
   int sign;
-  if (E.mDegree == mDegree)
+  if (P.mLeadOnly)
     {
       r.mColumns = L.mColumns.reserve(1);
       const int *t = E.mMonom;
-      const uint64_t s = sm | support(t);
+      const uint64_t s = P.mSupport | support(t);
       const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
       const int first = firstCandidate(K.first, K.second, s);
       int c = first < 0 ? -1 : processMonomialProduct(L, m, t, productHash(m, t), s, first, sign);
@@ -383,43 +424,28 @@ void F4Res::loadRow(Loader &L, Row &r)
         V.pushBackMinusOne(r.mCoefficients);
       return;
     }
-  // The products that may have a divisor (the others are dead: no entry),
-  // their slots fetched ahead of the lookups.
-  auto terms = syzygyTerms(L, j);
-  const uint32_t hm = static_cast<uint32_t>(m[0]);
-  L.mCandidates.clear();
-  for (const Term *T = terms.first; T != terms.second; ++T)
-    {
-      const uint64_t s = sm | T->mSupport;
-      const int first = firstCandidate(T->mBegin, T->mEnd, s);
-      if (first < 0) continue;
-      const uint32_t h = hm + T->mHash;
-      tableFor(h).prefetch(h);
-      L.mCandidates.push_back(Candidate{s, T, h, first});
-    }
   // Products only create columns (and append reducer rows): the room
   // reserved here stays this row's.
-  const size_t len = L.mCandidates.size();
+  const size_t len = P.mCandidates.size();
   int *cols = L.mColumns.reserve(len);
   uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
   const uint32_t p = mField.characteristic();
   const ResPolynomial &f = E.mSyzygy;
   int n = 0;
-  for (const Candidate &C : L.mCandidates)
+  for (const Candidate &C : P.mCandidates)
     {
-      const Term &T = *C.mTerm;
-      int c = processMonomialProduct(L, m, T.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
+      int c = processMonomialProduct(L, m, C.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
       if (c < 0) continue;
       cols[n] = c;
       if (residues)
         {
-          uint32_t a = T.mResidue;
+          uint32_t a = C.mResidue;
           res[n] = (sign > 0 || a == 0) ? a : p - a;
         }
       else if (sign > 0)
-        V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(T.mIndex));
+        V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
       else
-        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(T.mIndex));
+        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
       n++;
     }
   r.mColumns = cols;

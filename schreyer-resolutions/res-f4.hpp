@@ -131,9 +131,18 @@ class F4Res
   struct Candidate
   {
     uint64_t mSupport;
-    const Term *mTerm;
+    const int *mMonom;  // the term's
     uint32_t mHash;
     int mFirst;
+    uint32_t mResidue;  // the term's
+    int mIndex;
+  };
+  // A row ready to load: its multiplier's variables and its candidates.
+  struct Prepared
+  {
+    res_vector<Candidate> mCandidates;
+    uint64_t mSupport = 0;
+    bool mLeadOnly = false;  // a same-degree reducer: the lead product only
   };
   // What one thread allocates while it loads rows: the products and
   // quotients, the rows' entries, and (loading in parallel) the columns it
@@ -144,7 +153,7 @@ class F4Res
     // time a row uses it (begin -1: not yet).
     res_vector<std::pair<int, int>> mTermRanges;
     res_vector<Term> mTerms;
-    res_vector<Candidate> mCandidates;
+    Prepared mPrepared[2];
     ResIntPool mColumnMonomials;  // each with its column slot in front
     ResIntPool mScratch;          // a product being classified
     ResIntPool mQuotients;        // the reducer rows' lead monomials
@@ -167,6 +176,8 @@ class F4Res
   // Enough shards that threads seldom meet at one lock.
   static constexpr int kShardBits = 10;
   void makeMatrix();
+  void prepareRow(Loader &L, const Row &r, Prepared &P);
+  void loadRow(Loader &L, Row &r, const Prepared &P);
   void loadRow(Loader &L, Row &r);
   uint32_t productHash(const int *m, const int *t) const
   {
