@@ -184,52 +184,59 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
         key = (key << w.second) | static_cast<uint64_t>(static_cast<int64_t>(k[w.first]) - lo[w.first]);
       items[i] = Item{key, static_cast<int>(i)};
     }
-  if (packed == width)
+  // A stable radix sort, larger keys first, keeps equal keys in list order.
+  {
+    constexpr int kDigit = 11;
+    std::vector<Item, ResMallocAllocator<Item>> other(n);
+    std::vector<size_t, ResMallocAllocator<size_t>> count(size_t{1} << kDigit);
+    const uint64_t mask = (uint64_t{1} << kDigit) - 1;
+    for (int shift = 0; shift < used; shift += kDigit)
+      {
+        std::fill(count.begin(), count.end(), 0);
+        for (const Item &it : items) count[(~it.mKey >> shift) & mask]++;
+        size_t sum = 0;
+        for (size_t &c : count)
+          {
+            size_t t = c;
+            c = sum;
+            sum += t;
+          }
+        for (const Item &it : items) other[count[(~it.mKey >> shift) & mask]++] = it;
+        items.swap(other);
+      }
+  }
+  if (packed < width)
     {
-      // The key decides: a stable radix sort, larger keys first, keeps
-      // equal rows in list order.
-      constexpr int kDigit = 11;
-      std::vector<Item, ResMallocAllocator<Item>> other(n);
-      std::vector<size_t, ResMallocAllocator<size_t>> count(size_t{1} << kDigit);
-      for (int shift = 0; shift < used; shift += kDigit)
-        {
-          std::fill(count.begin(), count.end(), 0);
-          const uint64_t mask = (uint64_t{1} << kDigit) - 1;
-          for (const Item &it : items) count[(~it.mKey >> shift) & mask]++;
-          size_t sum = 0;
-          for (size_t &c : count)
-            {
-              size_t t = c;
-              c = sum;
-              sum += t;
-            }
-          for (const Item &it : items) other[count[(~it.mKey >> shift) & mask]++] = it;
-          items.swap(other);
-        }
-      for (size_t i = 0; i < n; i++) result[i] = items[i].mIndex;
-      return result;
-    }
-  const size_t first = packed;
-  auto comesFirst = [&](const Item &a, const Item &b) {
-    if (a.mKey != b.mKey) return a.mKey > b.mKey;
-    const int *ka = keys.data() + static_cast<size_t>(a.mIndex) * width;
-    const int *kb = keys.data() + static_cast<size_t>(b.mIndex) * width;
-    for (size_t j = first; j < width; j++)
-      if (ka[j] != kb[j]) return ka[j] > kb[j];
-    // Equal records keep their list order: with this last key the order is
-    // strict, and any sort gives the stable result.
-    return a.mIndex < b.mIndex;
-  };
-  if (parallel)
-    // Comparisons are not counted: the threads would share the count.
-    tbb::parallel_sort(items.begin(), items.end(), comesFirst);
-  else
-    {
+      // Rows with equal keys: ordered by the words after the key, equal
+      // records by their list order.
+      const size_t first = packed;
+      auto comesFirst = [&](const Item &a, const Item &b) {
+        const int *ka = keys.data() + static_cast<size_t>(a.mIndex) * width;
+        const int *kb = keys.data() + static_cast<size_t>(b.mIndex) * width;
+        for (size_t j = first; j < width; j++)
+          if (ka[j] != kb[j]) return ka[j] > kb[j];
+        return a.mIndex < b.mIndex;
+      };
       int64_t count = 0;
-      std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
-        ++count;
-        return comesFirst(a, b);
-      });
+      for (size_t b = 0; b < n;)
+        {
+          size_t e = b + 1;
+          while (e < n && items[e].mKey == items[b].mKey) e++;
+          if (e - b > 1)
+            {
+              if (parallel && e - b >= 4096)
+                // Comparisons are not counted: the threads would share the count.
+                tbb::parallel_sort(items.begin() + static_cast<long>(b), items.begin() + static_cast<long>(e),
+                                   comesFirst);
+              else
+                std::sort(items.begin() + static_cast<long>(b), items.begin() + static_cast<long>(e),
+                          [&](const Item &x, const Item &y) {
+                            ++count;
+                            return comesFirst(x, y);
+                          });
+            }
+          b = e;
+        }
       mNumComparisons = count;
       MonomialSorterObject::mNumComparisons += count;
     }
