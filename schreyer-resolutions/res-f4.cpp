@@ -232,10 +232,12 @@ void F4Res::makeMatrix()
     const size_t slots = static_cast<size_t>(mSlots);
     mSupports.resize(prev.size());
     mDivisorMonomials.resize(prev.size() * slots);
+    mTermBound = 0;
     for (size_t i = 0; i < prev.size(); i++)
       {
         mSupports[i] = support(prev[i].mMonom);
         std::memcpy(mDivisorMonomials.data() + i * slots, prev[i].mMonom, slots * sizeof(int));
+        if (prev[i].mDegree < mDegree) mTermBound += static_cast<size_t>(prev[i].mSyzygy.len);
       }
   }
   for (size_t i = 0; i < elems.size(); i++)
@@ -257,6 +259,8 @@ void F4Res::makeMatrix()
     {
       // About as many columns as the S-pair rows have products.
       mColumnTable.reserve(std::min(products, size_t{1} << 20));
+      mColumnMonomials.reserve(products);
+      mReducerRows.reserve(products);
       Loader &L = mLoaders.local();
       // The S-pair rows, then the reducer rows as loading appends them; each
       // row's products are classified (and their slots fetched) while the
@@ -327,7 +331,13 @@ void F4Res::makeMatrix()
 std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L, int j)
 {
   const auto &prev = mFrame.elements(mLevel - 1);
-  if (L.mTermRanges.empty()) L.mTermRanges.assign(prev.size(), {-1, -1});
+  if (L.mTermRanges.empty())
+    {
+      L.mTermRanges.assign(prev.size(), {-1, -1});
+      // Room for every term a row can use (pages are touched only as the
+      // terms are made).
+      L.mTerms.reserve(mTermBound);
+    }
   auto &R = L.mTermRanges[static_cast<size_t>(j)];
   if (R.first < 0)
     {

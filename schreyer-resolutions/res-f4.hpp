@@ -247,6 +247,8 @@ class F4Res
   res_vector<uint64_t> mSupports;
   // Per element of level L-1: a copy of its monomial, side by side.
   res_vector<int> mDivisorMonomials;
+  // The terms of the syzygies of the elements of level L-1 below degree d.
+  size_t mTermBound = 0;
 
  public:
   // ---- debugging displays, on standard output (not used by the computation)
