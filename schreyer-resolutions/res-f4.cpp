@@ -231,11 +231,13 @@ void F4Res::makeMatrix()
     const auto &prev = mFrame.elements(mLevel - 1);
     const size_t slots = static_cast<size_t>(mSlots);
     mSupports.resize(prev.size());
+    mPrevDegrees.resize(prev.size());
     mDivisorMonomials.resize(prev.size() * slots);
     mTermBound = 0;
     for (size_t i = 0; i < prev.size(); i++)
       {
         mSupports[i] = support(prev[i].mMonom);
+        mPrevDegrees[i] = prev[i].mDegree;
         std::memcpy(mDivisorMonomials.data() + i * slots, prev[i].mMonom, slots * sizeof(int));
         if (prev[i].mDegree < mDegree) mTermBound += static_cast<size_t>(prev[i].mSyzygy.len);
       }
@@ -274,6 +276,7 @@ void F4Res::makeMatrix()
       for (size_t k = 0; available(k); k++)
         {
           const bool ahead = available(k + 1);
+          if (available(k + 2)) __builtin_prefetch(row(k + 2).mLeadMonomial);
           if (ahead) prepareRow(L, row(k + 1), *next);
           // Loading appends reducer rows: work on a copy of the row.
           Row r = row(k);
@@ -371,10 +374,9 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
 {
   const int *m = r.mLeadMonomial;
   const int j = m[1];
-  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
   P.mCandidates.clear();
   P.mSupport = support(m);
-  P.mLeadOnly = E.mDegree == mDegree;
+  P.mLeadOnly = mPrevDegrees[static_cast<size_t>(j)] == mDegree;
   if (P.mLeadOnly) return;
   // The products that may have a divisor (the others are dead: no entry),
   // their slots fetched ahead of the lookups.
@@ -801,6 +803,7 @@ void F4Res::clearMatrix()
   mColumnMonomials.clear();
   mComponentRanges.clear();
   mSupports.clear();
+  mPrevDegrees.clear();
   mDivisorMonomials.clear();
   mShards.clear();
   mLoaders.clear();

@@ -245,6 +245,8 @@ class F4Res
   res_vector<std::pair<int, int>> mComponentRanges;
   // Per element of level L-1: the variables (mod 64) of its monomial.
   res_vector<uint64_t> mSupports;
+  // Per element of level L-1: its degree.
+  res_vector<int> mPrevDegrees;
   // Per element of level L-1: a copy of its monomial, side by side.
   res_vector<int> mDivisorMonomials;
   // The terms of the syzygies of the elements of level L-1 below degree d.
