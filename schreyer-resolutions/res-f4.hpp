@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/spin_mutex.h>
 
@@ -203,10 +207,22 @@ class F4Res
   // none (or, in a skew ring, vanishes).
   int processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
                              int &sign);
+  // The variables (mod 64) with a nonzero exponent in m.
   uint64_t support(const int *m) const
   {
     uint64_t s = 0;
-    for (int v = 2; v < mSlots; v++) s |= static_cast<uint64_t>(m[v] != 0) << ((v - 2) & 63);
+    int v = 2;
+#if defined(__SSE2__)
+    // Four exponents at a time while the bits do not wrap.
+    const __m128i zero = _mm_setzero_si128();
+    for (; v + 4 <= mSlots && v - 2 + 4 <= 64; v += 4)
+      {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + v));
+        const int zeros = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(e, zero)));
+        s |= static_cast<uint64_t>(~zeros & 0xf) << (v - 2);
+      }
+#endif
+    for (; v < mSlots; v++) s |= static_cast<uint64_t>(m[v] != 0) << ((v - 2) & 63);
     return s;
   }
   // p is new and not yet in the table: the monomial to store (p itself, or
