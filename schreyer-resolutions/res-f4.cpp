@@ -513,9 +513,9 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
 }
 
 // A live monomial moves from the scratch room to the columns.  A dead one
-// is not kept: a product met again is divided again, which costs a scan of
-// its component's range against their supports, and spares the matrix the
-// storage of the many dead monomials (most of them, in large matrices).
+// is not kept: most dead products fail the variables test before the
+// lookup, the few that reach it are divided again when met again, and the
+// matrix is spared their storage.
 int *F4Res::processCurrentMonomial(Loader &L, int *p, uint64_t s, int first)
 {
   int *q = L.mQuotients.reserve(mSlots + 1) + 1;

@@ -131,7 +131,8 @@ class F4Res
     int mEnd;
   };
   // A product of a row that may live: its hash, the variables of the
-  // product and the first element its component's range that may divide it.
+  // product and the first element of its component's range that may divide
+  // it.
   struct Candidate
   {
     uint64_t mSupport;
