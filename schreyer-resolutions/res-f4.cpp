@@ -304,6 +304,26 @@ void F4Res::makeMatrix()
     });
   };
   mFrame.scheduler().execute([&] {
+    // One table of the syzygy terms for all threads: every element of level
+    // L-1 below degree d gets its slice.
+    const auto &prev = mFrame.elements(mLevel - 1);
+    mSharedTermRanges.assign(prev.size(), {0, 0});
+    size_t offset = 0;
+    for (size_t i = 0; i < prev.size(); i++)
+      if (prev[i].mDegree < mDegree)
+        {
+          mSharedTermRanges[i].first = offset;
+          offset += static_cast<size_t>(prev[i].mSyzygy.len);
+        }
+    mSharedTerms.resize(offset);
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, prev.size(), 64), [&](const tbb::blocked_range<size_t> &r) {
+      for (size_t i = r.begin(); i != r.end(); ++i)
+        if (prev[i].mDegree < mDegree)
+          {
+            auto &R = mSharedTermRanges[i];
+            R.second = R.first + makeTerms(static_cast<int>(i), mSharedTerms.data() + R.first);
+          }
+    });
     loadRange(mSyzygyRows, 0, mSyzygyRows.size());
     while (true)
       {
@@ -331,12 +351,40 @@ void F4Res::makeMatrix()
   releaseProducts();
 }
 
+size_t F4Res::makeTerms(int j, Term *out) const
+{
+  const ResPolynomial &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
+  const bool residues = mField.usable();
+  const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
+  const size_t slots = static_cast<size_t>(mSlots);
+  size_t n = 0;
+  for (int i = 0; i < f.len; i++)
+    {
+      const int *t = f.monoms.data() + static_cast<size_t>(i) * slots;
+      const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
+      if (K.first == K.second) continue;
+      Term &T = out[n++];
+      T.mSupport = support(t);
+      T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
+      T.mResidue = residues ? mField.read(coeffs, static_cast<size_t>(i)) : 0;
+      T.mMonom = t;
+      T.mIndex = i;
+      T.mBegin = K.first;
+      T.mEnd = K.second;
+    }
+  return n;
+}
+
 std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L, int j)
 {
-  const auto &prev = mFrame.elements(mLevel - 1);
+  if (!mSharedTermRanges.empty())
+    {
+      const auto &R = mSharedTermRanges[static_cast<size_t>(j)];
+      return {mSharedTerms.data() + R.first, mSharedTerms.data() + R.second};
+    }
   if (L.mTermRanges.empty())
     {
-      L.mTermRanges.assign(prev.size(), {-1, -1});
+      L.mTermRanges.assign(mFrame.elements(mLevel - 1).size(), {-1, -1});
       // Room for every term a row can use (pages are touched only as the
       // terms are made).
       L.mTerms.reserve(mTermBound);
@@ -344,26 +392,10 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
   auto &R = L.mTermRanges[static_cast<size_t>(j)];
   if (R.first < 0)
     {
-      const ResPolynomial &f = prev[static_cast<size_t>(j)].mSyzygy;
-      const bool residues = mField.usable();
-      const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
-      const size_t slots = static_cast<size_t>(mSlots);
-      R.first = static_cast<int>(L.mTerms.size());
-      for (int i = 0; i < f.len; i++)
-        {
-          const int *t = f.monoms.data() + static_cast<size_t>(i) * slots;
-          const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
-          if (K.first == K.second) continue;
-          Term T;
-          T.mSupport = support(t);
-          T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
-          T.mResidue = residues ? mField.read(coeffs, static_cast<size_t>(i)) : 0;
-          T.mMonom = t;
-          T.mIndex = i;
-          T.mBegin = K.first;
-          T.mEnd = K.second;
-          L.mTerms.push_back(T);
-        }
+      const size_t first = L.mTerms.size();
+      L.mTerms.resize(first + static_cast<size_t>(mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.len));
+      L.mTerms.resize(first + makeTerms(j, L.mTerms.data() + first));
+      R.first = static_cast<int>(first);
       R.second = static_cast<int>(L.mTerms.size());
     }
   const Term *base = L.mTerms.data();
@@ -804,6 +836,8 @@ void F4Res::clearMatrix()
   mComponentRanges.clear();
   mSupports.clear();
   mPrevDegrees.clear();
+  mSharedTermRanges.clear();
+  mSharedTerms.clear();
   mDivisorMonomials.clear();
   mShards.clear();
   mLoaders.clear();

@@ -192,8 +192,11 @@ class F4Res
   {
     return mShards.empty() ? mColumnTable : mShards[h & ((1u << kShardBits) - 1)]->mTable;
   }
-  // The terms of the syzygy of element j of level L-1.
+  // The terms of the syzygy of element j of level L-1: the shared table's
+  // (loading in parallel) or the loader's, made on first use.
   std::pair<const Term *, const Term *> syzygyTerms(Loader &L, int j);
+  // Writes them to out; their number.
+  size_t makeTerms(int j, Term *out) const;
   // The first element of k's range whose variables are among s (a
   // necessary condition for dividing), or -1.
   int firstCandidate(int begin, int end, uint64_t s) const
@@ -268,6 +271,10 @@ class F4Res
   res_vector<int> mDivisorMonomials;
   // The terms of the syzygies of the elements of level L-1 below degree d.
   size_t mTermBound = 0;
+  // Loading in parallel: those terms, and per element of level L-1 its
+  // slice of them.
+  res_vector<Term> mSharedTerms;
+  res_vector<std::pair<size_t, size_t>> mSharedTermRanges;
 
  public:
   // ---- debugging displays, on standard output (not used by the computation)
