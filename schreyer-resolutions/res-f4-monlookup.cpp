@@ -1,8 +1,10 @@
 #include "schreyer-resolutions/res-f4-monlookup.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 
 #include "interface/xq-types.hpp"
@@ -39,7 +41,9 @@ typename ResF4MonomialLookupTableT<Key>::mi_node *ResF4MonomialLookupTableT<Key>
         {
           // Slabs double from 32 nodes up to 4096.
           mSlabSize = mSlabs.empty() ? 32 : std::min<size_t>(2 * mSlabSize, 4096);
-          mSlabs.push_back(new mi_node[mSlabSize]);
+          void *slab = std::malloc(mSlabSize * sizeof(mi_node));
+          if (slab == nullptr) throw std::bad_alloc();
+          mSlabs.push_back(static_cast<mi_node *>(slab));
           mUsed = 0;
         }
       p = &mSlabs.back()[mUsed++];
@@ -58,7 +62,7 @@ void ResF4MonomialLookupTableT<Key>::NodePool::give(mi_node *p)
 template <typename Key>
 ResF4MonomialLookupTableT<Key>::NodePool::~NodePool()
 {
-  for (mi_node *s : mSlabs) delete[] s;
+  for (mi_node *s : mSlabs) std::free(s);
 }
 
 template <typename Key>

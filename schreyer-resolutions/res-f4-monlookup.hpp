@@ -14,15 +14,16 @@
 // tree).  Nodes are 48-byte blocks.  A table given a stash takes its nodes
 // from it (collected memory: such a table must live where the collector
 // sees it, on the stack or in collected memory).  A table without one owns
-// its node source: slabs in plain memory, returned nodes recycled, all of
-// it freed with the table; nodes point only to nodes, so nothing there
-// needs the collector.  A table belongs to one builder at a time: even the
+// its node source: slabs from malloc, returned nodes recycled, all of it
+// freed with the table; nodes point only to nodes, so nothing there needs
+// the collector (and a table costs no collector allocation).  A table belongs to one builder at a time: even the
 // const lookups use its scratch exponent vector.
 #pragma once
 
 #include <vector>
 
 #include "newdelete.hpp"
+#include "schreyer-resolutions/res-malloc-allocator.hpp"
 
 class ResMonoidDense;
 class buffer;
@@ -114,7 +115,7 @@ class ResF4MonomialLookupTableT
   // The owned node source: slabs of nodes, and the returned ones.
   struct NodePool
   {
-    std::vector<mi_node *> mSlabs;
+    res_vector<mi_node *> mSlabs;
     mi_node *mFree = nullptr;  // chained through right
     size_t mUsed = 0;          // of the last slab
     size_t mSlabSize = 0;
@@ -131,11 +132,11 @@ class ResF4MonomialLookupTableT
 
   stash *mStash;  // null: mPool is the node source
   NodePool mPool;
-  std::vector<mi_node *> mRoots;
+  res_vector<mi_node *> mRoots;
   gc_vector<mi_node *> mCollectedRoots;  // by component; null where none
   long mCount;                  // 2 per stored monomial, +1 when the stash is ours
   mutable int mExpSize;
-  mutable std::vector<int> mExp;  // all zero between operations
+  mutable res_vector<int> mExp;  // all zero between operations
 };
 
 // Appends to result the indices of the minimal elements of elems (varpower

@@ -210,12 +210,13 @@ void F4Res::construct(int level, int degree)
 
 // Rows of a matrix with at least this many S-pair rows are loaded in
 // parallel when the frame has more than one thread; smaller matrices are
-// done before the threads would have met at the first barrier (on a loaded
-// machine a barrier waits for descheduled threads).
-std::atomic<size_t> F4Res::parallelLoadRows{1000};
+// done before the threads would have met at the first barriers of the
+// rounds (on a loaded machine a barrier waits for descheduled threads).
+std::atomic<size_t> F4Res::parallelLoadRows{8000};
 // Few rows with long syzygies are as much work: the S-pair rows' products
-// (about the matrix's columns, a microsecond each on one thread) decide too.
-constexpr size_t kParallelLoadProducts = 6000;
+// (a fifth to a tenth of all the matrix's products, each some 50 ns on one
+// thread) decide too.
+constexpr size_t kParallelLoadProducts = 30000;
 // A matrix loaded in parallel reduces its S-pair rows in parallel from this
 // many rows on.
 constexpr int kParallelReduceRows = 64;
@@ -226,7 +227,21 @@ void F4Res::makeMatrix()
 {
   auto &elems = mFrame.elements(mLevel);
   for (const auto &K : mFrame.elements(mLevel - 2)) mComponentRanges.emplace_back(K.mBegin, K.mEnd);
-  for (const auto &E : mFrame.elements(mLevel - 1)) mSupports.push_back(support(E.mMonom));
+  {
+    const auto &prev = mFrame.elements(mLevel - 1);
+    const size_t slots = static_cast<size_t>(mSlots);
+    mSupports.resize(prev.size());
+    mPrevDegrees.resize(prev.size());
+    mDivisorMonomials.resize(prev.size() * slots);
+    mTermBound = 0;
+    for (size_t i = 0; i < prev.size(); i++)
+      {
+        mSupports[i] = support(prev[i].mMonom);
+        mPrevDegrees[i] = prev[i].mDegree;
+        std::memcpy(mDivisorMonomials.data() + i * slots, prev[i].mMonom, slots * sizeof(int));
+        if (prev[i].mDegree < mDegree) mTermBound += static_cast<size_t>(prev[i].mSyzygy.len);
+      }
+  }
   for (size_t i = 0; i < elems.size(); i++)
     {
       if (elems[i].mDegree != mDegree) continue;
@@ -244,15 +259,32 @@ void F4Res::makeMatrix()
                   (mSyzygyRows.size() >= parallelLoadRows.load() || products >= kParallelLoadProducts);
   if (!mParallelLoad)
     {
+      // About as many columns as the S-pair rows have products.
+      mColumnTable.reserve(std::min(products, size_t{1} << 20));
+      mColumnMonomials.reserve(products);
+      mReducerRows.reserve(products);
       Loader &L = mLoaders.local();
-      for (Row &r : mSyzygyRows) loadRow(L, r);
-      while (mReducersLoaded < mReducerRows.size())
+      // The S-pair rows, then the reducer rows as loading appends them; each
+      // row's products are classified (and their slots fetched) while the
+      // row before it is loaded.
+      const size_t ns = mSyzygyRows.size();
+      auto available = [&](size_t k) { return k < ns || k - ns < mReducerRows.size(); };
+      auto row = [&](size_t k) -> Row & { return k < ns ? mSyzygyRows[k] : mReducerRows[k - ns]; };
+      Prepared *cur = &L.mPrepared[0];
+      Prepared *next = &L.mPrepared[1];
+      if (available(0)) prepareRow(L, row(0), *cur);
+      for (size_t k = 0; available(k); k++)
         {
+          const bool ahead = available(k + 1);
+          if (available(k + 2)) __builtin_prefetch(row(k + 2).mLeadMonomial);
+          if (ahead) prepareRow(L, row(k + 1), *next);
           // Loading appends reducer rows: work on a copy of the row.
-          Row r = mReducerRows[mReducersLoaded];
-          loadRow(L, r);
-          mReducerRows[mReducersLoaded] = r;
-          mReducersLoaded++;
+          Row r = row(k);
+          loadRow(L, r, *cur);
+          row(k) = r;
+          if (k >= ns) mReducersLoaded++;
+          std::swap(cur, next);
+          if (!ahead && available(k + 1)) prepareRow(L, row(k + 1), *cur);
         }
       reorderColumns();
       releaseProducts();
@@ -272,6 +304,26 @@ void F4Res::makeMatrix()
     });
   };
   mFrame.scheduler().execute([&] {
+    // One table of the syzygy terms for all threads: every element of level
+    // L-1 below degree d gets its slice.
+    const auto &prev = mFrame.elements(mLevel - 1);
+    mSharedTermRanges.assign(prev.size(), {0, 0});
+    size_t offset = 0;
+    for (size_t i = 0; i < prev.size(); i++)
+      if (prev[i].mDegree < mDegree)
+        {
+          mSharedTermRanges[i].first = offset;
+          offset += static_cast<size_t>(prev[i].mSyzygy.len);
+        }
+    mSharedTerms.resize(offset);
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, prev.size(), 64), [&](const tbb::blocked_range<size_t> &r) {
+      for (size_t i = r.begin(); i != r.end(); ++i)
+        if (prev[i].mDegree < mDegree)
+          {
+            auto &R = mSharedTermRanges[i];
+            R.second = R.first + makeTerms(static_cast<int>(i), mSharedTerms.data() + R.first);
+          }
+    });
     loadRange(mSyzygyRows, 0, mSyzygyRows.size());
     while (true)
       {
@@ -299,18 +351,103 @@ void F4Res::makeMatrix()
   releaseProducts();
 }
 
+size_t F4Res::makeTerms(int j, Term *out) const
+{
+  const ResPolynomial &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
+  const bool residues = mField.usable();
+  const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
+  const size_t slots = static_cast<size_t>(mSlots);
+  size_t n = 0;
+  for (int i = 0; i < f.len; i++)
+    {
+      const int *t = f.monoms.data() + static_cast<size_t>(i) * slots;
+      const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
+      if (K.first == K.second) continue;
+      Term &T = out[n++];
+      T.mSupport = support(t);
+      T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
+      T.mResidue = residues ? mField.read(coeffs, static_cast<size_t>(i)) : 0;
+      T.mMonom = t;
+      T.mIndex = i;
+      T.mBegin = K.first;
+      T.mEnd = K.second;
+    }
+  return n;
+}
+
+std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L, int j)
+{
+  if (!mSharedTermRanges.empty())
+    {
+      const auto &R = mSharedTermRanges[static_cast<size_t>(j)];
+      return {mSharedTerms.data() + R.first, mSharedTerms.data() + R.second};
+    }
+  if (L.mTermRanges.empty())
+    {
+      L.mTermRanges.assign(mFrame.elements(mLevel - 1).size(), {-1, -1});
+      // Room for every term a row can use (pages are touched only as the
+      // terms are made).
+      L.mTerms.reserve(mTermBound);
+    }
+  auto &R = L.mTermRanges[static_cast<size_t>(j)];
+  if (R.first < 0)
+    {
+      const size_t first = L.mTerms.size();
+      L.mTerms.resize(first + static_cast<size_t>(mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.len));
+      L.mTerms.resize(first + makeTerms(j, L.mTerms.data() + first));
+      R.first = static_cast<int>(first);
+      R.second = static_cast<int>(L.mTerms.size());
+    }
+  const Term *base = L.mTerms.data();
+  return {base + R.first, base + R.second};
+}
+
+void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
+{
+  const int *m = r.mLeadMonomial;
+  const int j = m[1];
+  P.mCandidates.clear();
+  P.mSupport = support(m);
+  P.mLeadOnly = mPrevDegrees[static_cast<size_t>(j)] == mDegree;
+  if (P.mLeadOnly) return;
+  // The products that may have a divisor (the others are dead: no entry),
+  // their slots fetched ahead of the lookups.
+  auto terms = syzygyTerms(L, j);
+  const uint32_t hm = static_cast<uint32_t>(m[0]);
+  const uint64_t sm = P.mSupport;
+  for (const Term *T = terms.first; T != terms.second; ++T)
+    {
+      const uint64_t s = sm | T->mSupport;
+      const int first = firstCandidate(T->mBegin, T->mEnd, s);
+      if (first < 0) continue;
+      const uint32_t h = hm + T->mHash;
+      tableFor(h).prefetch(h);
+      P.mCandidates.push_back(Candidate{s, T->mMonom, h, first, T->mResidue, T->mIndex});
+    }
+}
+
 void F4Res::loadRow(Loader &L, Row &r)
+{
+  prepareRow(L, r, L.mPrepared[0]);
+  loadRow(L, r, L.mPrepared[0]);
+}
+
+void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
   const bool residues = mField.usable();
   if (!residues) r.mCoefficients = V.allocateElementArray();
-  int j = r.mLeadMonomial[1];
-  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
+  const int *m = r.mLeadMonomial;
+  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(m[1])];
   int sign;
-  if (E.mDegree == mDegree)
+  if (P.mLeadOnly)
     {
       r.mColumns = L.mColumns.reserve(1);
-      int c = processMonomialProduct(L, r.mLeadMonomial, E.mMonom, sign);
+      const int *t = E.mMonom;
+      const uint64_t s = P.mSupport | support(t);
+      const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
+      const int first = firstCandidate(K.first, K.second, s);
+      int c = first < 0 ? -1 : processMonomialProduct(L, m, t, productHash(m, t), s, first, sign);
       if (c < 0)
         {
           std::fprintf(stderr, "ERROR: expected monomial to live\n");
@@ -331,36 +468,28 @@ void F4Res::loadRow(Loader &L, Row &r)
         V.pushBackMinusOne(r.mCoefficients);
       return;
     }
-  const ResPolynomial &f = E.mSyzygy;
-  const size_t len = static_cast<size_t>(f.len);
-  const size_t slots = static_cast<size_t>(mSlots);
-  // The products' slots, fetched ahead of the lookups.
-  for (size_t i = 0; i < len; i++)
-    {
-      uint32_t h = productHash(r.mLeadMonomial, f.monoms.data() + i * slots);
-      tableFor(h).prefetch(h);
-    }
   // Products only create columns (and append reducer rows): the room
   // reserved here stays this row's.
+  const size_t len = P.mCandidates.size();
   int *cols = L.mColumns.reserve(len);
   uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
   const uint32_t p = mField.characteristic();
-  const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
+  const ResPolynomial &f = E.mSyzygy;
   int n = 0;
-  for (size_t i = 0; i < len; i++)
+  for (const Candidate &C : P.mCandidates)
     {
-      int c = processMonomialProduct(L, r.mLeadMonomial, f.monoms.data() + i * slots, sign);
+      int c = processMonomialProduct(L, m, C.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
       if (c < 0) continue;
       cols[n] = c;
       if (residues)
         {
-          uint32_t a = mField.read(coeffs, i);
+          uint32_t a = C.mResidue;
           res[n] = (sign > 0 || a == 0) ? a : p - a;
         }
       else if (sign > 0)
-        V.pushBackElement(r.mCoefficients, f.coeffs, i);
+        V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
       else
-        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, i);
+        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
       n++;
     }
   r.mColumns = cols;
@@ -370,12 +499,11 @@ void F4Res::loadRow(Loader &L, Row &r)
   if (residues) L.mResidues.commit(static_cast<size_t>(n));
 }
 
-int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &sign)
+int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
+                                  int &sign)
 {
   sign = 1;
   const int k = t[1];
-  const auto &K = mComponentRanges[static_cast<size_t>(k)];
-  if (K.first == K.second) return -1;
   if (const SkewMultiplication *skew = mRing.skewInfo())
     {
       // The exponents follow the hash and component words.
@@ -383,9 +511,6 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &si
       if (sign == 0) return -1;
     }
   const int slots = mSlots;
-  // The hash of the product with component k, as ResMonomialsWithComponent
-  // computes it from the product's words.
-  const uint32_t h = productHash(m, t);
   auto equal = [&](const int *q) {
     if (q[1] != k) return false;
     for (int i = 2; i < slots; i++)
@@ -398,7 +523,7 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &si
     for (int i = 0; i < slots; i++)
       p[i] = static_cast<int>(static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]));
     p[1] = k;
-    return processCurrentMonomial(L, p);
+    return processCurrentMonomial(L, p, s, first);
   };
   if (!mParallelLoad)
     {
@@ -420,13 +545,13 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, int &si
 }
 
 // A live monomial moves from the scratch room to the columns.  A dead one
-// is not kept: a product met again is divided again, which costs a scan of
-// its component's range against their supports, and spares the matrix the
-// storage of the many dead monomials (most of them, in large matrices).
-int *F4Res::processCurrentMonomial(Loader &L, int *p)
+// is not kept: most dead products fail the variables test before the
+// lookup, the few that reach it are divided again when met again, and the
+// matrix is spared their storage.
+int *F4Res::processCurrentMonomial(Loader &L, int *p, uint64_t s, int first)
 {
   int *q = L.mQuotients.reserve(mSlots + 1) + 1;
-  if (!findDivisor(p, q))
+  if (!findDivisor(p, q, s, first))
     {
       p[-1] = -1;
       return p;
@@ -458,19 +583,18 @@ void F4Res::releaseProducts()
   mShards.clear();
 }
 
-bool F4Res::findDivisor(const int *m, int *q)
+bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
 {
   const int k = m[1];
   const auto &K = mComponentRanges[static_cast<size_t>(k)];
-  const auto &elems = mFrame.elements(mLevel - 1);
   const int slots = mSlots;
-  const uint64_t sm = support(m);
-  // The elements in k's range all have component k.
-  for (int i = K.first; i < K.second; i++)
+  // The elements in k's range all have component k; those before `first`
+  // have a variable m lacks.
+  for (int i = first; i < K.second; i++)
     {
       // A divisor's variables are among m's.
-      if ((mSupports[static_cast<size_t>(i)] & ~sm) != 0) continue;
-      const int *n = elems[static_cast<size_t>(i)].mMonom;
+      if ((mSupports[static_cast<size_t>(i)] & ~s) != 0) continue;
+      const int *n = mDivisorMonomials.data() + static_cast<size_t>(i) * static_cast<size_t>(slots);
       int v = slots - 1;
       while (v >= 2 && n[v] <= m[v]) v--;
       if (v >= 2) continue;
@@ -711,6 +835,10 @@ void F4Res::clearMatrix()
   mColumnMonomials.clear();
   mComponentRanges.clear();
   mSupports.clear();
+  mPrevDegrees.clear();
+  mSharedTermRanges.clear();
+  mSharedTerms.clear();
+  mDivisorMonomials.clear();
   mShards.clear();
   mLoaders.clear();
   mLevel = -1;

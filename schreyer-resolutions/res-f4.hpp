@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/spin_mutex.h>
 
@@ -112,11 +116,49 @@ class F4Res
 
  private:
   struct DenseRow;
+  // A term of a level L-1 syzygy, as the loading of rows reads it: its
+  // variables, its share of a product's hash, its coefficient.  Terms whose
+  // component has no syzygy in level L-1 are left out: no product of them
+  // has a divisor.
+  struct Term
+  {
+    uint64_t mSupport;
+    uint32_t mHash;     // t[0] + 34141 t[1]
+    uint32_t mResidue;  // prime fields: the coefficient
+    const int *mMonom;
+    int mIndex;  // in the syzygy
+    int mBegin;  // the range of its component's syzygies in level L-1
+    int mEnd;
+  };
+  // A product of a row that may live: its hash, the variables of the
+  // product and the first element of its component's range that may divide
+  // it.
+  struct Candidate
+  {
+    uint64_t mSupport;
+    const int *mMonom;  // the term's
+    uint32_t mHash;
+    int mFirst;
+    uint32_t mResidue;  // the term's
+    int mIndex;
+  };
+  // A row ready to load: its multiplier's variables and its candidates.
+  struct Prepared
+  {
+    res_vector<Candidate> mCandidates;
+    uint64_t mSupport = 0;
+    bool mLeadOnly = false;  // a same-degree reducer: the lead product only
+  };
   // What one thread allocates while it loads rows: the products and
   // quotients, the rows' entries, and (loading in parallel) the columns it
   // created, numbered from a shared counter.
   struct Loader
   {
+    // Per element of level L-1: its terms' range in mTerms, made the first
+    // time a row uses it (begin -1: not yet).
+    res_vector<std::pair<int, int>> mTermRanges;
+    res_vector<Term> mTerms;
+    Prepared mPrepared[2];
     ResIntPool mColumnMonomials;  // each with its column slot in front
     ResIntPool mScratch;          // a product being classified
     ResIntPool mQuotients;        // the reducer rows' lead monomials
@@ -139,6 +181,8 @@ class F4Res
   // Enough shards that threads seldom meet at one lock.
   static constexpr int kShardBits = 10;
   void makeMatrix();
+  void prepareRow(Loader &L, const Row &r, Prepared &P);
+  void loadRow(Loader &L, Row &r, const Prepared &P);
   void loadRow(Loader &L, Row &r);
   uint32_t productHash(const int *m, const int *t) const
   {
@@ -148,19 +192,51 @@ class F4Res
   {
     return mShards.empty() ? mColumnTable : mShards[h & ((1u << kShardBits) - 1)]->mTable;
   }
-  int processMonomialProduct(Loader &L, const int *m, const int *t, int &sign);
+  // The terms of the syzygy of element j of level L-1: the shared table's
+  // (loading in parallel) or the loader's, made on first use.
+  std::pair<const Term *, const Term *> syzygyTerms(Loader &L, int j);
+  // Writes them to out; their number.
+  size_t makeTerms(int j, Term *out) const;
+  // The first element of k's range whose variables are among s (a
+  // necessary condition for dividing), or -1.
+  int firstCandidate(int begin, int end, uint64_t s) const
+  {
+    const uint64_t *sup = mSupports.data();
+    for (int i = begin; i < end; i++)
+      if ((sup[i] & ~s) == 0) return i;
+    return -1;
+  }
+  // The column of m * t (hash h, variables s, first possible divisor
+  // `first` >= 0), made when it is new and has a divisor; -1 when it has
+  // none (or, in a skew ring, vanishes).
+  int processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
+                             int &sign);
+  // The variables (mod 64) with a nonzero exponent in m.
   uint64_t support(const int *m) const
   {
     uint64_t s = 0;
-    for (int v = 2; v < mSlots; v++) s |= static_cast<uint64_t>(m[v] != 0) << ((v - 2) & 63);
+    int v = 2;
+#if defined(__SSE2__)
+    // Four exponents at a time while the bits do not wrap.
+    const __m128i zero = _mm_setzero_si128();
+    for (; v + 4 <= mSlots && v - 2 + 4 <= 64; v += 4)
+      {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + v));
+        const int zeros = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(e, zero)));
+        s |= static_cast<uint64_t>(~zeros & 0xf) << (v - 2);
+      }
+#endif
+    for (; v < mSlots; v++) s |= static_cast<uint64_t>(m[v] != 0) << ((v - 2) & 63);
     return s;
   }
   // p is new and not yet in the table: the monomial to store (p itself, or
   // its copy among the columns) with its column slot set.
-  int *processCurrentMonomial(Loader &L, int *p);
+  int *processCurrentMonomial(Loader &L, int *p, uint64_t s, int first);
   // After the columns are sorted the table goes.
   void releaseProducts();
-  bool findDivisor(const int *m, int *q);
+  // The divisor of lowest index in m's component's range, from `first` on
+  // (s: m's variables); q = the quotient, component the divisor.
+  bool findDivisor(const int *m, int *q, uint64_t s, int first);
   void reorderColumns();
   void gaussReduce();
   void gaussReduceRow(size_t i, ElementArray &dense);
@@ -189,6 +265,16 @@ class F4Res
   res_vector<std::pair<int, int>> mComponentRanges;
   // Per element of level L-1: the variables (mod 64) of its monomial.
   res_vector<uint64_t> mSupports;
+  // Per element of level L-1: its degree.
+  res_vector<int> mPrevDegrees;
+  // Per element of level L-1: a copy of its monomial, side by side.
+  res_vector<int> mDivisorMonomials;
+  // The terms of the syzygies of the elements of level L-1 below degree d.
+  size_t mTermBound = 0;
+  // Loading in parallel: those terms, and per element of level L-1 its
+  // slice of them.
+  res_vector<Term> mSharedTerms;
+  res_vector<std::pair<size_t, size_t>> mSharedTermRanges;
 
  public:
   // ---- debugging displays, on standard output (not used by the computation)

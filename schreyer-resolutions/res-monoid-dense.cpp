@@ -209,6 +209,21 @@ void ResMonomialHashTable::grow()
     }
 }
 
+void ResMonomialHashTable::reserve(size_t n)
+{
+  if (2 * n < mSlots.size()) return;
+  if (mCount > 0)
+    {
+      while (2 * n >= mSlots.size()) grow();
+      return;
+    }
+  int log = 64 - mShift;
+  while (2 * n >= (size_t{1} << log)) log++;
+  std::vector<Slot, ResMallocAllocator<Slot>>(size_t{1} << log, Slot{0, nullptr}).swap(mSlots);
+  mMask = mSlots.size() - 1;
+  mShift = 64 - log;
+}
+
 void ResMonomialHashTable::reset()
 {
   std::fill(mSlots.begin(), mSlots.end(), Slot{0, nullptr});

@@ -146,6 +146,8 @@ class ResMonomialHashTable
     if (++mCount > mSlots.size() / 2) grow();
   }
   void reset();
+  // Room for n monomials without growing.
+  void reserve(size_t n);
   // Empty, back at its first size.
   void release();
   size_t size() const { return mCount; }

@@ -74,47 +74,79 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
 {
   std::vector<int> result(mMonomials.size());
   if (result.empty()) return result;
-  buildRecords(parallel);
   std::iota(result.begin(), result.end(), 0);
   mNumComparisons = 0;
   const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
   const int nslots = mMonoid.monomial_size();
-  if (mo == nullptr || mo->slot_count != nslots)
+  if (mo == nullptr || mo->slot_count != nslots || mResMonoid.n_vars() != mMonoid.n_vars())
     {
+      buildRecords(parallel);
       std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
       MonomialSorterObject::mNumComparisons += mNumComparisons;
       return result;
     }
-  // Each record as one row of words compared lexicographically, larger
+  // Each monomial as one row of words compared lexicographically, larger
   // first: the slots before the component, the component (negated for a
   // descending position), the other slots, the tie-breaker.  This is the
-  // order of MonomialSorterObject.
+  // order of MonomialSorterObject.  The exponents and the position of each
+  // T(k) are read once.
+  const size_t n = mMonomials.size();
   const size_t width = static_cast<size_t>(nslots) + 2;
   const int before = mo->slots_before_component;
-  std::vector<int, ResMallocAllocator<int>> keys(width * mRecords.size());
+  const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
+  const size_t ncomps = mOrder.mTotalMonom.size();
+  std::vector<int, ResMallocAllocator<int>> totalAt(ncomps, -1);
+  std::vector<int, ResMallocAllocator<int>> totals;
+  const size_t tw = nvars + 1;  // exponents, then the component
+  for (const int *m : mMonomials)
+    {
+      const size_t k = static_cast<size_t>(mResMonoid.get_component(m));
+      if (totalAt[k] >= 0) continue;
+      totalAt[k] = static_cast<int>(totals.size());
+      totals.resize(totals.size() + tw);
+      const int *T = mOrder.mTotalMonom[k];
+      int *t = totals.data() + totals.size() - tw;
+      mResMonoid.to_expvector(T, t);
+      t[nvars] = mResMonoid.get_component(T);
+    }
+  std::vector<int, ResMallocAllocator<int>> keys(width * n);
   auto fill = [&](size_t begin, size_t end) {
+    std::vector<int, ResMallocAllocator<int>> exps(nvars + 1), e(static_cast<size_t>(nslots) + 1);
     for (size_t i = begin; i < end; i++)
       {
-        const int *r = mRecords[i];
-        int *k = keys.data() + i * width;
-        for (int j = 0; j < before; j++) k[j] = r[2 + j];
-        k[before] = mo->component_ascending ? r[1] : -r[1];
-        for (int j = before; j < nslots; j++) k[j + 1] = r[2 + j];
-        k[nslots + 1] = r[0];
+        const int *m = mMonomials[i];
+        const size_t k = static_cast<size_t>(mResMonoid.get_component(m));
+        const int *t = totals.data() + static_cast<size_t>(totalAt[k]);
+        // m's exponents follow its hash and component words.
+        uint32_t bad = 0;
+        for (size_t v = 0; v < nvars; v++)
+          {
+            const uint32_t a = static_cast<uint32_t>(m[2 + v]), b = static_cast<uint32_t>(t[v]);
+            const uint32_t r = a + b;
+            bad |= (a ^ r) & (b ^ r);  // sign bit: a signed overflow
+            exps[v] = static_cast<int>(r);
+          }
+        if ((bad & 0x80000000u) != 0) throw exc::engine_error("monomial exponent overflow: int32_t + int32_t");
+        mMonoid.from_expvector(exps.data(), e.data());
+        int *key = keys.data() + i * width;
+        for (int j = 0; j < before; j++) key[j] = e[static_cast<size_t>(j)];
+        key[before] = mo->component_ascending ? t[nvars] : -t[nvars];
+        for (int j = before; j < nslots; j++) key[j + 1] = e[static_cast<size_t>(j)];
+        key[nslots + 1] = mOrder.mTieBreaker[k];
       }
   };
   if (parallel)
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, mRecords.size(), 1024),
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024),
                       [&](const tbb::blocked_range<size_t> &r) { fill(r.begin(), r.end()); });
   else
-    fill(0, mRecords.size());
+    fill(0, n);
   // The sort key packs as many leading words as fit 64 bits, each as its
   // offset from the smallest value it takes, in as many bits as its range
   // needs (words on which all rows agree take none); that is the words'
   // order.  Rows with equal keys compare the words after them.
-  const size_t n = mRecords.size();
-  std::vector<int, ResMallocAllocator<int>> lo(width, INT32_MAX), hi(width, INT32_MIN);
-  for (size_t i = 0; i < n; i++)
+  std::vector<int, ResMallocAllocator<int>> lo(keys.begin(), keys.begin() + static_cast<long>(width));
+  std::vector<int, ResMallocAllocator<int>> hi(lo);
+  for (size_t i = 1; i < n; i++)
     {
       const int *k = keys.data() + i * width;
       for (size_t j = 0; j < width; j++)
@@ -139,38 +171,72 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
     uint64_t mKey;
     int mIndex;
   };
+  // The words that take bits, with their widths.
+  std::vector<std::pair<size_t, int>, ResMallocAllocator<std::pair<size_t, int>>> varying;
+  for (size_t j = 0; j < packed; j++)
+    if (bits[j] > 0) varying.emplace_back(j, bits[j]);
   std::vector<Item, ResMallocAllocator<Item>> items(n);
   for (size_t i = 0; i < n; i++)
     {
       const int *k = keys.data() + i * width;
       uint64_t key = 0;
-      for (size_t j = 0; j < packed; j++)
-        if (bits[j] > 0)
-          key = (key << bits[j]) |
-                static_cast<uint64_t>(static_cast<int64_t>(k[j]) - lo[j]);
+      for (const auto &w : varying)
+        key = (key << w.second) | static_cast<uint64_t>(static_cast<int64_t>(k[w.first]) - lo[w.first]);
       items[i] = Item{key, static_cast<int>(i)};
     }
-  const size_t first = packed;
-  auto comesFirst = [&](const Item &a, const Item &b) {
-    if (a.mKey != b.mKey) return a.mKey > b.mKey;
-    const int *ka = keys.data() + static_cast<size_t>(a.mIndex) * width;
-    const int *kb = keys.data() + static_cast<size_t>(b.mIndex) * width;
-    for (size_t j = first; j < width; j++)
-      if (ka[j] != kb[j]) return ka[j] > kb[j];
-    // Equal records keep their list order: with this last key the order is
-    // strict, and any sort gives the stable result.
-    return a.mIndex < b.mIndex;
-  };
-  if (parallel)
-    // Comparisons are not counted: the threads would share the count.
-    tbb::parallel_sort(items.begin(), items.end(), comesFirst);
-  else
+  // A stable radix sort, larger keys first, keeps equal keys in list order.
+  {
+    constexpr int kDigit = 11;
+    std::vector<Item, ResMallocAllocator<Item>> other(n);
+    std::vector<size_t, ResMallocAllocator<size_t>> count(size_t{1} << kDigit);
+    const uint64_t mask = (uint64_t{1} << kDigit) - 1;
+    for (int shift = 0; shift < used; shift += kDigit)
+      {
+        std::fill(count.begin(), count.end(), 0);
+        for (const Item &it : items) count[(~it.mKey >> shift) & mask]++;
+        size_t sum = 0;
+        for (size_t &c : count)
+          {
+            size_t t = c;
+            c = sum;
+            sum += t;
+          }
+        for (const Item &it : items) other[count[(~it.mKey >> shift) & mask]++] = it;
+        items.swap(other);
+      }
+  }
+  if (packed < width)
     {
+      // Rows with equal keys: ordered by the words after the key, equal
+      // records by their list order.
+      const size_t first = packed;
+      auto comesFirst = [&](const Item &a, const Item &b) {
+        const int *ka = keys.data() + static_cast<size_t>(a.mIndex) * width;
+        const int *kb = keys.data() + static_cast<size_t>(b.mIndex) * width;
+        for (size_t j = first; j < width; j++)
+          if (ka[j] != kb[j]) return ka[j] > kb[j];
+        return a.mIndex < b.mIndex;
+      };
       int64_t count = 0;
-      std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
-        ++count;
-        return comesFirst(a, b);
-      });
+      for (size_t b = 0; b < n;)
+        {
+          size_t e = b + 1;
+          while (e < n && items[e].mKey == items[b].mKey) e++;
+          if (e - b > 1)
+            {
+              if (parallel && e - b >= 4096)
+                // Comparisons are not counted: the threads would share the count.
+                tbb::parallel_sort(items.begin() + static_cast<long>(b), items.begin() + static_cast<long>(e),
+                                   comesFirst);
+              else
+                std::sort(items.begin() + static_cast<long>(b), items.begin() + static_cast<long>(e),
+                          [&](const Item &x, const Item &y) {
+                            ++count;
+                            return comesFirst(x, y);
+                          });
+            }
+          b = e;
+        }
       mNumComparisons = count;
       MonomialSorterObject::mNumComparisons += count;
     }
