@@ -36,6 +36,7 @@
 #include <flint/ulong_extras.h>
 #include <gc.h>
 #include <gmp.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <climits>
@@ -387,6 +388,153 @@ inline void encode(const Encoding &E, const long *e, int *row)
     }
 }
 
+// ---- FLINT's arrays of long operands and results ------------------------------------
+
+// The word arrays of long FLINT polynomials come from a few blocks each
+// thread keeps between products, so that the pages of a long product are
+// mapped once rather than faulted in again by every call; a waiting block's
+// pages are handed back to the system lazily (MADV_FREE), so memory that is
+// needed elsewhere is not held.  Blocks come from flint_malloc: FLINT may
+// grow or free an array it was given.
+class ScratchBlocks
+{
+ public:
+  ScratchBlocks() = default;
+  ScratchBlocks(const ScratchBlocks &) = delete;
+  ScratchBlocks &operator=(const ScratchBlocks &) = delete;
+  ~ScratchBlocks()
+  {
+    for (int i = 0; i < mCount; i++) flint_free(mBlocks[i].p);
+  }
+
+  // A block of at least bytes; bytes becomes its size.
+  void *take(size_t &bytes)
+  {
+    if (bytes < kMinBytes) return flint_malloc(bytes > 0 ? bytes : sizeof(ulong));
+    int best = -1, largest = -1;
+    for (int i = 0; i < mCount; i++)
+      {
+        if (mBlocks[i].bytes >= bytes && (best < 0 || mBlocks[i].bytes < mBlocks[best].bytes))
+          best = i;
+        if (largest < 0 || mBlocks[i].bytes > mBlocks[largest].bytes) largest = i;
+      }
+    if (best >= 0)
+      {
+        bytes = mBlocks[best].bytes;
+        return remove(best);
+      }
+    if (largest >= 0)  // grown in place where the allocator can
+      return flint_realloc(remove(largest), bytes);
+    return flint_malloc(bytes);
+  }
+
+  // The largest block kept, or null; bytes becomes its size.
+  void *take_largest(size_t &bytes)
+  {
+    int largest = -1;
+    for (int i = 0; i < mCount; i++)
+      if (largest < 0 || mBlocks[i].bytes > mBlocks[largest].bytes) largest = i;
+    if (largest < 0) return nullptr;
+    bytes = mBlocks[largest].bytes;
+    return remove(largest);
+  }
+
+  void give(void *p, size_t bytes)
+  {
+    if (p == nullptr) return;
+    if (bytes < kMinBytes)
+      {
+        flint_free(p);
+        return;
+      }
+    const uintptr_t page = 4096;
+    uintptr_t lo = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    uintptr_t hi = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    if (hi > lo) madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_FREE);
+    if (mCount == kKeep)
+      {
+        int smallest = 0;
+        for (int i = 1; i < mCount; i++)
+          if (mBlocks[i].bytes < mBlocks[smallest].bytes) smallest = i;
+        if (mBlocks[smallest].bytes >= bytes)
+          {
+            flint_free(p);
+            return;
+          }
+        flint_free(remove(smallest));
+      }
+    mBlocks[mCount++] = {p, bytes};
+  }
+
+ private:
+  static constexpr int kKeep = 4;
+  static constexpr size_t kMinBytes = size_t{1} << 20;
+  struct Block
+  {
+    void *p;
+    size_t bytes;
+  };
+
+  void *remove(int i)
+  {
+    void *p = mBlocks[i].p;
+    mBlocks[i] = mBlocks[--mCount];
+    return p;
+  }
+
+  Block mBlocks[kKeep] = {};
+  int mCount = 0;
+};
+
+thread_local ScratchBlocks scratch;
+
+// The arrays of an empty nmod_mpoly for len terms of N words from the
+// thread's blocks, and back.
+void attach(nmod_mpoly_t X, slong len, slong N, flint_bitcnt_t bits)
+{
+  size_t cb = static_cast<size_t>(len) * sizeof(mp_limb_t);
+  size_t eb = static_cast<size_t>(len * N) * sizeof(ulong);
+  X->coeffs = static_cast<mp_limb_t *>(scratch.take(cb));
+  X->coeffs_alloc = static_cast<slong>(cb / sizeof(mp_limb_t));
+  X->exps = static_cast<ulong *>(scratch.take(eb));
+  X->exps_alloc = static_cast<slong>(eb / sizeof(ulong));
+  X->bits = bits;
+  X->length = 0;
+}
+
+// The largest kept blocks as the arrays of the empty result X, which FLINT
+// grows when they are short.
+void attach_result(nmod_mpoly_t X)
+{
+  size_t cb = 0, eb = 0;
+  void *c = scratch.take_largest(cb);
+  if (c == nullptr) return;
+  void *e = scratch.take_largest(eb);
+  if (e == nullptr)
+    {
+      scratch.give(c, cb);
+      return;
+    }
+  flint_free(X->coeffs);
+  flint_free(X->exps);
+  X->coeffs = static_cast<mp_limb_t *>(c);
+  X->coeffs_alloc = static_cast<slong>(cb / sizeof(mp_limb_t));
+  X->exps = static_cast<ulong *>(e);
+  X->exps_alloc = static_cast<slong>(eb / sizeof(ulong));
+  X->length = 0;
+}
+
+void detach(nmod_mpoly_t X)
+{
+  scratch.give(X->coeffs, static_cast<size_t>(X->coeffs_alloc) * sizeof(mp_limb_t));
+  scratch.give(X->exps, static_cast<size_t>(X->exps_alloc) * sizeof(ulong));
+  X->coeffs = nullptr;
+  X->exps = nullptr;
+  X->coeffs_alloc = 0;
+  X->exps_alloc = 0;
+  X->length = 0;
+}
+
 // ---- collected storage of result terms ------------------------------------------------
 
 // Terms of one size.  Long results are laid out one after another in
@@ -429,7 +577,7 @@ class TermSource
 
  private:
   static constexpr slong kChunkedFrom = 4096;
-  static constexpr size_t kChunkBytes = 16384;
+  static constexpr size_t kChunkBytes = 131072;
   size_t mSize;
   bool mChunked;
   void *mFree = nullptr;
@@ -605,23 +753,47 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 }
 
 // Builds the engine's list from n_terms FLINT terms (packed exponents exps
-// of the unpacking U); coeff(i) gives the coefficient of term i.
+// of the unpacking U); coeff(i) gives the coefficient of term i.  Slot s of
+// a term is the sum of weight * field over its entries, read straight from
+// the packed words.
 template <typename Coeff>
 Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const ulong *exps,
                slong n_terms, Coeff coeff)
 {
+  struct Field
+  {
+    int word;
+    int shift;
+    long weight;
+  };
+  const int nslots = E.nslots;
+  std::vector<Field> fields;
+  std::vector<int> first(static_cast<size_t>(nslots) + 1);
+  for (int s = 0; s < nslots; s++)
+    {
+      first[s] = static_cast<int>(fields.size());
+      for (const Encoding::Entry &c : E.slot_terms[s])
+        fields.push_back({static_cast<int>(U.word[c.slot]), U.shift[c.slot], c.weight});
+    }
+  first[nslots] = static_cast<int>(fields.size());
+  const Field *fl = fields.data();
+  const int *fs = first.data();
+  const ulong mask = U.mask;
   TermSource terms(R->term_size(), n_terms);
-  int n = E.n;
-  std::vector<long> e(static_cast<size_t>(n));
   Nterm head;
   Nterm *tail = &head;
   for (slong i = 0; i < n_terms; i++)
     {
       const ulong *x = exps + i * U.N;
-      for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[U.word[v]] >> U.shift[v]) & U.mask);
       Nterm *t = terms.next();
       t->coeff = coeff(i);
-      encode(E, e.data(), t->monom);
+      for (int s = 0; s < nslots; s++)
+        {
+          long v = 0;
+          for (int k = fs[s]; k < fs[s + 1]; k++)
+            v += fl[k].weight * static_cast<long>((x[fl[k].word] >> fl[k].shift) & mask);
+          t->monom[s] = static_cast<int>(v);
+        }
       tail->next = t;
       tail = t;
     }
@@ -837,9 +1009,15 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
     }
   const int n = E.n;
   const long max_field = std::max(Xf.max_field(), Xg.max_field());
-  // Capacity to start the FLINT arrays with (graded extents have no length).
-  const slong nf = std::max<slong>(static_cast<slong>(Xf.length), 64);
-  const slong ng = std::max<slong>(static_cast<slong>(Xg.length), 64);
+  // The FLINT arrays are sized once (graded extents have no length; a walk
+  // of the list costs much less than growing the arrays term by term).
+  auto length = [](const Nterm *p) {
+    slong k = 0;
+    for (; p != nullptr; p = p->next) k++;
+    return k;
+  };
+  const slong nf = graded ? length(f) : static_cast<slong>(Xf.length);
+  const slong ng = graded ? length(g) : static_cast<slong>(Xg.length);
 
   if (mFastCoefficients == 1)
     {
@@ -881,16 +1059,11 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       nmod_mpoly_init(B, ctx);
       nmod_mpoly_init(C, ctx);
       auto load = [&](nmod_mpoly_t X, const Nterm *p, slong len) {
-        nmod_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
-        slong alloc = len;
+        attach(X, len, P.N, P.bits);
         slong i = 0;
         for (const Nterm *t = p; t != nullptr; t = t->next, i++)
           {
-            if (i == alloc)
-              {
-                alloc *= 2;
-                nmod_mpoly_fit_length(X, alloc, ctx);
-              }
+            __builtin_prefetch(reinterpret_cast<const char *>(t) + 1024);
             P.pack(E.nslots, t->monom, X->exps + i * P.N);
             X->coeffs[i] = residue(t->coeff);
           }
@@ -898,6 +1071,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       };
       load(A, f, nf);
       load(B, g, ng);
+      if (!divide) attach_result(C);
       bool ok = true;
       if (divide)
         // FLINT inverts the divisor's lead coefficient, which a composite
@@ -914,6 +1088,9 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
           return T != nullptr ? ring_elem::from_word(T->word_of_residue[c])
                               : K_->from_long(static_cast<long>(c));
         });
+      detach(A);
+      detach(B);
+      detach(C);
       nmod_mpoly_clear(A, ctx);
       nmod_mpoly_clear(B, ctx);
       nmod_mpoly_clear(C, ctx);
@@ -946,15 +1123,9 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
     // Integer coefficients (and integral rationals) are read on the way;
     // rationals with denominators are read again over their common one.
     bool integral = true;
-    slong alloc = len;
     slong i = 0;
     for (const Nterm *t = p; t != nullptr; t = t->next, i++)
       {
-        if (i == alloc)
-          {
-            alloc *= 2;
-            fmpz_mpoly_fit_length(X, alloc, ctx);
-          }
         P.pack(E.nslots, t->monom, X->exps + i * P.N);
         if (!rational)
           fmpz_set_mpz(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
