@@ -839,6 +839,148 @@ const PolyRing::ResidueTables *PolyRing::residue_tables() const
 
 namespace {
 
+// The exponent box of a dividend h, cells indexed in lex order, when it
+// suits a dense division by f (whose exponents must lie within it).
+struct DenseBox
+{
+  int n = 0;
+  long cells = 1;
+  std::vector<long> stride, side;
+
+  bool make(const Encoding &E, const Extent &Xh, const Extent &Xf)
+  {
+    n = E.n;
+    stride.assign(static_cast<size_t>(n), 0);
+    side.assign(static_cast<size_t>(n), 0);
+    cells = 1;
+    for (int v = n - 1; v >= 0; v--)
+      {
+        if (Xf.maxe[v] > Xh.maxe[v]) return false;
+        stride[v] = cells;
+        side[v] = Xh.maxe[v] + 1;
+        if (cells > kMaxDenseCells / side[v]) return false;
+        cells *= side[v];
+      }
+    return cells <= kMaxDenseEmptiness * static_cast<long>(Xh.length + Xf.length);
+  }
+
+  long index(const Encoding &E, const Nterm *t, long *e) const
+  {
+    E.exponents(t->monom, e);
+    long x = 0;
+    for (int v = 0; v < n; v++) x += e[v] * stride[v];
+    return x;
+  }
+
+  long exponent(long x, int v) const { return (x / stride[v]) % side[v]; }
+};
+
+// b[off[k] L + l] += c[l] src[k L + l] for every divisor term k and lane
+// l < L; residues below 2^32, so the products are single widening
+// multiplications.
+template <int L>
+void add_multiples(uint64_t *__restrict b, const long *__restrict off,
+                   const uint32_t *__restrict src, size_t nterms, const uint32_t *c)
+{
+  for (size_t k = 0; k < nterms; k++)
+    {
+      uint64_t *__restrict dst = b + off[k] * L;
+#pragma GCC unroll 4
+      for (int l = 0; l < L; l++) dst[l] += static_cast<uint64_t>(c[l]) * src[k * L + l];
+    }
+}
+
+// Exact division on a dense array, L residues (one for each prime of
+// primes) in every cell: h is given by its cells and residues (L per
+// term), f likewise.  Cells from the top: each nonzero cell is the next
+// quotient term times the lex-leading coefficient of f, and its multiple
+// of the other terms of f lands in lower cells only.  Every cell takes at
+// most len(f) products below p^2 on top of its residue, which the primes
+// leave room for.  On success the quotient's cells come in qcell (from
+// the top) and its residues in qres (L per term), and q f = h modulo every
+// prime; false when f does not divide h modulo some prime or a quotient
+// term leaves the box.
+template <int L>
+bool dense_divide_lanes(const DenseBox &B, const long *hcell, const uint64_t *hres, size_t nh,
+                        const long *fcell, const uint64_t *fres, size_t nf,
+                        const uint64_t *primes, std::vector<long> &qcell,
+                        std::vector<uint64_t> &qres)
+{
+  const int n = B.n;
+  size_t lead = 0;
+  for (size_t k = 1; k < nf; k++)
+    if (fcell[k] > fcell[lead]) lead = k;
+  const long lead_x = fcell[lead];
+  uint64_t lead_inv[L];
+  for (int l = 0; l < L; l++)
+    {
+      uint64_t c = fres[lead * L + l] % primes[l];
+      // The tables of a composite modulus may stand for no field.
+      if (n_gcd(c, primes[l]) != 1) return false;
+      lead_inv[l] = n_invmod(c, primes[l]);
+    }
+  std::vector<long> lead_e(static_cast<size_t>(n)), maxf(static_cast<size_t>(n), 0);
+  for (int v = 0; v < n; v++) lead_e[v] = B.exponent(lead_x, v);
+  for (size_t k = 0; k < nf; k++)
+    for (int v = 0; v < n; v++) maxf[v] = std::max(maxf[v], B.exponent(fcell[k], v));
+  // The divisor's other terms: offsets and residues.
+  std::vector<long> off;
+  std::vector<uint32_t> fc;
+  off.reserve(nf);
+  fc.reserve(nf * L);
+  for (size_t k = 0; k < nf; k++)
+    if (k != lead)
+      {
+        off.push_back(fcell[k]);
+        for (int l = 0; l < L; l++) fc.push_back(static_cast<uint32_t>(fres[k * L + l] % primes[l]));
+      }
+  size_t bytes = static_cast<size_t>(B.cells) * L * sizeof(uint64_t);
+  auto *a = static_cast<uint64_t *>(scratch.take(bytes));
+  std::memset(a, 0, static_cast<size_t>(B.cells) * L * sizeof(uint64_t));
+  for (size_t k = 0; k < nh; k++)
+    for (int l = 0; l < L; l++) a[hcell[k] * L + l] = hres[k * L + l];
+
+  bool ok = true;
+  const size_t nrest = off.size();
+  const long *o = off.data();
+  const uint32_t *fcoef = fc.data();
+  for (long x = B.cells - 1; x >= 0 && ok; x--)
+    {
+      uint64_t *cell = a + x * L;
+      uint64_t r[L];
+      bool zero = true;
+      for (int l = 0; l < L; l++)
+        {
+          r[l] = cell[l] % primes[l];
+          zero = zero && r[l] == 0;
+        }
+      if (zero) continue;
+      long base = x - lead_x;
+      if (base < 0)
+        {
+          ok = false;
+          break;
+        }
+      for (int v = 0; v < n; v++)
+        {
+          long d = B.exponent(x, v) - lead_e[v];
+          if (d < 0 || d + maxf[v] > B.side[v] - 1) ok = false;
+        }
+      if (!ok) break;
+      uint32_t negc[L];
+      qcell.push_back(base);
+      for (int l = 0; l < L; l++)
+        {
+          uint64_t c = (r[l] * lead_inv[l]) % primes[l];
+          qres.push_back(c);
+          negc[l] = static_cast<uint32_t>(c == 0 ? 0 : primes[l] - c);
+        }
+      add_multiples<L>(a + base * L, o, fcoef, nrest, negc);
+    }
+  scratch.give(a, bytes);
+  return ok;
+}
+
 // The exact quotient h / f over ZZ/p on a dense array of the exponent box
 // of h; false when the box does not suit or f does not divide h.
 bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm *f,
@@ -848,104 +990,36 @@ bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm
   const long mPrime = prime;
   const int n = E.n;
   const uint64_t p = static_cast<uint64_t>(prime);
-  // Every cell takes at most nf products below p^2 on top of its residue.
   if (static_cast<long double>(p - 1) * (p - 1) * static_cast<long double>(Xf.length) + p >=
       18446744073709551615.0L)
     return false;
-  std::vector<long> stride(static_cast<size_t>(n));
-  long cells = 1;
-  for (int v = n - 1; v >= 0; v--)
-    {
-      if (Xf.maxe[v] > Xh.maxe[v]) return false;
-      stride[v] = cells;
-      long side = Xh.maxe[v] + 1;
-      if (cells > kMaxDenseCells / side) return false;
-      cells *= side;
-    }
-  if (cells > kMaxDenseEmptiness * static_cast<long>(Xh.length + Xf.length)) return false;
+  DenseBox B;
+  if (!B.make(E, Xh, Xf)) return false;
   const PolyRing::ResidueTables *T = R->residue_tables();
-
   auto residue = [&](ring_elem a) -> uint64_t {
     if (T != nullptr && T->residue_of_word != nullptr)
-          {
-            uint32_t w = static_cast<uint32_t>(a.get_word());
-            if (w < static_cast<uint32_t>(mPrime)) return T->residue_of_word[w];
-          }
+      {
+        uint32_t w = static_cast<uint32_t>(a.get_word());
+        if (w < static_cast<uint32_t>(mPrime)) return T->residue_of_word[w];
+      }
     long r = K_->coerceToLongInteger(a).second % mPrime;
     return static_cast<uint64_t>(r < 0 ? r + mPrime : r);
   };
   std::vector<long> e(static_cast<size_t>(n));
-  auto index = [&](const Nterm *t) {
-    E.exponents(t->monom, e.data());
-    long x = 0;
-    for (int v = 0; v < n; v++) x += e[v] * stride[v];
-    return x;
+  auto cells_of = [&](const Nterm *p, std::vector<long> &cell, std::vector<uint64_t> &res) {
+    for (const Nterm *t = p; t != nullptr; t = t->next)
+      {
+        cell.push_back(B.index(E, t, e.data()));
+        res.push_back(residue(t->coeff));
+      }
   };
-
-  std::vector<uint64_t> cell(static_cast<size_t>(cells), 0);
-  for (const Nterm *t = h; t != nullptr; t = t->next) cell[index(t)] = residue(t->coeff);
-  // The divisor's terms by cell, its lex-leading term apart.
-  std::vector<long> foff;
-  std::vector<uint64_t> fc;
-  foff.reserve(Xf.length);
-  fc.reserve(Xf.length);
-  long lead = -1;
-  uint64_t lead_c = 0;
-  for (const Nterm *t = f; t != nullptr; t = t->next)
-    {
-      long x = index(t);
-      uint64_t c = residue(t->coeff);
-      if (x > lead)
-        {
-          if (lead >= 0)
-            {
-              foff.push_back(lead);
-              fc.push_back(lead_c);
-            }
-          lead = x;
-          lead_c = c;
-        }
-      else
-        {
-          foff.push_back(x);
-          fc.push_back(c);
-        }
-    }
-  // The tables of a composite modulus may stand for no field.
-  if (n_gcd(lead_c, p) != 1) return false;
-  uint64_t lead_inv = n_invmod(lead_c, p);
-  std::vector<long> lead_e(static_cast<size_t>(n));
-  for (int v = 0; v < n; v++) lead_e[v] = (lead / stride[v]) % (Xh.maxe[v] + 1);
-
-  // Cells from the top: each nonzero residue is the next quotient term's
-  // coefficient times the lead coefficient; its multiple of the divisor's
-  // other terms lands in lower cells only.
-  std::vector<long> qcell;
-  std::vector<uint64_t> qc;
-  const size_t nrest = foff.size();
-  const long *off = foff.data();
-  const uint64_t *fcoef = fc.data();
-  uint64_t *a = cell.data();
-  for (long x = cells - 1; x >= 0; x--)
-    {
-      uint64_t r = a[x];
-      if (r == 0) continue;
-      r %= p;
-      if (r == 0) continue;
-      long base = x - lead;
-      if (base < 0) return false;
-      for (int v = 0; v < n; v++)
-        {
-          long d = (x / stride[v]) % (Xh.maxe[v] + 1) - lead_e[v];
-          if (d < 0 || d + Xf.maxe[v] > Xh.maxe[v]) return false;
-        }
-      uint64_t c = (r * lead_inv) % p;
-      qcell.push_back(base);
-      qc.push_back(c);
-      uint64_t negc = p - c;
-      uint64_t *b = a + base;
-      for (size_t k = 0; k < nrest; k++) b[off[k]] += negc * fcoef[k];
-    }
+  std::vector<long> hcell, fcell, qcell;
+  std::vector<uint64_t> hres, fres, qres;
+  cells_of(h, hcell, hres);
+  cells_of(f, fcell, fres);
+  if (!dense_divide_lanes<1>(B, hcell.data(), hres.data(), hcell.size(), fcell.data(),
+                             fres.data(), fcell.size(), &p, qcell, qres))
+    return false;
 
   // The quotient, in lex order, into the engine's list and order.
   TermSource terms(R->term_size(), static_cast<slong>(qcell.size()));
@@ -953,10 +1027,10 @@ bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm
   Nterm *tail = &head;
   for (size_t i = 0; i < qcell.size(); i++)
     {
-      for (int v = 0; v < n; v++) e[v] = (qcell[i] / stride[v]) % (Xh.maxe[v] + 1);
+      for (int v = 0; v < n; v++) e[v] = B.exponent(qcell[i], v);
       Nterm *t = terms.next();
-      t->coeff = T != nullptr ? ring_elem::from_word(T->word_of_residue[qc[i]])
-                              : K_->from_long(static_cast<long>(qc[i]));
+      t->coeff = T != nullptr ? ring_elem::from_word(T->word_of_residue[qres[i]])
+                              : K_->from_long(static_cast<long>(qres[i]));
       encode(E, e.data(), t->monom);
       tail->next = t;
       tail = t;
@@ -965,6 +1039,135 @@ bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm
   q = head.next;
   if (E.ord != ORD_LEX) R->sort(q);
   return true;
+}
+
+// The exact quotient h / f of integer polynomials (coefficients hc and fc,
+// in list order) on a dense array, modulo four primes at once and
+// recombined, into C (in ctx, exponents of P); false when the box does not
+// suit, f does not divide h, or the quotient's coefficients are too long for
+// the primes tried.  The quotient q is proven: q f = h modulo the product M
+// of the primes, and M > 2 (|q|_max |f|_1 + |h|_max) bounds every
+// coefficient of q f - h, so q f - h = 0.
+bool dense_divide_zz(const Nterm *h, const Nterm *f, const fmpz *hc, const fmpz *fc,
+                     const Encoding &E, const Extent &Xh, const Extent &Xf, const Packing &P,
+                     fmpz_mpoly_t C, const fmpz_mpoly_ctx_t ctx)
+{
+  constexpr int L = 4;
+  constexpr int kMaxRounds = 4;
+  const int n = E.n;
+  DenseBox B;
+  if (!B.make(E, Xh, Xf)) return false;
+  const size_t nh = Xh.length, nf = Xf.length;
+  // Primes below sqrt(2^64 / (nf + 1)), so that a cell never wraps.
+  long double room = 18446744073709551615.0L / static_cast<long double>(nf + 1);
+  uint64_t top = static_cast<uint64_t>(0.999 * std::sqrt(static_cast<double>(room)));
+  top = std::min<uint64_t>(top, uint64_t{1} << 31);
+  if (top < (uint64_t{1} << 16)) return false;
+  fmpz_t hmax, f1, t;
+  fmpz_init(hmax);
+  fmpz_init(f1);
+  fmpz_init(t);
+  for (size_t k = 0; k < nh; k++)
+    if (fmpz_cmpabs(hc + k, hmax) > 0) fmpz_abs(hmax, hc + k);
+  for (size_t k = 0; k < nf; k++)
+    {
+      fmpz_abs(t, fc + k);
+      fmpz_add(f1, f1, t);
+    }
+  const flint_bitcnt_t need_base = std::max<flint_bitcnt_t>(fmpz_bits(hmax), fmpz_bits(f1));
+  std::vector<long> hcell(nh), fcell(nf), qcell;
+  std::vector<long> e(static_cast<size_t>(n));
+  {
+    size_t k = 0;
+    for (const Nterm *x = h; x != nullptr; x = x->next) hcell[k++] = B.index(E, x, e.data());
+    k = 0;
+    for (const Nterm *x = f; x != nullptr; x = x->next) fcell[k++] = B.index(E, x, e.data());
+  }
+  std::vector<uint64_t> hres(nh * L), fres(nf * L), qres;
+  std::vector<fmpz> q;  // the quotient modulo M, symmetric
+  fmpz_t M, r;
+  fmpz_init_set_ui(M, 1);
+  fmpz_init(r);
+  bool ok = false;
+  uint64_t p = top;
+  for (int round = 0; round < kMaxRounds; round++)
+    {
+      uint64_t primes[L];
+      for (int l = 0; l < L; l++)
+        {
+          do
+            p--;
+          while (n_is_prime(p) == 0);
+          primes[l] = p;
+        }
+      for (size_t k = 0; k < nh; k++)
+        for (int l = 0; l < L; l++) hres[k * L + l] = fmpz_fdiv_ui(hc + k, primes[l]);
+      for (size_t k = 0; k < nf; k++)
+        for (int l = 0; l < L; l++) fres[k * L + l] = fmpz_fdiv_ui(fc + k, primes[l]);
+      std::vector<long> cell;
+      qres.clear();
+      if (!dense_divide_lanes<L>(B, hcell.data(), hres.data(), nh, fcell.data(), fres.data(), nf,
+                                 primes, cell, qres))
+        break;
+      // The quotient's support is that of q modulo every prime; a term that
+      // vanishes modulo all of them is found by none.
+      if (round == 0)
+        {
+          qcell = cell;
+          q.assign(qcell.size(), fmpz());
+          for (fmpz &c : q) fmpz_init(&c);
+        }
+      else if (cell != qcell)
+        break;
+      for (int l = 0; l < L; l++)
+        {
+          const uint64_t pl = primes[l];
+          if (fmpz_is_one(M))
+            for (size_t i = 0; i < qcell.size(); i++)
+              {
+                uint64_t c = qres[i * L + l];
+                if (c > pl / 2)
+                  fmpz_set_si(&q[i], -static_cast<slong>(pl - c));
+                else
+                  fmpz_set_ui(&q[i], c);
+              }
+          else
+            for (size_t i = 0; i < qcell.size(); i++)
+              fmpz_CRT_ui(&q[i], &q[i], M, qres[i * L + l], pl, 1);
+          fmpz_mul_ui(M, M, pl);
+        }
+      fmpz_zero(r);
+      for (const fmpz &c : q)
+        if (fmpz_cmpabs(&c, r) > 0) fmpz_abs(r, &c);
+      flint_bitcnt_t need = std::max<flint_bitcnt_t>(fmpz_bits(r) + fmpz_bits(f1), need_base) + 3;
+      if (fmpz_bits(M) > need)
+        {
+          ok = true;
+          break;
+        }
+    }
+  if (ok)
+    {
+      const slong len = static_cast<slong>(qcell.size());
+      fmpz_mpoly_fit_length_reset_bits(C, len, P.bits, ctx);
+      std::vector<int> row(static_cast<size_t>(E.nslots));
+      for (slong i = 0; i < len; i++)
+        {
+          for (int v = 0; v < n; v++) e[v] = B.exponent(qcell[i], v);
+          encode(E, e.data(), row.data());
+          P.pack(E.nslots, row.data(), C->exps + i * P.N);
+          fmpz_swap(C->coeffs + i, &q[i]);
+        }
+      _fmpz_mpoly_set_length(C, len, ctx);
+      fmpz_mpoly_sort_terms(C, ctx);
+    }
+  for (fmpz &c : q) fmpz_clear(&c);
+  fmpz_clear(M);
+  fmpz_clear(r);
+  fmpz_clear(hmax);
+  fmpz_clear(f1);
+  fmpz_clear(t);
+  return ok;
 }
 
 }  // namespace
@@ -1160,7 +1363,18 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
           fmpz_mul(sd, df, content);
           fmpz_set(sn, dg);
         }
-      ok = fmpz_mpoly_divides(C, A, B, ctx) != 0;
+      // Operands that fill most of the dividend's exponent box divide
+      // modulo primes on a dense array.
+      bool dense = false;
+      double box = std::pow(static_cast<double>(Xf.max_field() + 1), n);
+      if (box <= static_cast<double>(kMaxDenseCells))
+        {
+          Extent Yf, Yg;
+          Yf.read(E, f);
+          Yg.read(E, g);
+          dense = dense_divide_zz(f, g, A->coeffs, B->coeffs, E, Yf, Yg, P, C, ctx);
+        }
+      ok = dense || fmpz_mpoly_divides(C, A, B, ctx) != 0;
     }
   else
     {
