@@ -535,6 +535,65 @@ void detach(nmod_mpoly_t X)
   X->length = 0;
 }
 
+// The same for fmpz_mpoly, whose coefficients (zero fmpz, all bits clear)
+// and exponents share one capacity; the coefficients are cleared before
+// their array goes back.
+void attach(fmpz_mpoly_t X, slong len, slong N, flint_bitcnt_t bits)
+{
+  size_t cb = static_cast<size_t>(len) * sizeof(fmpz);
+  size_t eb = static_cast<size_t>(len * N) * sizeof(ulong);
+  void *c = scratch.take(cb);
+  void *e = scratch.take(eb);
+  slong alloc = std::min<slong>(static_cast<slong>(cb / sizeof(fmpz)),
+                                static_cast<slong>(eb / (sizeof(ulong) * N)));
+  std::memset(c, 0, static_cast<size_t>(alloc) * sizeof(fmpz));
+  for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+  flint_free(X->coeffs);
+  flint_free(X->exps);
+  X->coeffs = static_cast<fmpz *>(c);
+  X->exps = static_cast<ulong *>(e);
+  X->alloc = alloc;
+  X->length = 0;
+  X->bits = bits;
+}
+
+// The largest kept blocks as the arrays of the empty result X.
+void attach_result(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
+{
+  size_t eb = 0, cb = 0;
+  void *e = scratch.take_largest(eb);
+  if (e == nullptr) return;
+  void *c = scratch.take_largest(cb);
+  if (c == nullptr)
+    {
+      scratch.give(e, eb);
+      return;
+    }
+  slong N = mpoly_words_per_exp(X->bits, mctx);
+  slong alloc = std::min<slong>(static_cast<slong>(cb / sizeof(fmpz)),
+                                static_cast<slong>(eb / (sizeof(ulong) * N)));
+  std::memset(c, 0, static_cast<size_t>(alloc) * sizeof(fmpz));
+  for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+  flint_free(X->coeffs);
+  flint_free(X->exps);
+  X->coeffs = static_cast<fmpz *>(c);
+  X->exps = static_cast<ulong *>(e);
+  X->alloc = alloc;
+  X->length = 0;
+}
+
+void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
+{
+  const slong N = mpoly_words_per_exp(X->bits, mctx);
+  for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+  scratch.give(X->coeffs, static_cast<size_t>(X->alloc) * sizeof(fmpz));
+  scratch.give(X->exps, static_cast<size_t>(X->alloc * N) * sizeof(ulong));
+  X->coeffs = nullptr;
+  X->exps = nullptr;
+  X->alloc = 0;
+  X->length = 0;
+}
+
 // ---- collected storage of result terms ------------------------------------------------
 
 // Terms of one size.  Long results are laid out one after another in
@@ -1322,7 +1381,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   fmpz_init(sd);
   fmpz_init(content);
   auto load = [&](fmpz_mpoly_t X, const Nterm *p, slong len, fmpz_t den) {
-    fmpz_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
+    attach(X, len, P.N, P.bits);
     // Integer coefficients (and integral rationals) are read on the way;
     // rationals with denominators are read again over their common one.
     bool integral = true;
@@ -1378,6 +1437,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
     }
   else
     {
+      attach_result(C, ctx->minfo);
       fmpz_mpoly_mul(C, A, B, ctx);
       fmpz_one(sn);
       fmpz_mul(sd, df, dg);
@@ -1410,6 +1470,9 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   fmpz_clear(sn);
   fmpz_clear(sd);
   fmpz_clear(content);
+  detach(A, ctx->minfo);
+  detach(B, ctx->minfo);
+  detach(C, ctx->minfo);
   fmpz_mpoly_clear(A, ctx);
   fmpz_mpoly_clear(B, ctx);
   fmpz_mpoly_clear(C, ctx);
