@@ -22,11 +22,15 @@
 // Long results are laid out term after term in collected chunks (short ones
 // come from the collector in batches); their rational and integer
 // coefficients are written into atomic chunks, each number with its limbs
-// beside it.  Operands in graded orders are walked once.
+// beside it.  Operands in graded orders are walked for their length and
+// then converted once.  FLINT's arrays of long operands and results come
+// from blocks each thread keeps, so their pages are not faulted in anew.
 //
-// Exact quotients over ZZ/p of operands that fill most of their exponent box
-// are found by division on a dense array of residues indexed in lex order,
-// which does the work of the heap division with plain array updates.
+// Exact quotients of operands that fill most of their exponent box are
+// found by division on a dense array of residues indexed in lex order,
+// which does the work of the heap division with plain array updates: over
+// ZZ/p with the field's residues, over QQ and ZZ modulo four word-sized
+// primes at once, recombined and proven exact by a coefficient bound.
 #include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
