@@ -22,11 +22,15 @@
 // Long results are laid out term after term in collected chunks (short ones
 // come from the collector in batches); their rational and integer
 // coefficients are written into atomic chunks, each number with its limbs
-// beside it.  Operands in graded orders are walked once.
+// beside it.  Operands in graded orders are walked for their length and
+// then converted once.  FLINT's arrays of long operands and results come
+// from blocks each thread keeps, so their pages are not faulted in anew.
 //
-// Exact quotients over ZZ/p of operands that fill most of their exponent box
-// are found by division on a dense array of residues indexed in lex order,
-// which does the work of the heap division with plain array updates.
+// Exact quotients of operands that fill most of their exponent box are
+// found by division on a dense array of residues indexed in lex order,
+// which does the work of the heap division with plain array updates: over
+// ZZ/p with the field's residues, over QQ and ZZ modulo four word-sized
+// primes at once, recombined and proven exact by a coefficient bound.
 #include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
@@ -36,6 +40,7 @@
 #include <flint/ulong_extras.h>
 #include <gc.h>
 #include <gmp.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <climits>
@@ -387,6 +392,212 @@ inline void encode(const Encoding &E, const long *e, int *row)
     }
 }
 
+// ---- FLINT's arrays of long operands and results ------------------------------------
+
+// The word arrays of long FLINT polynomials come from a few blocks each
+// thread keeps between products, so that the pages of a long product are
+// mapped once rather than faulted in again by every call; a waiting block's
+// pages are handed back to the system lazily (MADV_FREE), so memory that is
+// needed elsewhere is not held.  Blocks come from flint_malloc: FLINT may
+// grow or free an array it was given.
+class ScratchBlocks
+{
+ public:
+  ScratchBlocks() = default;
+  ScratchBlocks(const ScratchBlocks &) = delete;
+  ScratchBlocks &operator=(const ScratchBlocks &) = delete;
+  ~ScratchBlocks()
+  {
+    for (int i = 0; i < mCount; i++) flint_free(mBlocks[i].p);
+  }
+
+  // A block of at least bytes; bytes becomes its size.
+  void *take(size_t &bytes)
+  {
+    if (bytes < kMinBytes) return flint_malloc(bytes > 0 ? bytes : sizeof(ulong));
+    int best = -1, largest = -1;
+    for (int i = 0; i < mCount; i++)
+      {
+        if (mBlocks[i].bytes >= bytes && (best < 0 || mBlocks[i].bytes < mBlocks[best].bytes))
+          best = i;
+        if (largest < 0 || mBlocks[i].bytes > mBlocks[largest].bytes) largest = i;
+      }
+    if (best >= 0)
+      {
+        bytes = mBlocks[best].bytes;
+        return remove(best);
+      }
+    if (largest >= 0)  // grown in place where the allocator can
+      return flint_realloc(remove(largest), bytes);
+    return flint_malloc(bytes);
+  }
+
+  // The largest block kept, or null; bytes becomes its size.
+  void *take_largest(size_t &bytes)
+  {
+    int largest = -1;
+    for (int i = 0; i < mCount; i++)
+      if (largest < 0 || mBlocks[i].bytes > mBlocks[largest].bytes) largest = i;
+    if (largest < 0) return nullptr;
+    bytes = mBlocks[largest].bytes;
+    return remove(largest);
+  }
+
+  void give(void *p, size_t bytes)
+  {
+    if (p == nullptr) return;
+    if (bytes < kMinBytes)
+      {
+        flint_free(p);
+        return;
+      }
+    const uintptr_t page = 4096;
+    uintptr_t lo = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    uintptr_t hi = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    if (hi > lo) madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_FREE);
+    if (mCount == kKeep)
+      {
+        int smallest = 0;
+        for (int i = 1; i < mCount; i++)
+          if (mBlocks[i].bytes < mBlocks[smallest].bytes) smallest = i;
+        if (mBlocks[smallest].bytes >= bytes)
+          {
+            flint_free(p);
+            return;
+          }
+        flint_free(remove(smallest));
+      }
+    mBlocks[mCount++] = {p, bytes};
+  }
+
+ private:
+  static constexpr int kKeep = 4;
+  static constexpr size_t kMinBytes = size_t{1} << 20;
+  struct Block
+  {
+    void *p;
+    size_t bytes;
+  };
+
+  void *remove(int i)
+  {
+    void *p = mBlocks[i].p;
+    mBlocks[i] = mBlocks[--mCount];
+    return p;
+  }
+
+  Block mBlocks[kKeep] = {};
+  int mCount = 0;
+};
+
+thread_local ScratchBlocks scratch;
+
+// The arrays of an empty nmod_mpoly for len terms of N words from the
+// thread's blocks, and back.
+void attach(nmod_mpoly_t X, slong len, slong N, flint_bitcnt_t bits)
+{
+  size_t cb = static_cast<size_t>(len) * sizeof(mp_limb_t);
+  size_t eb = static_cast<size_t>(len * N) * sizeof(ulong);
+  X->coeffs = static_cast<mp_limb_t *>(scratch.take(cb));
+  X->coeffs_alloc = static_cast<slong>(cb / sizeof(mp_limb_t));
+  X->exps = static_cast<ulong *>(scratch.take(eb));
+  X->exps_alloc = static_cast<slong>(eb / sizeof(ulong));
+  X->bits = bits;
+  X->length = 0;
+}
+
+// The largest kept blocks as the arrays of the empty result X, which FLINT
+// grows when they are short.
+void attach_result(nmod_mpoly_t X)
+{
+  size_t cb = 0, eb = 0;
+  void *c = scratch.take_largest(cb);
+  if (c == nullptr) return;
+  void *e = scratch.take_largest(eb);
+  if (e == nullptr)
+    {
+      scratch.give(c, cb);
+      return;
+    }
+  flint_free(X->coeffs);
+  flint_free(X->exps);
+  X->coeffs = static_cast<mp_limb_t *>(c);
+  X->coeffs_alloc = static_cast<slong>(cb / sizeof(mp_limb_t));
+  X->exps = static_cast<ulong *>(e);
+  X->exps_alloc = static_cast<slong>(eb / sizeof(ulong));
+  X->length = 0;
+}
+
+void detach(nmod_mpoly_t X)
+{
+  scratch.give(X->coeffs, static_cast<size_t>(X->coeffs_alloc) * sizeof(mp_limb_t));
+  scratch.give(X->exps, static_cast<size_t>(X->exps_alloc) * sizeof(ulong));
+  X->coeffs = nullptr;
+  X->exps = nullptr;
+  X->coeffs_alloc = 0;
+  X->exps_alloc = 0;
+  X->length = 0;
+}
+
+// The same for fmpz_mpoly, whose coefficients (zero fmpz, all bits clear)
+// and exponents share one capacity; the coefficients are cleared before
+// their array goes back.
+void attach(fmpz_mpoly_t X, slong len, slong N, flint_bitcnt_t bits)
+{
+  size_t cb = static_cast<size_t>(len) * sizeof(fmpz);
+  size_t eb = static_cast<size_t>(len * N) * sizeof(ulong);
+  void *c = scratch.take(cb);
+  void *e = scratch.take(eb);
+  slong alloc = std::min<slong>(static_cast<slong>(cb / sizeof(fmpz)),
+                                static_cast<slong>(eb / (sizeof(ulong) * N)));
+  std::memset(c, 0, static_cast<size_t>(alloc) * sizeof(fmpz));
+  for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+  flint_free(X->coeffs);
+  flint_free(X->exps);
+  X->coeffs = static_cast<fmpz *>(c);
+  X->exps = static_cast<ulong *>(e);
+  X->alloc = alloc;
+  X->length = 0;
+  X->bits = bits;
+}
+
+// The largest kept blocks as the arrays of the empty result X.
+void attach_result(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
+{
+  size_t eb = 0, cb = 0;
+  void *e = scratch.take_largest(eb);
+  if (e == nullptr) return;
+  void *c = scratch.take_largest(cb);
+  if (c == nullptr)
+    {
+      scratch.give(e, eb);
+      return;
+    }
+  slong N = mpoly_words_per_exp(X->bits, mctx);
+  slong alloc = std::min<slong>(static_cast<slong>(cb / sizeof(fmpz)),
+                                static_cast<slong>(eb / (sizeof(ulong) * N)));
+  std::memset(c, 0, static_cast<size_t>(alloc) * sizeof(fmpz));
+  for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+  flint_free(X->coeffs);
+  flint_free(X->exps);
+  X->coeffs = static_cast<fmpz *>(c);
+  X->exps = static_cast<ulong *>(e);
+  X->alloc = alloc;
+  X->length = 0;
+}
+
+void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
+{
+  const slong N = mpoly_words_per_exp(X->bits, mctx);
+  for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+  scratch.give(X->coeffs, static_cast<size_t>(X->alloc) * sizeof(fmpz));
+  scratch.give(X->exps, static_cast<size_t>(X->alloc * N) * sizeof(ulong));
+  X->coeffs = nullptr;
+  X->exps = nullptr;
+  X->alloc = 0;
+  X->length = 0;
+}
+
 // ---- collected storage of result terms ------------------------------------------------
 
 // Terms of one size.  Long results are laid out one after another in
@@ -429,7 +640,7 @@ class TermSource
 
  private:
   static constexpr slong kChunkedFrom = 4096;
-  static constexpr size_t kChunkBytes = 16384;
+  static constexpr size_t kChunkBytes = 131072;
   size_t mSize;
   bool mChunked;
   void *mFree = nullptr;
@@ -605,23 +816,47 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 }
 
 // Builds the engine's list from n_terms FLINT terms (packed exponents exps
-// of the unpacking U); coeff(i) gives the coefficient of term i.
+// of the unpacking U); coeff(i) gives the coefficient of term i.  Slot s of
+// a term is the sum of weight * field over its entries, read straight from
+// the packed words.
 template <typename Coeff>
 Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const ulong *exps,
                slong n_terms, Coeff coeff)
 {
+  struct Field
+  {
+    int word;
+    int shift;
+    long weight;
+  };
+  const int nslots = E.nslots;
+  std::vector<Field> fields;
+  std::vector<int> first(static_cast<size_t>(nslots) + 1);
+  for (int s = 0; s < nslots; s++)
+    {
+      first[s] = static_cast<int>(fields.size());
+      for (const Encoding::Entry &c : E.slot_terms[s])
+        fields.push_back({static_cast<int>(U.word[c.slot]), U.shift[c.slot], c.weight});
+    }
+  first[nslots] = static_cast<int>(fields.size());
+  const Field *fl = fields.data();
+  const int *fs = first.data();
+  const ulong mask = U.mask;
   TermSource terms(R->term_size(), n_terms);
-  int n = E.n;
-  std::vector<long> e(static_cast<size_t>(n));
   Nterm head;
   Nterm *tail = &head;
   for (slong i = 0; i < n_terms; i++)
     {
       const ulong *x = exps + i * U.N;
-      for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[U.word[v]] >> U.shift[v]) & U.mask);
       Nterm *t = terms.next();
       t->coeff = coeff(i);
-      encode(E, e.data(), t->monom);
+      for (int s = 0; s < nslots; s++)
+        {
+          long v = 0;
+          for (int k = fs[s]; k < fs[s + 1]; k++)
+            v += fl[k].weight * static_cast<long>((x[fl[k].word] >> fl[k].shift) & mask);
+          t->monom[s] = static_cast<int>(v);
+        }
       tail->next = t;
       tail = t;
     }
@@ -667,6 +902,148 @@ const PolyRing::ResidueTables *PolyRing::residue_tables() const
 
 namespace {
 
+// The exponent box of a dividend h, cells indexed in lex order, when it
+// suits a dense division by f (whose exponents must lie within it).
+struct DenseBox
+{
+  int n = 0;
+  long cells = 1;
+  std::vector<long> stride, side;
+
+  bool make(const Encoding &E, const Extent &Xh, const Extent &Xf)
+  {
+    n = E.n;
+    stride.assign(static_cast<size_t>(n), 0);
+    side.assign(static_cast<size_t>(n), 0);
+    cells = 1;
+    for (int v = n - 1; v >= 0; v--)
+      {
+        if (Xf.maxe[v] > Xh.maxe[v]) return false;
+        stride[v] = cells;
+        side[v] = Xh.maxe[v] + 1;
+        if (cells > kMaxDenseCells / side[v]) return false;
+        cells *= side[v];
+      }
+    return cells <= kMaxDenseEmptiness * static_cast<long>(Xh.length + Xf.length);
+  }
+
+  long index(const Encoding &E, const Nterm *t, long *e) const
+  {
+    E.exponents(t->monom, e);
+    long x = 0;
+    for (int v = 0; v < n; v++) x += e[v] * stride[v];
+    return x;
+  }
+
+  long exponent(long x, int v) const { return (x / stride[v]) % side[v]; }
+};
+
+// b[off[k] L + l] += c[l] src[k L + l] for every divisor term k and lane
+// l < L; residues below 2^32, so the products are single widening
+// multiplications.
+template <int L>
+void add_multiples(uint64_t *__restrict b, const long *__restrict off,
+                   const uint32_t *__restrict src, size_t nterms, const uint32_t *c)
+{
+  for (size_t k = 0; k < nterms; k++)
+    {
+      uint64_t *__restrict dst = b + off[k] * L;
+#pragma GCC unroll 4
+      for (int l = 0; l < L; l++) dst[l] += static_cast<uint64_t>(c[l]) * src[k * L + l];
+    }
+}
+
+// Exact division on a dense array, L residues (one for each prime of
+// primes) in every cell: h is given by its cells and residues (L per
+// term), f likewise.  Cells from the top: each nonzero cell is the next
+// quotient term times the lex-leading coefficient of f, and its multiple
+// of the other terms of f lands in lower cells only.  Every cell takes at
+// most len(f) products below p^2 on top of its residue, which the primes
+// leave room for.  On success the quotient's cells come in qcell (from
+// the top) and its residues in qres (L per term), and q f = h modulo every
+// prime; false when f does not divide h modulo some prime or a quotient
+// term leaves the box.
+template <int L>
+bool dense_divide_lanes(const DenseBox &B, const long *hcell, const uint64_t *hres, size_t nh,
+                        const long *fcell, const uint64_t *fres, size_t nf,
+                        const uint64_t *primes, std::vector<long> &qcell,
+                        std::vector<uint64_t> &qres)
+{
+  const int n = B.n;
+  size_t lead = 0;
+  for (size_t k = 1; k < nf; k++)
+    if (fcell[k] > fcell[lead]) lead = k;
+  const long lead_x = fcell[lead];
+  uint64_t lead_inv[L];
+  for (int l = 0; l < L; l++)
+    {
+      uint64_t c = fres[lead * L + l] % primes[l];
+      // The tables of a composite modulus may stand for no field.
+      if (n_gcd(c, primes[l]) != 1) return false;
+      lead_inv[l] = n_invmod(c, primes[l]);
+    }
+  std::vector<long> lead_e(static_cast<size_t>(n)), maxf(static_cast<size_t>(n), 0);
+  for (int v = 0; v < n; v++) lead_e[v] = B.exponent(lead_x, v);
+  for (size_t k = 0; k < nf; k++)
+    for (int v = 0; v < n; v++) maxf[v] = std::max(maxf[v], B.exponent(fcell[k], v));
+  // The divisor's other terms: offsets and residues.
+  std::vector<long> off;
+  std::vector<uint32_t> fc;
+  off.reserve(nf);
+  fc.reserve(nf * L);
+  for (size_t k = 0; k < nf; k++)
+    if (k != lead)
+      {
+        off.push_back(fcell[k]);
+        for (int l = 0; l < L; l++) fc.push_back(static_cast<uint32_t>(fres[k * L + l] % primes[l]));
+      }
+  size_t bytes = static_cast<size_t>(B.cells) * L * sizeof(uint64_t);
+  auto *a = static_cast<uint64_t *>(scratch.take(bytes));
+  std::memset(a, 0, static_cast<size_t>(B.cells) * L * sizeof(uint64_t));
+  for (size_t k = 0; k < nh; k++)
+    for (int l = 0; l < L; l++) a[hcell[k] * L + l] = hres[k * L + l];
+
+  bool ok = true;
+  const size_t nrest = off.size();
+  const long *o = off.data();
+  const uint32_t *fcoef = fc.data();
+  for (long x = B.cells - 1; x >= 0 && ok; x--)
+    {
+      uint64_t *cell = a + x * L;
+      uint64_t r[L];
+      bool zero = true;
+      for (int l = 0; l < L; l++)
+        {
+          r[l] = cell[l] % primes[l];
+          zero = zero && r[l] == 0;
+        }
+      if (zero) continue;
+      long base = x - lead_x;
+      if (base < 0)
+        {
+          ok = false;
+          break;
+        }
+      for (int v = 0; v < n; v++)
+        {
+          long d = B.exponent(x, v) - lead_e[v];
+          if (d < 0 || d + maxf[v] > B.side[v] - 1) ok = false;
+        }
+      if (!ok) break;
+      uint32_t negc[L];
+      qcell.push_back(base);
+      for (int l = 0; l < L; l++)
+        {
+          uint64_t c = (r[l] * lead_inv[l]) % primes[l];
+          qres.push_back(c);
+          negc[l] = static_cast<uint32_t>(c == 0 ? 0 : primes[l] - c);
+        }
+      add_multiples<L>(a + base * L, o, fcoef, nrest, negc);
+    }
+  scratch.give(a, bytes);
+  return ok;
+}
+
 // The exact quotient h / f over ZZ/p on a dense array of the exponent box
 // of h; false when the box does not suit or f does not divide h.
 bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm *f,
@@ -676,104 +1053,36 @@ bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm
   const long mPrime = prime;
   const int n = E.n;
   const uint64_t p = static_cast<uint64_t>(prime);
-  // Every cell takes at most nf products below p^2 on top of its residue.
   if (static_cast<long double>(p - 1) * (p - 1) * static_cast<long double>(Xf.length) + p >=
       18446744073709551615.0L)
     return false;
-  std::vector<long> stride(static_cast<size_t>(n));
-  long cells = 1;
-  for (int v = n - 1; v >= 0; v--)
-    {
-      if (Xf.maxe[v] > Xh.maxe[v]) return false;
-      stride[v] = cells;
-      long side = Xh.maxe[v] + 1;
-      if (cells > kMaxDenseCells / side) return false;
-      cells *= side;
-    }
-  if (cells > kMaxDenseEmptiness * static_cast<long>(Xh.length + Xf.length)) return false;
+  DenseBox B;
+  if (!B.make(E, Xh, Xf)) return false;
   const PolyRing::ResidueTables *T = R->residue_tables();
-
   auto residue = [&](ring_elem a) -> uint64_t {
     if (T != nullptr && T->residue_of_word != nullptr)
-          {
-            uint32_t w = static_cast<uint32_t>(a.get_word());
-            if (w < static_cast<uint32_t>(mPrime)) return T->residue_of_word[w];
-          }
+      {
+        uint32_t w = static_cast<uint32_t>(a.get_word());
+        if (w < static_cast<uint32_t>(mPrime)) return T->residue_of_word[w];
+      }
     long r = K_->coerceToLongInteger(a).second % mPrime;
     return static_cast<uint64_t>(r < 0 ? r + mPrime : r);
   };
   std::vector<long> e(static_cast<size_t>(n));
-  auto index = [&](const Nterm *t) {
-    E.exponents(t->monom, e.data());
-    long x = 0;
-    for (int v = 0; v < n; v++) x += e[v] * stride[v];
-    return x;
+  auto cells_of = [&](const Nterm *p, std::vector<long> &cell, std::vector<uint64_t> &res) {
+    for (const Nterm *t = p; t != nullptr; t = t->next)
+      {
+        cell.push_back(B.index(E, t, e.data()));
+        res.push_back(residue(t->coeff));
+      }
   };
-
-  std::vector<uint64_t> cell(static_cast<size_t>(cells), 0);
-  for (const Nterm *t = h; t != nullptr; t = t->next) cell[index(t)] = residue(t->coeff);
-  // The divisor's terms by cell, its lex-leading term apart.
-  std::vector<long> foff;
-  std::vector<uint64_t> fc;
-  foff.reserve(Xf.length);
-  fc.reserve(Xf.length);
-  long lead = -1;
-  uint64_t lead_c = 0;
-  for (const Nterm *t = f; t != nullptr; t = t->next)
-    {
-      long x = index(t);
-      uint64_t c = residue(t->coeff);
-      if (x > lead)
-        {
-          if (lead >= 0)
-            {
-              foff.push_back(lead);
-              fc.push_back(lead_c);
-            }
-          lead = x;
-          lead_c = c;
-        }
-      else
-        {
-          foff.push_back(x);
-          fc.push_back(c);
-        }
-    }
-  // The tables of a composite modulus may stand for no field.
-  if (n_gcd(lead_c, p) != 1) return false;
-  uint64_t lead_inv = n_invmod(lead_c, p);
-  std::vector<long> lead_e(static_cast<size_t>(n));
-  for (int v = 0; v < n; v++) lead_e[v] = (lead / stride[v]) % (Xh.maxe[v] + 1);
-
-  // Cells from the top: each nonzero residue is the next quotient term's
-  // coefficient times the lead coefficient; its multiple of the divisor's
-  // other terms lands in lower cells only.
-  std::vector<long> qcell;
-  std::vector<uint64_t> qc;
-  const size_t nrest = foff.size();
-  const long *off = foff.data();
-  const uint64_t *fcoef = fc.data();
-  uint64_t *a = cell.data();
-  for (long x = cells - 1; x >= 0; x--)
-    {
-      uint64_t r = a[x];
-      if (r == 0) continue;
-      r %= p;
-      if (r == 0) continue;
-      long base = x - lead;
-      if (base < 0) return false;
-      for (int v = 0; v < n; v++)
-        {
-          long d = (x / stride[v]) % (Xh.maxe[v] + 1) - lead_e[v];
-          if (d < 0 || d + Xf.maxe[v] > Xh.maxe[v]) return false;
-        }
-      uint64_t c = (r * lead_inv) % p;
-      qcell.push_back(base);
-      qc.push_back(c);
-      uint64_t negc = p - c;
-      uint64_t *b = a + base;
-      for (size_t k = 0; k < nrest; k++) b[off[k]] += negc * fcoef[k];
-    }
+  std::vector<long> hcell, fcell, qcell;
+  std::vector<uint64_t> hres, fres, qres;
+  cells_of(h, hcell, hres);
+  cells_of(f, fcell, fres);
+  if (!dense_divide_lanes<1>(B, hcell.data(), hres.data(), hcell.size(), fcell.data(),
+                             fres.data(), fcell.size(), &p, qcell, qres))
+    return false;
 
   // The quotient, in lex order, into the engine's list and order.
   TermSource terms(R->term_size(), static_cast<slong>(qcell.size()));
@@ -781,10 +1090,10 @@ bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm
   Nterm *tail = &head;
   for (size_t i = 0; i < qcell.size(); i++)
     {
-      for (int v = 0; v < n; v++) e[v] = (qcell[i] / stride[v]) % (Xh.maxe[v] + 1);
+      for (int v = 0; v < n; v++) e[v] = B.exponent(qcell[i], v);
       Nterm *t = terms.next();
-      t->coeff = T != nullptr ? ring_elem::from_word(T->word_of_residue[qc[i]])
-                              : K_->from_long(static_cast<long>(qc[i]));
+      t->coeff = T != nullptr ? ring_elem::from_word(T->word_of_residue[qres[i]])
+                              : K_->from_long(static_cast<long>(qres[i]));
       encode(E, e.data(), t->monom);
       tail->next = t;
       tail = t;
@@ -793,6 +1102,135 @@ bool dense_divide_zzp(const PolyRing *R, long prime, const Nterm *h, const Nterm
   q = head.next;
   if (E.ord != ORD_LEX) R->sort(q);
   return true;
+}
+
+// The exact quotient h / f of integer polynomials (coefficients hc and fc,
+// in list order) on a dense array, modulo four primes at once and
+// recombined, into C (in ctx, exponents of P); false when the box does not
+// suit, f does not divide h, or the quotient's coefficients are too long for
+// the primes tried.  The quotient q is proven: q f = h modulo the product M
+// of the primes, and M > 2 (|q|_max |f|_1 + |h|_max) bounds every
+// coefficient of q f - h, so q f - h = 0.
+bool dense_divide_zz(const Nterm *h, const Nterm *f, const fmpz *hc, const fmpz *fc,
+                     const Encoding &E, const Extent &Xh, const Extent &Xf, const Packing &P,
+                     fmpz_mpoly_t C, const fmpz_mpoly_ctx_t ctx)
+{
+  constexpr int L = 4;
+  constexpr int kMaxRounds = 4;
+  const int n = E.n;
+  DenseBox B;
+  if (!B.make(E, Xh, Xf)) return false;
+  const size_t nh = Xh.length, nf = Xf.length;
+  // Primes below sqrt(2^64 / (nf + 1)), so that a cell never wraps.
+  long double room = 18446744073709551615.0L / static_cast<long double>(nf + 1);
+  uint64_t top = static_cast<uint64_t>(0.999 * std::sqrt(static_cast<double>(room)));
+  top = std::min<uint64_t>(top, uint64_t{1} << 31);
+  if (top < (uint64_t{1} << 16)) return false;
+  fmpz_t hmax, f1, t;
+  fmpz_init(hmax);
+  fmpz_init(f1);
+  fmpz_init(t);
+  for (size_t k = 0; k < nh; k++)
+    if (fmpz_cmpabs(hc + k, hmax) > 0) fmpz_abs(hmax, hc + k);
+  for (size_t k = 0; k < nf; k++)
+    {
+      fmpz_abs(t, fc + k);
+      fmpz_add(f1, f1, t);
+    }
+  const flint_bitcnt_t need_base = std::max<flint_bitcnt_t>(fmpz_bits(hmax), fmpz_bits(f1));
+  std::vector<long> hcell(nh), fcell(nf), qcell;
+  std::vector<long> e(static_cast<size_t>(n));
+  {
+    size_t k = 0;
+    for (const Nterm *x = h; x != nullptr; x = x->next) hcell[k++] = B.index(E, x, e.data());
+    k = 0;
+    for (const Nterm *x = f; x != nullptr; x = x->next) fcell[k++] = B.index(E, x, e.data());
+  }
+  std::vector<uint64_t> hres(nh * L), fres(nf * L), qres;
+  std::vector<fmpz> q;  // the quotient modulo M, symmetric
+  fmpz_t M, r;
+  fmpz_init_set_ui(M, 1);
+  fmpz_init(r);
+  bool ok = false;
+  uint64_t p = top;
+  for (int round = 0; round < kMaxRounds; round++)
+    {
+      uint64_t primes[L];
+      for (int l = 0; l < L; l++)
+        {
+          do
+            p--;
+          while (n_is_prime(p) == 0);
+          primes[l] = p;
+        }
+      for (size_t k = 0; k < nh; k++)
+        for (int l = 0; l < L; l++) hres[k * L + l] = fmpz_fdiv_ui(hc + k, primes[l]);
+      for (size_t k = 0; k < nf; k++)
+        for (int l = 0; l < L; l++) fres[k * L + l] = fmpz_fdiv_ui(fc + k, primes[l]);
+      std::vector<long> cell;
+      qres.clear();
+      if (!dense_divide_lanes<L>(B, hcell.data(), hres.data(), nh, fcell.data(), fres.data(), nf,
+                                 primes, cell, qres))
+        break;
+      // The quotient's support is that of q modulo every prime; a term that
+      // vanishes modulo all of them is found by none.
+      if (round == 0)
+        {
+          qcell = cell;
+          q.assign(qcell.size(), fmpz());
+          for (fmpz &c : q) fmpz_init(&c);
+        }
+      else if (cell != qcell)
+        break;
+      for (int l = 0; l < L; l++)
+        {
+          const uint64_t pl = primes[l];
+          if (fmpz_is_one(M))
+            for (size_t i = 0; i < qcell.size(); i++)
+              {
+                uint64_t c = qres[i * L + l];
+                if (c > pl / 2)
+                  fmpz_set_si(&q[i], -static_cast<slong>(pl - c));
+                else
+                  fmpz_set_ui(&q[i], c);
+              }
+          else
+            for (size_t i = 0; i < qcell.size(); i++)
+              fmpz_CRT_ui(&q[i], &q[i], M, qres[i * L + l], pl, 1);
+          fmpz_mul_ui(M, M, pl);
+        }
+      fmpz_zero(r);
+      for (const fmpz &c : q)
+        if (fmpz_cmpabs(&c, r) > 0) fmpz_abs(r, &c);
+      flint_bitcnt_t need = std::max<flint_bitcnt_t>(fmpz_bits(r) + fmpz_bits(f1), need_base) + 3;
+      if (fmpz_bits(M) > need)
+        {
+          ok = true;
+          break;
+        }
+    }
+  if (ok)
+    {
+      const slong len = static_cast<slong>(qcell.size());
+      fmpz_mpoly_fit_length_reset_bits(C, len, P.bits, ctx);
+      std::vector<int> row(static_cast<size_t>(E.nslots));
+      for (slong i = 0; i < len; i++)
+        {
+          for (int v = 0; v < n; v++) e[v] = B.exponent(qcell[i], v);
+          encode(E, e.data(), row.data());
+          P.pack(E.nslots, row.data(), C->exps + i * P.N);
+          fmpz_swap(C->coeffs + i, &q[i]);
+        }
+      _fmpz_mpoly_set_length(C, len, ctx);
+      fmpz_mpoly_sort_terms(C, ctx);
+    }
+  for (fmpz &c : q) fmpz_clear(&c);
+  fmpz_clear(M);
+  fmpz_clear(r);
+  fmpz_clear(hmax);
+  fmpz_clear(f1);
+  fmpz_clear(t);
+  return ok;
 }
 
 }  // namespace
@@ -837,9 +1275,15 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
     }
   const int n = E.n;
   const long max_field = std::max(Xf.max_field(), Xg.max_field());
-  // Capacity to start the FLINT arrays with (graded extents have no length).
-  const slong nf = std::max<slong>(static_cast<slong>(Xf.length), 64);
-  const slong ng = std::max<slong>(static_cast<slong>(Xg.length), 64);
+  // The FLINT arrays are sized once (graded extents have no length; a walk
+  // of the list costs much less than growing the arrays term by term).
+  auto length = [](const Nterm *p) {
+    slong k = 0;
+    for (; p != nullptr; p = p->next) k++;
+    return k;
+  };
+  const slong nf = graded ? length(f) : static_cast<slong>(Xf.length);
+  const slong ng = graded ? length(g) : static_cast<slong>(Xg.length);
 
   if (mFastCoefficients == 1)
     {
@@ -881,16 +1325,11 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       nmod_mpoly_init(B, ctx);
       nmod_mpoly_init(C, ctx);
       auto load = [&](nmod_mpoly_t X, const Nterm *p, slong len) {
-        nmod_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
-        slong alloc = len;
+        attach(X, len, P.N, P.bits);
         slong i = 0;
         for (const Nterm *t = p; t != nullptr; t = t->next, i++)
           {
-            if (i == alloc)
-              {
-                alloc *= 2;
-                nmod_mpoly_fit_length(X, alloc, ctx);
-              }
+            __builtin_prefetch(reinterpret_cast<const char *>(t) + 1024);
             P.pack(E.nslots, t->monom, X->exps + i * P.N);
             X->coeffs[i] = residue(t->coeff);
           }
@@ -898,6 +1337,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       };
       load(A, f, nf);
       load(B, g, ng);
+      if (!divide) attach_result(C);
       bool ok = true;
       if (divide)
         // FLINT inverts the divisor's lead coefficient, which a composite
@@ -914,6 +1354,9 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
           return T != nullptr ? ring_elem::from_word(T->word_of_residue[c])
                               : K_->from_long(static_cast<long>(c));
         });
+      detach(A);
+      detach(B);
+      detach(C);
       nmod_mpoly_clear(A, ctx);
       nmod_mpoly_clear(B, ctx);
       nmod_mpoly_clear(C, ctx);
@@ -942,19 +1385,13 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   fmpz_init(sd);
   fmpz_init(content);
   auto load = [&](fmpz_mpoly_t X, const Nterm *p, slong len, fmpz_t den) {
-    fmpz_mpoly_fit_length_reset_bits(X, len, P.bits, ctx);
+    attach(X, len, P.N, P.bits);
     // Integer coefficients (and integral rationals) are read on the way;
     // rationals with denominators are read again over their common one.
     bool integral = true;
-    slong alloc = len;
     slong i = 0;
     for (const Nterm *t = p; t != nullptr; t = t->next, i++)
       {
-        if (i == alloc)
-          {
-            alloc *= 2;
-            fmpz_mpoly_fit_length(X, alloc, ctx);
-          }
         P.pack(E.nslots, t->monom, X->exps + i * P.N);
         if (!rational)
           fmpz_set_mpz(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
@@ -989,10 +1426,22 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
           fmpz_mul(sd, df, content);
           fmpz_set(sn, dg);
         }
-      ok = fmpz_mpoly_divides(C, A, B, ctx) != 0;
+      // Operands that fill most of the dividend's exponent box divide
+      // modulo primes on a dense array.
+      bool dense = false;
+      double box = std::pow(static_cast<double>(Xf.max_field() + 1), n);
+      if (box <= static_cast<double>(kMaxDenseCells))
+        {
+          Extent Yf, Yg;
+          Yf.read(E, f);
+          Yg.read(E, g);
+          dense = dense_divide_zz(f, g, A->coeffs, B->coeffs, E, Yf, Yg, P, C, ctx);
+        }
+      ok = dense || fmpz_mpoly_divides(C, A, B, ctx) != 0;
     }
   else
     {
+      attach_result(C, ctx->minfo);
       fmpz_mpoly_mul(C, A, B, ctx);
       fmpz_one(sn);
       fmpz_mul(sd, df, dg);
@@ -1025,6 +1474,9 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   fmpz_clear(sn);
   fmpz_clear(sd);
   fmpz_clear(content);
+  detach(A, ctx->minfo);
+  detach(B, ctx->minfo);
+  detach(C, ctx->minfo);
   fmpz_mpoly_clear(A, ctx);
   fmpz_mpoly_clear(B, ctx);
   fmpz_mpoly_clear(C, ctx);

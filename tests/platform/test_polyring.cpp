@@ -19,6 +19,7 @@
 #include "platform/sum-collector.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
+#include "platform/geobucket.hpp"
 #include "platform/polyring.hpp"
 #include "platform/engine-monomial.hpp"
 #include "ring-elements/ring-element.hpp"
@@ -809,4 +810,88 @@ TEST(PolyRing, DenseQuotientsOverZZpAgreeWithDivision)
           }
         clear_error();
       }
+}
+
+// Exact quotients over QQ and ZZ of operands that fill their exponent box
+// are found modulo primes on a dense array and recombined; quotients whose
+// coefficients need several rounds of primes, or more than the rounds
+// allow (FLINT's division then decides), agree with the known quotient, and
+// divisions that are not exact (a remainder; over ZZ, a quotient with
+// fractions) still report.
+TEST(PolyRing, DenseQuotientsOverQQAndZZAreRecombinedExactly)
+{
+  struct Case
+  {
+    const char *f, *q;
+  };
+  const Case cases[] = {
+      {"(1+x+y+z)^7", "(1+x+y+z)^7+1"},
+      {"(1/3*x-2*y+5/7*z+1)^6", "(x+1/2*y-3)^5"},
+      {"(x+1000000000*y+z+1)^5", "(x+3*y-1)^4"},          // two rounds
+      {"(x+10^40*y+z+1)^6", "(x-10^35*y+3)^5"},          // beyond the rounds
+      {"(2*x+3*y+1)^8*(z+1)", "(x*y-5)^4+x^3"},
+  };
+  for (const char *coeffs : {"QQ", "ZZ"})
+    for (const char *ordering : {"grevlex", "lex"})
+      for (const Case &c : cases)
+        {
+          bool rational = std::string(coeffs) == "QQ";
+          if (!rational && std::string(c.f).find('/') != std::string::npos) continue;
+          const PolyRing *R = make_poly_ring(coeffs, {"x", "y", "z"}, ordering);
+          ring_elem f = poly(R, c.f), q = poly(R, c.q);
+          ring_elem h = R->mult(f, q);
+          clear_error();
+          ring_elem got = R->divide(h, f);
+          EXPECT_FALSE(error()) << coeffs << " " << c.f << " " << ordering;
+          EXPECT_TRUE(strictly_decreasing(R, got)) << coeffs << " " << c.f << " " << ordering;
+          EXPECT_TRUE(R->is_equal(got, q)) << coeffs << " " << c.f << " " << ordering;
+          clear_error();
+          R->divide(R->add(h, poly(R, "x*y")), f);
+          EXPECT_TRUE(error()) << coeffs << " " << c.f << " + x*y " << ordering;
+          clear_error();
+        }
+  // Over ZZ, 2 f does not divide f q although it does over QQ.
+  const PolyRing *Z = make_poly_ring("ZZ", {"x", "y", "z"}, "grevlex");
+  ring_elem f = poly(Z, "(1+x+y+z)^6"), q = poly(Z, "(1+x-y+z)^5");
+  clear_error();
+  Z->divide(Z->mult(f, q), Z->mult(Z->from_long(2), f));
+  EXPECT_TRUE(error());
+  clear_error();
+}
+
+// Products over ZZ/p long enough that FLINT's arrays are kept between
+// calls: repeated products and quotients, which take the kept arrays,
+// agree with the sum of term-by-polynomial products.
+TEST(PolyRing, LongProductsOverZZpAgreeWhenArraysAreReused)
+{
+  const PolyRing *R = make_poly_ring("ZZ/32003", {"a", "b", "c"}, "grevlex");
+  std::mt19937 gen(11);
+  auto sparse = [&](int nterms) {
+    std::uniform_int_distribution<int> e(0, 3000), c(1, 32002);
+    ring_elem f = R->from_long(0);
+    for (int k = 0; k < nterms; k++)
+      {
+        std::vector<int> x = {e(gen), e(gen), e(gen)};
+        f = R->add(f, R->make_term_from_exponents(R->getCoefficients()->from_long(c(gen)),
+                                                  x.data()));
+      }
+    return f;
+  };
+  ring_elem f = sparse(420), g = sparse(400);
+  poly_geobucket H(R);
+  for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+    H.add(R->mult_by_term(g, t->coeff, t->monom).get_poly());
+  ring_elem sum(H.value());
+  ASSERT_GT(R->n_flat_terms(sum), 140000);
+  for (int round = 0; round < 3; round++)
+    {
+      ring_elem h = R->mult(f, g);
+      ASSERT_TRUE(strictly_decreasing(R, h));
+      EXPECT_TRUE(R->is_equal(h, sum)) << round;
+      clear_error();
+      EXPECT_TRUE(R->is_equal(R->divide(h, f), g)) << round;
+      EXPECT_TRUE(R->is_equal(R->divide(h, g), f)) << round;
+      EXPECT_FALSE(error());
+      GC_gcollect();
+    }
 }
