@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include <gc/gc.h>
 #include <tbb/global_control.h>
+#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 
@@ -49,4 +52,28 @@ void engine_start_arena_workers(tbb::task_arena &arena)
       int s = started.load();
       while (s < n && !started.compare_exchange_weak(s, n)) {}
     }
+}
+
+tbb::task_arena &engine_shared_arena(int n)
+{
+  struct Shared
+  {
+    tbb::task_arena mArena;
+    ArenaGCObserver mObserver;
+    explicit Shared(int k) : mArena(k, 1), mObserver((mArena.initialize(), mArena)) {}
+  };
+  if (n < 1) n = tbb::info::default_concurrency();
+  // Never destroyed: workers may still be leaving an arena while the
+  // process's static objects go.
+  static auto *arenas = new std::map<int, Shared *>;
+  static std::mutex lock;
+  Shared *a;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = arenas->find(n);
+    if (it == arenas->end()) it = arenas->emplace(n, new Shared(n)).first;
+    a = it->second;
+  }
+  engine_start_arena_workers(a->mArena);
+  return a->mArena;
 }

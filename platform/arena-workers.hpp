@@ -26,3 +26,10 @@ class ArenaGCObserver : public tbb::task_scheduler_observer
 // passed.  Workers live as long as the process, so only a larger thread
 // count than any before starts anything.
 void engine_start_arena_workers(tbb::task_arena &arena);
+
+// The process's arena of n slots (one kept for the calling thread), made on
+// first use with its observer and started workers, and kept until the
+// process ends: a computation that runs many short parallel steps neither
+// builds an arena nor starts threads for each.  Idle workers sleep in the
+// scheduler.  Callers on several threads may share it; n < 1 means all cores.
+tbb::task_arena &engine_shared_arena(int n);

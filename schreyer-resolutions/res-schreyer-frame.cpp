@@ -55,8 +55,6 @@ SchreyerFrame::SchreyerFrame(const ResPolyRing &R, int maxLevel, int numThreads,
 SchreyerFrame::~SchreyerFrame()
 {
   mDependencyGraph.reset();
-  mObserver.reset();
-  if (mScheduler) mScheduler->terminate();
   const VectorArithmetic &V = mRing.vectorArithmetic();
   for (Level &L : mLevels)
     for (auto &e : L.mElements)
@@ -65,13 +63,7 @@ SchreyerFrame::~SchreyerFrame()
 
 tbb::task_arena &SchreyerFrame::scheduler()
 {
-  if (!mScheduler)
-    {
-      mScheduler = std::make_unique<tbb::task_arena>(mNumThreads, 1);
-      mScheduler->initialize();
-      mObserver = std::make_unique<ArenaGCObserver>(*mScheduler);
-      engine_start_arena_workers(*mScheduler);
-    }
+  if (mScheduler == nullptr) mScheduler = &engine_shared_arena(mNumThreads);
   return *mScheduler;
 }
 

@@ -15,7 +15,6 @@
 
 struct StopConditions;
 class DependencyGraph;
-class ArenaGCObserver;
 
 namespace SchreyerFrameTypes {
 struct FrameElement
@@ -148,8 +147,8 @@ class SchreyerFrame
   int mMaxVPSize;
   int mNumThreads;
   bool mParallelizeByDegree;
-  std::unique_ptr<tbb::task_arena> mScheduler;
-  std::unique_ptr<ArenaGCObserver> mObserver;
+  // The process's shared arena of mNumThreads slots, from the first use.
+  tbb::task_arena *mScheduler = nullptr;
   std::unique_ptr<DependencyGraph> mDependencyGraph;
   std::atomic<bool> mInterruptSeen{false};
   std::thread::id mCaller;
