@@ -127,6 +127,12 @@ class SchreyerFrame
       mTimeClearMatrix, mTimeResetHashTable, mTimeComputeRanks, mTimeComputeSparseRanks;
 
  private:
+  struct QuotientGenerators;
+  // The minimal generators of (elements begin .. elem-1 of lev) : element
+  // elem, in insertion order; reads the frame only.
+  void idealQuotientGenerators(int lev, int begin, int elem, QuotientGenerators &G) const;
+  // Inserts them as elements of the current level over elem; their count.
+  int insertQuotientGenerators(int elem, const QuotientGenerators &G);
   void showTimers() const;
   void runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti);
 
