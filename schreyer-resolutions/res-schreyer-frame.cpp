@@ -410,6 +410,8 @@ void SchreyerFrame::showTimers() const
 
 SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions &stop)
 {
+  // The workers (on a first run) start while the frame is built.
+  if (mNumThreads > 1) scheduler();
   computeFrame();
   if (Xq_gbTrace > 0)
     {
