@@ -18,6 +18,7 @@
 #include "platform/skew.hpp"
 #include "platform/arena-workers.hpp"
 #include "schreyer-resolutions/res-dependency-graph.hpp"
+#include "schreyer-resolutions/res-f4-monlookup.hpp"
 #include "schreyer-resolutions/res-f4.hpp"
 
 namespace {
@@ -262,37 +263,55 @@ void SchreyerFrame::idealQuotientGenerators(int lev, int begin, int elem, Quotie
     return a < b;
   });
   // A candidate survives when no survivor before it divides it.  The
-  // survivors are few (mostly variables), so they are tried one by one,
-  // after a test of their variables (mod 64) against the candidate's.
+  // survivors are mostly few (variables), and tried one by one after a test
+  // of their variables (mod 64) against the candidate's; past
+  // kDirectSurvivors they go into a divisor lookup table.
+  constexpr size_t kDirectSurvivors = 48;
+  std::unique_ptr<ResF4MonomialLookupTableT<int>> table;
   G.mExponents.assign(static_cast<size_t>(monoid().n_vars()), 0);
   G.mSurvivors.clear();
   for (auto *p : G.mList)
     {
       const int *vp = p->mVarpower;
-      uint64_t support = 0;
-      for (int j = 0; j < vp[0]; j++)
-        {
-          G.mExponents[static_cast<size_t>(vp[1 + 2 * j])] = vp[2 + 2 * j];
-          support |= uint64_t{1} << (vp[1 + 2 * j] & 63);
-        }
       bool divided = false;
-      for (const auto &a : G.mSurvivors)
+      uint64_t support = 0;
+      if (table != nullptr)
         {
-          if ((a.second & ~support) != 0) continue;
-          const int *avp = G.mVarpowers.data() + a.first;
-          int j = 0;
-          while (j < avp[0] && G.mExponents[static_cast<size_t>(avp[1 + 2 * j])] >= avp[2 + 2 * j]) j++;
-          if (j == avp[0])
-            {
-              divided = true;
-              break;
-            }
+          int found;
+          divided = table->find_one_divisor_vp(0, vp, found);
         }
-      for (int j = 0; j < vp[0]; j++) G.mExponents[static_cast<size_t>(vp[1 + 2 * j])] = 0;
+      else
+        {
+          for (int j = 0; j < vp[0]; j++)
+            {
+              G.mExponents[static_cast<size_t>(vp[1 + 2 * j])] = vp[2 + 2 * j];
+              support |= uint64_t{1} << (vp[1 + 2 * j] & 63);
+            }
+          for (const auto &a : G.mSurvivors)
+            {
+              if ((a.second & ~support) != 0) continue;
+              const int *avp = G.mVarpowers.data() + a.first;
+              int j = 0;
+              while (j < avp[0] && G.mExponents[static_cast<size_t>(avp[1 + 2 * j])] >= avp[2 + 2 * j]) j++;
+              if (j == avp[0])
+                {
+                  divided = true;
+                  break;
+                }
+            }
+          for (int j = 0; j < vp[0]; j++) G.mExponents[static_cast<size_t>(vp[1 + 2 * j])] = 0;
+        }
       if (divided) continue;
       G.mSurvivors.emplace_back(G.mVarpowers.size(), support);
       G.mVarpowers.insert(G.mVarpowers.end(), vp, vp + 2 * vp[0] + 1);
       G.mDegrees.push_back(p->mDegree);
+      if (table != nullptr)
+        table->insert_minimal_vp(0, vp, 0);
+      else if (G.mSurvivors.size() > kDirectSurvivors)
+        {
+          table = std::make_unique<ResF4MonomialLookupTableT<int>>(monoid().n_vars());
+          for (const auto &a : G.mSurvivors) table->insert_minimal_vp(0, G.mVarpowers.data() + a.first, 0);
+        }
     }
 }
 
