@@ -3,12 +3,14 @@
 // matrices, from their own Groebner bases (computed once).  Each iteration
 // runs createF4Res, start_computation and rawMinimalBetti; the argument is
 // the thread count (0: all cores, the schedule by degree beyond 1 thread).
-// Counters, of the last iteration: fill_s the wall time of createF4Res and
-// start_computation (the frame and its fills), rank_s that of
-// rawMinimalBetti (the ranks), make_s and gauss_s the frame's own timers
-// (summed over the fills, which overlap on several threads), and the Betti
-// total.  FRES_TRACE sets the engine's trace level (2: every matrix's size
-// and times).  The process's peak memory is the figure of bench/peers.d/fres.sh.
+// Counters, of the fastest iteration (the machine may be shared): best_s
+// its wall time from createF4Res to the Betti table, frame_s that of
+// createF4Res and the frame's build, fill_s that of start_computation after
+// it (the fills), rank_s that of rawMinimalBetti (the ranks), make_s and
+// gauss_s the frame's own timers (summed over the fills, which overlap on
+// several threads), and the Betti total.  FRES_TRACE sets the engine's
+// trace level (2: every matrix's size and times).  The process's peak
+// memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -58,7 +60,7 @@ void run(benchmark::State &state, const Case &c)
     }
   int threads = static_cast<int>(state.range(0));
   long total = 0;
-  double fill = 0, ranks = 0, make = 0, gauss = 0;
+  double frame = 0, fill = 0, ranks = 0, make = 0, gauss = 0, best = 1e30;
   for (auto _ : state)
     {
       auto t0 = std::chrono::steady_clock::now();
@@ -70,6 +72,8 @@ void run(benchmark::State &state, const Case &c)
           return;
         }
       C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+      C->frame().computeFrame();
+      auto tf = std::chrono::steady_clock::now();
       C->start_computation();
       auto t1 = std::chrono::steady_clock::now();
       Xq_arrayint b = rawMinimalBetti(C, nullptr, nullptr);
@@ -77,12 +81,20 @@ void run(benchmark::State &state, const Case &c)
       total = 0;
       for (int i = 3; i < b->len; i++) total += b->array[i];
       SchreyerFrame &F = C->frame();
-      fill = std::chrono::duration<double>(t1 - t0).count();
-      ranks = std::chrono::duration<double>(t2 - t1).count();
-      make = F.mTimeMakeMatrix.value();
-      gauss = F.mTimeGaussMatrix.value();
+      double all = std::chrono::duration<double>(t2 - t0).count();
+      if (all < best)
+        {
+          best = all;
+          frame = std::chrono::duration<double>(tf - t0).count();
+          fill = std::chrono::duration<double>(t1 - tf).count();
+          ranks = std::chrono::duration<double>(t2 - t1).count();
+          make = F.mTimeMakeMatrix.value();
+          gauss = F.mTimeGaussMatrix.value();
+        }
     }
+  state.counters["best_s"] = best;
   state.counters["betti_total"] = static_cast<double>(total);
+  state.counters["frame_s"] = frame;
   state.counters["fill_s"] = fill;
   state.counters["rank_s"] = ranks;
   state.counters["make_s"] = make;

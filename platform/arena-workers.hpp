@@ -26,3 +26,16 @@ class ArenaGCObserver : public tbb::task_scheduler_observer
 // passed.  Workers live as long as the process, so only a larger thread
 // count than any before starts anything.
 void engine_start_arena_workers(tbb::task_arena &arena);
+
+// The same without waiting: the workers join while the caller goes on
+// (collections stay held off until they have, or the short time is up).
+// Work the caller puts into the arena meanwhile runs on the threads that
+// are there.
+void engine_start_arena_workers_async(tbb::task_arena &arena);
+
+// The process's arena of n slots (one kept for the calling thread), made on
+// first use with its observer, its workers started (without waiting for
+// them), and kept until the process ends: a computation that runs many
+// short parallel steps neither builds an arena nor starts threads for each.  Idle workers sleep in the
+// scheduler.  Callers on several threads may share it; n < 1 means all cores.
+tbb::task_arena &engine_shared_arena(int n);

@@ -163,6 +163,8 @@ struct F4Res::DenseRow
   res_vector<uint64_t> mTouched;  // bit c: column c may be nonzero
   res_vector<uint32_t> mCoefficients;
   res_vector<const int *> mMonomials;
+  // The finished syzygies' coefficients, until they become element arrays.
+  ResChunkPool<uint32_t> mReduced;
   explicit DenseRow(size_t ncols) : mValues(ncols, 0), mTouched((ncols + 63) / 64, 0) {}
 };
 
@@ -681,15 +683,30 @@ void F4Res::gaussReduce()
   const bool parallel = mParallelLoad && nrows >= kParallelReduceRows;
   if (mField.usable())
     {
+      // Element arrays live on the collected heap, whose allocator takes one
+      // process-wide lock: threads allocating one per row would mostly wait
+      // for each other.  The rows are reduced in parallel into plain
+      // buffers, and their arrays made afterwards on this thread.
       tbb::enumerable_thread_specific<DenseRow> dense([&] { return DenseRow(static_cast<size_t>(ncols)); });
+      res_vector<const uint32_t *> reduced(static_cast<size_t>(nrows));
       auto body = [&](const tbb::blocked_range<int> &r) {
         DenseRow &d = dense.local();
-        for (int i = r.begin(); i != r.end(); ++i) gaussReduceRowResidues(static_cast<size_t>(i), d);
+        for (int i = r.begin(); i != r.end(); ++i)
+          reduced[static_cast<size_t>(i)] = gaussReduceRowResidues(static_cast<size_t>(i), d);
       };
       if (parallel)
         mFrame.scheduler().execute([&] { tbb::parallel_for(tbb::blocked_range<int>(0, nrows, 1), body); });
       else
         body(tbb::blocked_range<int>(0, nrows, 1));
+      const VectorArithmetic &V = mRing.vectorArithmetic();
+      auto &elems = mFrame.elements(mLevel);
+      for (size_t i = 0; i < static_cast<size_t>(nrows); i++)
+        {
+          ResPolynomial &f = elems[static_cast<size_t>(mSyzygyRowElements[i])].mSyzygy;
+          if (!f.coeffs.isNull()) V.deallocateElementArray(f.coeffs);
+          f.coeffs = mField.make(V, reduced[i], static_cast<size_t>(f.len));
+        }
+      ResPolynomialConstructor::ncalls += nrows;
       return;
     }
   const VectorArithmetic &V = mRing.vectorArithmetic();
@@ -735,7 +752,7 @@ void F4Res::gaussReduceRow(size_t i, ElementArray &dense)
 // below 2^64 the dense entries are reduced only when they are read (a
 // column receives at most one product per pivot before it is read);
 // otherwise every update is reduced (p < 2^32).
-void F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
+const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
 {
   const uint64_t p = mField.characteristic();
   const size_t ncols = mColumnMonomials.size();
@@ -802,13 +819,10 @@ void F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
           c = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
         }
     }
-  // Store the syzygy.
-  const VectorArithmetic &V = mRing.vectorArithmetic();
-  ++ResPolynomialConstructor::ncalls;
+  // Store the syzygy's monomials and length; its coefficients stay in the
+  // thread's pool for gaussReduce.
   const size_t len = d.mCoefficients.size();
   ResPolynomial &f = e.mSyzygy;
-  if (!f.coeffs.isNull()) V.deallocateElementArray(f.coeffs);
-  f.coeffs = mField.make(V, d.mCoefficients.data(), len);
   f.len = static_cast<int>(len);
   f.monoms.resize(len * static_cast<size_t>(mSlots));
   int *out = f.monoms.data();
@@ -817,6 +831,10 @@ void F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
       std::memcpy(out, m, static_cast<size_t>(mSlots) * sizeof(int));
       out += mSlots;
     }
+  uint32_t *coeffs = d.mReduced.reserve(len);
+  std::memcpy(coeffs, d.mCoefficients.data(), len * sizeof(uint32_t));
+  d.mReduced.commit(len);
+  return coeffs;
 }
 
 void F4Res::clearMatrix()

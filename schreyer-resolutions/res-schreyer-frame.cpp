@@ -30,7 +30,7 @@ struct PreElementSorter
   bool operator()(const SchreyerFrameTypes::PreElement *a,
                   const SchreyerFrameTypes::PreElement *b) const
   {
-    ++ncmps;
+    if (Xq_gbTrace > 0) ncmps.fetch_add(1, std::memory_order_relaxed);
     if (a->mDegree != b->mDegree) return a->mDegree < b->mDegree;
     int n = 2 * std::min(a->mVarpower[0], b->mVarpower[0]);
     for (int i = 1; i <= n; i++)
@@ -55,8 +55,6 @@ SchreyerFrame::SchreyerFrame(const ResPolyRing &R, int maxLevel, int numThreads,
 SchreyerFrame::~SchreyerFrame()
 {
   mDependencyGraph.reset();
-  mObserver.reset();
-  if (mScheduler) mScheduler->terminate();
   const VectorArithmetic &V = mRing.vectorArithmetic();
   for (Level &L : mLevels)
     for (auto &e : L.mElements)
@@ -65,13 +63,7 @@ SchreyerFrame::~SchreyerFrame()
 
 tbb::task_arena &SchreyerFrame::scheduler()
 {
-  if (!mScheduler)
-    {
-      mScheduler = std::make_unique<tbb::task_arena>(mNumThreads, 1);
-      mScheduler->initialize();
-      mObserver = std::make_unique<ArenaGCObserver>(*mScheduler);
-      engine_start_arena_workers(*mScheduler);
-    }
+  if (mScheduler == nullptr) mScheduler = &engine_shared_arena(mNumThreads);
   return *mScheduler;
 }
 
@@ -171,17 +163,35 @@ bool SchreyerFrame::computeFrame()
   return true;
 }
 
+// The new elements over one element of the level being extended: the
+// minimal generators of its ideal quotient, as varpowers one after the
+// other, with their degrees, in the order they are inserted.
+struct SchreyerFrame::QuotientGenerators
+{
+  res_vector<int> mVarpowers;
+  res_vector<int> mDegrees;
+  // Scratch of the computation: the candidates' varpowers and records.
+  res_vector<int> mSpace;
+  res_vector<size_t> mOffsets;  // of each candidate's varpower in mSpace
+  res_vector<SchreyerFrameTypes::PreElement> mCandidates;
+  res_vector<SchreyerFrameTypes::PreElement *> mList;
+  res_vector<int> mExponents;  // of the candidate being tested, else zero
+  res_vector<std::pair<size_t, uint64_t>> mSurvivors;  // offset in mVarpowers, variables
+};
+
 int SchreyerFrame::computeNextLevel()
 {
   int L = mCurrentLevel;
   if (L == 1 || L >= static_cast<int>(mLevels.size())) return 0;
+  // One scratch for all quotients of the level: no allocation per element.
+  QuotientGenerators G;
   int t = 0;
   for (auto &e : elements(L - 2))
     for (int i = e.mBegin; i < e.mEnd; i++)
       {
-        auto &f = elements(L - 1)[static_cast<size_t>(i)];
-        f.mBegin = t;
-        t += computeIdealQuotient(L - 1, e.mBegin, i);
+        elements(L - 1)[static_cast<size_t>(i)].mBegin = t;
+        idealQuotientGenerators(L - 1, e.mBegin, i, G);
+        t += insertQuotientGenerators(i, G);
         elements(L - 1)[static_cast<size_t>(i)].mEnd = t;
       }
   setSchreyerOrder(L);
@@ -203,11 +213,19 @@ SchreyerFrameTypes::PreElement *SchreyerFrame::createQuotientElement(const int *
   return p;
 }
 
-int SchreyerFrame::computeIdealQuotient(int lev, int begin, int elem)
+void SchreyerFrame::idealQuotientGenerators(int lev, int begin, int elem, QuotientGenerators &G) const
 {
   const auto &elems = elements(lev);
   const int *m = elems[static_cast<size_t>(elem)].mMonom;
-  std::vector<SchreyerFrameTypes::PreElement *> list;
+  G.mVarpowers.clear();
+  G.mDegrees.clear();
+  G.mSpace.clear();
+  G.mOffsets.clear();
+  G.mCandidates.clear();
+  // Candidates: the skew variables of m (x_v * m = 0 when x_v^2 = 0), then
+  // the quotients by the earlier siblings.  Their varpowers are written
+  // first and pointed to once the space no longer moves.
+  res_vector<int> &space = G.mSpace;
   if (const SkewMultiplication *skew = mRing.skewInfo())
     {
       std::vector<int> exps(static_cast<size_t>(monoid().n_vars()));
@@ -215,37 +233,107 @@ int SchreyerFrame::computeIdealQuotient(int lev, int begin, int elem)
       for (int v = 0; v < monoid().n_vars(); v++)
         {
           if (exps[static_cast<size_t>(v)] == 0 || !skew->is_skew_var(v)) continue;
-          if (mPreElementBlocks.empty() || mPreElementsUsed == kPreElementBlock)
-            {
-              mPreElementBlocks.emplace_back(new SchreyerFrameTypes::PreElement[kPreElementBlock]);
-              mPreElementsUsed = 0;
-            }
-          auto *p = &mPreElementBlocks.back()[static_cast<size_t>(mPreElementsUsed++)];
-          p->mVarpower = mVarpowerSpace.reserve(mMaxVPSize);
-          p->mVarpower[0] = 1;
-          p->mVarpower[1] = v;
-          p->mVarpower[2] = 1;
-          mVarpowerSpace.intern(3);
-          p->mDegree = mRing.originalMonoid().primary_degree_of_var(v);
-          list.push_back(p);
+          G.mOffsets.push_back(space.size());
+          G.mCandidates.push_back({nullptr, mRing.originalMonoid().primary_degree_of_var(v)});
+          space.insert(space.end(), {1, v, 1});
         }
     }
-  for (int i = begin; i < elem; i++) list.push_back(createQuotientElement(elems[static_cast<size_t>(i)].mMonom, m));
-  std::stable_sort(list.begin(), list.end(), PreElementSorter());
-  ResF4MonomialLookupTableT<int> table(monoid().n_vars());
-  int count = 0;
-  int parentDegree = elements(mCurrentLevel - 1)[static_cast<size_t>(elem)].mDegree;
-  for (auto *p : list)
+  for (int i = begin; i < elem; i++)
     {
-      int found;
-      if (table.find_one_divisor_vp(0, p->mVarpower, found)) continue;
-      table.insert_minimal_vp(0, p->mVarpower, 0);
-      int *monom = mMonomialSpace.allocate(monoid().max_monomial_size());
-      monoid().from_varpower_monomial(p->mVarpower, elem, monom);
-      insertBasic(mCurrentLevel, monom, p->mDegree + parentDegree);
-      count++;
+      size_t at = space.size();
+      space.resize(at + static_cast<size_t>(mMaxVPSize));
+      int degree;
+      monoid().quotient_as_vp(elems[static_cast<size_t>(i)].mMonom, m, space.data() + at, degree);
+      space.resize(at + static_cast<size_t>(2 * space[at] + 1));
+      G.mOffsets.push_back(at);
+      G.mCandidates.push_back({nullptr, degree});
     }
-  return count;
+  G.mList.clear();
+  for (size_t k = 0; k < G.mCandidates.size(); k++)
+    {
+      G.mCandidates[k].mVarpower = space.data() + G.mOffsets[k];
+      G.mList.push_back(&G.mCandidates[k]);
+    }
+  // Stable by degree and varpower: the records lie in input order, so ties
+  // go by address (std::stable_sort would take a buffer per element).
+  std::sort(G.mList.begin(), G.mList.end(), [](const auto *a, const auto *b) {
+    PreElementSorter less;
+    if (less(a, b)) return true;
+    if (less(b, a)) return false;
+    return a < b;
+  });
+  // A candidate survives when no survivor before it divides it.  The
+  // survivors are mostly few (variables), and tried one by one after a test
+  // of their variables (mod 64) against the candidate's; past
+  // kDirectSurvivors they go into a divisor lookup table.
+  constexpr size_t kDirectSurvivors = 48;
+  std::unique_ptr<ResF4MonomialLookupTableT<int>> table;
+  G.mExponents.assign(static_cast<size_t>(monoid().n_vars()), 0);
+  G.mSurvivors.clear();
+  for (auto *p : G.mList)
+    {
+      const int *vp = p->mVarpower;
+      bool divided = false;
+      uint64_t support = 0;
+      if (table != nullptr)
+        {
+          int found;
+          divided = table->find_one_divisor_vp(0, vp, found);
+        }
+      else
+        {
+          for (int j = 0; j < vp[0]; j++)
+            {
+              G.mExponents[static_cast<size_t>(vp[1 + 2 * j])] = vp[2 + 2 * j];
+              support |= uint64_t{1} << (vp[1 + 2 * j] & 63);
+            }
+          for (const auto &a : G.mSurvivors)
+            {
+              if ((a.second & ~support) != 0) continue;
+              const int *avp = G.mVarpowers.data() + a.first;
+              int j = 0;
+              while (j < avp[0] && G.mExponents[static_cast<size_t>(avp[1 + 2 * j])] >= avp[2 + 2 * j]) j++;
+              if (j == avp[0])
+                {
+                  divided = true;
+                  break;
+                }
+            }
+          for (int j = 0; j < vp[0]; j++) G.mExponents[static_cast<size_t>(vp[1 + 2 * j])] = 0;
+        }
+      if (divided) continue;
+      G.mSurvivors.emplace_back(G.mVarpowers.size(), support);
+      G.mVarpowers.insert(G.mVarpowers.end(), vp, vp + 2 * vp[0] + 1);
+      G.mDegrees.push_back(p->mDegree);
+      if (table != nullptr)
+        table->insert_minimal_vp(0, vp, 0);
+      else if (G.mSurvivors.size() > kDirectSurvivors)
+        {
+          table = std::make_unique<ResF4MonomialLookupTableT<int>>(monoid().n_vars());
+          for (const auto &a : G.mSurvivors) table->insert_minimal_vp(0, G.mVarpowers.data() + a.first, 0);
+        }
+    }
+}
+
+int SchreyerFrame::insertQuotientGenerators(int elem, const QuotientGenerators &G)
+{
+  int parentDegree = elements(mCurrentLevel - 1)[static_cast<size_t>(elem)].mDegree;
+  const int *vp = G.mVarpowers.data();
+  for (int degree : G.mDegrees)
+    {
+      int *monom = mMonomialSpace.allocate(monoid().max_monomial_size());
+      monoid().from_varpower_monomial(vp, elem, monom);
+      insertBasic(mCurrentLevel, monom, degree + parentDegree);
+      vp += 2 * vp[0] + 1;
+    }
+  return static_cast<int>(G.mDegrees.size());
+}
+
+int SchreyerFrame::computeIdealQuotient(int lev, int begin, int elem)
+{
+  QuotientGenerators G;
+  idealQuotientGenerators(lev, begin, elem, G);
+  return insertQuotientGenerators(elem, G);
 }
 
 void SchreyerFrame::getBounds(int &lo, int &hi, int &length) const
@@ -341,6 +429,8 @@ void SchreyerFrame::showTimers() const
 
 SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions &stop)
 {
+  // The workers (on a first run) start while the frame is built.
+  if (mNumThreads > 1) scheduler();
   computeFrame();
   if (Xq_gbTrace > 0)
     {

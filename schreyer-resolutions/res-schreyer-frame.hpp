@@ -15,7 +15,6 @@
 
 struct StopConditions;
 class DependencyGraph;
-class ArenaGCObserver;
 
 namespace SchreyerFrameTypes {
 struct FrameElement
@@ -128,6 +127,12 @@ class SchreyerFrame
       mTimeClearMatrix, mTimeResetHashTable, mTimeComputeRanks, mTimeComputeSparseRanks;
 
  private:
+  struct QuotientGenerators;
+  // The minimal generators of (elements begin .. elem-1 of lev) : element
+  // elem, in insertion order; reads the frame only.
+  void idealQuotientGenerators(int lev, int begin, int elem, QuotientGenerators &G) const;
+  // Inserts them as elements of the current level over elem; their count.
+  int insertQuotientGenerators(int elem, const QuotientGenerators &G);
   void showTimers() const;
   void runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti);
 
@@ -148,8 +153,8 @@ class SchreyerFrame
   int mMaxVPSize;
   int mNumThreads;
   bool mParallelizeByDegree;
-  std::unique_ptr<tbb::task_arena> mScheduler;
-  std::unique_ptr<ArenaGCObserver> mObserver;
+  // The process's shared arena of mNumThreads slots, from the first use.
+  tbb::task_arena *mScheduler = nullptr;
   std::unique_ptr<DependencyGraph> mDependencyGraph;
   std::atomic<bool> mInterruptSeen{false};
   std::thread::id mCaller;

@@ -143,6 +143,25 @@ TEST(FrameResolution, KoszulComplex)
   EXPECT_EQ(C->get_free(3)->rank(), 1);
 }
 
+// Elements whose ideal quotients have many minimal generators (the 60
+// variables x_i over each quadric, and over the last of ab, ac, bc a
+// repeated one, a or c, kept once), beyond the frame's direct test of them.
+TEST(FrameResolution, WideIdealQuotients)
+{
+  std::vector<std::string> names = vars(60);
+  for (const char *v : {"a", "b", "c"}) names.push_back(v);
+  const PolyRing *R = ring("ZZ/101", names);
+  std::string gens;
+  for (int i = 0; i < 60; i++) gens += "x" + std::to_string(i) + ", ";
+  gens += "a*b, a*c, b*c";
+  const Matrix *m = xqtest::matrix(R, gens);
+  F4ResComputation *C = res(m, 2);
+  ASSERT_NE(C, nullptr);
+  C->frame().computeFrame();
+  // Level 2: C(60, 2) over the variables, 60, 61 and 61 over the quadrics.
+  EXPECT_EQ(totals(values(C->get_betti(0))), (std::vector<int>{1, 63, 1770 + 60 + 61 + 61}));
+}
+
 TEST(FrameResolution, NonMinimalFrame)
 {
   const PolyRing *R = ring("ZZ/101", {"x", "y"});
