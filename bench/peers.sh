@@ -12,7 +12,8 @@
 #
 # Output, one line per case:
 #   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
-# Times and peak resident sizes are of the whole process (/usr/bin/time).
+# Times and peak resident sizes are of the whole process (/usr/bin/time),
+# with the files of both programs in the page cache (see warm_files).
 #
 # Extensions: every executable bench/peers.d/*.sh is run after the cases
 # here, as  bench/peers.d/NAME.sh BUILD_DIR  with the repository root as the
@@ -116,12 +117,27 @@ measure() {
 
 median() { sort -g | sed -n 2p; }
 
+# A peak resident size counts the pages a run maps of its program and
+# libraries, and how many it maps depends on how much of each file the page
+# cache holds (the kernel maps the cached neighbours of every page it
+# faults in): a freshly built engine library measured 1.3 MB more than the
+# same library half cached.  So the files of both programs are read before
+# a case's runs, and both are measured fully cached.
+warm_files() {
+  local f
+  for f in "$gb" "$(command -v Singular)"; do
+    echo "$f"
+    ldd "$f" 2>/dev/null | awk '$2 == "=>" && $3 ~ /^\// { print $3 }'
+  done | sort -u | while read -r f; do cat "$f" >/dev/null 2>&1 || true; done
+}
+
 # One case: the engine on $2, Singular on its translation; three runs each,
 # alternately.
 run_case() {
   local name=$1 input=$2
   if [ -n "${PEERS_ONLY:-}" ] && ! [[ $name =~ $PEERS_ONLY ]]; then return 0; fi
   to_singular "$input" >"$work/in.sing"
+  warm_files
   local et=() em=() pt=() pm=() esize psize r
   for run in 1 2 3; do
     r=$(measure "$gb" --stats "$input")

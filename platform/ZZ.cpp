@@ -41,11 +41,17 @@ unsigned long RingZZ::mod_ui(mpz_srcptr n, unsigned long p)
 
 mpz_ptr RingZZ::new_collected(mpz_srcptr n)
 {
-  mpz_ptr result = static_cast<mpz_ptr>(getmem(sizeof(__mpz_struct)));
+  // The record and its limbs in one pointer-free block: the limb pointer
+  // points into the block itself, which the element's pointer keeps alive.
+  // One allocation instead of two, and nothing in it for the collector to
+  // scan.
   int size = n->_mp_size;
   size_t nlimbs = static_cast<size_t>(size < 0 ? -size : size);
   size_t alloc = nlimbs == 0 ? 1 : nlimbs;
-  mp_limb_t *limbs = static_cast<mp_limb_t *>(getmem_atomic(alloc * sizeof(mp_limb_t)));
+  char *block =
+      static_cast<char *>(getmem_atomic(sizeof(__mpz_struct) + alloc * sizeof(mp_limb_t)));
+  auto *result = reinterpret_cast<mpz_ptr>(block);
+  auto *limbs = reinterpret_cast<mp_limb_t *>(block + sizeof(__mpz_struct));
   if (nlimbs > 0)
     std::memcpy(limbs, n->_mp_d, nlimbs * sizeof(mp_limb_t));
   else

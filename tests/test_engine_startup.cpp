@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cblas.h>
+#include <gc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,4 +105,44 @@ TEST(EngineThreads, HostChoosesBlasThreads)
   std::string out = run_this_program("OPENBLAS_NUM_THREADS=3 XQ_THREAD_PROBE=1",
                                      "EngineThreads.ChildReportsThreads");
   EXPECT_NE(out.find("threads=3"), std::string::npos) << out;
+}
+
+// Run by the test below in child processes: the collector settings after
+// start-up.
+TEST(CollectorSettings, ChildReportsSettings)
+{
+  if (std::getenv("XQ_GC_SETTINGS_PROBE") == nullptr) GTEST_SKIP() << "run by HostEnvironmentWins";
+  size_t heap = GC_get_heap_size();
+  IXq_initialize();
+  std::printf("divisor=%lu min_allocd=%zu heap_mb=%zu trims=%d\n",
+              static_cast<unsigned long>(GC_get_free_space_divisor()), GC_get_min_bytes_allocd(),
+              heap >> 20, GC_get_on_heap_resize() != nullptr ? 1 : 0);
+}
+
+// The engine's collector settings give way to the host's environment: each
+// variable keeps the collector's (or glibc's) own behaviour for what it names.
+TEST(CollectorSettings, HostEnvironmentWins)
+{
+  for (const char *v : {"GC_FREE_SPACE_DIVISOR", "GC_INITIAL_HEAP_SIZE", "MALLOC_TRIM_THRESHOLD_",
+                        "MALLOC_TOP_PAD_", "GLIBC_TUNABLES"})
+    if (std::getenv(v) != nullptr) GTEST_SKIP() << v << " is set for the whole run";
+  struct Case
+  {
+    const char *env;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"", {"divisor=3 ", "min_allocd=1048576 ", "heap_mb=1 ", "trims=1"}},
+      {"GC_FREE_SPACE_DIVISOR=7", {"divisor=7 ", "min_allocd=1 "}},
+      {"GC_INITIAL_HEAP_SIZE=33554432", {"heap_mb=32 ", "min_allocd=1048576 "}},
+      {"MALLOC_TRIM_THRESHOLD_=1048576", {"trims=0"}},
+      {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=1048576", {"trims=0"}},
+  };
+  for (const Case &c : cases)
+    {
+      std::string out = run_this_program(std::string("XQ_GC_SETTINGS_PROBE=1 ") + c.env,
+                                         "CollectorSettings.ChildReportsSettings");
+      for (const std::string &e : c.expected)
+        EXPECT_NE(out.find(e), std::string::npos) << c.env << ": " << e << "\n" << out;
+    }
 }

@@ -1,7 +1,13 @@
+#include <gc.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "interface/xq-mem.hpp"
 
@@ -48,4 +54,45 @@ TEST(Traps, CountCalls)
   EXPECT_EQ(trapcount, before + 2);
   EXPECT_EQ(trapaddr, reinterpret_cast<void *>(1));
   EXPECT_EQ(trapsize, static_cast<size_t>(-1));
+}
+
+namespace {
+long resident_kb()
+{
+  long pages = 0, resident = 0;
+  FILE *f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return -1;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = -1;
+  std::fclose(f);
+  return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+}  // namespace
+
+// Memory malloc holds free (here 48 MB that glibc is told to keep) goes back
+// to the system once the collected heap grows, at the next collected
+// allocation.
+TEST(CollectedHeapGrowth, ReturnsMallocsFreeMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator stands in for glibc's";
+#endif
+  if (GC_get_on_heap_resize() == nullptr) GTEST_SKIP() << "the environment tunes malloc's trimming";
+  ASSERT_EQ(mallopt(M_TRIM_THRESHOLD, 1 << 30), 1);  // free() itself gives nothing back
+  const size_t block = 64 << 10;
+  std::vector<void *> blocks;
+  for (int i = 0; i < 768; i++)
+    {
+      void *b = std::malloc(block);
+      ASSERT_NE(b, nullptr);
+      std::memset(b, 1, block);
+      blocks.push_back(b);
+    }
+  long used = resident_kb();
+  for (void *b : blocks) std::free(b);
+  long before = resident_kb();
+  EXPECT_GT(before, used - 8 * 1024);
+  GC_expand_hp(8 << 20);
+  getmem(16);
+  long after = resident_kb();
+  EXPECT_LT(after, before - 32 * 1024) << before << " KB resident before, " << after << " after";
 }
