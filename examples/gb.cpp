@@ -90,24 +90,10 @@ int run(const std::string &input, bool stats, const std::string &expect_file, in
   const Matrix *gb = G->get_gb();
   auto stop = std::chrono::steady_clock::now();
 
-  std::ostringstream out;
-  const Ring *K = P.R->getCoefficients();
-  for (int i = 0; i < gb->n_cols(); i++)
-    {
-      ring_elem f = gb->elem(0, i);
-      ring_elem lc = P.R->lead_flat_coeff(f);
-      f = P.R->mult_by_coeff(f, K->invert(lc));
-      out << poly_text(P, f) << "\n";
-    }
-  std::string text = out.str();
-  std::cout << text;
-  if (stats)
-    {
-      double secs = std::chrono::duration<double>(stop - start).count();
-      char buf[64];
-      std::snprintf(buf, sizeof(buf), "%.3f", secs);
-      std::cout << "# basis size: " << gb->n_cols() << "\n# time: " << buf << " s\n";
-    }
+  // The expected text, when asked for, is compared as the basis is written:
+  // each element's text goes out as soon as it is made, so the output is
+  // never held whole in memory.
+  std::string want;
   if (!expect_file.empty())
     {
       std::ifstream ex(expect_file);
@@ -116,13 +102,40 @@ int run(const std::string &input, bool stats, const std::string &expect_file, in
           std::cerr << "gb: cannot open " << expect_file << "\n";
           return 1;
         }
-      std::stringstream want;
-      want << ex.rdbuf();
-      if (want.str() != text)
+      std::stringstream all;
+      all << ex.rdbuf();
+      want = all.str();
+    }
+  size_t matched = 0;  // bytes of want equal to the text written so far
+  bool differs = false;
+  const Ring *K = P.R->getCoefficients();
+  for (int i = 0; i < gb->n_cols(); i++)
+    {
+      ring_elem f = gb->elem(0, i);
+      ring_elem lc = P.R->lead_flat_coeff(f);
+      f = P.R->mult_by_coeff(f, K->invert(lc));
+      std::string line = poly_text(P, f);
+      line += '\n';
+      std::cout << line;
+      if (!differs && !expect_file.empty())
         {
-          std::cerr << "gb: the basis differs from " << expect_file << "\n";
-          return 1;
+          if (want.compare(matched, line.size(), line) == 0)
+            matched += line.size();
+          else
+            differs = true;
         }
+    }
+  if (stats)
+    {
+      double secs = std::chrono::duration<double>(stop - start).count();
+      char buf[64];
+      std::snprintf(buf, sizeof(buf), "%.3f", secs);
+      std::cout << "# basis size: " << gb->n_cols() << "\n# time: " << buf << " s\n";
+    }
+  if (!expect_file.empty() && (differs || matched != want.size()))
+    {
+      std::cerr << "gb: the basis differs from " << expect_file << "\n";
+      return 1;
     }
   return 0;
 }
