@@ -4,6 +4,9 @@
 #include "groebner-computations/gb-default.hpp"
 
 #include <alloca.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -88,6 +91,28 @@ struct uninit_allocator
 };
 template <typename T>
 using raw_vector = std::vector<T, uninit_allocator<T>>;
+
+// out[k] = in[k] for the n words of in (one byte each); sixteen at a time
+// where SSE2 is at hand.
+void widen_bytes(const int8_t *__restrict in, int32_t *__restrict out, size_t n)
+{
+  size_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= n; k += 16)
+    {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + k));
+      const __m128i lo = _mm_srai_epi16(_mm_unpacklo_epi8(x, x), 8);
+      const __m128i hi = _mm_srai_epi16(_mm_unpackhi_epi8(x, x), 8);
+      __m128i *o = reinterpret_cast<__m128i *>(out + k);
+      _mm_storeu_si128(o, _mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 16));
+      _mm_storeu_si128(o + 1, _mm_srai_epi32(_mm_unpackhi_epi16(lo, lo), 16));
+      _mm_storeu_si128(o + 2, _mm_srai_epi32(_mm_unpacklo_epi16(hi, hi), 16));
+      _mm_storeu_si128(o + 3, _mm_srai_epi32(_mm_unpackhi_epi16(hi, hi), 16));
+    }
+#endif
+  for (; k < n; k++) out[k] = in[k];
+}
+
 }  // namespace
 
 struct gbA::PackedPoly
@@ -410,10 +435,7 @@ class gbA::ZZpEngine
               }
           }
         else
-          {
-            const int8_t *__restrict in = g->mon8.data();
-            for (size_t k = 0; k < words; k++) r[k] = in[k];
-          }
+          widen_bytes(g->mon8.data(), r, words);
         const size_t h0 = phash.size();
         if (g->hash.size() >= n)
           phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
@@ -438,10 +460,18 @@ class gbA::ZZpEngine
                   pool.begin() + static_cast<std::ptrdiff_t>(base * W));
         phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
       }
+    acc.resize(base + n);
+    uint64_t *__restrict a = acc.data() + base;
     if (g->coef.size() >= n)
-      acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
+      {
+        const uint32_t *__restrict co = g->coef.data();
+        for (size_t k = 0; k < n; k++) a[k] = co[k];
+      }
     else
-      acc.insert(acc.end(), g->coef16.begin(), g->coef16.begin() + static_cast<std::ptrdiff_t>(n));
+      {
+        const uint16_t *__restrict co = g->coef16.data();
+        for (size_t k = 0; k < n; k++) a[k] = co[k];
+      }
     index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
   }
@@ -450,14 +480,23 @@ class gbA::ZZpEngine
   {
     const size_t h0 = heap.size();
     heap.resize(h0 + n);
+    Slot *__restrict tab = table.data();
+    HeapEntry *__restrict hp = heap.data() + h0;
+    const uint64_t *__restrict hs = phash.data() + base;
+    const size_t msk = mask;
+    const int sh = shift;
+    const uint32_t gn = gen;
+    auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
+    constexpr size_t ahead = 8;
     for (size_t k = 0; k < n; k++)
       {
-        uint32_t idx = static_cast<uint32_t>(base + k);
-        heap[h0 + k] = entry_of(mon(idx), idx);
-        uint64_t h = phash[idx];
-        size_t slot = slot_of(h);
-        while (table[slot].gen == gen) slot = (slot + 1) & mask;
-        table[slot] = Slot{h, gen, idx};
+        if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hs[k + ahead])]);
+        const uint32_t idx = static_cast<uint32_t>(base + k);
+        hp[k] = entry_of(mon(idx), idx);
+        const uint64_t h = hs[k];
+        size_t slot = slot_at(h);
+        while (tab[slot].gen == gn) slot = (slot + 1) & msk;
+        tab[slot] = Slot{h, gn, idx};
       }
     if (h0 == 0 && n > 0)
       sift_up(n - 1);
@@ -465,29 +504,48 @@ class gbA::ZZpEngine
       for (size_t k = h0; k < h0 + n; k++) sift_up(k);
   }
 
-  // The terms still to come in heap order (zero sums included), then the
-  // term (t, c) when c is nonzero: what load takes back.  The engine is
-  // left as it is.
-  // The monomials still to come in heap order, one byte a word, into out,
-  // their residues into co; the or of every word + 128 (below 256 when
-  // they all fit).  WC: W as a constant, or 0.
+  // The monomials still to come in heap order (zero sums included), one
+  // byte a word, into out, their residues into co; the or of every word +
+  // 128 (below 256 when they all fit).  WC: W as a constant, or 0.
   template <int WC>
   uint32_t narrow_rows(int8_t *__restrict out, uint32_t *__restrict co) const
   {
     const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    const size_t n = heap.size();
     uint32_t bad = 0;
-    for (size_t k = 0; k < heap.size(); k++)
+#if defined(__SSE2__)
+    // eight words of a row at a time
+    __m128i bad4 = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi32(128);
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (size_t k = 0; k < n; k++, out += w)
       {
-        uint32_t i = heap[k].idx;
+        const uint32_t i = heap[k].idx;
         const int32_t *__restrict m = mon(i);
-        for (size_t j = 0; j < w; j++)
+        size_t j = 0;
+#if defined(__SSE2__)
+        for (; j + 8 <= w; j += 8)
+          {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + j));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + j + 4));
+            bad4 = _mm_or_si128(bad4, _mm_or_si128(_mm_add_epi32(a, bias), _mm_add_epi32(b, bias)));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + j),
+                             _mm_packs_epi16(_mm_packs_epi32(a, b), zero));
+          }
+#endif
+        for (; j < w; j++)
           {
             bad |= static_cast<uint32_t>(m[j]) + 128u;
             out[j] = static_cast<int8_t>(m[j]);
           }
-        out += w;
         co[k] = static_cast<uint32_t>(reduce(acc[i]));
       }
+#if defined(__SSE2__)
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), bad4);
+    bad |= lanes[0] | lanes[1] | lanes[2] | lanes[3];
+#endif
     return bad;
   }
 
@@ -508,6 +566,8 @@ class gbA::ZZpEngine
       const size_t w = static_cast<size_t>(W);
       switch (W)
         {
+          case 5: bad = narrow_rows<5>(out, co); break;
+          case 6: bad = narrow_rows<6>(out, co); break;
           case 7: bad = narrow_rows<7>(out, co); break;
           case 8: bad = narrow_rows<8>(out, co); break;
           case 9: bad = narrow_rows<9>(out, co); break;
@@ -633,34 +693,39 @@ class gbA::ZZpEngine
     for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
     const bool exact = !wide_ && g->maxabs + mm < half_;
     if (!exact) wide_ = true;
-    const size_t more = static_cast<size_t>(g->n - start);
-    const size_t need = acc.size() + more;
-    if (2 * need > table.size())
-      {
-        size_t sz = table.size();
-        while (sz < 4 * need) sz *= 2;
-        rehash(sz);
-      }
-    make_room(more);
+    // (Room is made as new monomials come: most products meet a monomial
+    // already in the sum.)
     uint64_t hm = hash_of(m);
     int32_t *tbuf = tbuf_.data();
+    // The loop reads the table and the factor through locals (they change
+    // only when a new monomial makes the table grow).
+    const int n = g->n;
+    const uint64_t *__restrict gh = g->hash.data();
+    const uint32_t *__restrict gc = g->coef.data();
+    Slot *tab = table.data();
+    size_t msk = mask;
+    int sh = shift;
+    uint32_t gn = gen;
+    uint64_t *accs = acc.data();
+    auto slot_at = [&sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
     // The table slot of a term a few terms ahead is fetched early: the
     // probes are random accesses into a large table.
     constexpr int ahead = 8;
-    for (int k = start; k < g->n; k++)
+    for (int k = start; k < n; k++)
       {
-        if (k + ahead < g->n)
-          __builtin_prefetch(&table[slot_of(hm + g->hash[static_cast<size_t>(k + ahead)])]);
+        if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hm + gh[k + ahead])]);
         const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
-        uint64_t h = hm + g->hash[static_cast<size_t>(k)];
-        uint64_t prod = c * g->coef[static_cast<size_t>(k)];
-        size_t slot = slot_of(h);
+        const uint64_t h = hm + gh[k];
+        const uint64_t prod = c * gc[k];
+        size_t slot = slot_at(h);
         for (;;)
           {
-            Slot &sl = table[slot];
-            if (sl.gen != gen)
+            Slot &sl = tab[slot];
+            if (sl.gen != gn)
               {
                 uint32_t idx = static_cast<uint32_t>(acc.size());
+                const size_t end = (static_cast<size_t>(idx) + 1) * static_cast<size_t>(W);
+                if (pool.size() < end) pool.resize(std::max(end, 2 * pool.size()));
                 int32_t *r = pool.data() + static_cast<size_t>(idx) * W;
                 const int32_t *tw;
                 if constexpr (std::is_same_v<T, int32_t>)
@@ -674,9 +739,15 @@ class gbA::ZZpEngine
                 r[ns] = m[ns] + tw[ns];
                 acc.push_back(prod);
                 phash.push_back(h);
-                sl = Slot{h, gen, idx};
+                sl = Slot{h, gn, idx};
                 heap.push_back(entry_of(r, idx));
                 sift_up(heap.size() - 1);
+                if (2 * acc.size() > table.size()) rehash(2 * table.size());
+                tab = table.data();
+                msk = mask;
+                sh = shift;
+                gn = gen;
+                accs = acc.data();
                 break;
               }
             if (sl.hash == h)
@@ -692,13 +763,13 @@ class gbA::ZZpEngine
                   }
                 if (diff == 0)
                   {
-                    uint64_t a = acc[sl.idx] + prod;
+                    uint64_t a = accs[sl.idx] + prod;
                     if (a >= (uint64_t{1} << 63)) a = reduce(a);
-                    acc[sl.idx] = a;
+                    accs[sl.idx] = a;
                     break;
                   }
               }
-            slot = (slot + 1) & mask;
+            slot = (slot + 1) & msk;
           }
       }
   }
