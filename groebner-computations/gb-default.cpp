@@ -487,12 +487,25 @@ class gbA::ZZpEngine
     const int sh = shift;
     const uint32_t gn = gen;
     auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
+    const int o0 = ord4_[0], o1 = ord4_[1], o2 = ord4_[2], o3 = ord4_[3];
+    const int32_t *__restrict rows = pool.data();
     constexpr size_t ahead = 8;
     for (size_t k = 0; k < n; k++)
       {
         if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hs[k + ahead])]);
         const uint32_t idx = static_cast<uint32_t>(base + k);
-        hp[k] = entry_of(mon(idx), idx);
+        if (W >= 4)
+          {
+            // entry_of, with the order's words at hand
+            const int32_t *m = rows + static_cast<size_t>(idx) * static_cast<size_t>(W);
+            const uint64_t w0 = static_cast<uint32_t>(m[o0]) ^ 0x80000000u;
+            const uint64_t w1 = static_cast<uint32_t>(m[o1]) ^ 0x80000000u;
+            const uint64_t w2 = static_cast<uint32_t>(m[o2]) ^ 0x80000000u;
+            const uint64_t w3 = static_cast<uint32_t>(m[o3]) ^ 0x80000000u;
+            hp[k] = HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, idx};
+          }
+        else
+          hp[k] = entry_of(mon(idx), idx);
         const uint64_t h = hs[k];
         size_t slot = slot_at(h);
         while (tab[slot].gen == gn) slot = (slot + 1) & msk;
@@ -505,10 +518,11 @@ class gbA::ZZpEngine
   }
 
   // The monomials still to come in heap order (zero sums included), one
-  // byte a word, into out, their residues into co; the or of every word +
+  // byte a word, into out, their residues into co and their hashes into hs
+  // (unless null); the or of every word +
   // 128 (below 256 when they all fit).  WC: W as a constant, or 0.
   template <int WC>
-  uint32_t narrow_rows(int8_t *__restrict out, uint32_t *__restrict co) const
+  uint32_t narrow_rows(int8_t *__restrict out, uint32_t *__restrict co, uint64_t *__restrict hs) const
   {
     const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
     const size_t n = heap.size();
@@ -540,6 +554,7 @@ class gbA::ZZpEngine
             out[j] = static_cast<int8_t>(m[j]);
           }
         co[k] = static_cast<uint32_t>(reduce(acc[i]));
+        if (hs != nullptr) hs[k] = phash[i];
       }
 #if defined(__SSE2__)
     alignas(16) uint32_t lanes[4];
@@ -564,17 +579,26 @@ class gbA::ZZpEngine
       uint32_t *__restrict co = P->coef.data();
       uint32_t bad = 0;
       const size_t w = static_cast<size_t>(W);
+      // the hashes too (but not in the tight form), so that loading it
+      // again computes none
+      uint64_t *hs = nullptr;
+      if (!tight)
+        {
+          P->hash.reserve(n);
+          P->hash.resize(n);
+          hs = P->hash.data();
+        }
       switch (W)
         {
-          case 5: bad = narrow_rows<5>(out, co); break;
-          case 6: bad = narrow_rows<6>(out, co); break;
-          case 7: bad = narrow_rows<7>(out, co); break;
-          case 8: bad = narrow_rows<8>(out, co); break;
-          case 9: bad = narrow_rows<9>(out, co); break;
-          case 10: bad = narrow_rows<10>(out, co); break;
-          case 11: bad = narrow_rows<11>(out, co); break;
-          case 12: bad = narrow_rows<12>(out, co); break;
-          default: bad = narrow_rows<0>(out, co); break;
+          case 5: bad = narrow_rows<5>(out, co, hs); break;
+          case 6: bad = narrow_rows<6>(out, co, hs); break;
+          case 7: bad = narrow_rows<7>(out, co, hs); break;
+          case 8: bad = narrow_rows<8>(out, co, hs); break;
+          case 9: bad = narrow_rows<9>(out, co, hs); break;
+          case 10: bad = narrow_rows<10>(out, co, hs); break;
+          case 11: bad = narrow_rows<11>(out, co, hs); break;
+          case 12: bad = narrow_rows<12>(out, co, hs); break;
+          default: bad = narrow_rows<0>(out, co, hs); break;
         }
       out += heap.size() * w;
       if (c != 0)
@@ -616,14 +640,7 @@ class gbA::ZZpEngine
               P->tiny_comp = comp0;
               P->tiny = true;
             }
-          if (!tight)
-            {
-              // the hashes too, so that loading it again computes none
-              P->hash.reserve(n);
-              P->hash.resize(n);
-              for (size_t k = 0; k < heap.size(); k++) P->hash[k] = phash[heap[k].idx];
-              if (c != 0) P->hash[n - 1] = hash_of(t);
-            }
+          if (!tight && c != 0) P->hash[n - 1] = hash_of(t);
           if (tight && p < 65536)
             {
               P->coef16.assign(P->coef.begin(), P->coef.end());
