@@ -92,6 +92,72 @@ struct uninit_allocator
 template <typename T>
 using raw_vector = std::vector<T, uninit_allocator<T>>;
 
+// The or of the n bytes of in.
+uint8_t or_bytes(const uint8_t *__restrict in, size_t n)
+{
+  size_t k = 0;
+  uint32_t r = 0;
+#if defined(__SSE2__)
+  __m128i acc = _mm_setzero_si128();
+  for (; k + 16 <= n; k += 16)
+    acc = _mm_or_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + k)));
+  alignas(16) uint8_t lanes[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+  for (uint8_t b : lanes) r |= b;
+#endif
+  for (; k < n; k++) r |= in[k];
+  return static_cast<uint8_t>(r);
+}
+
+// out[i] = in[2i] | in[2i+1] << 4 for the n bytes of out (every byte of in
+// below 16).
+void pack_nibbles(const uint8_t *__restrict in, uint8_t *__restrict out, size_t n)
+{
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lo = _mm_set1_epi16(0x000f), hi = _mm_set1_epi16(0x00f0);
+  for (; i + 16 <= n; i += 16)
+    {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i + 16));
+      const __m128i pa = _mm_or_si128(_mm_and_si128(a, lo), _mm_and_si128(_mm_srli_epi16(a, 4), hi));
+      const __m128i pb = _mm_or_si128(_mm_and_si128(b, lo), _mm_and_si128(_mm_srli_epi16(b, 4), hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(pa, pb));
+    }
+#endif
+  for (; i < n; i++) out[i] = static_cast<uint8_t>(in[2 * i] | (in[2 * i + 1] << 4));
+}
+
+// out[2i] = in[i] & 15, out[2i+1] = in[i] >> 4 for the n bytes of in.
+void unpack_nibbles(const uint8_t *__restrict in, int32_t *__restrict out, size_t n)
+{
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(0x0f), zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16)
+    {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+      const __m128i l = _mm_and_si128(x, low);
+      const __m128i h = _mm_and_si128(_mm_srli_epi16(x, 4), low);
+      const __m128i w[2] = {_mm_unpacklo_epi8(l, h), _mm_unpackhi_epi8(l, h)};  // 32 bytes in order
+      __m128i *o = reinterpret_cast<__m128i *>(out + 2 * i);
+      for (int q = 0; q < 2; q++)
+        {
+          const __m128i s0 = _mm_unpacklo_epi8(w[q], zero), s1 = _mm_unpackhi_epi8(w[q], zero);
+          _mm_storeu_si128(o + 4 * q, _mm_unpacklo_epi16(s0, zero));
+          _mm_storeu_si128(o + 4 * q + 1, _mm_unpackhi_epi16(s0, zero));
+          _mm_storeu_si128(o + 4 * q + 2, _mm_unpacklo_epi16(s1, zero));
+          _mm_storeu_si128(o + 4 * q + 3, _mm_unpackhi_epi16(s1, zero));
+        }
+    }
+#endif
+  for (; i < n; i++)
+    {
+      out[2 * i] = in[i] & 15;
+      out[2 * i + 1] = in[i] >> 4;
+    }
+}
+
 // out[k] = in[k] for the n words of in (one byte each); sixteen at a time
 // where SSE2 is at hand.
 void widen_bytes(const int8_t *__restrict in, int32_t *__restrict out, size_t n)
@@ -426,13 +492,20 @@ class gbA::ZZpEngine
             const size_t per = static_cast<size_t>(ns + 1) / 2;
             const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
             int32_t *__restrict o = r;
-            for (size_t k = 0; k < n; k++, in += per, o += w)
+            if (w % 2 == 0)
               {
-                size_t j = 0;
-                for (; j + 1 < static_cast<size_t>(ns); j += 2) std::memcpy(o + j, &pairs[in[j / 2]], 8);
-                if (j < static_cast<size_t>(ns)) o[j] = in[j / 2] & 15;
-                o[ns] = g->tiny_comp;
+                // rows of whole bytes: the stream at once, then the components
+                unpack_nibbles(in, o, n * per);
+                for (size_t k = 0; k < n; k++) o[k * w + static_cast<size_t>(ns)] = g->tiny_comp;
               }
+            else
+              for (size_t k = 0; k < n; k++, in += per, o += w)
+                {
+                  size_t j = 0;
+                  for (; j + 1 < static_cast<size_t>(ns); j += 2) std::memcpy(o + j, &pairs[in[j / 2]], 8);
+                  if (j < static_cast<size_t>(ns)) o[j] = in[j / 2] & 15;
+                  o[ns] = g->tiny_comp;
+                }
           }
         else
           widen_bytes(g->mon8.data(), r, words);
@@ -443,14 +516,15 @@ class gbA::ZZpEngine
           {
             phash.resize(h0 + n);
             uint64_t *__restrict hs = phash.data() + h0;
-            const uint64_t *__restrict hw = hash_weights.data();
-            for (size_t k = 0; k < n; k++)
+            switch (W)
               {
-                const int32_t *__restrict m = r + k * w;
-                uint64_t h = 0;
-                for (size_t i = 0; i < w; i++)
-                  h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
-                hs[k] = h;
+                case 6: hash_rows<6>(r, n, hs); break;
+                case 8: hash_rows<8>(r, n, hs); break;
+                case 10: hash_rows<10>(r, n, hs); break;
+                case 12: hash_rows<12>(r, n, hs); break;
+                case 14: hash_rows<14>(r, n, hs); break;
+                case 16: hash_rows<16>(r, n, hs); break;
+                default: hash_rows<0>(r, n, hs); break;
               }
           }
       }
@@ -475,6 +549,22 @@ class gbA::ZZpEngine
     index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
   }
+  // The hashes of the n rows of r.  WC: W as a constant, or 0.
+  template <int WC>
+  void hash_rows(const int32_t *__restrict r, size_t n, uint64_t *__restrict hs) const
+  {
+    const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    const uint64_t *__restrict hw = hash_weights.data();
+    for (size_t k = 0; k < n; k++)
+      {
+        const int32_t *__restrict m = r + k * w;
+        uint64_t h = 0;
+#pragma GCC unroll 16
+        for (size_t i = 0; i < w; i++) h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
+        hs[k] = h;
+      }
+  }
+
   // Table slots and heap entries for the n monomials from base on.
   void index_loaded(size_t base, size_t n)
   {
@@ -616,29 +706,45 @@ class gbA::ZZpEngine
           uint32_t big = 0, comps = 0;
           const int8_t comp0 = n > 0 ? P->mon8[static_cast<size_t>(ns)] : 0;
           if (tight)
-            for (size_t k = 0; k < n; k++)
-              {
-                const int8_t *m = P->mon8.data() + k * w;
-                for (int j = 0; j < ns; j++) big |= static_cast<uint8_t>(m[j]);
-                comps |= static_cast<uint8_t>(m[ns] ^ comp0);
-              }
-          if (tight && big < 16u && comps == 0)
+            {
+              // The component words zero while they all equal the first
+              // (so that one or of all the bytes bounds the slot words),
+              // put back below unless the sum is written two words a byte.
+              uint8_t *__restrict b = reinterpret_cast<uint8_t *>(P->mon8.data());
+              for (size_t k = 0; k < n; k++)
+                {
+                  const uint8_t d = static_cast<uint8_t>(b[k * w + static_cast<size_t>(ns)] ^ comp0);
+                  comps |= d;
+                  b[k * w + static_cast<size_t>(ns)] = d;
+                }
+              big = or_bytes(b, n * w);
+            }
+          const bool tiny = tight && big < 16u && comps == 0;
+          if (tiny)
             {
               // The slot words two a byte, the component word once for all.
               const size_t per = static_cast<size_t>(ns + 1) / 2;
               raw_vector<int8_t> nib(n * per);
               const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(P->mon8.data());
               uint8_t *__restrict o = reinterpret_cast<uint8_t *>(nib.data());
-              for (size_t k = 0; k < n; k++, in += w, o += per)
-                {
-                  size_t j = 0;
-                  for (; j + 1 < static_cast<size_t>(ns); j += 2)
-                    o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
-                  if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
-                }
+              if (w % 2 == 0)
+                pack_nibbles(in, o, n * per);  // (the zero component word fills the last byte)
+              else
+                for (size_t k = 0; k < n; k++, in += w, o += per)
+                  {
+                    size_t j = 0;
+                    for (; j + 1 < static_cast<size_t>(ns); j += 2)
+                      o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
+                    if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
+                  }
               P->mon8.swap(nib);
               P->tiny_comp = comp0;
               P->tiny = true;
+            }
+          else if (tight)
+            {
+              int8_t *b = P->mon8.data();
+              for (size_t k = 0; k < n; k++) b[k * w + static_cast<size_t>(ns)] ^= comp0;
             }
           if (!tight && c != 0) P->hash[n - 1] = hash_of(t);
           if (tight && p < 65536)
