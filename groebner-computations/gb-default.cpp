@@ -464,6 +464,7 @@ class gbA::ZZpEngine
   void load(const PackedPoly *g)
   {
     const size_t n = static_cast<size_t>(g->n);
+    if (acc.empty()) fit_table(n);
     if (2 * n > table.size())
       {
         size_t sz = table.size();
@@ -563,6 +564,16 @@ class gbA::ZZpEngine
         for (size_t i = 0; i < w; i++) h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
         hs[k] = h;
       }
+  }
+
+  // An empty engine whose table was made for a much larger sum than the n
+  // terms about to come takes a smaller one (the probes of a sum spread
+  // over the whole table: a large one misses the caches).
+  void fit_table(size_t n)
+  {
+    size_t sz = 4096;
+    while (sz < 4 * n) sz *= 2;
+    if (table.size() > 16 * sz) rehash(sz);
   }
 
   // Table slots and heap entries for the n monomials from base on.
@@ -779,6 +790,7 @@ class gbA::ZZpEngine
   void add_stream(const PackedPoly *g, uint64_t c, const int32_t *m, int start)
   {
     if (start >= g->n || c == 0) return;
+    if (acc.empty()) fit_table(static_cast<size_t>(g->n - start));
     if (g->narrow)
       add_terms(g, g->mon8.data(), c, m, start);
     else
