@@ -4,6 +4,9 @@
 #include "groebner-computations/gb-default.hpp"
 
 #include <alloca.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -89,6 +92,94 @@ struct uninit_allocator
 };
 template <typename T>
 using raw_vector = std::vector<T, uninit_allocator<T>>;
+
+// The or of the n bytes of in.
+uint8_t or_bytes(const uint8_t *__restrict in, size_t n)
+{
+  size_t k = 0;
+  uint32_t r = 0;
+#if defined(__SSE2__)
+  __m128i acc = _mm_setzero_si128();
+  for (; k + 16 <= n; k += 16)
+    acc = _mm_or_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + k)));
+  alignas(16) uint8_t lanes[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+  for (uint8_t b : lanes) r |= b;
+#endif
+  for (; k < n; k++) r |= in[k];
+  return static_cast<uint8_t>(r);
+}
+
+// out[i] = in[2i] | in[2i+1] << 4 for the n bytes of out (every byte of in
+// below 16).
+void pack_nibbles(const uint8_t *__restrict in, uint8_t *__restrict out, size_t n)
+{
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lo = _mm_set1_epi16(0x000f), hi = _mm_set1_epi16(0x00f0);
+  for (; i + 16 <= n; i += 16)
+    {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i + 16));
+      const __m128i pa = _mm_or_si128(_mm_and_si128(a, lo), _mm_and_si128(_mm_srli_epi16(a, 4), hi));
+      const __m128i pb = _mm_or_si128(_mm_and_si128(b, lo), _mm_and_si128(_mm_srli_epi16(b, 4), hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(pa, pb));
+    }
+#endif
+  for (; i < n; i++) out[i] = static_cast<uint8_t>(in[2 * i] | (in[2 * i + 1] << 4));
+}
+
+// out[2i] = in[i] & 15, out[2i+1] = in[i] >> 4 for the n bytes of in.
+void unpack_nibbles(const uint8_t *__restrict in, int32_t *__restrict out, size_t n)
+{
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(0x0f), zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16)
+    {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+      const __m128i l = _mm_and_si128(x, low);
+      const __m128i h = _mm_and_si128(_mm_srli_epi16(x, 4), low);
+      const __m128i w[2] = {_mm_unpacklo_epi8(l, h), _mm_unpackhi_epi8(l, h)};  // 32 bytes in order
+      __m128i *o = reinterpret_cast<__m128i *>(out + 2 * i);
+      for (int q = 0; q < 2; q++)
+        {
+          const __m128i s0 = _mm_unpacklo_epi8(w[q], zero), s1 = _mm_unpackhi_epi8(w[q], zero);
+          _mm_storeu_si128(o + 4 * q, _mm_unpacklo_epi16(s0, zero));
+          _mm_storeu_si128(o + 4 * q + 1, _mm_unpackhi_epi16(s0, zero));
+          _mm_storeu_si128(o + 4 * q + 2, _mm_unpacklo_epi16(s1, zero));
+          _mm_storeu_si128(o + 4 * q + 3, _mm_unpackhi_epi16(s1, zero));
+        }
+    }
+#endif
+  for (; i < n; i++)
+    {
+      out[2 * i] = in[i] & 15;
+      out[2 * i + 1] = in[i] >> 4;
+    }
+}
+
+// out[k] = in[k] for the n words of in (one byte each); sixteen at a time
+// where SSE2 is at hand.
+void widen_bytes(const int8_t *__restrict in, int32_t *__restrict out, size_t n)
+{
+  size_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= n; k += 16)
+    {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + k));
+      const __m128i lo = _mm_srai_epi16(_mm_unpacklo_epi8(x, x), 8);
+      const __m128i hi = _mm_srai_epi16(_mm_unpackhi_epi8(x, x), 8);
+      __m128i *o = reinterpret_cast<__m128i *>(out + k);
+      _mm_storeu_si128(o, _mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 16));
+      _mm_storeu_si128(o + 1, _mm_srai_epi32(_mm_unpackhi_epi16(lo, lo), 16));
+      _mm_storeu_si128(o + 2, _mm_srai_epi32(_mm_unpacklo_epi16(hi, hi), 16));
+      _mm_storeu_si128(o + 3, _mm_srai_epi32(_mm_unpackhi_epi16(hi, hi), 16));
+    }
+#endif
+  for (; k < n; k++) out[k] = in[k];
+}
+
 }  // namespace
 
 struct gbA::PackedPoly
@@ -374,6 +465,7 @@ class gbA::ZZpEngine
   void load(const PackedPoly *g)
   {
     const size_t n = static_cast<size_t>(g->n);
+    if (acc.empty()) fit_table(n);
     if (2 * n > table.size())
       {
         size_t sz = table.size();
@@ -402,19 +494,23 @@ class gbA::ZZpEngine
             const size_t per = static_cast<size_t>(ns + 1) / 2;
             const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
             int32_t *__restrict o = r;
-            for (size_t k = 0; k < n; k++, in += per, o += w)
+            if (w % 2 == 0)
               {
-                size_t j = 0;
-                for (; j + 1 < static_cast<size_t>(ns); j += 2) std::memcpy(o + j, &pairs[in[j / 2]], 8);
-                if (j < static_cast<size_t>(ns)) o[j] = in[j / 2] & 15;
-                o[ns] = g->tiny_comp;
+                // rows of whole bytes: the stream at once, then the components
+                unpack_nibbles(in, o, n * per);
+                for (size_t k = 0; k < n; k++) o[k * w + static_cast<size_t>(ns)] = g->tiny_comp;
               }
+            else
+              for (size_t k = 0; k < n; k++, in += per, o += w)
+                {
+                  size_t j = 0;
+                  for (; j + 1 < static_cast<size_t>(ns); j += 2) std::memcpy(o + j, &pairs[in[j / 2]], 8);
+                  if (j < static_cast<size_t>(ns)) o[j] = in[j / 2] & 15;
+                  o[ns] = g->tiny_comp;
+                }
           }
         else
-          {
-            const int8_t *__restrict in = g->mon8.data();
-            for (size_t k = 0; k < words; k++) r[k] = in[k];
-          }
+          widen_bytes(g->mon8.data(), r, words);
         const size_t h0 = phash.size();
         if (g->hash.size() >= n)
           phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
@@ -422,14 +518,15 @@ class gbA::ZZpEngine
           {
             phash.resize(h0 + n);
             uint64_t *__restrict hs = phash.data() + h0;
-            const uint64_t *__restrict hw = hash_weights.data();
-            for (size_t k = 0; k < n; k++)
+            switch (W)
               {
-                const int32_t *__restrict m = r + k * w;
-                uint64_t h = 0;
-                for (size_t i = 0; i < w; i++)
-                  h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
-                hs[k] = h;
+                case 6: hash_rows<6>(r, n, hs); break;
+                case 8: hash_rows<8>(r, n, hs); break;
+                case 10: hash_rows<10>(r, n, hs); break;
+                case 12: hash_rows<12>(r, n, hs); break;
+                case 14: hash_rows<14>(r, n, hs); break;
+                case 16: hash_rows<16>(r, n, hs); break;
+                default: hash_rows<0>(r, n, hs); break;
               }
           }
       }
@@ -439,26 +536,82 @@ class gbA::ZZpEngine
                   pool.begin() + static_cast<std::ptrdiff_t>(base * W));
         phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
       }
+    acc.resize(base + n);
+    uint64_t *__restrict a = acc.data() + base;
     if (g->coef.size() >= n)
-      acc.insert(acc.end(), g->coef.begin(), g->coef.begin() + static_cast<std::ptrdiff_t>(n));
+      {
+        const uint32_t *__restrict co = g->coef.data();
+        for (size_t k = 0; k < n; k++) a[k] = co[k];
+      }
     else
-      acc.insert(acc.end(), g->coef16.begin(), g->coef16.begin() + static_cast<std::ptrdiff_t>(n));
+      {
+        const uint16_t *__restrict co = g->coef16.data();
+        for (size_t k = 0; k < n; k++) a[k] = co[k];
+      }
     index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
   }
+  // The hashes of the n rows of r.  WC: W as a constant, or 0.
+  template <int WC>
+  void hash_rows(const int32_t *__restrict r, size_t n, uint64_t *__restrict hs) const
+  {
+    const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    const uint64_t *__restrict hw = hash_weights.data();
+    for (size_t k = 0; k < n; k++)
+      {
+        const int32_t *__restrict m = r + k * w;
+        uint64_t h = 0;
+#pragma GCC unroll 16
+        for (size_t i = 0; i < w; i++) h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
+        hs[k] = h;
+      }
+  }
+
+  // An empty engine whose table was made for a much larger sum than the n
+  // terms about to come takes a smaller one (the probes of a sum spread
+  // over the whole table: a large one misses the caches).
+  void fit_table(size_t n)
+  {
+    size_t sz = 4096;
+    while (sz < 4 * n) sz *= 2;
+    if (table.size() > 16 * sz) rehash(sz);
+  }
+
   // Table slots and heap entries for the n monomials from base on.
   void index_loaded(size_t base, size_t n)
   {
     const size_t h0 = heap.size();
     heap.resize(h0 + n);
+    Slot *__restrict tab = table.data();
+    HeapEntry *__restrict hp = heap.data() + h0;
+    const uint64_t *__restrict hs = phash.data() + base;
+    const size_t msk = mask;
+    const int sh = shift;
+    const uint32_t gn = gen;
+    auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
+    const int o0 = ord4_[0], o1 = ord4_[1], o2 = ord4_[2], o3 = ord4_[3];
+    const int32_t *__restrict rows = pool.data();
+    constexpr size_t ahead = 8;
     for (size_t k = 0; k < n; k++)
       {
-        uint32_t idx = static_cast<uint32_t>(base + k);
-        heap[h0 + k] = entry_of(mon(idx), idx);
-        uint64_t h = phash[idx];
-        size_t slot = slot_of(h);
-        while (table[slot].gen == gen) slot = (slot + 1) & mask;
-        table[slot] = Slot{h, gen, idx};
+        if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hs[k + ahead])]);
+        const uint32_t idx = static_cast<uint32_t>(base + k);
+        if (W >= 4)
+          {
+            // entry_of, with the order's words at hand
+            const int32_t *m = rows + static_cast<size_t>(idx) * static_cast<size_t>(W);
+            const uint64_t w0 = static_cast<uint32_t>(m[o0]) ^ 0x80000000u;
+            const uint64_t w1 = static_cast<uint32_t>(m[o1]) ^ 0x80000000u;
+            const uint64_t w2 = static_cast<uint32_t>(m[o2]) ^ 0x80000000u;
+            const uint64_t w3 = static_cast<uint32_t>(m[o3]) ^ 0x80000000u;
+            hp[k] = HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, idx};
+          }
+        else
+          hp[k] = entry_of(mon(idx), idx);
+        const uint64_t h = hs[k];
+        size_t slot = slot_at(h);
+        while (tab[slot].gen == gn) slot = (slot + 1) & msk;
+        tab[slot] = Slot{h, gn, idx};
       }
     if (h0 == 0 && n > 0)
       sift_up(n - 1);
@@ -466,29 +619,50 @@ class gbA::ZZpEngine
       for (size_t k = h0; k < h0 + n; k++) sift_up(k);
   }
 
-  // The terms still to come in heap order (zero sums included), then the
-  // term (t, c) when c is nonzero: what load takes back.  The engine is
-  // left as it is.
-  // The monomials still to come in heap order, one byte a word, into out,
-  // their residues into co; the or of every word + 128 (below 256 when
-  // they all fit).  WC: W as a constant, or 0.
+  // The monomials still to come in heap order (zero sums included), one
+  // byte a word, into out, their residues into co and their hashes into hs
+  // (unless null); the or of every word +
+  // 128 (below 256 when they all fit).  WC: W as a constant, or 0.
   template <int WC>
-  uint32_t narrow_rows(int8_t *__restrict out, uint32_t *__restrict co) const
+  uint32_t narrow_rows(int8_t *__restrict out, uint32_t *__restrict co, uint64_t *__restrict hs) const
   {
     const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    const size_t n = heap.size();
     uint32_t bad = 0;
-    for (size_t k = 0; k < heap.size(); k++)
+#if defined(__SSE2__)
+    // eight words of a row at a time
+    __m128i bad4 = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi32(128);
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (size_t k = 0; k < n; k++, out += w)
       {
-        uint32_t i = heap[k].idx;
+        const uint32_t i = heap[k].idx;
         const int32_t *__restrict m = mon(i);
-        for (size_t j = 0; j < w; j++)
+        size_t j = 0;
+#if defined(__SSE2__)
+        for (; j + 8 <= w; j += 8)
+          {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + j));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + j + 4));
+            bad4 = _mm_or_si128(bad4, _mm_or_si128(_mm_add_epi32(a, bias), _mm_add_epi32(b, bias)));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + j),
+                             _mm_packs_epi16(_mm_packs_epi32(a, b), zero));
+          }
+#endif
+        for (; j < w; j++)
           {
             bad |= static_cast<uint32_t>(m[j]) + 128u;
             out[j] = static_cast<int8_t>(m[j]);
           }
-        out += w;
         co[k] = static_cast<uint32_t>(reduce(acc[i]));
+        if (hs != nullptr) hs[k] = phash[i];
       }
+#if defined(__SSE2__)
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), bad4);
+    bad |= lanes[0] | lanes[1] | lanes[2] | lanes[3];
+#endif
     return bad;
   }
 
@@ -507,15 +681,26 @@ class gbA::ZZpEngine
       uint32_t *__restrict co = P->coef.data();
       uint32_t bad = 0;
       const size_t w = static_cast<size_t>(W);
+      // the hashes too (but not in the tight form), so that loading it
+      // again computes none
+      uint64_t *hs = nullptr;
+      if (!tight)
+        {
+          P->hash.reserve(n);
+          P->hash.resize(n);
+          hs = P->hash.data();
+        }
       switch (W)
         {
-          case 7: bad = narrow_rows<7>(out, co); break;
-          case 8: bad = narrow_rows<8>(out, co); break;
-          case 9: bad = narrow_rows<9>(out, co); break;
-          case 10: bad = narrow_rows<10>(out, co); break;
-          case 11: bad = narrow_rows<11>(out, co); break;
-          case 12: bad = narrow_rows<12>(out, co); break;
-          default: bad = narrow_rows<0>(out, co); break;
+          case 5: bad = narrow_rows<5>(out, co, hs); break;
+          case 6: bad = narrow_rows<6>(out, co, hs); break;
+          case 7: bad = narrow_rows<7>(out, co, hs); break;
+          case 8: bad = narrow_rows<8>(out, co, hs); break;
+          case 9: bad = narrow_rows<9>(out, co, hs); break;
+          case 10: bad = narrow_rows<10>(out, co, hs); break;
+          case 11: bad = narrow_rows<11>(out, co, hs); break;
+          case 12: bad = narrow_rows<12>(out, co, hs); break;
+          default: bad = narrow_rows<0>(out, co, hs); break;
         }
       out += heap.size() * w;
       if (c != 0)
@@ -533,38 +718,47 @@ class gbA::ZZpEngine
           uint32_t big = 0, comps = 0;
           const int8_t comp0 = n > 0 ? P->mon8[static_cast<size_t>(ns)] : 0;
           if (tight)
-            for (size_t k = 0; k < n; k++)
-              {
-                const int8_t *m = P->mon8.data() + k * w;
-                for (int j = 0; j < ns; j++) big |= static_cast<uint8_t>(m[j]);
-                comps |= static_cast<uint8_t>(m[ns] ^ comp0);
-              }
-          if (tight && big < 16u && comps == 0)
+            {
+              // The component words zero while they all equal the first
+              // (so that one or of all the bytes bounds the slot words),
+              // put back below unless the sum is written two words a byte.
+              uint8_t *__restrict b = reinterpret_cast<uint8_t *>(P->mon8.data());
+              for (size_t k = 0; k < n; k++)
+                {
+                  const uint8_t d = static_cast<uint8_t>(b[k * w + static_cast<size_t>(ns)] ^ comp0);
+                  comps |= d;
+                  b[k * w + static_cast<size_t>(ns)] = d;
+                }
+              big = or_bytes(b, n * w);
+            }
+          const bool tiny = tight && big < 16u && comps == 0;
+          if (tiny)
             {
               // The slot words two a byte, the component word once for all.
               const size_t per = static_cast<size_t>(ns + 1) / 2;
               raw_vector<int8_t> nib(n * per);
               const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(P->mon8.data());
               uint8_t *__restrict o = reinterpret_cast<uint8_t *>(nib.data());
-              for (size_t k = 0; k < n; k++, in += w, o += per)
-                {
-                  size_t j = 0;
-                  for (; j + 1 < static_cast<size_t>(ns); j += 2)
-                    o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
-                  if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
-                }
+              if (w % 2 == 0)
+                pack_nibbles(in, o, n * per);  // (the zero component word fills the last byte)
+              else
+                for (size_t k = 0; k < n; k++, in += w, o += per)
+                  {
+                    size_t j = 0;
+                    for (; j + 1 < static_cast<size_t>(ns); j += 2)
+                      o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
+                    if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
+                  }
               P->mon8.swap(nib);
               P->tiny_comp = comp0;
               P->tiny = true;
             }
-          if (!tight)
+          else if (tight)
             {
-              // the hashes too, so that loading it again computes none
-              P->hash.reserve(n);
-              P->hash.resize(n);
-              for (size_t k = 0; k < heap.size(); k++) P->hash[k] = phash[heap[k].idx];
-              if (c != 0) P->hash[n - 1] = hash_of(t);
+              int8_t *b = P->mon8.data();
+              for (size_t k = 0; k < n; k++) b[k * w + static_cast<size_t>(ns)] ^= comp0;
             }
+          if (!tight && c != 0) P->hash[n - 1] = hash_of(t);
           if (tight && p < 65536)
             {
               P->coef16.assign(P->coef.begin(), P->coef.end());
@@ -597,6 +791,7 @@ class gbA::ZZpEngine
   void add_stream(const PackedPoly *g, uint64_t c, const int32_t *m, int start)
   {
     if (start >= g->n || c == 0) return;
+    if (acc.empty()) fit_table(static_cast<size_t>(g->n - start));
     if (g->narrow)
       add_terms(g, g->mon8.data(), c, m, start);
     else
@@ -634,34 +829,39 @@ class gbA::ZZpEngine
     for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
     const bool exact = !wide_ && g->maxabs + mm < half_;
     if (!exact) wide_ = true;
-    const size_t more = static_cast<size_t>(g->n - start);
-    const size_t need = acc.size() + more;
-    if (2 * need > table.size())
-      {
-        size_t sz = table.size();
-        while (sz < 4 * need) sz *= 2;
-        rehash(sz);
-      }
-    make_room(more);
+    // (Room is made as new monomials come: most products meet a monomial
+    // already in the sum.)
     uint64_t hm = hash_of(m);
     int32_t *tbuf = tbuf_.data();
+    // The loop reads the table and the factor through locals (they change
+    // only when a new monomial makes the table grow).
+    const int n = g->n;
+    const uint64_t *__restrict gh = g->hash.data();
+    const uint32_t *__restrict gc = g->coef.data();
+    Slot *tab = table.data();
+    size_t msk = mask;
+    int sh = shift;
+    uint32_t gn = gen;
+    uint64_t *accs = acc.data();
+    auto slot_at = [&sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
     // The table slot of a term a few terms ahead is fetched early: the
     // probes are random accesses into a large table.
     constexpr int ahead = 8;
-    for (int k = start; k < g->n; k++)
+    for (int k = start; k < n; k++)
       {
-        if (k + ahead < g->n)
-          __builtin_prefetch(&table[slot_of(hm + g->hash[static_cast<size_t>(k + ahead)])]);
+        if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hm + gh[k + ahead])]);
         const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
-        uint64_t h = hm + g->hash[static_cast<size_t>(k)];
-        uint64_t prod = c * g->coef[static_cast<size_t>(k)];
-        size_t slot = slot_of(h);
+        const uint64_t h = hm + gh[k];
+        const uint64_t prod = c * gc[k];
+        size_t slot = slot_at(h);
         for (;;)
           {
-            Slot &sl = table[slot];
-            if (sl.gen != gen)
+            Slot &sl = tab[slot];
+            if (sl.gen != gn)
               {
                 uint32_t idx = static_cast<uint32_t>(acc.size());
+                const size_t end = (static_cast<size_t>(idx) + 1) * static_cast<size_t>(W);
+                if (pool.size() < end) pool.resize(std::max(end, 2 * pool.size()));
                 int32_t *r = pool.data() + static_cast<size_t>(idx) * W;
                 const int32_t *tw;
                 if constexpr (std::is_same_v<T, int32_t>)
@@ -675,9 +875,15 @@ class gbA::ZZpEngine
                 r[ns] = m[ns] + tw[ns];
                 acc.push_back(prod);
                 phash.push_back(h);
-                sl = Slot{h, gen, idx};
+                sl = Slot{h, gn, idx};
                 heap.push_back(entry_of(r, idx));
                 sift_up(heap.size() - 1);
+                if (2 * acc.size() > table.size()) rehash(2 * table.size());
+                tab = table.data();
+                msk = mask;
+                sh = shift;
+                gn = gen;
+                accs = acc.data();
                 break;
               }
             if (sl.hash == h)
@@ -693,13 +899,13 @@ class gbA::ZZpEngine
                   }
                 if (diff == 0)
                   {
-                    uint64_t a = acc[sl.idx] + prod;
+                    uint64_t a = accs[sl.idx] + prod;
                     if (a >= (uint64_t{1} << 63)) a = reduce(a);
-                    acc[sl.idx] = a;
+                    accs[sl.idx] = a;
                     break;
                   }
               }
-            slot = (slot + 1) & mask;
+            slot = (slot + 1) & msk;
           }
       }
   }
@@ -1943,7 +2149,14 @@ int gbA::get_resolved_gb_index(int i) const
 // bits allow).  A divisor's bits are a subset of the multiple's.
 uint64_t gbA::lead_mask(const_exponents e) const
 {
-  static const int thresholds[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
+  // reached[v]: the thresholds at most v (v = 0 .. 256)
+  static const std::array<uint8_t, 257> reached = [] {
+    static const int thresholds[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
+    std::array<uint8_t, 257> r{};
+    for (int v = 0; v <= 256; v++)
+      for (int t : thresholds) r[static_cast<size_t>(v)] += (v >= t ? 1 : 0);
+    return r;
+  }();
   uint64_t m = 0;
   int per = nvars > 0 ? 64 / nvars : 0;
   if (per > 16) per = 16;
@@ -1953,10 +2166,14 @@ uint64_t gbA::lead_mask(const_exponents e) const
         if (e[i] > 0) m |= static_cast<uint64_t>(1) << (i & 63);
       return m;
     }
-  int bit = 0;
+  // the bits of variable i are i * per .. i * per + per - 1, the first of
+  // them set for every threshold reached
   for (int i = 0; i < nvars; i++)
-    for (int k = 0; k < per; k++, bit++)
-      if (e[i] >= thresholds[k]) m |= static_cast<uint64_t>(1) << bit;
+    {
+      const int v = e[i] < 0 ? 0 : (e[i] > 256 ? 256 : e[i]);
+      const int k = std::min<int>(per, reached[static_cast<size_t>(v)]);
+      m |= ((uint64_t{1} << k) - 1) << (i * per);
+    }
   return m;
 }
 
@@ -1994,20 +2211,47 @@ int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
     }
   if (x > 0 && x < static_cast<int>(flat_leads_.size()))
     {
-      uint64_t emask = lead_mask(e);
-      for (const FlatLead &t : flat_leads_[static_cast<size_t>(x)])
+      const uint64_t emask = lead_mask(e);
+      const FlatLeads &L = flat_leads_[static_cast<size_t>(x)];
+      const uint64_t *mk = L.masks.data();
+      const size_t nl = L.masks.size();
+      auto consider = [&](size_t j) {
+        const int idx = L.idx[j];
+        const_exponents lead = gb[static_cast<size_t>(idx)]->lead;
+        for (int i = 0; i < nvars; i++)
+          if (lead[i] > e[i]) return;
+        cand_.push_back(idx);
+      };
+      size_t j = 0;
+#if defined(__SSE2__)
+      // two masks at a time: a lane passes when (mask & ~emask) is zero
+      const __m128i outside = _mm_set1_epi64x(static_cast<long long>(~emask));
+      const __m128i zero = _mm_setzero_si128();
+      // (both halves of a lane or'ed into each: a lane is zero when they are)
+      auto passing = [&](size_t at) {
+        __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(mk + at)), outside);
+        v = _mm_or_si128(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_cmpeq_epi32(v, zero);
+      };
+      for (; j + 4 <= nl; j += 4)
         {
-          if ((t.mask & ~emask) != 0) continue;
-          const_exponents lead = gb[static_cast<size_t>(t.idx)]->lead;
-          bool divides = true;
-          for (int i = 0; i < nvars; i++)
-            if (lead[i] > e[i])
-              {
-                divides = false;
-                break;
-              }
-          if (divides) cand_.push_back(t.idx);
+          const __m128i a = passing(j), b = passing(j + 2);
+          if (_mm_movemask_epi8(_mm_or_si128(a, b)) == 0) continue;
+          const int za = _mm_movemask_epi8(a), zb = _mm_movemask_epi8(b);
+          if ((za & 0xff) != 0) consider(j);
+          if ((za & 0xff00) != 0) consider(j + 1);
+          if ((zb & 0xff) != 0) consider(j + 2);
+          if ((zb & 0xff00) != 0) consider(j + 3);
         }
+      for (; j + 2 <= nl; j += 2)
+        {
+          const int z = _mm_movemask_epi8(passing(j));
+          if ((z & 0xff) != 0) consider(j);
+          if ((z & 0xff00) != 0) consider(j + 1);
+        }
+#endif
+      for (; j < nl; j++)
+        if ((mk[j] & ~emask) == 0) consider(j);
     }
   int n = static_cast<int>(cand_.size());
 
@@ -2565,7 +2809,8 @@ void gbA::insert_gb(POLY f, int minlevel)
     {
       lookup->insert(g->lead, x, me);
       if (static_cast<int>(flat_leads_.size()) <= x) flat_leads_.resize(static_cast<size_t>(x) + 1);
-      flat_leads_[static_cast<size_t>(x)].push_back(FlatLead{lead_mask(g->lead), me});
+      flat_leads_[static_cast<size_t>(x)].masks.push_back(lead_mask(g->lead));
+      flat_leads_[static_cast<size_t>(x)].idx.push_back(me);
     }
 
   if (Xq_gbTrace == 15)

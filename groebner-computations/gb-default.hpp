@@ -194,13 +194,13 @@ class gbA : public GBComputation
   int divisor_previous_comp;
 
   // The lead terms of lead_table again, per component in insertion order,
-  // in a flat array for fast scans: (divisibility mask, element index).
-  struct FlatLead
+  // in flat arrays for fast scans.
+  struct FlatLeads
   {
-    uint64_t mask;
-    int idx;
+    std::vector<uint64_t> masks;  // divisibility masks, scanned two at a time
+    std::vector<int> idx;         // element indices
   };
-  std::vector<std::vector<FlatLead>> flat_leads_;
+  std::vector<FlatLeads> flat_leads_;
   uint64_t lead_mask(const_exponents e) const;
 
   // scratch of find_good_divisor

@@ -376,6 +376,30 @@ TEST(GbDefault, TightSuspendedSums)
     }
 }
 
+// Sums with words beyond a byte (degrees above 127) are suspended in full
+// words, also when only some of their terms leave the byte range; with
+// every pair stopped after one step they reduce as the generic reduction
+// does (ZZ/2 against GF(4), as above), change parts included.
+TEST(GbDefault, WideSuspendedSumsOnBothPaths)
+{
+  const Ring *GF4 = xqtest::galois_field(8, 2, "a^2+a+1");
+  // e^124 times cyclic-4: sums of degrees 124 to about 132
+  const char *system =
+      "e^124*a+e^124*b+e^124*c+e^124*d, e^124*a*b+e^124*b*c+e^124*c*d+e^124*d*a, "
+      "e^124*a*b*c+e^124*b*c*d+e^124*c*d*a+e^124*d*a*b, e^124*a*b*c*d-e^124";
+  const PolyRing *R1 = gbtest::ring("Zmod/2", vars(5));
+  const PolyRing *R2 = xqtest::make_poly_ring(GF4, vars(5));
+  GBComputation *G1 = make_gb(xqtest::matrix(R1, system), -1, 0, false, 1);
+  GBComputation *G2 = make_gb(xqtest::matrix(R2, system), -1, 0, false, 1);
+  G1->start_computation();
+  G2->start_computation();
+  ASSERT_EQ(G1->status(), StatusDone);
+  ASSERT_EQ(G2->status(), StatusDone);
+  EXPECT_EQ(xqtest::str(G1->get_gb()), xqtest::str(G2->get_gb()));
+  EXPECT_EQ(dynamic_cast<gbA *>(G1)->n_reductions(), dynamic_cast<gbA *>(G2)->n_reductions());
+  expect_product(xqtest::matrix(R1, system), G1->get_change(), G1->get_gb());
+}
+
 TEST(GbDefault, PairBoundStopsAndResumes)
 {
   const PolyRing *R = gbtest::ring("Zmod/32003", vars(4));
