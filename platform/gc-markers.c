@@ -1,8 +1,10 @@
 /* The collector's marker threads are fixed when the collector starts, and
-   libraries loaded before the engine (givaro through gccpp) start it from
-   their own static constructors.  This small library is the engine's last
-   dependency, so the loader runs its constructor before theirs: it asks for
-   one marker, unless the host chose a number with GC_MARKERS or GC_NPROCS.
+   libraries loaded before the engine can start it from their own static
+   constructors (a host that links the collector's C++ library allocates
+   through it from its first operator new).  This small library is the
+   engine's last dependency, so the loader runs its constructor before
+   theirs: it asks for one marker, unless the host chose a number with
+   GC_MARKERS or GC_NPROCS.
 
    It also keeps the start of a process from collecting twice while there is
    nothing to collect: by default the collector runs a collection when it
