@@ -19,41 +19,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/malloc-allocator.hpp"
+
 namespace gv {
 
 using IntVec = std::vector<int>;
 using IntMat = std::vector<IntVec>;
 
-// Allocates with malloc.  Global operator new takes its memory from the
-// collector under one lock; the series, which the stage threads build and
-// drop at a high rate, stay off it.
-template <class T>
-struct MallocAllocator {
-  using value_type = T;
-  MallocAllocator() noexcept = default;
-  template <class U>
-  MallocAllocator(const MallocAllocator<U> &) noexcept
-  {
-  }
-  T *allocate(std::size_t n)
-  {
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-    void *p = std::malloc(n * sizeof(T));
-    if (p == nullptr) throw std::bad_alloc();
-    return static_cast<T *>(p);
-  }
-  void deallocate(T *p, std::size_t) noexcept { std::free(p); }
-};
-template <class T, class U>
-bool operator==(const MallocAllocator<T> &, const MallocAllocator<U> &) noexcept
-{
-  return true;
-}
-template <class T, class U>
-bool operator!=(const MallocAllocator<T> &, const MallocAllocator<U> &) noexcept
-{
-  return false;
-}
+// The series, which the stage threads build and drop at a high rate, live
+// in malloc memory, off the collector.
+using ::MallocAllocator;
 
 using KeyList = std::vector<int, MallocAllocator<int>>;
 using CoefficientMap = std::unordered_map<int, mpfr::mpreal, std::hash<int>, std::equal_to<int>,

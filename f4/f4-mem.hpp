@@ -9,34 +9,7 @@
 #include <new>
 #include <vector>
 
-template <typename T>
-struct MallocAllocator
-{
-  typedef T value_type;
-  MallocAllocator() = default;
-  template <typename U>
-  MallocAllocator(const MallocAllocator<U> &)
-  {
-  }
-  T *allocate(size_t n)
-  {
-    if (n == 0) n = 1;
-    void *p = std::malloc(n * sizeof(T));
-    if (p == nullptr) throw std::bad_alloc();
-    return static_cast<T *>(p);
-  }
-  void deallocate(T *p, size_t) { std::free(p); }
-  template <typename U>
-  bool operator==(const MallocAllocator<U> &) const
-  {
-    return true;
-  }
-  template <typename U>
-  bool operator!=(const MallocAllocator<U> &) const
-  {
-    return false;
-  }
-};
+#include "platform/malloc-allocator.hpp"
 
 template <typename T>
 using f4_vector = std::vector<T, MallocAllocator<T>>;

@@ -31,42 +31,16 @@
 #include <vector>
 
 #include "groebner-computations/gb-default.hpp"
+#include "platform/malloc-allocator.hpp"
 
 class gbA::QQReduction
 {
  public:
-  // The allocator of every array here: malloc, since they hold no
-  // collected pointers (the collector neither scans them nor counts them
-  // towards its next collection).
+  // Every array here is malloc memory: they hold no collected pointers.
   template <typename T>
-  struct Plain
-  {
-    using value_type = T;
-    Plain() = default;
-    template <typename U>
-    Plain(const Plain<U> &) noexcept
-    {
-    }
-    T *allocate(size_t n)
-    {
-      void *q = std::malloc(n * sizeof(T));
-      if (q == nullptr) throw std::bad_alloc();
-      return static_cast<T *>(q);
-    }
-    void deallocate(T *q, size_t) noexcept { std::free(q); }
-    template <typename U>
-    bool operator==(const Plain<U> &) const noexcept
-    {
-      return true;
-    }
-    template <typename U>
-    bool operator!=(const Plain<U> &) const noexcept
-    {
-      return false;
-    }
-  };
+  using Plain = MallocAllocator<T>;
   template <typename T>
-  using vec = std::vector<T, Plain<T>>;
+  using vec = malloc_vector<T>;
 
   // Null when the computation is not one this reduction serves.
   static QQReduction *make(const gbA &G);
