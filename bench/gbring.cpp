@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine.hpp"
+#include "newdelete.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/aring.hpp"
@@ -40,12 +41,12 @@ const PolyRing *make_ring(int kind)
 }
 
 // Sorted random vectors (ring elements) with kTerms distinct terms.
-std::vector<gbvector *> random_vectors(const GBRing *G, unsigned seed)
+gc_vector<gbvector *> random_vectors(const GBRing *G, unsigned seed)
 {
   std::mt19937 gen(seed);
   std::uniform_int_distribution<int> coeff(1, 1000);
   const Ring *K = G->get_coefficients();
-  std::vector<gbvector *> result;
+  gc_vector<gbvector *> result;
   std::vector<int> e(kVars + 2);
   for (int k = 0; k < kVectors; k++)
     {
@@ -82,7 +83,7 @@ Fixture &fixture(int kind)
       f[kind] = new Fixture;
       f[kind]->R = make_ring(kind);
       f[kind]->G = f[kind]->R->get_gb_ring();
-      std::vector<gbvector *> v = random_vectors(f[kind]->G, 7);
+      gc_vector<gbvector *> v = random_vectors(f[kind]->G, 7);
       f[kind]->inputs.assign(v.begin(), v.end());
     }
   return *f[kind];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine.hpp"
+#include "newdelete.hpp"
 #include "interface/aring.hpp"
 #include "platform/polyring.hpp"
 #include "rings/ZZp.hpp"
@@ -53,7 +54,7 @@ struct SparseRow
 SparseRow makeRow(const VectorArithmetic &V, const Ring *R, const std::vector<long> &entries,
                   MemoryBlock &block)
 {
-  std::vector<ring_elem> cs;
+  gc_vector<ring_elem> cs;
   std::vector<int> cols;
   for (size_t c = 0; c < entries.size(); ++c)
     if (entries[c] != 0)
@@ -243,7 +244,7 @@ TEST(VectorArithmetic, IntegerFromElementArrayIsTheSymmetricResidue)
                         Case{xqtest::galois_field(10, 101, "a^2+4a+2"), none}})
     {
       VectorArithmetic V(c.R);
-      std::vector<ring_elem> v;
+      gc_vector<ring_elem> v;
       for (long r : {0, 1, 50, 51, 100}) v.push_back(c.R->from_long(r));
       ElementArray a = V.elementArrayFromContainer(v);
       for (int i = 0; i < 5; ++i) EXPECT_EQ(V.integerFromElementArray(a, i), c.expected[i]) << i;
@@ -274,7 +275,7 @@ TEST(VectorArithmetic, ElementArrayLifeCycleAndConversions)
     EXPECT_EQ(V.denseNextNonzero(a, 0, 7), 2);
     EXPECT_EQ(V.denseNextNonzero(a, 0, 1), 2);  // none: last + 1
     EXPECT_EQ(V.denseNextNonzero(a, 5, 4), 5);  // first > last: last + 1
-    std::vector<ring_elem> back;
+    gc_vector<ring_elem> back;
     V.appendToContainer(a, back);
     ASSERT_EQ(back.size(), 8u);
     EXPECT_TRUE(R->is_equal(back[6], R->from_long(7)));
@@ -289,7 +290,7 @@ TEST(VectorArithmetic, RationalRingElementsAreSeparateCopies)
   VectorArithmetic V(globalQQ);
   ring_elem third;
   ASSERT_TRUE(globalQQ->from_rational(mpq_class(1, 3).get_mpq_t(), third));
-  std::vector<ring_elem> in{third};
+  gc_vector<ring_elem> in{third};
   ElementArray a = V.elementArrayFromContainer(in);
   ring_elem out = V.ringElemFromElementArray(a, 0);
   V.makeMonic(a);  // the entry becomes 1
@@ -312,7 +313,7 @@ TEST(VectorArithmetic, DisplayCoefficient)
                         Case{globalQQ, 1, "+1"}})
     {
       VectorArithmetic V(c.R);
-      std::vector<ring_elem> v{c.R->from_long(c.value)};
+      gc_vector<ring_elem> v{c.R->from_long(c.value)};
       ElementArray a = V.elementArrayFromContainer(v);
       std::ostringstream o;
       V.displayCoefficient(o, a, 0);
@@ -456,7 +457,7 @@ TEST(VectorArithmetic, MakeMonic)
   VectorArithmetic Q(globalQQ);
   ring_elem twoThirds;
   ASSERT_TRUE(globalQQ->from_rational(mpq_class(2, 3).get_mpq_t(), twoThirds));
-  std::vector<ring_elem> v{twoThirds, globalQQ->from_long(4)};
+  gc_vector<ring_elem> v{twoThirds, globalQQ->from_long(4)};
   ElementArray a = Q.elementArrayFromContainer(v);
   Q.makeMonic(a);
   EXPECT_EQ(values(Q, globalQQ, a), (std::vector<long>{1, 6}));
@@ -467,7 +468,7 @@ TEST(VectorArithmetic, MakeMonic)
   // A zero first entry: division by zero for every kind, the row unchanged;
   // an empty row is left as it is.
   forEachRealCase([&](const VectorArithmetic &V, const Ring *R) {
-    std::vector<ring_elem> w{R->from_long(0), R->from_long(3)};
+    gc_vector<ring_elem> w{R->from_long(0), R->from_long(3)};
     ElementArray b = V.elementArrayFromContainer(w);
     try
       {
@@ -489,7 +490,7 @@ TEST(VectorArithmetic, MakeMonic)
   // The classic case: ZZ/7 by tables.
   const Ring *Z7 = rawARingZZp(7);
   VectorArithmetic V7(Z7);
-  std::vector<ring_elem> z{Z7->from_long(0), Z7->from_long(4)};
+  gc_vector<ring_elem> z{Z7->from_long(0), Z7->from_long(4)};
   ElementArray d = V7.elementArrayFromContainer(z);
   EXPECT_THROW(V7.makeMonic(d), exc::division_by_zero_error);
   EXPECT_EQ(values(V7, Z7, d), (std::vector<long>{0, -3}));
@@ -499,7 +500,7 @@ TEST(VectorArithmetic, MakeMonic)
   // engine error), never handed to FLINT's inverse; the row is unchanged.
   const Ring *Z6 = rawARingZZpFlint(6);
   VectorArithmetic V6(Z6);
-  std::vector<ring_elem> w{Z6->from_long(2), Z6->from_long(1)};
+  gc_vector<ring_elem> w{Z6->from_long(2), Z6->from_long(1)};
   ElementArray c = V6.elementArrayFromContainer(w);
   EXPECT_THROW(V6.makeMonic(c), exc::engine_error);
   EXPECT_EQ(values(V6, Z6, c), (std::vector<long>{2, 1}));
