@@ -405,7 +405,12 @@ void SchreyerFrame::runGraph(int nLevels, int nSlantedDegrees, bool withMinimalB
 {
   mCaller = std::this_thread::get_id();
   mInterruptSeen = system_interrupted();
-  scheduler().execute([&] {
+  // At most one fill per slanted degree is ready at a time: an arena of
+  // that many slots keeps the other workers asleep (a fill's own parallel
+  // steps run in the frame's full arena).
+  const int width = std::min(mNumThreads, std::max(slantedDegreesToFill(mLoSlantedDegree + nSlantedDegrees - 1, nLevels), 1));
+  tbb::task_arena &arena = width >= mNumThreads ? scheduler() : engine_shared_arena(width);
+  arena.execute([&] {
     mDependencyGraph->clear();
     makeDependencyGraph(*mDependencyGraph, nLevels, nSlantedDegrees, withMinimalBetti);
     if (mDependencyGraph->numVertices() == 0) return;
@@ -446,9 +451,15 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
       limited = true;
     }
   FillResult result = limited ? FillDegreeLimit : FillDone;
-  if (mParallelizeByDegree)
+  // The schedule by degree overlaps the fills of different slanted degrees;
+  // with one slanted degree to fill (a chain of levels, each needing the
+  // one below) it has nothing to overlap, and its idle workers only take
+  // time from the fills' own parallel steps.
+  if (mParallelizeByDegree && slantedDegreesToFill(top) > 1)
     {
       runGraph(mMaxLength + 1, top - mLoSlantedDegree + 1, false);
+      // Pairs a graph node left unfilled on an interrupt keep status 1.
+      if (mInterruptSeen.load()) result = FillInterrupted;
     }
   else
     {
@@ -464,14 +475,26 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
             fillinSyzygies(d, l);
           }
     }
-  // Pairs a graph node left unfilled on an interrupt keep status 1.
-  if (mParallelizeByDegree && mInterruptSeen.load()) result = FillInterrupted;
   if (Xq_gbTrace > 0)
     {
       showMemoryUsage();
       showTimers();
     }
   return result;
+}
+
+int SchreyerFrame::slantedDegreesToFill(int top, int maxLevel)
+{
+  int L = std::min(static_cast<int>(mLevels.size()) - 1, maxLevel);
+  int n = 0;
+  for (int d = mLoSlantedDegree; d <= top; d++)
+    for (int l = 2; l <= L; l++)
+      if (status(d, l) == 1)
+        {
+          n++;
+          break;
+        }
+  return n;
 }
 
 void SchreyerFrame::computeRank(int d, int l)
@@ -503,11 +526,8 @@ BettiDisplay SchreyerFrame::minimalBettiNumbers(bool useTop, int topIn, int leng
     {
       // The graph fills what is left; after a whole fill there is nothing
       // (and waking the workers would only slow the ranks down).
-      bool unfilled = false;
-      for (int d = mLoSlantedDegree; d <= top && !unfilled; d++)
-        for (int l = 2; l <= lengthLimit + 1 && l < nlev; l++)
-          if (status(d, l) == 1) unfilled = true;
-      if (mParallelizeByDegree && unfilled) runGraph(lengthLimit + 1, top - mLoSlantedDegree + 1, true);
+      if (mParallelizeByDegree && slantedDegreesToFill(top, lengthLimit + 1) > 1)
+        runGraph(lengthLimit + 1, top - mLoSlantedDegree + 1, true);
       for (int d = mLoSlantedDegree; d < top; d++)
         for (int l = 1; l <= lengthLimit + 1; l++) computeRank(d, l);
       for (int l = 1; l <= lengthLimit; l++) computeRank(top, l);

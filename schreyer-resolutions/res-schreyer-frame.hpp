@@ -102,6 +102,9 @@ class SchreyerFrame
   BettiDisplay minimalBettiNumbers(bool useTopSlantedDegree, int topSlantedDegree, int lengthLimit);
   Xq_arrayint getBetti(int type);
   Xq_arrayint getBettiFrame() const;
+  // The slanted degrees up to top with pairs still to fill at levels 2 ..
+  // maxLevel.
+  int slantedDegreesToFill(int top, int maxLevel = 1 << 30);
   void computeSyzygies(int top, int maxLevel);
   void computeRanks(int top, int maxLevel);
 
