@@ -15,6 +15,7 @@
 
 struct StopConditions;
 class DependencyGraph;
+class DegreeZeroMapGenerator;
 
 namespace SchreyerFrameTypes {
 struct FrameElement
@@ -99,6 +100,8 @@ class SchreyerFrame
   int rank(int slantedDegree, int level);
   int rankUsingDenseMatrix(int slantedDegree, int level);
   int rankUsingSparseMatrix(int slantedDegree, int level);
+  int rankUsingDenseMatrix(const DegreeZeroMapGenerator &G);
+  int rankUsingSparseMatrix(const DegreeZeroMapGenerator &G);
   BettiDisplay minimalBettiNumbers(bool useTopSlantedDegree, int topSlantedDegree, int lengthLimit);
   Xq_arrayint getBetti(int type);
   Xq_arrayint getBettiFrame() const;
