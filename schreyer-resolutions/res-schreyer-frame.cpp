@@ -55,6 +55,7 @@ SchreyerFrame::SchreyerFrame(const ResPolyRing &R, int maxLevel, int numThreads,
 SchreyerFrame::~SchreyerFrame()
 {
   mDependencyGraph.reset();
+  mSerialFill.reset();
   const VectorArithmetic &V = mRing.vectorArithmetic();
   for (Level &L : mLevels)
     for (auto &e : L.mElements)
@@ -390,8 +391,19 @@ void SchreyerFrame::setStatus(int d, int l, int v) { mComputationStatus.entry(d,
 void SchreyerFrame::fillinSyzygies(int d, int l)
 {
   if (status(d, l) != 1) return;
-  F4Res f(*this);
-  f.construct(l, d + l);
+  // One F4Res for the fills on this thread: its buffers, tables and pools
+  // serve matrix after matrix.  A fill that fails leaves it half made: the
+  // next one starts afresh.
+  if (!mSerialFill) mSerialFill = std::make_unique<F4Res>(*this);
+  try
+    {
+      mSerialFill->construct(l, d + l);
+    }
+  catch (...)
+    {
+      mSerialFill.reset();
+      throw;
+    }
   setStatus(d, l, 2);
 }
 

@@ -16,6 +16,7 @@
 struct StopConditions;
 class DependencyGraph;
 class DegreeZeroMapGenerator;
+class F4Res;
 
 namespace SchreyerFrameTypes {
 struct FrameElement
@@ -162,6 +163,8 @@ class SchreyerFrame
   // The process's shared arena of mNumThreads slots, from the first use.
   tbb::task_arena *mScheduler = nullptr;
   std::unique_ptr<DependencyGraph> mDependencyGraph;
+  // The fills of the calling thread (not the graph's).
+  std::unique_ptr<F4Res> mSerialFill;
   std::atomic<bool> mInterruptSeen{false};
   std::thread::id mCaller;
 };
