@@ -382,6 +382,7 @@ void F4Res::makeMatrix()
 size_t F4Res::makeTerms(int j, Term *out) const
 {
   const ResPolynomial &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
+  if (f.len == 0) return 0;  // possibly without an array
   const bool residues = mField.usable();
   const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
   const size_t slots = static_cast<size_t>(mSlots);

@@ -73,8 +73,10 @@ tbb::task_arena &SchreyerFrame::scheduler()
 void SchreyerFrame::insertBasic(int lev, int *monom, int degree)
 {
   auto &elems = elements(lev);
+  // The syzygy's coefficients come with its fill (no array until then,
+  // as for level 0): a frame of many elements costs no collector
+  // allocation per element.
   elems.emplace_back(monom, degree);
-  elems.back().mSyzygy.coeffs = mRing.vectorArithmetic().allocateElementArray();
   int *total = mMonomialSpace.allocate(monoid().max_monomial_size());
   int c = monoid().get_component(monom);
   const int *parentTotal = schreyerOrder(lev - 1).mTotalMonom[static_cast<size_t>(c)];
