@@ -8,7 +8,8 @@
 // createF4Res and the frame's build, fill_s that of start_computation after
 // it (the fills), rank_s that of rawMinimalBetti (the ranks), make_s and
 // gauss_s the frame's own timers (summed over the fills, which overlap on
-// several threads), and the Betti total.  FRES_TRACE sets the engine's
+// several threads), and the Betti total.  FRES_BY_LEVEL=1 leaves out the
+// schedule by degree (threads work within each matrix only).  FRES_TRACE sets the engine's
 // trace level (2: every matrix's size and times).  The process's peak
 // memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
@@ -59,13 +60,15 @@ void run(benchmark::State &state, const Case &c)
       bases.emplace_back(&c, gb);
     }
   int threads = static_cast<int>(state.range(0));
+  // FRES_BY_LEVEL=1: threads within each matrix only, no schedule by degree.
+  static const bool levelsOnly = std::getenv("FRES_BY_LEVEL") != nullptr && std::atoi(std::getenv("FRES_BY_LEVEL")) != 0;
   long total = 0;
   double frame = 0, fill = 0, ranks = 0, make = 0, gauss = 0, best = 1e30;
   for (auto _ : state)
     {
       auto t0 = std::chrono::steady_clock::now();
       auto *C = static_cast<F4ResComputation *>(
-          createF4Res(gb, c.R->n_vars() + 1, 0, threads, threads != 1));
+          createF4Res(gb, c.R->n_vars() + 1, 0, threads, threads != 1 && !levelsOnly));
       if (C == nullptr)
         {
           state.SkipWithError("createF4Res refused");

@@ -154,7 +154,11 @@ void setDMatFromSparseMatrixGeneratorTransposed(const DegreeZeroMapGenerator &G,
 // refuses larger primes).
 int SchreyerFrame::rankUsingDenseMatrix(int s, int L)
 {
-  DegreeZeroMapGenerator G(*this, s, L);
+  return rankUsingDenseMatrix(DegreeZeroMapGenerator(*this, s, L));
+}
+
+int SchreyerFrame::rankUsingDenseMatrix(const DegreeZeroMapGenerator &G)
+{
   if (G.numRows() == 0 || G.numColumns() == 0) return 0;
   auto t0 = std::chrono::steady_clock::now();
   const long p = mRing.coefficientRing()->characteristic();
@@ -190,7 +194,11 @@ int SchreyerFrame::rankUsingDenseMatrix(int s, int L)
 // field: its rank is the number of lead terms of the column space.
 int SchreyerFrame::rankUsingSparseMatrix(int s, int L)
 {
-  DegreeZeroMapGenerator G(*this, s, L);
+  return rankUsingSparseMatrix(DegreeZeroMapGenerator(*this, s, L));
+}
+
+int SchreyerFrame::rankUsingSparseMatrix(const DegreeZeroMapGenerator &G)
+{
   auto t0 = std::chrono::steady_clock::now();
   const Matrix *M = matrixFromSparseMatrixGenerator(G);
   auto *E = new GaussElimComputation(M, 0, 0);
@@ -218,6 +226,7 @@ int SchreyerFrame::rank(int s, int L)
   if (size == 0) return 0;
   // Dense ranks are over ZZ/p only; Galois fields are eliminated over
   // themselves whatever the density.
-  if (density > 0.007 && G.integerValues()) return rankUsingDenseMatrix(s, L);
-  return rankUsingSparseMatrix(s, L);
+  // The map is made once: the rank reads the generator that measured it.
+  if (density > 0.007 && G.integerValues()) return rankUsingDenseMatrix(G);
+  return rankUsingSparseMatrix(G);
 }

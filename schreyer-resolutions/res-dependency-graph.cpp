@@ -1,5 +1,6 @@
 #include "schreyer-resolutions/res-dependency-graph.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <stack>
 
@@ -12,6 +13,7 @@ void DependencyGraph::clear()
 {
   if (mGraph) mGraph->wait_for_all();
   mVertices.clear();
+  mFills.clear();
   mGraph = std::make_unique<tbb::flow::graph>();
 }
 
@@ -28,8 +30,17 @@ std::unique_ptr<DependencyGraph::Node> DependencyGraph::createFillAndReduceNode(
     }
     if (status == 1)
       {
-        F4Res f(*mFrame);
-        f.construct(level, d + level);
+        std::unique_ptr<F4Res> &f = mFills[static_cast<size_t>(s)];
+        if (!f) f = std::make_unique<F4Res>(*mFrame);
+        try
+          {
+            f->construct(level, d + level);
+          }
+        catch (...)
+          {
+            f.reset();  // half made
+            throw;
+          }
         std::lock_guard<std::mutex> lock(mMutex);
         mFrame->setStatus(d, level, 2);
       }
@@ -74,6 +85,10 @@ void DependencyGraph::addMinimalBettiEdge(int level, int s, int nLevels)
 void DependencyGraph::startComputation()
 {
   if (mVertices.empty()) return;
+  int degrees = 0;
+  for (const Vertex &v : mVertices) degrees = std::max(degrees, v.mSlantedDegree + 1);
+  mFills.clear();
+  mFills.resize(static_cast<size_t>(degrees));
   mVertices[0].mFill->try_put(tbb::flow::continue_msg());
 }
 

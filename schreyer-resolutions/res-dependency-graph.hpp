@@ -9,6 +9,7 @@
 #include <tbb/flow_graph.h>
 
 class SchreyerFrame;
+class F4Res;
 
 class DependencyGraph
 {
@@ -44,6 +45,10 @@ class DependencyGraph
   SchreyerFrame *mFrame;
   std::unique_ptr<tbb::flow::graph> mGraph = std::make_unique<tbb::flow::graph>();
   std::vector<Vertex> mVertices;
+  // Per slanted degree offset, the F4Res of its fills: they run one after
+  // the other (each level waits for the one before), so its buffers serve
+  // them all.
+  std::vector<std::unique_ptr<F4Res>> mFills;
   std::mutex mMutex;
 };
 

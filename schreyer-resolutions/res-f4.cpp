@@ -37,10 +37,21 @@ constexpr size_t kChunkElements = size_t{1} << 16;
 template <typename T>
 void ResChunkPool<T>::newChunk(size_t n)
 {
+  // A kept chunk after the current one, when it is large enough.
+  size_t next = mCurrent < mChunks.size() ? mCurrent + 1 : mChunks.size();
+  if (next < mChunks.size() && mSizes[next] >= n)
+    {
+      mCurrent = next;
+      mNext = mChunks[next];
+      mEnd = mNext + mSizes[next];
+      return;
+    }
   size_t size = std::max(n, kChunkElements);
   auto *c = static_cast<T *>(std::malloc(size * sizeof(T)));
   if (c == nullptr) throw std::bad_alloc();
-  mChunks.push_back(c);
+  mChunks.insert(mChunks.begin() + static_cast<long>(next), c);
+  mSizes.insert(mSizes.begin() + static_cast<long>(next), size);
+  mCurrent = next;
   mBytes += size * sizeof(T);
   mNext = c;
   mEnd = c + size;
@@ -51,8 +62,23 @@ void ResChunkPool<T>::clear()
 {
   for (T *c : mChunks) std::free(c);
   mChunks.clear();
+  mSizes.clear();
+  mCurrent = 0;
   mNext = mEnd = nullptr;
   mBytes = 0;
+}
+
+template <typename T>
+void ResChunkPool<T>::rewind()
+{
+  mCurrent = mChunks.size();
+  mNext = mEnd = nullptr;
+  if (!mChunks.empty())
+    {
+      mCurrent = 0;
+      mNext = mChunks[0];
+      mEnd = mNext + mSizes[0];
+    }
 }
 
 template class ResChunkPool<int>;
@@ -356,6 +382,7 @@ void F4Res::makeMatrix()
 size_t F4Res::makeTerms(int j, Term *out) const
 {
   const ResPolynomial &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
+  if (f.len == 0) return 0;  // possibly without an array
   const bool residues = mField.usable();
   const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
   const size_t slots = static_cast<size_t>(mSlots);
@@ -837,6 +864,21 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
   return coeffs;
 }
 
+void F4Res::Loader::reset()
+{
+  mTermRanges.clear();
+  mTerms.clear();
+  for (Prepared &P : mPrepared) P.mCandidates.clear();
+  mColumnMonomials.reset();
+  mScratch.reset();
+  mQuotients.reset();
+  mColumns.rewind();
+  mResidues.rewind();
+  mCreated.clear();
+  mNextId = 0;
+  mEndId = 0;
+}
+
 void F4Res::clearMatrix()
 {
   const VectorArithmetic &V = mRing.vectorArithmetic();
@@ -858,7 +900,8 @@ void F4Res::clearMatrix()
   mSharedTerms.clear();
   mDivisorMonomials.clear();
   mShards.clear();
-  mLoaders.clear();
+  // The loaders keep their memory for the next matrix of this F4Res.
+  for (Loader &L : mLoaders) L.reset();
   mLevel = -1;
   mDegree = -1;
   mReducersLoaded = 0;

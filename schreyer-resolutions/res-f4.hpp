@@ -43,11 +43,15 @@ class ResChunkPool
   }
   void commit(size_t n) { mNext += n; }
   void clear();
+  // Everything handed out is given back; the chunks are kept for reuse.
+  void rewind();
   size_t bytesAllocated() const { return mBytes; }
 
  private:
   void newChunk(size_t n);
   res_vector<T *> mChunks;
+  res_vector<size_t> mSizes;
+  size_t mCurrent = 0;  // the chunk mNext is in (mChunks.size() when none)
   T *mNext = nullptr;
   T *mEnd = nullptr;
   size_t mBytes = 0;
@@ -169,6 +173,8 @@ class F4Res
     // round leaves of a block is a hole (no column, no reducer row).
     int mNextId = 0;
     int mEndId = 0;
+    // Empty again for the next matrix, keeping its memory.
+    void reset();
   };
   // Loading in parallel, the column table is split by hash into shards,
   // each under its own lock.

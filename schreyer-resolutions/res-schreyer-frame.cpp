@@ -55,6 +55,7 @@ SchreyerFrame::SchreyerFrame(const ResPolyRing &R, int maxLevel, int numThreads,
 SchreyerFrame::~SchreyerFrame()
 {
   mDependencyGraph.reset();
+  mSerialFill.reset();
   const VectorArithmetic &V = mRing.vectorArithmetic();
   for (Level &L : mLevels)
     for (auto &e : L.mElements)
@@ -72,8 +73,10 @@ tbb::task_arena &SchreyerFrame::scheduler()
 void SchreyerFrame::insertBasic(int lev, int *monom, int degree)
 {
   auto &elems = elements(lev);
+  // The syzygy's coefficients come with its fill (no array until then,
+  // as for level 0): a frame of many elements costs no collector
+  // allocation per element.
   elems.emplace_back(monom, degree);
-  elems.back().mSyzygy.coeffs = mRing.vectorArithmetic().allocateElementArray();
   int *total = mMonomialSpace.allocate(monoid().max_monomial_size());
   int c = monoid().get_component(monom);
   const int *parentTotal = schreyerOrder(lev - 1).mTotalMonom[static_cast<size_t>(c)];
@@ -390,8 +393,19 @@ void SchreyerFrame::setStatus(int d, int l, int v) { mComputationStatus.entry(d,
 void SchreyerFrame::fillinSyzygies(int d, int l)
 {
   if (status(d, l) != 1) return;
-  F4Res f(*this);
-  f.construct(l, d + l);
+  // One F4Res for the fills on this thread: its buffers, tables and pools
+  // serve matrix after matrix.  A fill that fails leaves it half made: the
+  // next one starts afresh.
+  if (!mSerialFill) mSerialFill = std::make_unique<F4Res>(*this);
+  try
+    {
+      mSerialFill->construct(l, d + l);
+    }
+  catch (...)
+    {
+      mSerialFill.reset();
+      throw;
+    }
   setStatus(d, l, 2);
 }
 
@@ -405,7 +419,12 @@ void SchreyerFrame::runGraph(int nLevels, int nSlantedDegrees, bool withMinimalB
 {
   mCaller = std::this_thread::get_id();
   mInterruptSeen = system_interrupted();
-  scheduler().execute([&] {
+  // At most one fill per slanted degree is ready at a time: an arena of
+  // that many slots keeps the other workers asleep (a fill's own parallel
+  // steps run in the frame's full arena).
+  const int width = std::min(mNumThreads, std::max(slantedDegreesToFill(mLoSlantedDegree + nSlantedDegrees - 1, nLevels), 1));
+  tbb::task_arena &arena = width >= mNumThreads ? scheduler() : engine_shared_arena(width);
+  arena.execute([&] {
     mDependencyGraph->clear();
     makeDependencyGraph(*mDependencyGraph, nLevels, nSlantedDegrees, withMinimalBetti);
     if (mDependencyGraph->numVertices() == 0) return;
@@ -446,9 +465,15 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
       limited = true;
     }
   FillResult result = limited ? FillDegreeLimit : FillDone;
-  if (mParallelizeByDegree)
+  // The schedule by degree overlaps the fills of different slanted degrees;
+  // with one slanted degree to fill (a chain of levels, each needing the
+  // one below) it has nothing to overlap, and its idle workers only take
+  // time from the fills' own parallel steps.
+  if (mParallelizeByDegree && slantedDegreesToFill(top) > 1)
     {
       runGraph(mMaxLength + 1, top - mLoSlantedDegree + 1, false);
+      // Pairs a graph node left unfilled on an interrupt keep status 1.
+      if (mInterruptSeen.load()) result = FillInterrupted;
     }
   else
     {
@@ -464,14 +489,26 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
             fillinSyzygies(d, l);
           }
     }
-  // Pairs a graph node left unfilled on an interrupt keep status 1.
-  if (mParallelizeByDegree && mInterruptSeen.load()) result = FillInterrupted;
   if (Xq_gbTrace > 0)
     {
       showMemoryUsage();
       showTimers();
     }
   return result;
+}
+
+int SchreyerFrame::slantedDegreesToFill(int top, int maxLevel)
+{
+  int L = std::min(static_cast<int>(mLevels.size()) - 1, maxLevel);
+  int n = 0;
+  for (int d = mLoSlantedDegree; d <= top; d++)
+    for (int l = 2; l <= L; l++)
+      if (status(d, l) == 1)
+        {
+          n++;
+          break;
+        }
+  return n;
 }
 
 void SchreyerFrame::computeRank(int d, int l)
@@ -503,11 +540,8 @@ BettiDisplay SchreyerFrame::minimalBettiNumbers(bool useTop, int topIn, int leng
     {
       // The graph fills what is left; after a whole fill there is nothing
       // (and waking the workers would only slow the ranks down).
-      bool unfilled = false;
-      for (int d = mLoSlantedDegree; d <= top && !unfilled; d++)
-        for (int l = 2; l <= lengthLimit + 1 && l < nlev; l++)
-          if (status(d, l) == 1) unfilled = true;
-      if (mParallelizeByDegree && unfilled) runGraph(lengthLimit + 1, top - mLoSlantedDegree + 1, true);
+      if (mParallelizeByDegree && slantedDegreesToFill(top, lengthLimit + 1) > 1)
+        runGraph(lengthLimit + 1, top - mLoSlantedDegree + 1, true);
       for (int d = mLoSlantedDegree; d < top; d++)
         for (int l = 1; l <= lengthLimit + 1; l++) computeRank(d, l);
       for (int l = 1; l <= lengthLimit; l++) computeRank(top, l);

@@ -15,6 +15,8 @@
 
 struct StopConditions;
 class DependencyGraph;
+class DegreeZeroMapGenerator;
+class F4Res;
 
 namespace SchreyerFrameTypes {
 struct FrameElement
@@ -99,9 +101,14 @@ class SchreyerFrame
   int rank(int slantedDegree, int level);
   int rankUsingDenseMatrix(int slantedDegree, int level);
   int rankUsingSparseMatrix(int slantedDegree, int level);
+  int rankUsingDenseMatrix(const DegreeZeroMapGenerator &G);
+  int rankUsingSparseMatrix(const DegreeZeroMapGenerator &G);
   BettiDisplay minimalBettiNumbers(bool useTopSlantedDegree, int topSlantedDegree, int lengthLimit);
   Xq_arrayint getBetti(int type);
   Xq_arrayint getBettiFrame() const;
+  // The slanted degrees up to top with pairs still to fill at levels 2 ..
+  // maxLevel.
+  int slantedDegreesToFill(int top, int maxLevel = 1 << 30);
   void computeSyzygies(int top, int maxLevel);
   void computeRanks(int top, int maxLevel);
 
@@ -156,6 +163,8 @@ class SchreyerFrame
   // The process's shared arena of mNumThreads slots, from the first use.
   tbb::task_arena *mScheduler = nullptr;
   std::unique_ptr<DependencyGraph> mDependencyGraph;
+  // The fills of the calling thread (not the graph's).
+  std::unique_ptr<F4Res> mSerialFill;
   std::atomic<bool> mInterruptSeen{false};
   std::thread::id mCaller;
 };

@@ -394,30 +394,42 @@ TEST(FrameResolution, FourByFiveMinors)
 
 // A degree limit stops the fills with status 7; an interrupt with status 3,
 // and the next call goes on where the last one stopped.
+// The quartic curve has one slanted degree to fill (the schedule by degree
+// fills it level by level), x^2, xy + y^2, y^3 two (the graph overlaps them).
 TEST(FrameResolution, LimitsAndInterrupts)
 {
-  const PolyRing *R = ring("ZZ/101", vars(5));
-  const Matrix *m = gb(normal_curve(R, 4));
-  for (bool byDegree : {false, true})
-    {
-      F4ResComputation *C = res(m, 5, 2, byDegree);
-      Xq_arrayint deg = Xq_makearrayint(1);
-      deg->array[0] = 0;
-      C->set_stop_conditions(false, deg, -1, -1, -1, -1, -1, false, nullptr);
-      C->start_computation();
-      EXPECT_EQ(C->status(), StatusDegreeBound);
-      std::vector<int> partial = values(C->get_betti(5));
-      int *flag = static_cast<int *>(TS_Get_Local(interrupts_interruptedFlag_id));
-      *flag = 1;
-      run(C);
-      EXPECT_EQ(C->status(), StatusInterrupted);
-      EXPECT_EQ(values(C->get_betti(5)), partial);
-      *flag = 0;
-      run(C);
-      EXPECT_EQ(C->status(), StatusDone);
-      std::vector<int> t = totals(values(rawMinimalBetti(C, nullptr, nullptr)));
-      EXPECT_EQ(t, (std::vector<int>{1, 6, 8, 3}));
-    }
+  struct Case
+  {
+    const Matrix *m;
+    std::vector<int> totals;
+  };
+  const Case cases[] = {
+      {gb(normal_curve(ring("ZZ/101", vars(5)), 4)), {1, 6, 8, 3}},
+      {xqtest::matrix(ring("ZZ/101", {"x", "y"}), "x^2, x*y+y^2, y^3"), {1, 2, 1}},
+  };
+  for (const Case &c : cases)
+    for (bool byDegree : {false, true})
+      {
+        const Matrix *m = c.m;
+        F4ResComputation *C = res(m, 5, 2, byDegree);
+        Xq_arrayint deg = Xq_makearrayint(1);
+        deg->array[0] = 0;
+        C->set_stop_conditions(false, deg, -1, -1, -1, -1, -1, false, nullptr);
+        C->start_computation();
+        EXPECT_EQ(C->status(), StatusDegreeBound);
+        std::vector<int> partial = values(C->get_betti(5));
+        int *flag = static_cast<int *>(TS_Get_Local(interrupts_interruptedFlag_id));
+        *flag = 1;
+        run(C);
+        EXPECT_EQ(C->status(), StatusInterrupted);
+        EXPECT_EQ(values(C->get_betti(5)), partial);
+        *flag = 0;
+        run(C);
+        EXPECT_EQ(C->status(), StatusDone);
+        std::vector<int> t = totals(values(rawMinimalBetti(C, nullptr, nullptr)));
+        while (!t.empty() && t.back() == 0) t.pop_back();
+        EXPECT_EQ(t, c.totals) << byDegree;
+      }
 }
 
 // Over an exterior algebra the residue field has the infinite resolution
