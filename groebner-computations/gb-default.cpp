@@ -424,6 +424,8 @@ class gbA::ZZpEngine
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
   // scratch: one term of a narrow copy
   std::vector<int32_t> tbuf_;
+  // scratch of add_terms_w: the stream positions of the monomials new to the sum
+  raw_vector<uint32_t> misses_;
 
   uint64_t hash_of(const int32_t *m) const
   {
@@ -820,86 +822,65 @@ class gbA::ZZpEngine
         default: return add_terms_w<T, 0>(g, words, c, m, start);
       }
   }
-  // WC: W as a constant, or 0.
-  template <typename T, int WC>
-  void add_terms_w(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
+  // The probe loop of add_terms_w: adds the products of c * m * g[start..]
+  // whose monomials are in the sum; claims a slot for each other one (with
+  // the indices from acc.size() on) and notes its position in misses_.
+  // Gives the next free index.  Exact: equal hashes are equal monomials.
+  template <bool Exact, typename T, int WC>
+  uint32_t probe_stream(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, uint64_t hm,
+                        int start)
   {
     const int W = WC != 0 ? WC : this->W;
-    int64_t mm = 0;
-    for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
-    const bool exact = !wide_ && g->maxabs + mm < half_;
-    if (!exact) wide_ = true;
-    // (Room is made as new monomials come: most products meet a monomial
-    // already in the sum.)
-    uint64_t hm = hash_of(m);
-    int32_t *tbuf = tbuf_.data();
-    // The loop reads the table and the factor through locals (they change
-    // only when a new monomial makes the table grow).
     const int n = g->n;
     const uint64_t *__restrict gh = g->hash.data();
     const uint32_t *__restrict gc = g->coef.data();
-    Slot *tab = table.data();
-    size_t msk = mask;
-    int sh = shift;
-    uint32_t gn = gen;
-    uint64_t *accs = acc.data();
-    auto slot_at = [&sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
+    Slot *__restrict tab = table.data();
+    const size_t msk = mask;
+    const int sh = shift;
+    const uint32_t gn = gen;
+    uint64_t *__restrict accs = acc.data();
+    const uint32_t first_new = static_cast<uint32_t>(acc.size());
+    uint32_t next_idx = first_new;
+    uint32_t *__restrict miss = misses_.data();
+    auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
     // The table slot of a term a few terms ahead is fetched early: the
     // probes are random accesses into a large table.
     constexpr int ahead = 8;
     for (int k = start; k < n; k++)
       {
         if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hm + gh[k + ahead])]);
-        const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
         const uint64_t h = hm + gh[k];
-        const uint64_t prod = c * gc[k];
         size_t slot = slot_at(h);
         for (;;)
           {
             Slot &sl = tab[slot];
             if (sl.gen != gn)
               {
-                uint32_t idx = static_cast<uint32_t>(acc.size());
-                const size_t end = (static_cast<size_t>(idx) + 1) * static_cast<size_t>(W);
-                if (pool.size() < end) pool.resize(std::max(end, 2 * pool.size()));
-                int32_t *r = pool.data() + static_cast<size_t>(idx) * W;
-                const int32_t *tw;
-                if constexpr (std::is_same_v<T, int32_t>)
-                  tw = t;
-                else
-                  {
-                    for (int i = 0; i < W; i++) tbuf[i] = t[i];
-                    tw = tbuf;
-                  }
-                M->mult(m, tw, r);
-                r[ns] = m[ns] + tw[ns];
-                acc.push_back(prod);
-                phash.push_back(h);
-                sl = Slot{h, gn, idx};
-                heap.push_back(entry_of(r, idx));
-                sift_up(heap.size() - 1);
-                if (2 * acc.size() > table.size()) rehash(2 * table.size());
-                tab = table.data();
-                msk = mask;
-                sh = shift;
-                gn = gen;
-                accs = acc.data();
+                sl = Slot{h, gn, next_idx};
+                miss[next_idx - first_new] = static_cast<uint32_t>(k);
+                next_idx++;
                 break;
               }
             if (sl.hash == h)
               {
-                // (branch-free: equal hashes are nearly always equal monomials)
-                uint32_t diff = 0;
-                if (!exact)
+                bool same = true;
+                if constexpr (!Exact)
                   {
-                    const int32_t *q = mon(sl.idx);
-                    for (int i = 0; i < W; i++)
-                      diff |= static_cast<uint32_t>(q[i]) ^
-                              static_cast<uint32_t>(m[i] + static_cast<int32_t>(t[i]));
+                    // (a monomial claimed in this call is never met again)
+                    uint32_t diff = sl.idx < first_new ? 0 : 1;
+                    if (diff == 0)
+                      {
+                        const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
+                        const int32_t *q = pool.data() + static_cast<size_t>(sl.idx) * static_cast<size_t>(W);
+                        for (int i = 0; i < W; i++)
+                          diff |= static_cast<uint32_t>(q[i]) ^
+                                  static_cast<uint32_t>(m[i] + static_cast<int32_t>(t[i]));
+                      }
+                    same = diff == 0;
                   }
-                if (diff == 0)
+                if (same)
                   {
-                    uint64_t a = accs[sl.idx] + prod;
+                    uint64_t a = accs[sl.idx] + c * gc[k];
                     if (a >= (uint64_t{1} << 63)) a = reduce(a);
                     accs[sl.idx] = a;
                     break;
@@ -908,6 +889,72 @@ class gbA::ZZpEngine
             slot = (slot + 1) & msk;
           }
       }
+    return next_idx;
+  }
+  // WC: W as a constant, or 0.
+  //
+  // The products of one stream have distinct monomials, so a monomial new
+  // to the sum is met once in a call: the probe loop only claims its slot
+  // and notes it, and the monomials, accumulators and heap entries of the
+  // new ones are made after the loop, in the order they were met (the heap
+  // comes out as if each had been pushed when found).  The loop thus makes
+  // no calls and keeps its state in registers.  The table is grown first
+  // so that the whole stream fits.
+  template <typename T, int WC>
+  void add_terms_w(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
+  {
+    const int W = WC != 0 ? WC : this->W;
+    int64_t mm = 0;
+    for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
+    const bool exact = !wide_ && g->maxabs + mm < half_;
+    if (!exact) wide_ = true;
+    const int n = g->n;
+    {
+      // (at most three quarters full while the stream goes in; the usual
+      // half after it)
+      size_t sz = table.size();
+      while (4 * (acc.size() + static_cast<size_t>(n - start)) > 3 * sz) sz *= 2;
+      if (sz != table.size()) rehash(sz);
+    }
+    const uint64_t hm = hash_of(m);
+    const uint32_t first_new = static_cast<uint32_t>(acc.size());
+    misses_.resize(static_cast<size_t>(n - start));
+    const uint32_t next_idx = exact ? probe_stream<true, T, WC>(g, words, c, m, hm, start)
+                                    : probe_stream<false, T, WC>(g, words, c, m, hm, start);
+    if (next_idx == first_new) return;
+    const uint32_t *__restrict miss = misses_.data();
+    const uint64_t *__restrict gh = g->hash.data();
+    const uint32_t *__restrict gc = g->coef.data();
+    // The new monomials.
+    const size_t nnew = next_idx - first_new;
+    const size_t end = static_cast<size_t>(next_idx) * static_cast<size_t>(W);
+    if (pool.size() < end) pool.resize(std::max(end, 2 * pool.size()));
+    reserve_for(acc, next_idx);
+    reserve_for(phash, next_idx);
+    reserve_for(heap, heap.size() + nnew);
+    int32_t *tbuf = tbuf_.data();
+    for (size_t j = 0; j < nnew; j++)
+      {
+        const int k = static_cast<int>(miss[j]);
+        const uint32_t idx = first_new + static_cast<uint32_t>(j);
+        const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
+        int32_t *r = pool.data() + static_cast<size_t>(idx) * static_cast<size_t>(W);
+        const int32_t *tw;
+        if constexpr (std::is_same_v<T, int32_t>)
+          tw = t;
+        else
+          {
+            for (int i = 0; i < W; i++) tbuf[i] = t[i];
+            tw = tbuf;
+          }
+        M->mult(m, tw, r);
+        r[ns] = m[ns] + tw[ns];
+        acc.push_back(c * gc[k]);
+        phash.push_back(hm + gh[k]);
+        heap.push_back(entry_of(r, idx));
+        sift_up(heap.size() - 1);
+      }
+    if (2 * acc.size() > table.size()) rehash(2 * table.size());
   }
 
   // The next term of the sum (monomial into t, W words); false when the
