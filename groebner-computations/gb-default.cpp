@@ -362,20 +362,35 @@ class gbA::ZZpEngine
       }
     heap[k] = s;
   }
-  void sift_down(size_t k)
+  // Removes the top of the heap: the hole it leaves goes down along the
+  // larger children to a leaf (one comparison a level), and the last entry
+  // rises from there (it is small: seldom far).
+  void pop_top()
   {
-    size_t n = heap.size();
-    HeapEntry s = heap[k];
+    const HeapEntry s = heap.back();
+    heap.pop_back();
+    const size_t n = heap.size();
+    if (n == 0) return;
+    HeapEntry *__restrict hp = heap.data();
+    size_t k = 0;
     for (;;)
       {
         size_t c = 2 * k + 1;
-        if (c >= n) break;
-        if (c + 1 < n && greater(heap[c + 1], heap[c])) c++;
-        if (!greater(heap[c], s)) break;
-        heap[k] = heap[c];
+        if (c + 1 < n)
+          c += greater(hp[c + 1], hp[c]) ? 1 : 0;
+        else if (c >= n)
+          break;
+        hp[k] = hp[c];
         k = c;
       }
-    heap[k] = s;
+    while (k > 0)
+      {
+        const size_t parent = (k - 1) / 2;
+        if (!greater(s, hp[parent])) break;
+        hp[k] = hp[parent];
+        k = parent;
+      }
+    hp[k] = s;
   }
   raw_vector<HeapEntry> heap;  // the monomials still to come, a max-heap
 
@@ -514,11 +529,11 @@ class gbA::ZZpEngine
         else
           widen_bytes(g->mon8.data(), r, words);
         const size_t h0 = phash.size();
+        phash.resize(h0 + n);
         if (g->hash.size() >= n)
-          phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+          std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
         else
           {
-            phash.resize(h0 + n);
             uint64_t *__restrict hs = phash.data() + h0;
             switch (W)
               {
@@ -536,7 +551,9 @@ class gbA::ZZpEngine
       {
         std::copy(g->mon.begin(), g->mon.begin() + static_cast<std::ptrdiff_t>(n * W),
                   pool.begin() + static_cast<std::ptrdiff_t>(base * W));
-        phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+        const size_t h0 = phash.size();
+        phash.resize(h0 + n);
+        std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
       }
     acc.resize(base + n);
     uint64_t *__restrict a = acc.data() + base;
@@ -963,10 +980,8 @@ class gbA::ZZpEngine
   {
     while (!heap.empty())
       {
-        uint32_t i = heap[0].idx;
-        heap[0] = heap.back();
-        heap.pop_back();
-        if (!heap.empty()) sift_down(0);
+        const uint32_t i = heap[0].idx;
+        pop_top();
         coef = static_cast<uint32_t>(reduce(acc[i]));
         if (coef != 0)
           {
