@@ -596,41 +596,46 @@ class gbA::ZZpEngine
     if (table.size() > 16 * sz) rehash(sz);
   }
 
-  // Table slots and heap entries for the n monomials from base on.
+  // Table slots and heap entries for the n monomials from base on (two
+  // passes: the heap entries from the rows, then the slots from the hashes).
   void index_loaded(size_t base, size_t n)
   {
     const size_t h0 = heap.size();
     heap.resize(h0 + n);
-    Slot *__restrict tab = table.data();
     HeapEntry *__restrict hp = heap.data() + h0;
+    if (W >= 4)
+      {
+        // entry_of, with the order's words at hand
+        const size_t w = static_cast<size_t>(W);
+        const size_t o0 = static_cast<size_t>(ord4_[0]), o1 = static_cast<size_t>(ord4_[1]),
+                     o2 = static_cast<size_t>(ord4_[2]), o3 = static_cast<size_t>(ord4_[3]);
+        const int32_t *__restrict m = pool.data() + base * w;
+        for (size_t k = 0; k < n; k++, m += w)
+          {
+            const uint64_t w0 = static_cast<uint32_t>(m[o0]) ^ 0x80000000u;
+            const uint64_t w1 = static_cast<uint32_t>(m[o1]) ^ 0x80000000u;
+            const uint64_t w2 = static_cast<uint32_t>(m[o2]) ^ 0x80000000u;
+            const uint64_t w3 = static_cast<uint32_t>(m[o3]) ^ 0x80000000u;
+            hp[k] = HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, static_cast<uint32_t>(base + k)};
+          }
+      }
+    else
+      for (size_t k = 0; k < n; k++)
+        hp[k] = entry_of(mon(static_cast<uint32_t>(base + k)), static_cast<uint32_t>(base + k));
+    Slot *__restrict tab = table.data();
     const uint64_t *__restrict hs = phash.data() + base;
     const size_t msk = mask;
     const int sh = shift;
     const uint32_t gn = gen;
     auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
-    const int o0 = ord4_[0], o1 = ord4_[1], o2 = ord4_[2], o3 = ord4_[3];
-    const int32_t *__restrict rows = pool.data();
     constexpr size_t ahead = 8;
     for (size_t k = 0; k < n; k++)
       {
         if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hs[k + ahead])]);
-        const uint32_t idx = static_cast<uint32_t>(base + k);
-        if (W >= 4)
-          {
-            // entry_of, with the order's words at hand
-            const int32_t *m = rows + static_cast<size_t>(idx) * static_cast<size_t>(W);
-            const uint64_t w0 = static_cast<uint32_t>(m[o0]) ^ 0x80000000u;
-            const uint64_t w1 = static_cast<uint32_t>(m[o1]) ^ 0x80000000u;
-            const uint64_t w2 = static_cast<uint32_t>(m[o2]) ^ 0x80000000u;
-            const uint64_t w3 = static_cast<uint32_t>(m[o3]) ^ 0x80000000u;
-            hp[k] = HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, idx};
-          }
-        else
-          hp[k] = entry_of(mon(idx), idx);
         const uint64_t h = hs[k];
         size_t slot = slot_at(h);
         while (tab[slot].gen == gn) slot = (slot + 1) & msk;
-        tab[slot] = Slot{h, gn, idx};
+        tab[slot] = Slot{h, gn, static_cast<uint32_t>(base + k)};
       }
     if (h0 == 0 && n > 0)
       sift_up(n - 1);
