@@ -531,7 +531,9 @@ class gbA::ZZpEngine
         const size_t h0 = phash.size();
         phash.resize(h0 + n);
         if (g->hash.size() >= n)
-          std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
+          {
+            if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
+          }
         else
           {
             uint64_t *__restrict hs = phash.data() + h0;
@@ -553,14 +555,25 @@ class gbA::ZZpEngine
                   pool.begin() + static_cast<std::ptrdiff_t>(base * W));
         const size_t h0 = phash.size();
         phash.resize(h0 + n);
-        std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
+        if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
       }
     acc.resize(base + n);
     uint64_t *__restrict a = acc.data() + base;
     if (g->coef.size() >= n)
       {
         const uint32_t *__restrict co = g->coef.data();
-        for (size_t k = 0; k < n; k++) a[k] = co[k];
+        size_t k = 0;
+#if defined(__SSE2__)
+        // four residues at a time, widened to the accumulators
+        const __m128i zero = _mm_setzero_si128();
+        for (; k + 4 <= n; k += 4)
+          {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(co + k));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k), _mm_unpacklo_epi32(x, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k + 2), _mm_unpackhi_epi32(x, zero));
+          }
+#endif
+        for (; k < n; k++) a[k] = co[k];
       }
     else
       {
