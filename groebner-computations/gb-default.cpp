@@ -362,20 +362,35 @@ class gbA::ZZpEngine
       }
     heap[k] = s;
   }
-  void sift_down(size_t k)
+  // Removes the top of the heap: the hole it leaves goes down along the
+  // larger children to a leaf (one comparison a level), and the last entry
+  // rises from there (it is small: seldom far).
+  void pop_top()
   {
-    size_t n = heap.size();
-    HeapEntry s = heap[k];
+    const HeapEntry s = heap.back();
+    heap.pop_back();
+    const size_t n = heap.size();
+    if (n == 0) return;
+    HeapEntry *__restrict hp = heap.data();
+    size_t k = 0;
     for (;;)
       {
         size_t c = 2 * k + 1;
-        if (c >= n) break;
-        if (c + 1 < n && greater(heap[c + 1], heap[c])) c++;
-        if (!greater(heap[c], s)) break;
-        heap[k] = heap[c];
+        if (c + 1 < n)
+          c += greater(hp[c + 1], hp[c]) ? 1 : 0;
+        else if (c >= n)
+          break;
+        hp[k] = hp[c];
         k = c;
       }
-    heap[k] = s;
+    while (k > 0)
+      {
+        const size_t parent = (k - 1) / 2;
+        if (!greater(s, hp[parent])) break;
+        hp[k] = hp[parent];
+        k = parent;
+      }
+    hp[k] = s;
   }
   raw_vector<HeapEntry> heap;  // the monomials still to come, a max-heap
 
@@ -424,6 +439,8 @@ class gbA::ZZpEngine
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
   // scratch: one term of a narrow copy
   std::vector<int32_t> tbuf_;
+  // scratch of add_terms_w: the stream positions of the monomials new to the sum
+  raw_vector<uint32_t> misses_;
 
   uint64_t hash_of(const int32_t *m) const
   {
@@ -512,11 +529,13 @@ class gbA::ZZpEngine
         else
           widen_bytes(g->mon8.data(), r, words);
         const size_t h0 = phash.size();
+        phash.resize(h0 + n);
         if (g->hash.size() >= n)
-          phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+          {
+            if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
+          }
         else
           {
-            phash.resize(h0 + n);
             uint64_t *__restrict hs = phash.data() + h0;
             switch (W)
               {
@@ -534,14 +553,27 @@ class gbA::ZZpEngine
       {
         std::copy(g->mon.begin(), g->mon.begin() + static_cast<std::ptrdiff_t>(n * W),
                   pool.begin() + static_cast<std::ptrdiff_t>(base * W));
-        phash.insert(phash.end(), g->hash.begin(), g->hash.begin() + static_cast<std::ptrdiff_t>(n));
+        const size_t h0 = phash.size();
+        phash.resize(h0 + n);
+        if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
       }
     acc.resize(base + n);
     uint64_t *__restrict a = acc.data() + base;
     if (g->coef.size() >= n)
       {
         const uint32_t *__restrict co = g->coef.data();
-        for (size_t k = 0; k < n; k++) a[k] = co[k];
+        size_t k = 0;
+#if defined(__SSE2__)
+        // four residues at a time, widened to the accumulators
+        const __m128i zero = _mm_setzero_si128();
+        for (; k + 4 <= n; k += 4)
+          {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(co + k));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k), _mm_unpacklo_epi32(x, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k + 2), _mm_unpackhi_epi32(x, zero));
+          }
+#endif
+        for (; k < n; k++) a[k] = co[k];
       }
     else
       {
@@ -577,41 +609,46 @@ class gbA::ZZpEngine
     if (table.size() > 16 * sz) rehash(sz);
   }
 
-  // Table slots and heap entries for the n monomials from base on.
+  // Table slots and heap entries for the n monomials from base on (two
+  // passes: the heap entries from the rows, then the slots from the hashes).
   void index_loaded(size_t base, size_t n)
   {
     const size_t h0 = heap.size();
     heap.resize(h0 + n);
-    Slot *__restrict tab = table.data();
     HeapEntry *__restrict hp = heap.data() + h0;
+    if (W >= 4)
+      {
+        // entry_of, with the order's words at hand
+        const size_t w = static_cast<size_t>(W);
+        const size_t o0 = static_cast<size_t>(ord4_[0]), o1 = static_cast<size_t>(ord4_[1]),
+                     o2 = static_cast<size_t>(ord4_[2]), o3 = static_cast<size_t>(ord4_[3]);
+        const int32_t *__restrict m = pool.data() + base * w;
+        for (size_t k = 0; k < n; k++, m += w)
+          {
+            const uint64_t w0 = static_cast<uint32_t>(m[o0]) ^ 0x80000000u;
+            const uint64_t w1 = static_cast<uint32_t>(m[o1]) ^ 0x80000000u;
+            const uint64_t w2 = static_cast<uint32_t>(m[o2]) ^ 0x80000000u;
+            const uint64_t w3 = static_cast<uint32_t>(m[o3]) ^ 0x80000000u;
+            hp[k] = HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, static_cast<uint32_t>(base + k)};
+          }
+      }
+    else
+      for (size_t k = 0; k < n; k++)
+        hp[k] = entry_of(mon(static_cast<uint32_t>(base + k)), static_cast<uint32_t>(base + k));
+    Slot *__restrict tab = table.data();
     const uint64_t *__restrict hs = phash.data() + base;
     const size_t msk = mask;
     const int sh = shift;
     const uint32_t gn = gen;
     auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
-    const int o0 = ord4_[0], o1 = ord4_[1], o2 = ord4_[2], o3 = ord4_[3];
-    const int32_t *__restrict rows = pool.data();
     constexpr size_t ahead = 8;
     for (size_t k = 0; k < n; k++)
       {
         if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hs[k + ahead])]);
-        const uint32_t idx = static_cast<uint32_t>(base + k);
-        if (W >= 4)
-          {
-            // entry_of, with the order's words at hand
-            const int32_t *m = rows + static_cast<size_t>(idx) * static_cast<size_t>(W);
-            const uint64_t w0 = static_cast<uint32_t>(m[o0]) ^ 0x80000000u;
-            const uint64_t w1 = static_cast<uint32_t>(m[o1]) ^ 0x80000000u;
-            const uint64_t w2 = static_cast<uint32_t>(m[o2]) ^ 0x80000000u;
-            const uint64_t w3 = static_cast<uint32_t>(m[o3]) ^ 0x80000000u;
-            hp[k] = HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, idx};
-          }
-        else
-          hp[k] = entry_of(mon(idx), idx);
         const uint64_t h = hs[k];
         size_t slot = slot_at(h);
         while (tab[slot].gen == gn) slot = (slot + 1) & msk;
-        tab[slot] = Slot{h, gn, idx};
+        tab[slot] = Slot{h, gn, static_cast<uint32_t>(base + k)};
       }
     if (h0 == 0 && n > 0)
       sift_up(n - 1);
@@ -820,86 +857,65 @@ class gbA::ZZpEngine
         default: return add_terms_w<T, 0>(g, words, c, m, start);
       }
   }
-  // WC: W as a constant, or 0.
-  template <typename T, int WC>
-  void add_terms_w(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
+  // The probe loop of add_terms_w: adds the products of c * m * g[start..]
+  // whose monomials are in the sum; claims a slot for each other one (with
+  // the indices from acc.size() on) and notes its position in misses_.
+  // Gives the next free index.  Exact: equal hashes are equal monomials.
+  template <bool Exact, typename T, int WC>
+  uint32_t probe_stream(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, uint64_t hm,
+                        int start)
   {
     const int W = WC != 0 ? WC : this->W;
-    int64_t mm = 0;
-    for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
-    const bool exact = !wide_ && g->maxabs + mm < half_;
-    if (!exact) wide_ = true;
-    // (Room is made as new monomials come: most products meet a monomial
-    // already in the sum.)
-    uint64_t hm = hash_of(m);
-    int32_t *tbuf = tbuf_.data();
-    // The loop reads the table and the factor through locals (they change
-    // only when a new monomial makes the table grow).
     const int n = g->n;
     const uint64_t *__restrict gh = g->hash.data();
     const uint32_t *__restrict gc = g->coef.data();
-    Slot *tab = table.data();
-    size_t msk = mask;
-    int sh = shift;
-    uint32_t gn = gen;
-    uint64_t *accs = acc.data();
-    auto slot_at = [&sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
+    Slot *__restrict tab = table.data();
+    const size_t msk = mask;
+    const int sh = shift;
+    const uint32_t gn = gen;
+    uint64_t *__restrict accs = acc.data();
+    const uint32_t first_new = static_cast<uint32_t>(acc.size());
+    uint32_t next_idx = first_new;
+    uint32_t *__restrict miss = misses_.data();
+    auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
     // The table slot of a term a few terms ahead is fetched early: the
     // probes are random accesses into a large table.
     constexpr int ahead = 8;
     for (int k = start; k < n; k++)
       {
         if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hm + gh[k + ahead])]);
-        const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
         const uint64_t h = hm + gh[k];
-        const uint64_t prod = c * gc[k];
         size_t slot = slot_at(h);
         for (;;)
           {
             Slot &sl = tab[slot];
             if (sl.gen != gn)
               {
-                uint32_t idx = static_cast<uint32_t>(acc.size());
-                const size_t end = (static_cast<size_t>(idx) + 1) * static_cast<size_t>(W);
-                if (pool.size() < end) pool.resize(std::max(end, 2 * pool.size()));
-                int32_t *r = pool.data() + static_cast<size_t>(idx) * W;
-                const int32_t *tw;
-                if constexpr (std::is_same_v<T, int32_t>)
-                  tw = t;
-                else
-                  {
-                    for (int i = 0; i < W; i++) tbuf[i] = t[i];
-                    tw = tbuf;
-                  }
-                M->mult(m, tw, r);
-                r[ns] = m[ns] + tw[ns];
-                acc.push_back(prod);
-                phash.push_back(h);
-                sl = Slot{h, gn, idx};
-                heap.push_back(entry_of(r, idx));
-                sift_up(heap.size() - 1);
-                if (2 * acc.size() > table.size()) rehash(2 * table.size());
-                tab = table.data();
-                msk = mask;
-                sh = shift;
-                gn = gen;
-                accs = acc.data();
+                sl = Slot{h, gn, next_idx};
+                miss[next_idx - first_new] = static_cast<uint32_t>(k);
+                next_idx++;
                 break;
               }
             if (sl.hash == h)
               {
-                // (branch-free: equal hashes are nearly always equal monomials)
-                uint32_t diff = 0;
-                if (!exact)
+                bool same = true;
+                if constexpr (!Exact)
                   {
-                    const int32_t *q = mon(sl.idx);
-                    for (int i = 0; i < W; i++)
-                      diff |= static_cast<uint32_t>(q[i]) ^
-                              static_cast<uint32_t>(m[i] + static_cast<int32_t>(t[i]));
+                    // (a monomial claimed in this call is never met again)
+                    uint32_t diff = sl.idx < first_new ? 0 : 1;
+                    if (diff == 0)
+                      {
+                        const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
+                        const int32_t *q = pool.data() + static_cast<size_t>(sl.idx) * static_cast<size_t>(W);
+                        for (int i = 0; i < W; i++)
+                          diff |= static_cast<uint32_t>(q[i]) ^
+                                  static_cast<uint32_t>(m[i] + static_cast<int32_t>(t[i]));
+                      }
+                    same = diff == 0;
                   }
-                if (diff == 0)
+                if (same)
                   {
-                    uint64_t a = accs[sl.idx] + prod;
+                    uint64_t a = accs[sl.idx] + c * gc[k];
                     if (a >= (uint64_t{1} << 63)) a = reduce(a);
                     accs[sl.idx] = a;
                     break;
@@ -908,6 +924,72 @@ class gbA::ZZpEngine
             slot = (slot + 1) & msk;
           }
       }
+    return next_idx;
+  }
+  // WC: W as a constant, or 0.
+  //
+  // The products of one stream have distinct monomials, so a monomial new
+  // to the sum is met once in a call: the probe loop only claims its slot
+  // and notes it, and the monomials, accumulators and heap entries of the
+  // new ones are made after the loop, in the order they were met (the heap
+  // comes out as if each had been pushed when found).  The loop thus makes
+  // no calls and keeps its state in registers.  The table is grown first
+  // so that the whole stream fits.
+  template <typename T, int WC>
+  void add_terms_w(const PackedPoly *g, const T *words, uint64_t c, const int32_t *m, int start)
+  {
+    const int W = WC != 0 ? WC : this->W;
+    int64_t mm = 0;
+    for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
+    const bool exact = !wide_ && g->maxabs + mm < half_;
+    if (!exact) wide_ = true;
+    const int n = g->n;
+    {
+      // (at most three quarters full while the stream goes in; the usual
+      // half after it)
+      size_t sz = table.size();
+      while (4 * (acc.size() + static_cast<size_t>(n - start)) > 3 * sz) sz *= 2;
+      if (sz != table.size()) rehash(sz);
+    }
+    const uint64_t hm = hash_of(m);
+    const uint32_t first_new = static_cast<uint32_t>(acc.size());
+    misses_.resize(static_cast<size_t>(n - start));
+    const uint32_t next_idx = exact ? probe_stream<true, T, WC>(g, words, c, m, hm, start)
+                                    : probe_stream<false, T, WC>(g, words, c, m, hm, start);
+    if (next_idx == first_new) return;
+    const uint32_t *__restrict miss = misses_.data();
+    const uint64_t *__restrict gh = g->hash.data();
+    const uint32_t *__restrict gc = g->coef.data();
+    // The new monomials.
+    const size_t nnew = next_idx - first_new;
+    const size_t end = static_cast<size_t>(next_idx) * static_cast<size_t>(W);
+    if (pool.size() < end) pool.resize(std::max(end, 2 * pool.size()));
+    reserve_for(acc, next_idx);
+    reserve_for(phash, next_idx);
+    reserve_for(heap, heap.size() + nnew);
+    int32_t *tbuf = tbuf_.data();
+    for (size_t j = 0; j < nnew; j++)
+      {
+        const int k = static_cast<int>(miss[j]);
+        const uint32_t idx = first_new + static_cast<uint32_t>(j);
+        const T *t = words + static_cast<size_t>(k) * static_cast<size_t>(W);
+        int32_t *r = pool.data() + static_cast<size_t>(idx) * static_cast<size_t>(W);
+        const int32_t *tw;
+        if constexpr (std::is_same_v<T, int32_t>)
+          tw = t;
+        else
+          {
+            for (int i = 0; i < W; i++) tbuf[i] = t[i];
+            tw = tbuf;
+          }
+        M->mult(m, tw, r);
+        r[ns] = m[ns] + tw[ns];
+        acc.push_back(c * gc[k]);
+        phash.push_back(hm + gh[k]);
+        heap.push_back(entry_of(r, idx));
+        sift_up(heap.size() - 1);
+      }
+    if (2 * acc.size() > table.size()) rehash(2 * table.size());
   }
 
   // The next term of the sum (monomial into t, W words); false when the
@@ -916,10 +998,8 @@ class gbA::ZZpEngine
   {
     while (!heap.empty())
       {
-        uint32_t i = heap[0].idx;
-        heap[0] = heap.back();
-        heap.pop_back();
-        if (!heap.empty()) sift_down(0);
+        const uint32_t i = heap[0].idx;
+        pop_top();
         coef = static_cast<uint32_t>(reduce(acc[i]));
         if (coef != 0)
           {
