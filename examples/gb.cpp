@@ -112,8 +112,9 @@ int run(const std::string &input, bool stats, const std::string &expect_file, in
   for (int i = 0; i < gb->n_cols(); i++)
     {
       ring_elem f = gb->elem(0, i);
+      // (the basis is monic already over a field: no scaled copy then)
       ring_elem lc = P.R->lead_flat_coeff(f);
-      f = P.R->mult_by_coeff(f, K->invert(lc));
+      if (!K->is_equal(lc, K->one())) f = P.R->mult_by_coeff(f, K->invert(lc));
       std::string line = poly_text(P, f);
       line += '\n';
       std::cout << line;

@@ -1354,6 +1354,9 @@ void gbA::minimalize_gb()
   if (minimal_gb_valid) return;
   delete minimal_gb;
   minimal_gb = ReducedGB::create(originalR, F, Fsyz, nullptr);
+  // A finished computation never changes its elements again: those already
+  // reduced and monic are shared with the minimal basis, not copied.
+  minimal_gb->borrow_unchanged(state == STATE_DONE);
   gc_vector<POLY> polys;
   for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
     if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MINGB)) polys.push_back(gb[i]->g);

@@ -318,6 +318,8 @@ class gbA : public GBComputation
   int current_degree() const { return this_degree; }
   const SPairSet *pair_set() const { return S; }
   int driver_state() const { return state; }
+  // The minimal basis the results come from (null before the first result).
+  const ReducedGB *minimal_basis() const { return minimal_gb; }
 
   // Suspended sums (pairs stopped at the reduction limit) are kept in the
   // tightest form (two monomial words a byte, 16-bit residues) once more

@@ -49,6 +49,12 @@ void ReducedGB_Field::minimalize(const gc_vector<POLY> &polys0, bool auto_reduce
           R->exponents_delete(e);
           continue;
         }
+      if (may_borrow_ && auto_reduced && is_reduced_monic(p.f))
+        {
+          T->insert(e, x, static_cast<int>(polys.size()));
+          push_poly(p, true);
+          continue;
+        }
       POLY h;
       h.f = R->gbvector_copy(p.f);
       h.fsyz = R->gbvector_copy(p.fsyz);
@@ -59,8 +65,23 @@ void ReducedGB_Field::minimalize(const gc_vector<POLY> &polys0, bool auto_reduce
         }
       R->gbvector_remove_content(h.f, h.fsyz);
       T->insert(e, x, static_cast<int>(polys.size()));
-      polys.push_back(h);
+      push_poly(h, false);
     }
+}
+
+bool ReducedGB_Field::is_reduced_monic(const gbvector *f) const
+{
+  // Over a quotient ring the change part is put in normal form as well.
+  if (Rideal != nullptr || f == nullptr) return false;
+  const Ring *K = R->get_coefficients();
+  if (!K->is_equal(f->coeff, R->one())) return false;
+  exponents_t e = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  for (const gbvector *t = f->next; t != nullptr; t = t->next)
+    {
+      R->gbvector_get_lead_exponents(F, t, e);
+      if (T->find_divisor(e, t->comp) >= 0) return false;
+    }
+  return true;
 }
 
 // One step: cancels the lead term of the heap by g (and gsyz into hsyz);

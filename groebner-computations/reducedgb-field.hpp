@@ -15,6 +15,12 @@ class ReducedGB_Field : public ReducedGB
   MonomialTable *T;
   const MonomialIdeal *Rideal;
 
+  // No term of f is divisible by a lead term of the basis so far (the terms
+  // of f are smaller than its lead term, so no later element divides them
+  // either), f is monic, and there is no quotient ring: the remainder and
+  // the scaling of minimalize would give f again.
+  bool is_reduced_monic(const gbvector *f) const;
+
  public:
   ReducedGB_Field(GBRing *R0, const PolynomialRing *originalR0, const FreeModule *F0,
                   const FreeModule *Fsyz0);

@@ -32,14 +32,26 @@ ReducedGB::ReducedGB(GBRing *R0, const PolynomialRing *originalR0, const FreeMod
 
 ReducedGB::~ReducedGB()
 {
-  for (POLY &p : polys)
+  for (size_t i = 0; i < polys.size(); i++)
     {
-      R->gbvector_remove(p.f);
-      R->gbvector_remove(p.fsyz);
+      POLY &p = polys[i];
+      if (i >= borrowed_.size() || !borrowed_[i])
+        {
+          R->gbvector_remove(p.f);
+          R->gbvector_remove(p.fsyz);
+        }
       p.f = nullptr;
       p.fsyz = nullptr;
     }
   polys.clear();
+  borrowed_.clear();
+}
+
+int ReducedGB::n_borrowed() const
+{
+  int n = 0;
+  for (bool b : borrowed_) n += b ? 1 : 0;
+  return n;
 }
 
 const Ring *ReducedGB::get_ring() const { return originalR; }

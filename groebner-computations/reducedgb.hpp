@@ -13,6 +13,8 @@
 #include "platform/comp-gb.hpp"
 #include "ring-elem.hpp"
 
+#include <vector>
+
 class FreeModule;
 class GBRing;
 class GBWeight;
@@ -35,6 +37,16 @@ class ReducedGB : public GBComputation
   const FreeModule *F;
   const FreeModule *Fsyz;
   gc_vector<POLY> polys;
+  // Per element of polys: its vectors belong to the caller of minimalize
+  // (they were already reduced and monic), so they are not freed here.
+  std::vector<bool> borrowed_;
+  bool may_borrow_ = false;
+
+  void push_poly(const POLY &p, bool borrowed)
+  {
+    polys.push_back(p);
+    borrowed_.push_back(borrowed);
+  }
 
   ReducedGB(GBRing *R0, const PolynomialRing *originalR0, const FreeModule *F0,
             const FreeModule *Fsyz0);
@@ -71,6 +83,11 @@ class ReducedGB : public GBComputation
   void text_out(buffer &o) const override;
 
   virtual void set_gb(gc_vector<POLY> &polys0) = 0;
+  // When set before minimalize, an element that reduction and scaling would
+  // leave unchanged is not copied: the basis refers to the caller's
+  // vectors, which must then stay unchanged while this basis is used.
+  void borrow_unchanged(bool yes) { may_borrow_ = yes; }
+  int n_borrowed() const;
   // Fills the basis from polys0 (copied; the caller keeps its vectors).
   virtual void minimalize(const gc_vector<POLY> &polys0, bool auto_reduced = true);
   // Replaces f (and its change part) by its remainder; with use_denom the

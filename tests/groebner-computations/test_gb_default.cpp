@@ -441,6 +441,42 @@ TEST(GbDefault, DegreeBound)
   EXPECT_EQ(lead_terms(G->get_gb()), kCyclic4Leads);
 }
 
+TEST(GbDefault, FinishedBasisSharesItsReducedElements)
+{
+  // Elements that are already reduced and monic are shared with the
+  // minimal basis once the computation is finished, never while it may
+  // still change them; results and later queries are those of copies.
+  const PolyRing *R = gbtest::ring("ZZ/32003", vars(5));
+  const Matrix *m = xqtest::matrix(R, cyclic(5));
+  std::vector<std::string> reference = columns(run_gb(m)->get_gb());
+
+  GBComputation *G = make_gb(m);
+  gbA *A = dynamic_cast<gbA *>(G);
+  ASSERT_NE(A, nullptr);
+  G->set_stop_conditions(false, int_array({3}), -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  ASSERT_EQ(G->status(), StatusDegreeBound);
+  G->get_gb();
+  ASSERT_NE(A->minimal_basis(), nullptr);
+  EXPECT_EQ(A->minimal_basis()->n_borrowed(), 0);
+
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  ASSERT_EQ(G->status(), StatusDone);
+  const Matrix *gb = G->get_gb();
+  EXPECT_EQ(columns(gb), reference);
+  const ReducedGB *B = A->minimal_basis();
+  EXPECT_GT(B->n_borrowed(), 0);
+  EXPECT_LE(B->n_borrowed(), B->n_gb_elems());
+  expect_product(m, G->get_change(), gb);
+  EXPECT_EQ(G->contains(m), -1);
+  const Matrix *rem = G->matrix_remainder(m);
+  for (int j = 0; j < rem->n_cols(); j++) EXPECT_TRUE(R->is_zero(rem->elem(0, j)));
+  // Results asked for again come from the same basis.
+  EXPECT_EQ(columns(G->get_gb()), reference);
+  G->remove_gb();
+}
+
 TEST(GbDefault, OtherStopConditions)
 {
   const PolyRing *R = gbtest::ring("Zmod/32003", vars(4));
