@@ -542,12 +542,11 @@ void detach(nmod_mpoly_t X)
 // The same for fmpz_mpoly, whose coefficients (zero fmpz, all bits clear)
 // and exponents share one capacity; the coefficients are cleared before
 // their array goes back.
-void attach(fmpz_mpoly_t X, slong len, slong N, flint_bitcnt_t bits)
+
+// The blocks c (cb bytes) and e (eb bytes) as the arrays of the empty X,
+// whose exponents take N words each; its own arrays are freed.
+void install_blocks(fmpz_mpoly_t X, void *c, size_t cb, void *e, size_t eb, slong N)
 {
-  size_t cb = static_cast<size_t>(len) * sizeof(fmpz);
-  size_t eb = static_cast<size_t>(len * N) * sizeof(ulong);
-  void *c = scratch.take(cb);
-  void *e = scratch.take(eb);
   slong alloc = std::min<slong>(static_cast<slong>(cb / sizeof(fmpz)),
                                 static_cast<slong>(eb / (sizeof(ulong) * N)));
   std::memset(c, 0, static_cast<size_t>(alloc) * sizeof(fmpz));
@@ -558,6 +557,15 @@ void attach(fmpz_mpoly_t X, slong len, slong N, flint_bitcnt_t bits)
   X->exps = static_cast<ulong *>(e);
   X->alloc = alloc;
   X->length = 0;
+}
+
+void attach(fmpz_mpoly_t X, slong len, slong N, flint_bitcnt_t bits)
+{
+  size_t cb = static_cast<size_t>(len) * sizeof(fmpz);
+  size_t eb = static_cast<size_t>(len * N) * sizeof(ulong);
+  void *c = scratch.take(cb);
+  void *e = scratch.take(eb);
+  install_blocks(X, c, cb, e, eb, N);
   X->bits = bits;
 }
 
@@ -573,17 +581,7 @@ void attach_result(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
       scratch.give(e, eb);
       return;
     }
-  slong N = mpoly_words_per_exp(X->bits, mctx);
-  slong alloc = std::min<slong>(static_cast<slong>(cb / sizeof(fmpz)),
-                                static_cast<slong>(eb / (sizeof(ulong) * N)));
-  std::memset(c, 0, static_cast<size_t>(alloc) * sizeof(fmpz));
-  for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
-  flint_free(X->coeffs);
-  flint_free(X->exps);
-  X->coeffs = static_cast<fmpz *>(c);
-  X->exps = static_cast<ulong *>(e);
-  X->alloc = alloc;
-  X->length = 0;
+  install_blocks(X, c, cb, e, eb, mpoly_words_per_exp(X->bits, mctx));
 }
 
 void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx)

@@ -5,6 +5,13 @@
 
 namespace gbsupport {
 
+std::vector<std::string> vars(int n)
+{
+  std::vector<std::string> v;
+  for (int i = 0; i < n; i++) v.push_back(std::string(1, static_cast<char>('a' + i)));
+  return v;
+}
+
 std::string cyclic(int n)
 {
   std::vector<std::string> v;

@@ -12,6 +12,8 @@
 
 namespace gbsupport {
 
+// The variable names a, b, c, ... of an n-variable ring.
+std::vector<std::string> vars(int n);
 // The cyclic-n system in the variables a, b, c, ... (one row).
 std::string cyclic(int n);
 // The katsura-n system in the variables of the ring (n+1 of them).

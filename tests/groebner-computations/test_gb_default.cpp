@@ -22,18 +22,12 @@ using gbsupport::columns;
 using gbsupport::cyclic;
 using gbsupport::lead_terms;
 using gbsupport::make_gb;
+using gbsupport::vars;
 using gbsupport::run_gb;
 
 namespace {
 
 const std::vector<std::string> kCyclic4Leads = {"a", "b2", "bc2", "bcd2", "bd4", "c3d2", "c2d4"};
-
-std::vector<std::string> vars(int n)
-{
-  std::vector<std::string> v;
-  for (int i = 0; i < n; i++) v.push_back(std::string(1, static_cast<char>('a' + i)));
-  return v;
-}
 
 // m * c == g, entry by entry.
 void expect_product(const Matrix *m, const Matrix *c, const Matrix *g)

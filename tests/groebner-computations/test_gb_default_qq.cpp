@@ -20,15 +20,9 @@
 using gbsupport::cyclic;
 using gbsupport::katsura;
 using gbsupport::make_gb;
+using gbsupport::vars;
 
 namespace {
-
-std::vector<std::string> vars(int n)
-{
-  std::vector<std::string> v;
-  for (int i = 0; i < n; i++) v.push_back(std::string(1, static_cast<char>('a' + i)));
-  return v;
-}
 
 // Every entry of m as text, row by row (null: no matrix).
 std::vector<std::string> entries(const Matrix *m)

@@ -19,15 +19,9 @@ using gbsupport::columns;
 using gbsupport::cyclic;
 using gbsupport::lead_terms;
 using gbsupport::make_gb;
+using gbsupport::vars;
 
 namespace {
-
-std::vector<std::string> vars(int n)
-{
-  std::vector<std::string> v;
-  for (int i = 0; i < n; i++) v.push_back(std::string(1, static_cast<char>('a' + i)));
-  return v;
-}
 
 // The 2x2 minors of the matrix whose entries are given row by row.
 std::string minors2(const std::vector<std::vector<std::string>> &x)
