@@ -38,14 +38,14 @@ TEST(Table, PointerKeysByDefault)
 TEST(Table, GrowsAndKeepsEveryEntry)
 {
   Table_T t = Table_new(1, str_cmp, str_hash);
-  static char keys[5000][8];
+  static char keys[5000][16];
   for (int i = 0; i < 5000; i++)
     {
       snprintf(keys[i], sizeof keys[i], "k%d", i);
       Table_put(t, keys[i], ptr(i + 1));
     }
   EXPECT_EQ(Table_length(t), 5000);
-  char probe[8];
+  char probe[16];
   for (int i = 0; i < 5000; i += 7)
     {
       snprintf(probe, sizeof probe, "k%d", i);
