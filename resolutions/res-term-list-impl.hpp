@@ -91,7 +91,9 @@ typename Kind::term *res_term_list<Kind>::new_term(ring_elem c, const int *m, pa
 }
 
 template <typename Kind>
-typename Kind::term *res_term_list<Kind>::mult_by_monomial(const term *f, const int *m) const
+template <typename Coefficient>
+typename Kind::term *res_term_list<Kind>::times_monomial(const term *f, const int *m,
+                                                         Coefficient coefficient) const
 {
   term head;
   term *tail = &head;
@@ -99,13 +101,19 @@ typename Kind::term *res_term_list<Kind>::mult_by_monomial(const term *f, const 
     {
       term *u = new_term();
       u->*Kind::comp = t->*Kind::comp;
-      u->*Kind::coeff = K->copy(t->*Kind::coeff);
+      u->*Kind::coeff = coefficient(t->*Kind::coeff);
       M->mult(t->*Kind::monom, m, u->*Kind::monom);
       tail->next = u;
       tail = u;
     }
   tail->next = nullptr;
   return head.next;
+}
+
+template <typename Kind>
+typename Kind::term *res_term_list<Kind>::mult_by_monomial(const term *f, const int *m) const
+{
+  return times_monomial(f, m, [this](ring_elem a) { return K->copy(a); });
 }
 
 template <typename Kind>
@@ -138,19 +146,7 @@ template <typename Kind>
 typename Kind::term *res_term_list<Kind>::mult_by_term(const term *f, ring_elem c,
                                                        const int *m) const
 {
-  term head;
-  term *tail = &head;
-  for (const term *t = f; t != nullptr; t = t->next)
-    {
-      term *u = new_term();
-      u->*Kind::comp = t->*Kind::comp;
-      u->*Kind::coeff = K->mult(c, t->*Kind::coeff);
-      M->mult(t->*Kind::monom, m, u->*Kind::monom);
-      tail->next = u;
-      tail = u;
-    }
-  tail->next = nullptr;
-  return head.next;
+  return times_monomial(f, m, [this, c](ring_elem a) { return K->mult(c, a); });
 }
 
 template <typename Kind>

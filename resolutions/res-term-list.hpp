@@ -56,6 +56,9 @@ class res_term_list : public our_new_delete
   bool recycle;
 
   void release(term *t) const;
+  // The terms of f times m, each coefficient made by coefficient(its own).
+  template <typename Coefficient>
+  term *times_monomial(const term *f, const int *m, Coefficient coefficient) const;
 
   static int compare(const term *a, const term *b, int nslots);
 
