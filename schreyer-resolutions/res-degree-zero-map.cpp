@@ -5,6 +5,7 @@
 #include "schreyer-resolutions/res-degree-zero-map.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iostream>
 
@@ -150,8 +151,13 @@ void setDMatFromSparseMatrixGeneratorTransposed(const DegreeZeroMapGenerator &G,
 }
 
 // The dense rank over ZZ/p, the level-L elements in the rows: fflas-ffpack
-// for p <= 32767, FLINT's nmod_mat beyond (the floating-point field
-// refuses larger primes).
+// for the larger maps with p <= 32767 (its floating-point field refuses
+// larger primes), FLINT's nmod_mat otherwise.  The maps of a frame are
+// mostly small, and there the BLAS under fflas-ffpack would cost more to
+// load (the first time, some ten milliseconds with its threads) than the
+// whole elimination.
+std::atomic<long> SchreyerFrame::denseRankSmallEntries{1L << 18};
+
 int SchreyerFrame::rankUsingDenseMatrix(int s, int L)
 {
   return rankUsingDenseMatrix(DegreeZeroMapGenerator(*this, s, L));
@@ -162,8 +168,9 @@ int SchreyerFrame::rankUsingDenseMatrix(const DegreeZeroMapGenerator &G)
   if (G.numRows() == 0 || G.numColumns() == 0) return 0;
   auto t0 = std::chrono::steady_clock::now();
   const long p = mRing.coefficientRing()->characteristic();
+  const long entries = static_cast<long>(G.numRows()) * static_cast<long>(G.numColumns());
   size_t result;
-  if (p <= 32767)
+  if (p <= 32767 && entries > denseRankSmallEntries.load())
     {
       Xq::ARingZZpFFPACK F(static_cast<size_t>(p));
       ffpackInterface::FieldMatrix A(F, 0, 0);

@@ -100,6 +100,9 @@ class SchreyerFrame
   void computeRank(int slantedDegree, int level);
   int rank(int slantedDegree, int level);
   int rankUsingDenseMatrix(int slantedDegree, int level);
+  // Dense maps of at most this many entries are ranked by FLINT whatever
+  // the prime (tests set it to -1 to take fflas-ffpack's road).
+  static std::atomic<long> denseRankSmallEntries;
   int rankUsingSparseMatrix(int slantedDegree, int level);
   int rankUsingDenseMatrix(const DegreeZeroMapGenerator &G);
   int rankUsingSparseMatrix(const DegreeZeroMapGenerator &G);

@@ -77,6 +77,10 @@ TEST(FrameDegreeZeroMaps, DenseAndSparseRanksAgree)
           {
             int dense = F.rankUsingDenseMatrix(s, L), sparse = F.rankUsingSparseMatrix(s, L);
             EXPECT_EQ(dense, sparse) << "(" << s << "," << L << ")";
+            // The other dense road (fflas-ffpack where the prime allows it).
+            const long small = SchreyerFrame::denseRankSmallEntries.exchange(-1);
+            EXPECT_EQ(F.rankUsingDenseMatrix(s, L), dense) << "(" << s << "," << L << ")";
+            SchreyerFrame::denseRankSmallEntries = small;
             EXPECT_EQ(F.rank(s, L), dense);
             total += dense;
             if (dense > 0) nonzero++;
