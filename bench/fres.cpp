@@ -8,13 +8,15 @@
 // createF4Res and the frame's build, fill_s that of start_computation after
 // it (the fills), rank_s that of rawMinimalBetti (the ranks), make_s and
 // gauss_s the frame's own timers (summed over the fills, which overlap on
-// several threads), and the Betti total.  FRES_BY_LEVEL=1 leaves out the
+// several threads), and the Betti total; faults is the mean number of the
+// process's minor page faults per iteration.  FRES_BY_LEVEL=1 leaves out the
 // schedule by degree (threads work within each matrix only).  FRES_TRACE sets the engine's
 // trace level (2: every matrix's size and times).  The process's peak
 // memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -48,6 +50,15 @@ const Matrix *basis(const Case &c)
   return G->get_gb();
 }
 
+// The process's minor page faults so far (memory touched for the first
+// time, or again after it went back to the system).
+long minorFaults()
+{
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
 void run(benchmark::State &state, const Case &c)
 {
   static std::vector<std::pair<const Case *, const Matrix *>> bases;
@@ -64,6 +75,7 @@ void run(benchmark::State &state, const Case &c)
   static const bool levelsOnly = std::getenv("FRES_BY_LEVEL") != nullptr && std::atoi(std::getenv("FRES_BY_LEVEL")) != 0;
   long total = 0;
   double frame = 0, fill = 0, ranks = 0, make = 0, gauss = 0, best = 1e30;
+  const long faults0 = minorFaults();
   for (auto _ : state)
     {
       auto t0 = std::chrono::steady_clock::now();
@@ -95,6 +107,8 @@ void run(benchmark::State &state, const Case &c)
           gauss = F.mTimeGaussMatrix.value();
         }
     }
+  state.counters["faults"] =
+      static_cast<double>(minorFaults() - faults0) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["best_s"] = best;
   state.counters["betti_total"] = static_cast<double>(total);
   state.counters["frame_s"] = frame;
