@@ -448,8 +448,10 @@ void SchreyerFrame::showTimers() const
 
 SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions &stop)
 {
-  // The workers (on a first run) start while the frame is built.
-  if (mNumThreads > 1) scheduler();
+  // No worker is started here: the first parallel step (the schedule by
+  // degree, or a matrix large enough to load in parallel) starts as many
+  // as it uses.  A frame with neither (one chain of small matrices) runs
+  // on the calling thread alone, paying no thread start.
   computeFrame();
   if (Xq_gbTrace > 0)
     {
