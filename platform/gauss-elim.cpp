@@ -1,5 +1,6 @@
 #include "platform/gauss-elim.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "exceptions.hpp"
@@ -95,12 +96,127 @@ void GaussElimComputation::reduce(SparseColumn &f, SparseColumn *fsyz, bool full
     }
 }
 
+bool GaussElimComputation::residuesApply() const
+{
+  return !mCollectSyz && mNumSyzRows == 0 && mRing->isFinitePrimeField() && mRing->characteristic() >= 2 &&
+         mRing->characteristic() < (1L << 31);
+}
+
+bool GaussElimComputation::reduceOnResidues(int c)
+{
+  const uint64_t p = mPrime;
+  uint64_t *val = mDense.data();
+  uint64_t *touched = mTouched.data();
+  // The column into the scratch; its largest row.
+  int lead = -1;
+  for (vecterm *t = mInput->elem(c); t != nullptr; t = t->next)
+    {
+      std::pair<bool, long> a = mRing->coerceToLongInteger(t->coeff);
+      if (!a.first)
+        {
+          // Clear what was written: the scratch stays zero between columns.
+          for (vecterm *u = mInput->elem(c); u != t; u = u->next)
+            {
+              val[u->comp] = 0;
+              touched[static_cast<size_t>(u->comp) >> 6] = 0;
+            }
+          return false;
+        }
+      long r = a.second % static_cast<long>(p);
+      if (r < 0) r += static_cast<long>(p);
+      if (r == 0) continue;
+      val[t->comp] = static_cast<uint64_t>(r);
+      touched[static_cast<size_t>(t->comp) >> 6] |= uint64_t{1} << (t->comp & 63);
+      lead = std::max(lead, t->comp);
+    }
+  // The next nonzero row at or below r, or -1.
+  auto next = [&](int r) {
+    for (; r >= 0; r--)
+      {
+        uint64_t bits = touched[static_cast<size_t>(r) >> 6] & (~uint64_t{0} >> (63 - (r & 63)));
+        if (bits == 0)
+          {
+            r &= ~63;
+            continue;
+          }
+        int q = (r & ~63) + 63 - __builtin_clzll(bits);
+        if (val[q] != 0) return q;
+        touched[static_cast<size_t>(q) >> 6] &= ~(uint64_t{1} << (q & 63));
+        r = q + 1;
+      }
+    return -1;
+  };
+  int r = lead < 0 ? -1 : next(lead);
+  while (r >= 0)
+    {
+      const int k = mPivotOfRow[static_cast<size_t>(r)];
+      if (k < 0) break;
+      // Subtract a times the (monic) pivot: its lead cancels the entry.
+      const uint64_t na = p - val[r];
+      val[r] = 0;
+      touched[static_cast<size_t>(r) >> 6] &= ~(uint64_t{1} << (r & 63));
+      const auto &g = mResiduePivots[static_cast<size_t>(k)].f;
+      for (size_t j = 1; j < g.size(); j++)
+        {
+          const int row = g[j].first;
+          val[row] = (val[row] + na * g[j].second) % p;
+          touched[static_cast<size_t>(row) >> 6] |= uint64_t{1} << (row & 63);
+        }
+      r = next(r - 1);
+    }
+  if (r < 0) return true;  // reduced to zero
+  // The rest of the column, from its lead down, is the new pivot.
+  ResiduePivot P;
+  P.column = c;
+  for (int q = r; q >= 0; q = next(q - 1))
+    {
+      P.f.emplace_back(q, static_cast<uint32_t>(val[q]));
+      val[q] = 0;
+    }
+  for (const auto &t : P.f) touched[static_cast<size_t>(t.first) >> 6] = 0;
+  // The inverse of the lead (p is prime).
+  uint64_t inv = 1, b = P.f[0].second, e = p - 2;
+  for (; e > 0; e >>= 1, b = b * b % p)
+    if (e & 1) inv = inv * b % p;
+  for (auto &t : P.f) t.second = static_cast<uint32_t>(t.second * inv % p);
+  mPivotOfRow[static_cast<size_t>(r)] = static_cast<int>(mResiduePivots.size());
+  mResiduePivots.push_back(std::move(P));
+  return true;
+}
+
+void GaussElimComputation::ringPivots()
+{
+  // The elimination goes on in the ring from here (after an interrupt).
+  mOnResidues = false;
+  if (mResiduePivots.empty()) return;
+  for (const ResiduePivot &P : mResiduePivots)
+    {
+      SparseColumn f;
+      f.reserve(P.f.size());
+      for (const auto &t : P.f) f.push_back({t.first, mRing->from_long(static_cast<long>(t.second))});
+      mPivots.push_back(Pivot{std::move(f), SparseColumn(), P.column});
+    }
+  mResiduePivots.clear();
+  mResiduePivots.shrink_to_fit();
+}
+
 void GaussElimComputation::start_computation()
 {
   if (status() == StatusDone) return;
   clear_error();
   set_status(StatusComputing);
   const int ncols = mInput->n_cols();
+  if (mNextColumn == 0 && mPivots.empty() && residuesApply())
+    {
+      mOnResidues = true;
+      mPrime = static_cast<uint32_t>(mRing->characteristic());
+    }
+  if (mOnResidues)
+    {
+      const size_t nrows = mPivotOfRow.size();
+      mDense.assign(nrows, 0);
+      mTouched.assign((nrows + 63) / 64, 0);
+    }
   for (; mNextColumn < ncols; mNextColumn++)
     {
       if (mPollInterrupt && (mNextColumn & 63) == 0 && system_interrupted())
@@ -109,6 +225,12 @@ void GaussElimComputation::start_computation()
           return;
         }
       const int c = mNextColumn;
+      if (mOnResidues)
+        {
+          if (reduceOnResidues(c)) continue;
+          // An entry without a residue: the rest in the ring.
+          ringPivots();
+        }
       SparseColumn f = from_vec(mInput->elem(c));
       SparseColumn fsyz;
       const bool track = c < mNumSyzRows;
@@ -131,6 +253,10 @@ void GaussElimComputation::start_computation()
       mPivotOfRow[static_cast<size_t>(f[0].comp)] = static_cast<int>(mPivots.size());
       mPivots.push_back(Pivot{std::move(f), std::move(fsyz), c});
     }
+  mDense.clear();
+  mDense.shrink_to_fit();
+  mTouched.clear();
+  mTouched.shrink_to_fit();
   set_status(StatusDone);
 }
 
@@ -148,6 +274,8 @@ int GaussElimComputation::rank_of(const Matrix *m)
 void GaussElimComputation::remove_gb()
 {
   mPivots.clear();
+  mResiduePivots.clear();
+  mOnResidues = false;
   mSyzygies.clear();
   mPivotOfRow.assign(mPivotOfRow.size(), -1);
   mNextColumn = 0;
@@ -157,6 +285,7 @@ void GaussElimComputation::remove_gb()
 const Matrix *GaussElimComputation::get_gb()
 {
   KeepReachable keep(this);
+  ringPivots();
   MatrixConstructor mat(mInput->rows(), 0);
   for (const Pivot &p : mPivots) mat.append(to_vec(p.f));
   return mat.to_matrix();
@@ -165,6 +294,7 @@ const Matrix *GaussElimComputation::get_gb()
 const Matrix *GaussElimComputation::get_mingens()
 {
   KeepReachable keep(this);
+  ringPivots();
   MatrixConstructor mat(mInput->rows(), 0);
   for (const Pivot &p : mPivots) mat.append(mRing->copy_vec(mInput->elem(p.column)));
   return mat.to_matrix();
@@ -173,6 +303,7 @@ const Matrix *GaussElimComputation::get_mingens()
 const Matrix *GaussElimComputation::get_change()
 {
   KeepReachable keep(this);
+  ringPivots();
   MatrixConstructor mat(mSyzFree, 0);
   for (const Pivot &p : mPivots) mat.append(to_vec(p.fsyz));
   return mat.to_matrix();
@@ -191,12 +322,14 @@ const Matrix *GaussElimComputation::get_initial(int)
   KeepReachable keep(this);
   MatrixConstructor mat(mInput->rows(), 0);
   for (const Pivot &p : mPivots) mat.append(mRing->make_vec(p.f[0].comp, p.f[0].coeff));
+  for (const ResiduePivot &p : mResiduePivots) mat.append(mRing->make_vec(p.f[0].first, mRing->one()));
   return mat.to_matrix();
 }
 
 bool GaussElimComputation::reduce_matrix(const Matrix *m, gc_vector<vec> &remainders,
                                          gc_vector<vec> *quotients)
 {
+  ringPivots();
   if (m->get_ring() != mRing || m->n_rows() != mInput->n_rows())
     {
       ERROR("expected matrices with the same ring and number of rows");

@@ -16,15 +16,22 @@
 // columns (all of them when n_syz < 0 or beyond the column count), as the
 // other Groebner-basis computations do; syzygies are collected only then.
 //
+// Without a change of basis over a prime field ZZ/p (p < 2^31) the columns
+// are eliminated on residues in a dense scratch column, the same steps with
+// the same pivots; the pivots become ring elements when a query needs them
+// (a rank needs only their number and lead terms).
+//
 // start_computation polls the host's interrupt between columns (status 3,
 // the next call goes on from there); done is status 6.  An entry that is
 // not a unit where a pivot is needed (a ring that is no field) is an ERROR
 // with status 2.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "newdelete.hpp"
+#include "platform/malloc-allocator.hpp"
 #include "platform/comp-gb.hpp"
 #include "platform/ring.hpp"
 
@@ -66,7 +73,7 @@ class GaussElimComputation : public GBComputation
   // "Gaussian elimination: " rank " pivots, " syzygies " syzygies".
   void text_out(buffer &o) const override;
 
-  int rank() const { return static_cast<int>(mPivots.size()); }
+  int rank() const { return static_cast<int>(mPivots.size() + mResiduePivots.size()); }
   // A caller that needs the whole result at once (a rank) turns the
   // interrupt polling off.
   void set_interruptible(bool b) { mPollInterrupt = b; }
@@ -82,7 +89,22 @@ class GaussElimComputation : public GBComputation
     int column;         // the input column it came from
   };
 
+  // A pivot on residues: (row, residue) with rows strictly decreasing,
+  // monic at its first term.
+  struct ResiduePivot
+  {
+    malloc_vector<std::pair<int, uint32_t>> f;
+    int column;
+  };
+
   SparseColumn from_vec(vec v) const;
+  // Whether the columns can be eliminated on residues (decided once).
+  bool residuesApply() const;
+  // Column c reduced on residues into a new pivot (or to zero); false when
+  // an entry has no residue (the caller goes on in the ring).
+  bool reduceOnResidues(int c);
+  // The residue pivots as ring pivots, for the queries that read those.
+  void ringPivots();
   vec to_vec(const SparseColumn &f) const;
   // f -= a * g on the terms of f from position start on (those before stay);
   // with skip_lead, f[start] and g's lead cancel and both are skipped.
@@ -101,6 +123,13 @@ class GaussElimComputation : public GBComputation
   int mNextColumn;
   bool mPollInterrupt = true;
   gc_vector<Pivot> mPivots;
+  // While the elimination runs on residues: its pivots (mPivots empty),
+  // the scratch column (values below p) and a bitmap of its nonzero rows.
+  bool mOnResidues = false;
+  uint32_t mPrime = 0;
+  malloc_vector<ResiduePivot> mResiduePivots;
+  malloc_vector<uint64_t> mDense;
+  malloc_vector<uint64_t> mTouched;
   std::vector<int> mPivotOfRow;  // by row: index into mPivots, or -1
   gc_vector<SparseColumn> mSyzygies;
   SparseColumn mScratch;

@@ -212,7 +212,8 @@ int SchreyerFrame::rankUsingSparseMatrix(const DegreeZeroMapGenerator &G)
   E->set_interruptible(false);  // a rank is recorded once, whole
   E->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   E->start_computation();
-  int result = E->get_initial(-1)->n_cols();
+  // As many pivots as get_initial(-1) has columns, without making them.
+  int result = E->rank();
   KeepReachable keep(E);
   double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   mTimeComputeSparseRanks.add(t);

@@ -188,6 +188,53 @@ TEST(GaussElim, WithoutChangeOfBasis)
   EXPECT_EQ(G->get_initial(-1)->n_cols(), static_cast<int>(dense_rank(M)));
 }
 
+// Without the change of basis a prime field's columns are eliminated on
+// residues: the same pivots as in the ring (which the change of basis
+// forces), whatever the queries and an interrupt in between.
+TEST(GaussElim, ResiduesGiveTheRingsPivots)
+{
+  struct Case
+  {
+    const char *name;
+    const Ring *K;
+  };
+  const Case cases[] = {
+      {"classic ZZ/32003", Z_mod::create(32003)},
+      {"ZZ/2 by tables", rawARingZZp(2)},
+      {"ZZ/101 by tables", rawARingZZp(101)},
+      {"ZZ/32003 by fflas-ffpack", rawARingGaloisField(32003, 1)},
+      {"ZZ/2147483647 on FLINT", rawARingZZpFlint(2147483647)},
+  };
+  unsigned seed = 20;
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE(c.name);
+      ASSERT_NE(c.K, nullptr);
+      const Matrix *M = random_low_rank(c.K, 150, 120, 70, 0.03, seed++);
+      GaussElimComputation *ring = eliminate(M, 1, -1);
+      GaussElimComputation *res = eliminate(M, 0, 0);
+      ASSERT_EQ(res->status(), StatusDone);
+      EXPECT_EQ(res->rank(), ring->rank());
+      EXPECT_TRUE(res->get_initial(-1)->is_equal(*ring->get_initial(-1)));
+      EXPECT_TRUE(res->get_gb()->is_equal(*ring->get_gb()));
+      EXPECT_TRUE(res->get_mingens()->is_equal(*ring->get_mingens()));
+      const Matrix *N = random_low_rank(c.K, 150, 5, 5, 0.2, seed++);
+      EXPECT_TRUE(res->matrix_remainder(N)->is_equal(*ring->matrix_remainder(N)));
+
+      // Interrupted, asked for its basis so far, and resumed in the ring.
+      auto *G = new GaussElimComputation(M, 0, 0);
+      G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+      host::raise_interrupt_after(2);
+      G->start_computation();
+      host::clear_interrupt();
+      ASSERT_EQ(G->status(), StatusInterrupted);
+      EXPECT_EQ(G->get_gb()->n_cols(), G->rank());
+      G->start_computation();
+      ASSERT_EQ(G->status(), StatusDone);
+      EXPECT_TRUE(G->get_gb()->is_equal(*ring->get_gb()));
+    }
+}
+
 // An interrupt stops between columns with status 3; the next call goes on
 // and the rank is the same.  A caller that needs a whole rank turns the
 // polling off.
