@@ -19,11 +19,12 @@
 // Algorithms 2 and 3 compute their own bases level by level and take their
 // first differential as given: they resolve the minimal generators of the
 // ideal.
-// With --stats two comment lines follow: "# basis size: N" and
+// With --stats three comment lines follow: "# basis size: N",
 // "# time: T s" (the basis and the resolution, as a peer system computing
-// a resolution from the ideal would).  With --expect FILE the output is
-// also compared with the text of FILE; the exit status is then 1 on a
-// difference.
+// a resolution from the ideal would) and "# phases (ms): ..." (the basis,
+// the resolution's set-up, start_computation and the Betti table).  With
+// --expect FILE the output is also compared with the text of FILE; the
+// exit status is then 1 on a difference.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -117,6 +118,7 @@ int run(const Options &opt)
       return 1;
     }
   const Matrix *gb = G->get_gb();
+  auto basisDone = std::chrono::steady_clock::now();
   const Matrix *input = opt.algorithm == 2 || opt.algorithm == 3 ? G->get_mingens() : gb;
 
   int length = opt.length >= 0 ? opt.length : P.R->n_vars();
@@ -130,7 +132,9 @@ int run(const Options &opt)
       std::cerr << "res: " << take_error_message() << "\n";
       return 1;
     }
+  auto created = std::chrono::steady_clock::now();
   C->start_computation();
+  auto filled = std::chrono::steady_clock::now();
   if (C->status() != StatusDone)
     {
       std::cerr << "res: the resolution stopped with status " << static_cast<int>(C->status());
@@ -158,6 +162,12 @@ int run(const Options &opt)
       char buf[64];
       std::snprintf(buf, sizeof(buf), "%.3f", secs);
       std::cout << "# basis size: " << gb->n_cols() << "\n# time: " << buf << " s\n";
+      auto ms = [](std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+        return 1000 * std::chrono::duration<double>(b - a).count();
+      };
+      std::snprintf(buf, sizeof(buf), "%.1f %.1f %.1f %.1f", ms(start, basisDone), ms(basisDone, created),
+                    ms(created, filled), ms(filled, stop));
+      std::cout << "# phases (ms): basis, set-up, computation, Betti table: " << buf << "\n";
     }
   if (!opt.expect_file.empty())
     {
