@@ -30,20 +30,17 @@ std::unique_ptr<DependencyGraph::Node> DependencyGraph::createFillAndReduceNode(
     }
     if (status == 1)
       {
-        // This thread's idle F4Res (or a new one) for the fill; back to
-        // the thread's stack afterwards.
-        auto &idle = mFills.local().mIdle;
-        std::unique_ptr<F4Res> f;
-        if (idle.empty())
-          f = std::make_unique<F4Res>(*mFrame);
-        else
+        std::unique_ptr<F4Res> &f = mFills[static_cast<size_t>(s)];
+        if (!f) f = std::make_unique<F4Res>(*mFrame);
+        try
           {
-            f = std::move(idle.back());
-            idle.pop_back();
+            f->construct(level, d + level);
           }
-        // A fill that fails leaves its F4Res half made: it goes.
-        f->construct(level, d + level);
-        mFills.local().mIdle.push_back(std::move(f));
+        catch (...)
+          {
+            f.reset();  // half made
+            throw;
+          }
         std::lock_guard<std::mutex> lock(mMutex);
         mFrame->setStatus(d, level, 2);
       }
@@ -88,6 +85,10 @@ void DependencyGraph::addMinimalBettiEdge(int level, int s, int nLevels)
 void DependencyGraph::startComputation()
 {
   if (mVertices.empty()) return;
+  int degrees = 0;
+  for (const Vertex &v : mVertices) degrees = std::max(degrees, v.mSlantedDegree + 1);
+  mFills.clear();
+  mFills.resize(static_cast<size_t>(degrees));
   mVertices[0].mFill->try_put(tbb::flow::continue_msg());
 }
 

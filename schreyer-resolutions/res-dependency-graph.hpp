@@ -6,7 +6,6 @@
 #include <mutex>
 #include <vector>
 
-#include <tbb/enumerable_thread_specific.h>
 #include <tbb/flow_graph.h>
 
 class SchreyerFrame;
@@ -46,16 +45,10 @@ class DependencyGraph
   SchreyerFrame *mFrame;
   std::unique_ptr<tbb::flow::graph> mGraph = std::make_unique<tbb::flow::graph>();
   std::vector<Vertex> mVertices;
-  // Per thread, the F4Res of the fills it runs: an F4Res keeps its buffers
-  // (and its loader's, which are the thread's) from matrix to matrix, and
-  // memory a thread reuses is memory it need not touch afresh.  A thread
-  // may run a second fill while the first waits inside a parallel step, so
-  // each has a stack of them, one per fill under way.
-  struct Fills
-  {
-    std::vector<std::unique_ptr<F4Res>> mIdle;
-  };
-  tbb::enumerable_thread_specific<Fills> mFills;
+  // Per slanted degree offset, the F4Res of its fills: they run one after
+  // the other (each level waits for the one before), so its buffers serve
+  // them all.
+  std::vector<std::unique_ptr<F4Res>> mFills;
   std::mutex mMutex;
 };
 
