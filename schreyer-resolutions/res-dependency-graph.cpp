@@ -14,12 +14,18 @@ void DependencyGraph::clear()
   if (mGraph) mGraph->wait_for_all();
   mVertices.clear();
   mFills.clear();
-  mGraph = std::make_unique<tbb::flow::graph>();
+  mGraph.reset();
+}
+
+tbb::flow::graph &DependencyGraph::graph()
+{
+  if (!mGraph) mGraph = std::make_unique<tbb::flow::graph>();
+  return *mGraph;
 }
 
 std::unique_ptr<DependencyGraph::Node> DependencyGraph::createFillAndReduceNode(int level, int s)
 {
-  return std::make_unique<Node>(*mGraph, [this, level, s](const tbb::flow::continue_msg &) {
+  return std::make_unique<Node>(graph(), [this, level, s](const tbb::flow::continue_msg &) {
     int d = mFrame->loSlantedDegree() + s;
     // An interrupt leaves the pair at status 1 for the next call.
     if (mFrame->pollInterrupt()) return tbb::flow::continue_msg();
@@ -50,12 +56,12 @@ std::unique_ptr<DependencyGraph::Node> DependencyGraph::createFillAndReduceNode(
 
 std::unique_ptr<DependencyGraph::Node> DependencyGraph::createRankNode(int, int)
 {
-  return std::make_unique<Node>(*mGraph, [](const tbb::flow::continue_msg &) { return tbb::flow::continue_msg(); });
+  return std::make_unique<Node>(graph(), [](const tbb::flow::continue_msg &) { return tbb::flow::continue_msg(); });
 }
 
 std::unique_ptr<DependencyGraph::Node> DependencyGraph::createMinimalBettiNode(int, int)
 {
-  return std::make_unique<Node>(*mGraph, [](const tbb::flow::continue_msg &) { return tbb::flow::continue_msg(); });
+  return std::make_unique<Node>(graph(), [](const tbb::flow::continue_msg &) { return tbb::flow::continue_msg(); });
 }
 
 int DependencyGraph::addVertex(int level, int s)

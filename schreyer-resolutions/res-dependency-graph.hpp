@@ -33,7 +33,10 @@ class DependencyGraph
   void addFillMatrixEdge(int from, int to);
   void addMinimalBettiEdge(int level, int slantedDegree, int nLevels);
   void startComputation();
-  void waitForAll() { mGraph->wait_for_all(); }
+  void waitForAll()
+  {
+    if (mGraph) mGraph->wait_for_all();
+  }
   std::vector<int> topologicalSort() const;
   void print() const;
   size_t numVertices() const { return mVertices.size(); }
@@ -43,7 +46,10 @@ class DependencyGraph
 
  private:
   SchreyerFrame *mFrame;
-  std::unique_ptr<tbb::flow::graph> mGraph = std::make_unique<tbb::flow::graph>();
+  // Made with the first vertex: a frame that never runs the schedule (one
+  // thread, one slanted degree) never starts the task scheduler for it.
+  std::unique_ptr<tbb::flow::graph> mGraph;
+  tbb::flow::graph &graph();
   std::vector<Vertex> mVertices;
   // Per slanted degree offset, the F4Res of its fills: they run one after
   // the other (each level waits for the one before), so its buffers serve
