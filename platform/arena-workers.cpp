@@ -116,7 +116,7 @@ void engine_start_arena_workers_async(tbb::task_arena &arena)
     });
 }
 
-tbb::task_arena &engine_shared_arena(int n)
+tbb::task_arena &engine_shared_arena(int n, bool wait)
 {
   struct Shared
   {
@@ -136,6 +136,9 @@ tbb::task_arena &engine_shared_arena(int n)
     if (it == arenas->end()) it = arenas->emplace(n, new Shared(n)).first;
     a = it->second;
   }
-  engine_start_arena_workers_async(a->mArena);
+  if (wait)
+    engine_start_arena_workers(a->mArena);
+  else
+    engine_start_arena_workers_async(a->mArena);
   return a->mArena;
 }

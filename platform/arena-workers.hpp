@@ -34,8 +34,13 @@ void engine_start_arena_workers(tbb::task_arena &arena);
 void engine_start_arena_workers_async(tbb::task_arena &arena);
 
 // The process's arena of n slots (one kept for the calling thread), made on
-// first use with its observer, its workers started (without waiting for
-// them), and kept until the process ends: a computation that runs many
-// short parallel steps neither builds an arena nor starts threads for each.  Idle workers sleep in the
-// scheduler.  Callers on several threads may share it; n < 1 means all cores.
-tbb::task_arena &engine_shared_arena(int n);
+// first use with its observer, its workers started, and kept until the
+// process ends: a computation that runs many short parallel steps neither
+// builds an arena nor starts threads for each.  Idle workers sleep in the
+// scheduler.  Callers on several threads may share it; n < 1 means all
+// cores.  By default the workers join while the caller goes on; with wait
+// the caller waits for them (a millisecond or two), which is better just
+// before parallel work: collections are held off only while they join,
+// not during the work the caller would do meanwhile (whose heap would grow
+// instead of being collected).
+tbb::task_arena &engine_shared_arena(int n, bool wait = false);

@@ -64,8 +64,17 @@ SchreyerFrame::~SchreyerFrame()
 
 tbb::task_arena &SchreyerFrame::scheduler()
 {
-  if (mScheduler == nullptr) mScheduler = &engine_shared_arena(mNumThreads);
-  return *mScheduler;
+  tbb::task_arena *a = mScheduler.load();
+  if (a == nullptr)
+    {
+      // The host's thread waits for the workers it starts (collections are
+      // held off only while they join); a worker of the schedule cannot
+      // (the others it waits for may be busy with fills), and lets them
+      // join while it goes on.
+      a = &engine_shared_arena(mNumThreads, std::this_thread::get_id() == mCaller);
+      mScheduler.store(a);
+    }
+  return *a;
 }
 
 // ---- building -------------------------------------------------------------
@@ -422,8 +431,12 @@ void SchreyerFrame::runGraph(int nLevels, int nSlantedDegrees, bool withMinimalB
   // At most one fill per slanted degree is ready at a time: an arena of
   // that many slots keeps the other workers asleep (a fill's own parallel
   // steps run in the frame's full arena).
-  const int width = std::min(mNumThreads, std::max(slantedDegreesToFill(mLoSlantedDegree + nSlantedDegrees - 1, nLevels), 1));
-  tbb::task_arena &arena = width >= mNumThreads ? scheduler() : engine_shared_arena(width);
+  const int top = mLoSlantedDegree + nSlantedDegrees - 1;
+  const int width = std::min(mNumThreads, std::max(slantedDegreesToFill(top, nLevels), 1));
+  // Fills with many rows may load in parallel: the frame's full arena is
+  // then started here, by this thread, rather than by such a fill.
+  if (width < mNumThreads && mayLoadInParallel(top, nLevels)) scheduler();
+  tbb::task_arena &arena = width >= mNumThreads ? scheduler() : engine_shared_arena(width, true);
   arena.execute([&] {
     mDependencyGraph->clear();
     makeDependencyGraph(*mDependencyGraph, nLevels, nSlantedDegrees, withMinimalBetti);
@@ -448,6 +461,7 @@ void SchreyerFrame::showTimers() const
 
 SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions &stop)
 {
+  mCaller = std::this_thread::get_id();
   // No worker is started here: the first parallel step (the schedule by
   // degree, or a matrix large enough to load in parallel) starts as many
   // as it uses.  A frame with neither (one chain of small matrices) runs
@@ -499,6 +513,18 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
   return result;
 }
 
+bool SchreyerFrame::mayLoadInParallel(int top, int maxLevel)
+{
+  // Rows alone decide at parallelLoadRows, but fewer rows with long
+  // syzygies may have products enough.
+  const size_t rows = std::max<size_t>(F4Res::parallelLoadRows.load() / 8, 1);
+  int L = std::min(static_cast<int>(mLevels.size()) - 1, maxLevel);
+  for (int d = mLoSlantedDegree; d <= top; d++)
+    for (int l = 2; l <= L; l++)
+      if (status(d, l) == 1 && static_cast<size_t>(mBettiNonminimal.entry(d, l)) >= rows) return true;
+  return false;
+}
+
 int SchreyerFrame::slantedDegreesToFill(int top, int maxLevel)
 {
   int L = std::min(static_cast<int>(mLevels.size()) - 1, maxLevel);
@@ -529,6 +555,7 @@ void SchreyerFrame::computeRank(int d, int l)
 
 BettiDisplay SchreyerFrame::minimalBettiNumbers(bool useTop, int topIn, int lengthLimit)
 {
+  mCaller = std::this_thread::get_id();
   computeFrame();
   int top = mHiSlantedDegree;
   if (useTop) top = std::max(std::min(mHiSlantedDegree, topIn), mLoSlantedDegree);
@@ -573,6 +600,7 @@ Xq_arrayint SchreyerFrame::getBetti(int type)
         return getBettiFrame();
       case 4:
         {
+          mCaller = std::this_thread::get_id();
           computeFrame();
           auto t0 = std::chrono::steady_clock::now();
           for (int d = mLoSlantedDegree; d <= mHiSlantedDegree; d++)

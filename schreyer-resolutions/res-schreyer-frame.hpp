@@ -112,6 +112,9 @@ class SchreyerFrame
   // The slanted degrees up to top with pairs still to fill at levels 2 ..
   // maxLevel.
   int slantedDegreesToFill(int top, int maxLevel = 1 << 30);
+  // Whether a pair still to fill up to top has rows enough that its matrix
+  // may be loaded in parallel.
+  bool mayLoadInParallel(int top, int maxLevel);
   void computeSyzygies(int top, int maxLevel);
   void computeRanks(int top, int maxLevel);
 
@@ -163,11 +166,13 @@ class SchreyerFrame
   int mMaxVPSize;
   int mNumThreads;
   bool mParallelizeByDegree;
-  // The process's shared arena of mNumThreads slots, from the first use.
-  tbb::task_arena *mScheduler = nullptr;
+  // The process's shared arena of mNumThreads slots, from the first use
+  // (which may come from two fills of the schedule at once).
+  std::atomic<tbb::task_arena *> mScheduler{nullptr};
   std::unique_ptr<DependencyGraph> mDependencyGraph;
   // The fills of the calling thread (not the graph's).
   std::unique_ptr<F4Res> mSerialFill;
   std::atomic<bool> mInterruptSeen{false};
+  // The host's thread in the current call (written before any worker runs).
   std::thread::id mCaller;
 };
