@@ -1,0 +1,49 @@
+// The engine's shared task arenas: their workers start once, are
+// registered with the collector, and a caller that waits finds them there.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <atomic>
+
+#include <gc/gc.h>
+#include <tbb/parallel_for.h>
+
+#include "platform/arena-workers.hpp"
+
+namespace {
+
+// The threads of this process.
+int threadCount()
+{
+  int n = 0;
+  if (DIR *d = opendir("/proc/self/task"))
+    {
+      while (dirent *e = readdir(d))
+        if (e->d_name[0] != '.') n++;
+      closedir(d);
+    }
+  return n;
+}
+
+TEST(ArenaWorkers, WaitingCallerFindsItsWorkersRegistered)
+{
+  const int before = threadCount();
+  tbb::task_arena &a = engine_shared_arena(4, true);
+  // Its three workers exist when the call returns.
+  EXPECT_GE(threadCount(), before + 3);
+  EXPECT_EQ(&engine_shared_arena(4, true), &a);
+  EXPECT_EQ(&engine_shared_arena(4), &a);
+  // No second start: the same threads.
+  const int after = threadCount();
+  std::atomic<int> unregistered{0};
+  a.execute([&] {
+    tbb::parallel_for(0, 64, [&](int) {
+      if (!GC_thread_is_registered()) unregistered++;
+    });
+  });
+  EXPECT_EQ(unregistered.load(), 0);
+  EXPECT_EQ(threadCount(), after);
+}
+
+}  // namespace
