@@ -639,44 +639,57 @@ void F4Res::reorderColumns()
 {
   // The columns without the holes of a parallel load.
   const size_t nAll = mColumnMonomials.size();
-  res_vector<int> present;
-  std::vector<const int *> monoms;
-  for (size_t i = 0; i < nAll; i++)
-    if (mColumnMonomials[i] != nullptr)
-      {
-        present.push_back(static_cast<int>(i));
-        monoms.push_back(mColumnMonomials[i]);
-      }
-  const size_t n = monoms.size();
+  size_t n = 0;
+  for (size_t i = 0; i < nAll; i++) n += mColumnMonomials[i] != nullptr;
+  const bool holes = n != nAll;
+  if (holes)
+    {
+      mSortPresent.clear();
+      mSortMonomials.clear();
+      for (size_t i = 0; i < nAll; i++)
+        if (mColumnMonomials[i] != nullptr)
+          {
+            mSortPresent.push_back(static_cast<int>(i));
+            mSortMonomials.push_back(mColumnMonomials[i]);
+          }
+    }
   auto t0 = std::chrono::steady_clock::now();
-  ResMonomialSorter sorter(mRing.originalMonoid(), mRing.monoid(), mFrame.schreyerOrder(mLevel - 2), monoms);
-  std::vector<int> order;
+  ResMonomialSorter sorter(mRing.originalMonoid(), mRing.monoid(), mFrame.schreyerOrder(mLevel - 2),
+                           holes ? mSortMonomials.data() : mColumnMonomials.data(), n, &mSortScratch);
+  if (mColumnOrder.size() < n) mColumnOrder.resize(n);
+  int *order = mColumnOrder.data();
   if (mParallelLoad)
-    mFrame.scheduler().execute([&] { order = sorter.sort(true); });
+    mFrame.scheduler().execute([&] { sorter.sort(order, true); });
   else
-    order = sorter.sort();
+    sorter.sort(order, false);
   double tsort = secondsSince(t0);
   mFrame.mTimeSortMatrix.add(tsort);
   if (Xq_gbTrace > 1)
     std::cout << "  #comparisons sorting " << n << " columns = " << sorter.numComparisons() << " ";
   if (Xq_gbTrace > 0) std::cout << " sort time: " << tsort << std::endl;
   t0 = std::chrono::steady_clock::now();
-  // The new index of every old column number.
-  res_vector<int> inverse(nAll, -1);
-  res_vector<int *> cols(n);
-  res_vector<Row> reducers(n);
+  // The new index of every old column number (holes are never read).
+  if (mColumnInverse.size() < nAll) mColumnInverse.resize(nAll);
+  int *inverse = mColumnInverse.data();
+  mSortedColumns.resize(n);
+  mSortedReducers.resize(n);
   for (size_t i = 0; i < n; i++)
     {
-      size_t old = static_cast<size_t>(present[static_cast<size_t>(order[i])]);
+      const size_t old = holes ? static_cast<size_t>(mSortPresent[static_cast<size_t>(order[i])])
+                               : static_cast<size_t>(order[i]);
       inverse[old] = static_cast<int>(i);
-      cols[i] = mColumnMonomials[old];
-      cols[i][-1] = static_cast<int>(i);
-      reducers[i] = mReducerRows[old];
+      int *c = mColumnMonomials[old];
+      c[-1] = static_cast<int>(i);
+      mSortedColumns[i] = c;
+      mSortedReducers[i] = mReducerRows[old];
     }
-  mColumnMonomials.swap(cols);
-  mReducerRows.swap(reducers);
+  mColumnMonomials.swap(mSortedColumns);
+  mReducerRows.swap(mSortedReducers);
+  // What they held was moved; their room stays for the next matrix.
+  mSortedColumns.clear();
+  mSortedReducers.clear();
   auto renumber = [&](Row &r) {
-    for (int j = 0; j < r.mLength; j++) r.mColumns[j] = inverse[static_cast<size_t>(r.mColumns[j])];
+    for (int j = 0; j < r.mLength; j++) r.mColumns[j] = inverse[r.mColumns[j]];
     for (int j = 1; j < r.mLength; j++)
       if (r.mColumns[j - 1] >= r.mColumns[j])
         {

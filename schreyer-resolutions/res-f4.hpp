@@ -24,6 +24,7 @@
 #include "schreyer-resolutions/res-malloc-allocator.hpp"
 #include "schreyer-resolutions/res-memory-block.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
+#include "schreyer-resolutions/res-monomial-sorter.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
 // Pieces of T from large malloc'd chunks: reserve room, write, keep what was
@@ -283,6 +284,14 @@ class F4Res
   // slice of them.
   res_vector<Term> mSharedTerms;
   res_vector<std::pair<size_t, size_t>> mSharedTermRanges;
+  // The column sort's arrays, kept from matrix to matrix.
+  ResSortScratch mSortScratch;
+  res_vector<int> mSortPresent;  // the columns of a parallel load, without holes
+  res_vector<const int *> mSortMonomials;
+  res_vector<int> mColumnOrder;
+  res_vector<int> mColumnInverse;
+  res_vector<int *> mSortedColumns;
+  res_vector<Row> mSortedReducers;
 
  public:
   // ---- debugging displays, on standard output (not used by the computation)
