@@ -528,6 +528,91 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
   if (residues) L.mResidues.commit(static_cast<size_t>(n));
 }
 
+namespace {
+#if defined(__SSE2__)
+inline __m128i load4(const int *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+inline int mask4(__m128i a) { return _mm_movemask_ps(_mm_castsi128_ps(a)); }
+#endif
+
+// The SSE2 forms run over the words in fours, the last four overlapping
+// the ones before when the count is not a multiple of four; lanes on the
+// hash and component words are ignored where they must be.
+#if defined(__SSE2__)
+// The lanes of the four words at v that lie on the hash and component words.
+inline int headLanes(int v) { return v == 0 ? 3 : v == 1 ? 1 : 0; }
+#endif
+
+// Whether q's exponents are m's plus t's (words 2 .. slots-1; the caller
+// has matched hashes and components).
+inline bool isProduct(const int *q, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      auto same = [&](int v) {
+        const int eq = mask4(_mm_cmpeq_epi32(load4(q + v), _mm_add_epi32(load4(m + v), load4(t + v))));
+        return (eq | headLanes(v)) == 0xf;
+      };
+      for (int v = 0; v + 4 < slots; v += 4)
+        if (!same(v)) return false;
+      return same(slots - 4);
+    }
+#endif
+  for (int v = 2; v < slots; v++)
+    if (static_cast<uint32_t>(q[v]) != static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v])) return false;
+  return true;
+}
+
+// p = m * t, every word summed (the caller sets the component).
+inline void product(int *p, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      for (int v = 0; v + 4 < slots; v += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
+      const int v = slots - 4;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
+      return;
+    }
+#endif
+  for (int v = 0; v < slots; v++) p[v] = static_cast<int>(static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v]));
+}
+
+// Whether n's exponents are at most m's (words 2 .. slots-1).
+inline bool divides(const int *n, const int *m, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      auto below = [&](int v) { return (mask4(_mm_cmpgt_epi32(load4(n + v), load4(m + v))) & ~headLanes(v)) == 0; };
+      for (int v = 0; v + 4 < slots; v += 4)
+        if (!below(v)) return false;
+      return below(slots - 4);
+    }
+#endif
+  for (int v = 2; v < slots; v++)
+    if (n[v] > m[v]) return false;
+  return true;
+}
+
+// q = m / n, every word subtracted (the caller sets the component).
+inline void quotient(int *q, const int *m, const int *n, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      for (int v = 0; v + 4 < slots; v += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
+      const int v = slots - 4;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
+      return;
+    }
+#endif
+  for (int v = 0; v < slots; v++) q[v] = static_cast<int>(static_cast<uint32_t>(m[v]) - static_cast<uint32_t>(n[v]));
+}
+}  // namespace
+
 int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
                                   int &sign)
 {
@@ -540,54 +625,42 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
       if (sign == 0) return -1;
     }
   const int slots = mSlots;
-  auto equal = [&](const int *q) {
-    if (q[1] != k) return false;
-    for (int i = 2; i < slots; i++)
-      if (static_cast<uint32_t>(q[i]) != static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]))
-        return false;
-    return true;
-  };
-  auto build = [&]() {
-    int *p = L.mScratch.reserve(slots + 1) + 1;
-    for (int i = 0; i < slots; i++)
-      p[i] = static_cast<int>(static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]));
-    p[1] = k;
-    return processCurrentMonomial(L, p, s, first);
-  };
+  auto equal = [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); };
   if (!mParallelLoad)
     {
       const int *found = mColumnTable.find(h, equal);
       if (found != nullptr) return found[-1];
-      int *p = build();
-      if (p[-1] >= 0) mColumnTable.insert(h, p);
-      return p[-1];
+      const int *c = newColumn(L, m, t, s, first);
+      if (c == nullptr) return -1;
+      mColumnTable.insert(h, c);
+      return c[-1];
     }
-  // The new monomial gets its column (or -1) before the lock is released,
-  // so every thread that finds it reads a settled slot.
+  // The new monomial gets its column before the lock is released, so every
+  // thread that finds it reads a settled slot.
   Shard &S = *mShards[h & ((1u << kShardBits) - 1)];
   tbb::spin_mutex::scoped_lock lock(S.mLock);
   const int *found = S.mTable.find(h, equal);
   if (found != nullptr) return found[-1];
-  int *p = build();
-  if (p[-1] >= 0) S.mTable.insert(h, p);
-  return p[-1];
+  const int *c = newColumn(L, m, t, s, first);
+  if (c == nullptr) return -1;
+  S.mTable.insert(h, c);
+  return c[-1];
 }
 
-// A live monomial moves from the scratch room to the columns.  A dead one
-// is not kept: most dead products fail the variables test before the
-// lookup, the few that reach it are divided again when met again, and the
-// matrix is spared their storage.
-int *F4Res::processCurrentMonomial(Loader &L, int *p, uint64_t s, int first)
+// The product is built where the columns are kept and stays there when it
+// lives.  A dead one is not kept: most dead products fail the variables
+// test before the lookup, the few that reach it are divided again when met
+// again, and the matrix is spared their storage.
+int *F4Res::newColumn(Loader &L, const int *m, const int *t, uint64_t s, int first)
 {
-  int *q = L.mQuotients.reserve(mSlots + 1) + 1;
-  if (!findDivisor(p, q, s, first))
-    {
-      p[-1] = -1;
-      return p;
-    }
-  L.mQuotients.intern(mSlots + 1);
-  int *c = L.mColumnMonomials.allocate(mSlots + 1) + 1;
-  std::memcpy(c, p, static_cast<size_t>(mSlots) * sizeof(int));
+  const int slots = mSlots;
+  int *c = L.mColumnMonomials.reserve(slots + 1) + 1;
+  product(c, m, t, slots);
+  c[1] = t[1];
+  int *q = L.mQuotients.reserve(slots + 1) + 1;
+  if (!findDivisor(c, q, s, first)) return nullptr;
+  L.mQuotients.intern(slots + 1);
+  L.mColumnMonomials.intern(slots + 1);
   if (mParallelLoad)
     {
       if (L.mNextId == L.mEndId)
@@ -617,19 +690,17 @@ bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
   const int k = m[1];
   const auto &K = mComponentRanges[static_cast<size_t>(k)];
   const int slots = mSlots;
+  const uint64_t *sup = mSupports.data();
   // The elements in k's range all have component k; those before `first`
   // have a variable m lacks.
   for (int i = first; i < K.second; i++)
     {
       // A divisor's variables are among m's.
-      if ((mSupports[static_cast<size_t>(i)] & ~s) != 0) continue;
+      if ((sup[i] & ~s) != 0) continue;
       const int *n = mDivisorMonomials.data() + static_cast<size_t>(i) * static_cast<size_t>(slots);
-      int v = slots - 1;
-      while (v >= 2 && n[v] <= m[v]) v--;
-      if (v >= 2) continue;
-      q[0] = static_cast<int>(static_cast<uint32_t>(m[0]) - static_cast<uint32_t>(n[0]));
+      if (!divides(n, m, slots)) continue;
+      quotient(q, m, n, slots);
       q[1] = i;
-      for (int w = 2; w < slots; w++) q[w] = m[w] - n[w];
       return true;
     }
   return false;
@@ -883,7 +954,6 @@ void F4Res::Loader::reset()
   mTerms.clear();
   for (Prepared &P : mPrepared) P.mCandidates.clear();
   mColumnMonomials.reset();
-  mScratch.reset();
   mQuotients.reset();
   mColumns.rewind();
   mResidues.rewind();

@@ -165,7 +165,6 @@ class F4Res
     res_vector<Term> mTerms;
     Prepared mPrepared[2];
     ResIntPool mColumnMonomials;  // each with its column slot in front
-    ResIntPool mScratch;          // a product being classified
     ResIntPool mQuotients;        // the reducer rows' lead monomials
     ResChunkPool<int> mColumns;
     ResChunkPool<uint32_t> mResidues;
@@ -236,9 +235,9 @@ class F4Res
     for (; v < mSlots; v++) s |= static_cast<uint64_t>(m[v] != 0) << ((v - 2) & 63);
     return s;
   }
-  // p is new and not yet in the table: the monomial to store (p itself, or
-  // its copy among the columns) with its column slot set.
-  int *processCurrentMonomial(Loader &L, int *p, uint64_t s, int first);
+  // m * t is not in the table: its column, with its slot set, and its
+  // reducer row; null when it has no divisor.
+  int *newColumn(Loader &L, const int *m, const int *t, uint64_t s, int first);
   // After the columns are sorted the table goes.
   void releaseProducts();
   // The divisor of lowest index in m's component's range, from `first` on
