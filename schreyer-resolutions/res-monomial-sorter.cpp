@@ -208,7 +208,186 @@ void radixSortDescending(Item *&items, Item *&other, size_t n, int bits, Bits bi
       std::swap(items, other);
     }
 }
+
+// A stable sort of positions 0 .. n-1, larger keys first, by keys of `used`
+// bits that decide alone: with the position in the low bits of the key's
+// word when both fit one.
+template <typename KeyOf>
+void sortByKeys(size_t n, int used, KeyOf keyOf, ResSortScratch &S, int *result)
+{
+  const int indexBits = n < 2 ? 1 : 64 - __builtin_clzll(static_cast<uint64_t>(n - 1));
+  if (used + indexBits <= 64)
+    {
+      if (S.mItems.size() < n) S.mItems.resize(n);
+      if (S.mOther.size() < n) S.mOther.resize(n);
+      uint64_t *items = S.mItems.data();
+      uint64_t *other = S.mOther.data();
+      for (size_t i = 0; i < n; i++) items[i] = (keyOf(i) << indexBits) | i;
+      radixSortDescending(items, other, n, used, [&](uint64_t x) { return x >> indexBits; });
+      const uint64_t mask = (uint64_t{1} << indexBits) - 1;
+      for (size_t i = 0; i < n; i++) result[i] = static_cast<int>(items[i] & mask);
+      return;
+    }
+  struct Item
+  {
+    uint64_t mKey;
+    int mIndex;
+  };
+  std::vector<Item, ResMallocAllocator<Item>> itemStore(n), otherStore(n);
+  for (size_t i = 0; i < n; i++) itemStore[i] = Item{keyOf(i), static_cast<int>(i)};
+  Item *items = itemStore.data();
+  Item *other = otherStore.data();
+  radixSortDescending(items, other, n, used, [](const Item &x) { return x.mKey; });
+  for (size_t i = 0; i < n; i++) result[i] = items[i].mIndex;
+}
 }  // namespace
+
+bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
+{
+  const size_t n = mCount;
+  const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
+  const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
+  const size_t tw = nvars + 1;
+  const int *totals = mScratch.mTotals.data();
+  const int *totalAt = mScratch.mTotalAt.data();
+  // The slots of m T(k) into out: slot n-1-v is the sum of its first v+1
+  // exponents.  With no exponent, exponent sum or running sum at 2^31 or
+  // above (as a 32-bit sign) no sum overflows and none is negative;
+  // otherwise (false) the general path decides.
+  auto sums = [&](size_t i, uint32_t *out) {
+    const int *m = mMonomials[i];
+    const int *e = m + 2;
+    const int *t = totals + static_cast<size_t>(totalAt[m[1]]) * tw;
+    size_t v = 0;
+    uint32_t sign = 0;
+    uint32_t sum = 0;
+#if defined(__SSE2__)
+    // Four at a time: the running sums within the four by two shifted
+    // additions, plus the last sum before them.
+    __m128i bad = _mm_setzero_si128(), carry = _mm_setzero_si128();
+    for (; v + 4 <= nvars; v += 4)
+      {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + v));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + v));
+        const __m128i x = _mm_add_epi32(a, b);
+        __m128i r = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+        r = _mm_add_epi32(r, _mm_slli_si128(r, 8));
+        r = _mm_add_epi32(r, carry);
+        carry = _mm_shuffle_epi32(r, 0xff);
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(x, r)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + v), r);
+      }
+    sign = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(bad)));
+    sum = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+#endif
+    for (; v < nvars; v++)
+      {
+        const uint32_t a = static_cast<uint32_t>(e[v]), b = static_cast<uint32_t>(t[v]);
+        const uint32_t x = a + b;
+        sum += x;
+        sign |= (a | b | x | sum) >> 31;
+        out[v] = sum;
+      }
+    return sign == 0;
+  };
+  // Per slot (indexed by v), the bits in which some monomial's sum differs
+  // from the first one's.  All sums are at least 0, so all agree above a
+  // slot's highest differing bit and its bits up to there order it.
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> first(nvars), differ(nvars, 0);
+  if (!sums(0, first.data())) return false;
+  auto scan = [&](size_t begin, size_t end, uint32_t *d) {
+    std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(nvars);
+    uint32_t *x = buf.data();
+    const uint32_t *f = first.data();
+    bool ok = true;
+    for (size_t i = begin; i < end; i++)
+      {
+        ok &= sums(i, x);
+        for (size_t v = 0; v < nvars; v++) d[v] |= x[v] ^ f[v];
+      }
+    return ok;
+  };
+  bool ok = true;
+  if (parallel)
+    {
+      tbb::spin_mutex lock;
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024), [&](const tbb::blocked_range<size_t> &r) {
+        std::vector<uint32_t, ResMallocAllocator<uint32_t>> d(nvars, 0);
+        const bool good = scan(r.begin(), r.end(), d.data());
+        tbb::spin_mutex::scoped_lock guard(lock);
+        ok &= good;
+        for (size_t v = 0; v < nvars; v++) differ[v] |= d[v];
+      });
+    }
+  else
+    ok = scan(0, n, differ.data());
+  if (!ok) return false;
+  // The component word (T(k)'s position, negated when descending) and the
+  // tie-breaker, as offsets from their least values over the components
+  // that occur.
+  const size_t ncomps = mOrder.mTotalMonom.size();
+  int64_t clo = INT64_MAX, chi = INT64_MIN, tlo = INT64_MAX, thi = INT64_MIN;
+  for (size_t k = 0; k < ncomps; k++)
+    if (totalAt[k] >= 0)
+      {
+        const int64_t c = totals[static_cast<size_t>(totalAt[k]) * tw + nvars];
+        const int64_t w = mo->component_ascending ? c : -c;
+        clo = std::min(clo, w);
+        chi = std::max(chi, w);
+        const int64_t tb = mOrder.mTieBreaker[k];
+        tlo = std::min(tlo, tb);
+        thi = std::max(thi, tb);
+      }
+  auto bitsOf = [](uint64_t span) { return span == 0 ? 0 : 64 - __builtin_clzll(span); };
+  const int cbits = bitsOf(static_cast<uint64_t>(chi - clo));
+  const int tbits = bitsOf(static_cast<uint64_t>(thi - tlo));
+  int used = cbits + tbits;
+  std::vector<int, ResMallocAllocator<int>> width(nvars);
+  for (size_t v = 0; v < nvars; v++)
+    {
+      width[v] = differ[v] == 0 ? 0 : 32 - __builtin_clz(differ[v]);
+      used += width[v];
+    }
+  if (used > 64) return false;
+  // The key's fields from the top: the slots (slot 0, the last sum, first)
+  // around the component word as the order places it, then the
+  // tie-breaker.
+  std::vector<int, ResMallocAllocator<int>> shift(nvars);
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> mask(nvars);
+  int top = used;
+  const bool componentFirst = mo->slots_before_component == 0;
+  int cshift = 0;
+  if (componentFirst) cshift = top -= cbits;
+  for (size_t j = 0; j < nvars; j++)
+    {
+      const size_t v = nvars - 1 - j;  // slot j
+      top -= width[v];
+      shift[v] = top;
+      mask[v] = static_cast<uint32_t>((uint64_t{1} << width[v]) - 1);
+    }
+  if (!componentFirst) cshift = top -= cbits;
+  // The component and tie-breaker fields of each component that occurs.
+  auto &parts = mScratch.mParts;
+  if (parts.size() < ncomps) parts.resize(ncomps);
+  for (size_t k = 0; k < ncomps; k++)
+    if (totalAt[k] >= 0)
+      {
+        const int64_t c = totals[static_cast<size_t>(totalAt[k]) * tw + nvars];
+        const int64_t w = mo->component_ascending ? c : -c;
+        parts[k] = (static_cast<uint64_t>(w - clo) << cshift) | static_cast<uint64_t>(mOrder.mTieBreaker[k] - tlo);
+      }
+  const uint64_t *part = parts.data();
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(nvars);
+  auto keyOf = [&](size_t i) {
+    uint32_t *x = buf.data();
+    sums(i, x);
+    uint64_t key = part[mMonomials[i][1]];
+    for (size_t v = 0; v < nvars; v++) key |= static_cast<uint64_t>(x[v] & mask[v]) << shift[v];
+    return key;
+  };
+  sortByKeys(n, used, keyOf, mScratch, result);
+  return true;
+}
 
 void ResMonomialSorter::fillKeys(size_t begin, size_t end, OrderShape shape, int *first, uint32_t *differ)
 {
@@ -348,6 +527,8 @@ void ResMonomialSorter::sort(int *result, bool parallel)
                     mo->block_records[0].variable_count == static_cast<int>(nvars)
                 ? OrderShape::GRevLex
                 : OrderShape::Linear;
+  // Grevlex keys made and packed in two passes, none stored.
+  if (shape == OrderShape::GRevLex && sortGRevLex(result, parallel)) return;
   // Per word, the bits in which some row differs from the first.
   std::vector<uint32_t, ResMallocAllocator<uint32_t>> differ(width, 0);
   std::vector<int, ResMallocAllocator<int>> first(width);
@@ -415,19 +596,9 @@ void ResMonomialSorter::sort(int *result, bool parallel)
       key = (key << w.mBits) | ((static_cast<uint32_t>(k[w.mIndex]) - w.mBase) & w.mMask);
     return key;
   };
-  const int indexBits = n < 2 ? 1 : 64 - __builtin_clzll(static_cast<uint64_t>(n - 1));
-  if (packed == width && used + indexBits <= 64)
+  if (packed == width)
     {
-      // The key decides alone: it is sorted with the position in its low
-      // bits, one word per monomial.
-      if (mScratch.mItems.size() < n) mScratch.mItems.resize(n);
-      if (mScratch.mOther.size() < n) mScratch.mOther.resize(n);
-      uint64_t *items = mScratch.mItems.data();
-      uint64_t *other = mScratch.mOther.data();
-      for (size_t i = 0; i < n; i++) items[i] = (keyOf(i) << indexBits) | i;
-      radixSortDescending(items, other, n, used, [&](uint64_t x) { return x >> indexBits; });
-      const uint64_t mask = (uint64_t{1} << indexBits) - 1;
-      for (size_t i = 0; i < n; i++) result[i] = static_cast<int>(items[i] & mask);
+      sortByKeys(n, used, keyOf, mScratch, result);
       return;
     }
   struct Item

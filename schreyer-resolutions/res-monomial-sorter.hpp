@@ -40,6 +40,7 @@ struct ResSortScratch
   res_vector<int> mTotalAt;
   res_vector<uint64_t> mItems;
   res_vector<uint64_t> mOther;
+  res_vector<uint64_t> mParts;
 };
 
 class ResMonomialSorter
@@ -60,6 +61,9 @@ class ResMonomialSorter
 
  private:
   void buildRecords(bool parallel);
+  // The sort of a grevlex order whose keys fit 64 bits; false (nothing
+  // written) otherwise.
+  bool sortGRevLex(int *out, bool parallel);
   // How the order's slots are computed: one grevlex block, blocks of plain
   // sums of multiples of the exponents, or the encoder.
   enum class OrderShape { GRevLex, Linear, General };
