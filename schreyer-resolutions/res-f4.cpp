@@ -435,7 +435,7 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
 {
   const int *m = r.mLeadMonomial;
   const int j = m[1];
-  P.mCandidates.clear();
+  P.mCount = 0;
   P.mSupport = support(m);
   P.mLeadOnly = mPrevDegrees[static_cast<size_t>(j)] == mDegree;
   if (P.mLeadOnly) return;
@@ -444,6 +444,11 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
   auto terms = syzygyTerms(L, j);
   const uint32_t hm = static_cast<uint32_t>(m[0]);
   const uint64_t sm = P.mSupport;
+  const size_t nterms = static_cast<size_t>(terms.second - terms.first);
+  if (P.mCandidates.size() < nterms) P.mCandidates.resize(std::max(nterms, 2 * P.mCandidates.size()));
+  // Written field by field: a candidate built aside and copied whole would
+  // be read back before its stores drained.
+  Candidate *C = P.mCandidates.data();
   for (const Term *T = terms.first; T != terms.second; ++T)
     {
       const uint64_t s = sm | T->mSupport;
@@ -451,8 +456,15 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
       tableFor(h).prefetch(h);
-      P.mCandidates.push_back(Candidate{s, T->mMonom, h, first, T->mResidue, T->mIndex});
+      C->mSupport = s;
+      C->mMonom = T->mMonom;
+      C->mHash = h;
+      C->mFirst = first;
+      C->mResidue = T->mResidue;
+      C->mIndex = T->mIndex;
+      ++C;
     }
+  P.mCount = static_cast<size_t>(C - P.mCandidates.data());
 }
 
 void F4Res::loadRow(Loader &L, Row &r)
@@ -499,13 +511,13 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
     }
   // Products only create columns (and append reducer rows): the room
   // reserved here stays this row's.
-  const size_t len = P.mCandidates.size();
+  const size_t len = P.mCount;
   int *cols = L.mColumns.reserve(len);
   uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
   const uint32_t p = mField.characteristic();
   const ResPolynomial &f = E.mSyzygy;
   int n = 0;
-  for (const Candidate &C : P.mCandidates)
+  for (const Candidate &C : Range<const Candidate>(P.mCandidates.data(), P.mCandidates.data() + len))
     {
       int c = processMonomialProduct(L, m, C.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
       if (c < 0) continue;
@@ -952,7 +964,7 @@ void F4Res::Loader::reset()
 {
   mTermRanges.clear();
   mTerms.clear();
-  for (Prepared &P : mPrepared) P.mCandidates.clear();
+  for (Prepared &P : mPrepared) P.mCount = 0;
   mColumnMonomials.reset();
   mQuotients.reset();
   mColumns.rewind();

@@ -150,7 +150,8 @@ class F4Res
   // A row ready to load: its multiplier's variables and its candidates.
   struct Prepared
   {
-    res_vector<Candidate> mCandidates;
+    res_vector<Candidate> mCandidates;  // the first mCount
+    size_t mCount = 0;
     uint64_t mSupport = 0;
     bool mLeadOnly = false;  // a same-degree reducer: the lead product only
   };
