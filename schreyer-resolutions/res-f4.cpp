@@ -456,6 +456,8 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
       tableFor(h).prefetch(h);
+      // The lookup reads the term's words.
+      __builtin_prefetch(T->mMonom);
       C->mSupport = s;
       C->mMonom = T->mMonom;
       C->mHash = h;
