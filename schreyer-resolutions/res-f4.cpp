@@ -396,10 +396,8 @@ size_t F4Res::makeTerms(int j, Term *out) const
       T.mSupport = support(t);
       T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
       T.mResidue = residues ? mField.read(coeffs, static_cast<size_t>(i)) : 0;
-      T.mMonom = t;
       T.mIndex = i;
-      T.mBegin = K.first;
-      T.mEnd = K.second;
+      T.mComponent = t[1];
     }
   return n;
 }
@@ -421,11 +419,13 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
   auto &R = L.mTermRanges[static_cast<size_t>(j)];
   if (R.first < 0)
     {
-      const size_t first = L.mTerms.size();
-      L.mTerms.resize(first + static_cast<size_t>(mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.len));
-      L.mTerms.resize(first + makeTerms(j, L.mTerms.data() + first));
+      // The array keeps its size from matrix to matrix: it is cleared once.
+      const size_t first = L.mTermCount;
+      const size_t room = first + static_cast<size_t>(mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.len);
+      if (L.mTerms.size() < room) L.mTerms.resize(room);
+      L.mTermCount = first + makeTerms(j, L.mTerms.data() + first);
       R.first = static_cast<int>(first);
-      R.second = static_cast<int>(L.mTerms.size());
+      R.second = static_cast<int>(L.mTermCount);
     }
   const Term *base = L.mTerms.data();
   return {base + R.first, base + R.second};
@@ -442,6 +442,8 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
   // The products that may have a divisor (the others are dead: no entry),
   // their slots fetched ahead of the lookups.
   auto terms = syzygyTerms(L, j);
+  const int *monoms = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.monoms.data();
+  const size_t slots = static_cast<size_t>(mSlots);
   const uint32_t hm = static_cast<uint32_t>(m[0]);
   const uint64_t sm = P.mSupport;
   const size_t nterms = static_cast<size_t>(terms.second - terms.first);
@@ -452,14 +454,16 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
   for (const Term *T = terms.first; T != terms.second; ++T)
     {
       const uint64_t s = sm | T->mSupport;
-      const int first = firstCandidate(T->mBegin, T->mEnd, s);
+      const auto &K = mComponentRanges[static_cast<size_t>(T->mComponent)];
+      const int first = firstCandidate(K.first, K.second, s);
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
       tableFor(h).prefetch(h);
       // The lookup reads the term's words.
-      __builtin_prefetch(T->mMonom);
+      const int *t = monoms + static_cast<size_t>(T->mIndex) * slots;
+      __builtin_prefetch(t);
       C->mSupport = s;
-      C->mMonom = T->mMonom;
+      C->mMonom = t;
       C->mHash = h;
       C->mFirst = first;
       C->mResidue = T->mResidue;
@@ -965,7 +969,7 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
 void F4Res::Loader::reset()
 {
   mTermRanges.clear();
-  mTerms.clear();
+  mTermCount = 0;
   for (Prepared &P : mPrepared) P.mCount = 0;
   mColumnMonomials.reset();
   mQuotients.reset();

@@ -130,10 +130,8 @@ class F4Res
     uint64_t mSupport;
     uint32_t mHash;     // t[0] + 34141 t[1]
     uint32_t mResidue;  // prime fields: the coefficient
-    const int *mMonom;
-    int mIndex;  // in the syzygy
-    int mBegin;  // the range of its component's syzygies in level L-1
-    int mEnd;
+    int mIndex;         // in the syzygy
+    int mComponent;     // its syzygies' range is mComponentRanges[mComponent]
   };
   // A product of a row that may live: its hash, the variables of the
   // product and the first element of its component's range that may divide
@@ -163,7 +161,8 @@ class F4Res
     // Per element of level L-1: its terms' range in mTerms, made the first
     // time a row uses it (begin -1: not yet).
     res_vector<std::pair<int, int>> mTermRanges;
-    res_vector<Term> mTerms;
+    res_vector<Term> mTerms;  // the first mTermCount
+    size_t mTermCount = 0;
     Prepared mPrepared[2];
     ResIntPool mColumnMonomials;  // each with its column slot in front
     ResIntPool mQuotients;        // the reducer rows' lead monomials
