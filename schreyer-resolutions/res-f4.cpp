@@ -431,6 +431,91 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
   return {base + R.first, base + R.second};
 }
 
+namespace {
+#if defined(__SSE2__)
+inline __m128i load4(const int *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+inline int mask4(__m128i a) { return _mm_movemask_ps(_mm_castsi128_ps(a)); }
+#endif
+
+// The SSE2 forms run over the words in fours, the last four overlapping
+// the ones before when the count is not a multiple of four; lanes on the
+// hash and component words are ignored where they must be.
+#if defined(__SSE2__)
+// The lanes of the four words at v that lie on the hash and component words.
+inline int headLanes(int v) { return v == 0 ? 3 : v == 1 ? 1 : 0; }
+#endif
+
+// Whether q's exponents are m's plus t's (words 2 .. slots-1; the caller
+// has matched hashes and components).
+inline bool isProduct(const int *q, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      auto same = [&](int v) {
+        const int eq = mask4(_mm_cmpeq_epi32(load4(q + v), _mm_add_epi32(load4(m + v), load4(t + v))));
+        return (eq | headLanes(v)) == 0xf;
+      };
+      for (int v = 0; v + 4 < slots; v += 4)
+        if (!same(v)) return false;
+      return same(slots - 4);
+    }
+#endif
+  for (int v = 2; v < slots; v++)
+    if (static_cast<uint32_t>(q[v]) != static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v])) return false;
+  return true;
+}
+
+// p = m * t, every word summed (the caller sets the component).
+inline void product(int *p, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      for (int v = 0; v + 4 < slots; v += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
+      const int v = slots - 4;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
+      return;
+    }
+#endif
+  for (int v = 0; v < slots; v++) p[v] = static_cast<int>(static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v]));
+}
+
+// Whether n's exponents are at most m's (words 2 .. slots-1).
+inline bool divides(const int *n, const int *m, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      auto below = [&](int v) { return (mask4(_mm_cmpgt_epi32(load4(n + v), load4(m + v))) & ~headLanes(v)) == 0; };
+      for (int v = 0; v + 4 < slots; v += 4)
+        if (!below(v)) return false;
+      return below(slots - 4);
+    }
+#endif
+  for (int v = 2; v < slots; v++)
+    if (n[v] > m[v]) return false;
+  return true;
+}
+
+// q = m / n, every word subtracted (the caller sets the component).
+inline void quotient(int *q, const int *m, const int *n, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      for (int v = 0; v + 4 < slots; v += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
+      const int v = slots - 4;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
+      return;
+    }
+#endif
+  for (int v = 0; v < slots; v++) q[v] = static_cast<int>(static_cast<uint32_t>(m[v]) - static_cast<uint32_t>(n[v]));
+}
+}  // namespace
+
 void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
 {
   const int *m = r.mLeadMonomial;
@@ -523,7 +608,35 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
   const uint32_t p = mField.characteristic();
   const ResPolynomial &f = E.mSyzygy;
   int n = 0;
-  for (const Candidate &C : Range<const Candidate>(P.mCandidates.data(), P.mCandidates.data() + len))
+  const Candidate *begin = P.mCandidates.data(), *end = begin + len;
+  if (residues && !mParallelLoad && mRing.skewInfo() == nullptr)
+    {
+      // The common case, its lookups here: one table, every sign 1.
+      const int slots = mSlots;
+      for (const Candidate *C = begin; C != end; ++C)
+        {
+          const int *t = C->mMonom;
+          const int k = t[1];
+          const int *found =
+              mColumnTable.find(C->mHash, [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); });
+          if (found == nullptr)
+            {
+              found = newColumn(L, m, t, C->mSupport, C->mFirst);
+              if (found == nullptr) continue;
+              mColumnTable.insert(C->mHash, found);
+            }
+          cols[n] = found[-1];
+          res[n] = C->mResidue;
+          n++;
+        }
+      r.mColumns = cols;
+      r.mResidues = res;
+      r.mLength = n;
+      L.mColumns.commit(static_cast<size_t>(n));
+      L.mResidues.commit(static_cast<size_t>(n));
+      return;
+    }
+  for (const Candidate &C : Range<const Candidate>(begin, end))
     {
       int c = processMonomialProduct(L, m, C.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
       if (c < 0) continue;
@@ -545,91 +658,6 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
   L.mColumns.commit(static_cast<size_t>(n));
   if (residues) L.mResidues.commit(static_cast<size_t>(n));
 }
-
-namespace {
-#if defined(__SSE2__)
-inline __m128i load4(const int *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
-inline int mask4(__m128i a) { return _mm_movemask_ps(_mm_castsi128_ps(a)); }
-#endif
-
-// The SSE2 forms run over the words in fours, the last four overlapping
-// the ones before when the count is not a multiple of four; lanes on the
-// hash and component words are ignored where they must be.
-#if defined(__SSE2__)
-// The lanes of the four words at v that lie on the hash and component words.
-inline int headLanes(int v) { return v == 0 ? 3 : v == 1 ? 1 : 0; }
-#endif
-
-// Whether q's exponents are m's plus t's (words 2 .. slots-1; the caller
-// has matched hashes and components).
-inline bool isProduct(const int *q, const int *m, const int *t, int slots)
-{
-#if defined(__SSE2__)
-  if (slots >= 4)
-    {
-      auto same = [&](int v) {
-        const int eq = mask4(_mm_cmpeq_epi32(load4(q + v), _mm_add_epi32(load4(m + v), load4(t + v))));
-        return (eq | headLanes(v)) == 0xf;
-      };
-      for (int v = 0; v + 4 < slots; v += 4)
-        if (!same(v)) return false;
-      return same(slots - 4);
-    }
-#endif
-  for (int v = 2; v < slots; v++)
-    if (static_cast<uint32_t>(q[v]) != static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v])) return false;
-  return true;
-}
-
-// p = m * t, every word summed (the caller sets the component).
-inline void product(int *p, const int *m, const int *t, int slots)
-{
-#if defined(__SSE2__)
-  if (slots >= 4)
-    {
-      for (int v = 0; v + 4 < slots; v += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
-      const int v = slots - 4;
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
-      return;
-    }
-#endif
-  for (int v = 0; v < slots; v++) p[v] = static_cast<int>(static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v]));
-}
-
-// Whether n's exponents are at most m's (words 2 .. slots-1).
-inline bool divides(const int *n, const int *m, int slots)
-{
-#if defined(__SSE2__)
-  if (slots >= 4)
-    {
-      auto below = [&](int v) { return (mask4(_mm_cmpgt_epi32(load4(n + v), load4(m + v))) & ~headLanes(v)) == 0; };
-      for (int v = 0; v + 4 < slots; v += 4)
-        if (!below(v)) return false;
-      return below(slots - 4);
-    }
-#endif
-  for (int v = 2; v < slots; v++)
-    if (n[v] > m[v]) return false;
-  return true;
-}
-
-// q = m / n, every word subtracted (the caller sets the component).
-inline void quotient(int *q, const int *m, const int *n, int slots)
-{
-#if defined(__SSE2__)
-  if (slots >= 4)
-    {
-      for (int v = 0; v + 4 < slots; v += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
-      const int v = slots - 4;
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
-      return;
-    }
-#endif
-  for (int v = 0; v < slots; v++) q[v] = static_cast<int>(static_cast<uint32_t>(m[v]) - static_cast<uint32_t>(n[v]));
-}
-}  // namespace
 
 int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
                                   int &sign)
