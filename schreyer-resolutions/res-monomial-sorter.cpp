@@ -356,16 +356,21 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
   std::vector<uint32_t, ResMallocAllocator<uint32_t>> mask(nvars);
   int top = used;
   const bool componentFirst = mo->slots_before_component == 0;
+  // (A field of no bits gets shift 0: a shift by 64 is not defined.)
   int cshift = 0;
-  if (componentFirst) cshift = top -= cbits;
+  auto placeComponent = [&] {
+    top -= cbits;
+    cshift = cbits > 0 ? top : 0;
+  };
+  if (componentFirst) placeComponent();
   for (size_t j = 0; j < nvars; j++)
     {
       const size_t v = nvars - 1 - j;  // slot j
       top -= width[v];
-      shift[v] = top;
+      shift[v] = width[v] > 0 ? top : 0;
       mask[v] = static_cast<uint32_t>((uint64_t{1} << width[v]) - 1);
     }
-  if (!componentFirst) cshift = top -= cbits;
+  if (!componentFirst) placeComponent();
   // The component and tie-breaker fields of each component that occurs.
   auto &parts = mScratch.mParts;
   if (parts.size() < ncomps) parts.resize(ncomps);
