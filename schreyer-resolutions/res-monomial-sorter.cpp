@@ -7,6 +7,10 @@
 #include <cstring>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_sort.h>
@@ -303,7 +307,17 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
     for (size_t i = begin; i < end; i++)
       {
         ok &= sums(i, x);
-        for (size_t v = 0; v < nvars; v++) d[v] |= x[v] ^ f[v];
+        size_t v = 0;
+#if defined(__SSE2__)
+        for (; v + 4 <= nvars; v += 4)
+          {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + v));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + v));
+            __m128i *dv = reinterpret_cast<__m128i *>(d + v);
+            _mm_storeu_si128(dv, _mm_or_si128(_mm_loadu_si128(dv), _mm_xor_si128(a, b)));
+          }
+#endif
+        for (; v < nvars; v++) d[v] |= x[v] ^ f[v];
       }
     return ok;
   };
