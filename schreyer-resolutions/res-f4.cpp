@@ -536,6 +536,7 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
   // Written field by field: a candidate built aside and copied whole would
   // be read back before its stores drained.
   Candidate *C = P.mCandidates.data();
+  const ResMonomialHashTable *one = mShards.empty() ? &mColumnTable : nullptr;
   for (const Term *T = terms.first; T != terms.second; ++T)
     {
       const uint64_t s = sm | T->mSupport;
@@ -543,7 +544,7 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
       const int first = firstCandidate(K.first, K.second, s);
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
-      tableFor(h).prefetch(h);
+      (one != nullptr ? *one : tableFor(h)).prefetch(h);
       // The lookup reads the term's words.
       const int *t = monoms + static_cast<size_t>(T->mIndex) * slots;
       __builtin_prefetch(t);

@@ -223,9 +223,19 @@ class F4Res
     uint64_t s = 0;
     int v = 2;
 #if defined(__SSE2__)
-    // Four exponents at a time while the bits do not wrap.
+    // Several exponents at a time while the bits do not wrap.
     const __m128i zero = _mm_setzero_si128();
-    for (; v + 4 <= mSlots && v - 2 + 4 <= 64; v += 4)
+    const int slots = mSlots;
+    // Eight at a time, the comparisons narrowed to bytes.
+    for (; v + 8 <= slots && v - 2 + 8 <= 64; v += 8)
+      {
+        const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(m + v)), zero);
+        const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(m + v + 4)), zero);
+        const __m128i z = _mm_packs_epi16(_mm_packs_epi32(a, b), zero);
+        const int zeros = _mm_movemask_epi8(z);
+        s |= static_cast<uint64_t>(~zeros & 0xff) << (v - 2);
+      }
+    for (; v + 4 <= slots && v - 2 + 4 <= 64; v += 4)
       {
         const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + v));
         const int zeros = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(e, zero)));
