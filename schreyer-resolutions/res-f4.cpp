@@ -287,10 +287,11 @@ void F4Res::makeMatrix()
                   (mSyzygyRows.size() >= parallelLoadRows.load() || products >= kParallelLoadProducts);
   if (!mParallelLoad)
     {
-      // About as many columns as the S-pair rows have products.
+      // About as many columns as the S-pair rows have products (the arrays
+      // at least doubling: a new array is new memory to touch).
       mColumnTable.reserve(std::min(products, size_t{1} << 20));
-      mColumnMonomials.reserve(products);
-      mReducerRows.reserve(products);
+      if (mColumnMonomials.capacity() < products) mColumnMonomials.reserve(std::max(products, 2 * mColumnMonomials.capacity()));
+      if (mReducerRows.capacity() < products) mReducerRows.reserve(std::max(products, 2 * mReducerRows.capacity()));
       Loader &L = mLoaders.local();
       // The S-pair rows, then the reducer rows as loading appends them; each
       // row's products are classified (and their slots fetched) while the
@@ -789,23 +790,57 @@ void F4Res::reorderColumns()
   // The new index of every old column number (holes are never read).
   if (mColumnInverse.size() < nAll) mColumnInverse.resize(nAll);
   int *inverse = mColumnInverse.data();
-  mSortedColumns.resize(n);
-  mSortedReducers.resize(n);
-  for (size_t i = 0; i < n; i++)
+  if (!holes)
     {
-      const size_t old = holes ? static_cast<size_t>(mSortPresent[static_cast<size_t>(order[i])])
-                               : static_cast<size_t>(order[i]);
-      inverse[old] = static_cast<int>(i);
-      int *c = mColumnMonomials[old];
-      c[-1] = static_cast<int>(i);
-      mSortedColumns[i] = c;
-      mSortedReducers[i] = mReducerRows[old];
+      // In place: position i takes the column and reducer row at order[i],
+      // cycle by cycle (order[j] = -1: position j is settled).
+      for (size_t i = 0; i < n; i++)
+        {
+          const size_t old = static_cast<size_t>(order[i]);
+          inverse[old] = static_cast<int>(i);
+          mColumnMonomials[old][-1] = static_cast<int>(i);
+        }
+      for (size_t i = 0; i < n; i++)
+        {
+          if (order[i] < 0) continue;
+          int *c = mColumnMonomials[i];
+          const Row r = mReducerRows[i];
+          size_t j = i;
+          while (true)
+            {
+              const size_t from = static_cast<size_t>(order[j]);
+              order[j] = -1;
+              if (from == i)
+                {
+                  mColumnMonomials[j] = c;
+                  mReducerRows[j] = r;
+                  break;
+                }
+              mColumnMonomials[j] = mColumnMonomials[from];
+              mReducerRows[j] = mReducerRows[from];
+              j = from;
+            }
+        }
     }
-  mColumnMonomials.swap(mSortedColumns);
-  mReducerRows.swap(mSortedReducers);
-  // What they held was moved; their room stays for the next matrix.
-  mSortedColumns.clear();
-  mSortedReducers.clear();
+  else
+    {
+      mSortedColumns.resize(n);
+      mSortedReducers.resize(n);
+      for (size_t i = 0; i < n; i++)
+        {
+          const size_t old = static_cast<size_t>(mSortPresent[static_cast<size_t>(order[i])]);
+          inverse[old] = static_cast<int>(i);
+          int *c = mColumnMonomials[old];
+          c[-1] = static_cast<int>(i);
+          mSortedColumns[i] = c;
+          mSortedReducers[i] = mReducerRows[old];
+        }
+      mColumnMonomials.swap(mSortedColumns);
+      mReducerRows.swap(mSortedReducers);
+      // What they held was moved; their room stays for the next matrix.
+      mSortedColumns.clear();
+      mSortedReducers.clear();
+    }
   auto renumber = [&](Row &r) {
     for (int j = 0; j < r.mLength; j++) r.mColumns[j] = inverse[r.mColumns[j]];
     for (int j = 1; j < r.mLength; j++)
