@@ -781,6 +781,8 @@ void F4Res::reorderColumns()
     mFrame.scheduler().execute([&] { sorter.sort(order, true); });
   else
     sorter.sort(order, false);
+  // A large sort's arrays are not kept through the reduction.
+  mSortScratch.trim(size_t{1} << 20);
   double tsort = secondsSince(t0);
   mFrame.mTimeSortMatrix.add(tsort);
   if (Xq_gbTrace > 1)

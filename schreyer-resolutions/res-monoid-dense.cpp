@@ -239,4 +239,12 @@ void ResMonomialHashTable::reset()
   mCount = 0;
 }
 
-void ResMonomialHashTable::release() { setSize(mLogSize); }
+void ResMonomialHashTable::release()
+{
+  setSize(mLogSize);
+  // Storage up to a few megabytes stays for the next matrix; more goes, so
+  // a large table does not add to what the reductions after it hold.
+  constexpr size_t kKeptSlots = size_t{1} << 16;
+  if (mSlots.size() > kKeptSlots)
+    std::vector<Slot, ResMallocAllocator<Slot>>(size_t{1} << mLogSize, Slot{0, nullptr}).swap(mSlots);
+}

@@ -117,8 +117,8 @@ class ResMonomialsIgnoringComponent
 // most half full.  Lookups can compare against a monomial that is not built
 // yet (a product m * t), through the equality predicate they pass.  The
 // table uses the first capacity() slots of its storage, which keeps its
-// largest size until the table goes: emptied and sized again for the next
-// matrix, it touches no new memory.
+// largest size (up to a few megabytes): emptied and sized again for the
+// next matrix, it touches no new memory.
 class ResMonomialHashTable
 {
  public:
@@ -153,7 +153,7 @@ class ResMonomialHashTable
   // Room for n monomials without growing; an empty table takes the size
   // that n needs, smaller or larger.
   void reserve(size_t n);
-  // Empty, back at its first size (the storage stays).
+  // Empty, back at its first size (the storage stays unless it is large).
   void release();
   size_t size() const { return mCount; }
   size_t capacity() const { return mMask + 1; }

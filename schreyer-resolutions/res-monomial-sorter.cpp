@@ -246,6 +246,19 @@ void sortByKeys(size_t n, int used, KeyOf keyOf, ResSortScratch &S, int *result)
 }
 }  // namespace
 
+void ResSortScratch::trim(size_t bytes)
+{
+  const size_t held = (mKeys.capacity() + mTotals.capacity() + mTotalAt.capacity()) * sizeof(int) +
+                      (mItems.capacity() + mOther.capacity() + mParts.capacity()) * sizeof(uint64_t);
+  if (held <= bytes) return;
+  res_vector<int>().swap(mKeys);
+  res_vector<int>().swap(mTotals);
+  res_vector<int>().swap(mTotalAt);
+  res_vector<uint64_t>().swap(mItems);
+  res_vector<uint64_t>().swap(mOther);
+  res_vector<uint64_t>().swap(mParts);
+}
+
 bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
 {
   const size_t n = mCount;

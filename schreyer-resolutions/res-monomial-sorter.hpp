@@ -32,7 +32,7 @@ class MonomialSorterObject
 };
 
 // The arrays of a sort, kept by the caller from one sort to the next: they
-// only grow, so a run of matrices touches their pages once.
+// only grow (until trimmed), so a run of matrices touches their pages once.
 struct ResSortScratch
 {
   res_vector<int> mKeys;
@@ -41,6 +41,8 @@ struct ResSortScratch
   res_vector<uint64_t> mItems;
   res_vector<uint64_t> mOther;
   res_vector<uint64_t> mParts;
+  // Gives the arrays back when they hold more than `bytes`.
+  void trim(size_t bytes);
 };
 
 class ResMonomialSorter
