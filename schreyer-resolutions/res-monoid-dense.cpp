@@ -242,7 +242,7 @@ void ResMonomialHashTable::reset()
 void ResMonomialHashTable::release()
 {
   setSize(mLogSize);
-  // Storage up to a few megabytes stays for the next matrix; more goes, so
+  // Storage up to a megabyte stays for the next matrix; more goes, so
   // a large table does not add to what the reductions after it hold.
   constexpr size_t kKeptSlots = size_t{1} << 16;
   if (mSlots.size() > kKeptSlots)

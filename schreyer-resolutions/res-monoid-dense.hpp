@@ -117,7 +117,7 @@ class ResMonomialsIgnoringComponent
 // most half full.  Lookups can compare against a monomial that is not built
 // yet (a product m * t), through the equality predicate they pass.  The
 // table uses the first capacity() slots of its storage, which keeps its
-// largest size (up to a few megabytes): emptied and sized again for the
+// largest size (up to a megabyte): emptied and sized again for the
 // next matrix, it touches no new memory.
 class ResMonomialHashTable
 {
