@@ -552,7 +552,6 @@ void ResMonomialSorter::sort(int *result, bool parallel)
         mResMonoid.to_expvector(T, t);
         t[nvars] = mResMonoid.get_component(T);
       }
-  if (mScratch.mKeys.size() < width * n) mScratch.mKeys.resize(width * n);
   OrderShape shape = OrderShape::General;
   if (linearBlocks(mo))
     shape = mo->block_count == 1 && mo->block_records[0].kind == MO_GREVLEX &&
@@ -561,6 +560,7 @@ void ResMonomialSorter::sort(int *result, bool parallel)
                 : OrderShape::Linear;
   // Grevlex keys made and packed in two passes, none stored.
   if (shape == OrderShape::GRevLex && sortGRevLex(result, parallel)) return;
+  if (mScratch.mKeys.size() < width * n) mScratch.mKeys.resize(width * n);
   // Per word, the bits in which some row differs from the first.
   std::vector<uint32_t, ResMallocAllocator<uint32_t>> differ(width, 0);
   std::vector<int, ResMallocAllocator<int>> first(width);
