@@ -287,10 +287,11 @@ void F4Res::makeMatrix()
                   (mSyzygyRows.size() >= parallelLoadRows.load() || products >= kParallelLoadProducts);
   if (!mParallelLoad)
     {
-      // About as many columns as the S-pair rows have products.
+      // About as many columns as the S-pair rows have products (the arrays
+      // at least doubling: a new array is new memory to touch).
       mColumnTable.reserve(std::min(products, size_t{1} << 20));
-      mColumnMonomials.reserve(products);
-      mReducerRows.reserve(products);
+      if (mColumnMonomials.capacity() < products) mColumnMonomials.reserve(std::max(products, 2 * mColumnMonomials.capacity()));
+      if (mReducerRows.capacity() < products) mReducerRows.reserve(std::max(products, 2 * mReducerRows.capacity()));
       Loader &L = mLoaders.local();
       // The S-pair rows, then the reducer rows as loading appends them; each
       // row's products are classified (and their slots fetched) while the
@@ -396,10 +397,8 @@ size_t F4Res::makeTerms(int j, Term *out) const
       T.mSupport = support(t);
       T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
       T.mResidue = residues ? mField.read(coeffs, static_cast<size_t>(i)) : 0;
-      T.mMonom = t;
       T.mIndex = i;
-      T.mBegin = K.first;
-      T.mEnd = K.second;
+      T.mComponent = t[1];
     }
   return n;
 }
@@ -421,38 +420,144 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
   auto &R = L.mTermRanges[static_cast<size_t>(j)];
   if (R.first < 0)
     {
-      const size_t first = L.mTerms.size();
-      L.mTerms.resize(first + static_cast<size_t>(mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.len));
-      L.mTerms.resize(first + makeTerms(j, L.mTerms.data() + first));
+      // The array keeps its size from matrix to matrix: it is cleared once.
+      const size_t first = L.mTermCount;
+      const size_t room = first + static_cast<size_t>(mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.len);
+      if (L.mTerms.size() < room) L.mTerms.resize(room);
+      L.mTermCount = first + makeTerms(j, L.mTerms.data() + first);
       R.first = static_cast<int>(first);
-      R.second = static_cast<int>(L.mTerms.size());
+      R.second = static_cast<int>(L.mTermCount);
     }
   const Term *base = L.mTerms.data();
   return {base + R.first, base + R.second};
 }
 
+namespace {
+#if defined(__SSE2__)
+inline __m128i load4(const int *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+inline int mask4(__m128i a) { return _mm_movemask_ps(_mm_castsi128_ps(a)); }
+#endif
+
+// The SSE2 forms run over the words in fours, the last four overlapping
+// the ones before when the count is not a multiple of four; lanes on the
+// hash and component words are ignored where they must be.
+#if defined(__SSE2__)
+// The lanes of the four words at v that lie on the hash and component words.
+inline int headLanes(int v) { return v == 0 ? 3 : v == 1 ? 1 : 0; }
+#endif
+
+// Whether q's exponents are m's plus t's (words 2 .. slots-1; the caller
+// has matched hashes and components).
+inline bool isProduct(const int *q, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      auto same = [&](int v) {
+        const int eq = mask4(_mm_cmpeq_epi32(load4(q + v), _mm_add_epi32(load4(m + v), load4(t + v))));
+        return (eq | headLanes(v)) == 0xf;
+      };
+      for (int v = 0; v + 4 < slots; v += 4)
+        if (!same(v)) return false;
+      return same(slots - 4);
+    }
+#endif
+  for (int v = 2; v < slots; v++)
+    if (static_cast<uint32_t>(q[v]) != static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v])) return false;
+  return true;
+}
+
+// p = m * t, every word summed (the caller sets the component).
+inline void product(int *p, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      for (int v = 0; v + 4 < slots; v += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
+      const int v = slots - 4;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
+      return;
+    }
+#endif
+  for (int v = 0; v < slots; v++) p[v] = static_cast<int>(static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v]));
+}
+
+// Whether n's exponents are at most m's (words 2 .. slots-1).
+inline bool divides(const int *n, const int *m, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      auto below = [&](int v) { return (mask4(_mm_cmpgt_epi32(load4(n + v), load4(m + v))) & ~headLanes(v)) == 0; };
+      for (int v = 0; v + 4 < slots; v += 4)
+        if (!below(v)) return false;
+      return below(slots - 4);
+    }
+#endif
+  for (int v = 2; v < slots; v++)
+    if (n[v] > m[v]) return false;
+  return true;
+}
+
+// q = m / n, every word subtracted (the caller sets the component).
+inline void quotient(int *q, const int *m, const int *n, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      for (int v = 0; v + 4 < slots; v += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
+      const int v = slots - 4;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
+      return;
+    }
+#endif
+  for (int v = 0; v < slots; v++) q[v] = static_cast<int>(static_cast<uint32_t>(m[v]) - static_cast<uint32_t>(n[v]));
+}
+}  // namespace
+
 void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
 {
   const int *m = r.mLeadMonomial;
   const int j = m[1];
-  P.mCandidates.clear();
+  P.mCount = 0;
   P.mSupport = support(m);
   P.mLeadOnly = mPrevDegrees[static_cast<size_t>(j)] == mDegree;
   if (P.mLeadOnly) return;
   // The products that may have a divisor (the others are dead: no entry),
   // their slots fetched ahead of the lookups.
   auto terms = syzygyTerms(L, j);
+  const int *monoms = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.monoms.data();
+  const size_t slots = static_cast<size_t>(mSlots);
   const uint32_t hm = static_cast<uint32_t>(m[0]);
   const uint64_t sm = P.mSupport;
+  const size_t nterms = static_cast<size_t>(terms.second - terms.first);
+  if (P.mCandidates.size() < nterms) P.mCandidates.resize(std::max(nterms, 2 * P.mCandidates.size()));
+  // Written field by field: a candidate built aside and copied whole would
+  // be read back before its stores drained.
+  Candidate *C = P.mCandidates.data();
+  const ResMonomialHashTable *one = mShards.empty() ? &mColumnTable : nullptr;
   for (const Term *T = terms.first; T != terms.second; ++T)
     {
       const uint64_t s = sm | T->mSupport;
-      const int first = firstCandidate(T->mBegin, T->mEnd, s);
+      const auto &K = mComponentRanges[static_cast<size_t>(T->mComponent)];
+      const int first = firstCandidate(K.first, K.second, s);
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
-      tableFor(h).prefetch(h);
-      P.mCandidates.push_back(Candidate{s, T->mMonom, h, first, T->mResidue, T->mIndex});
+      (one != nullptr ? *one : tableFor(h)).prefetch(h);
+      // The lookup reads the term's words.
+      const int *t = monoms + static_cast<size_t>(T->mIndex) * slots;
+      __builtin_prefetch(t);
+      C->mSupport = s;
+      C->mMonom = t;
+      C->mHash = h;
+      C->mFirst = first;
+      C->mResidue = T->mResidue;
+      C->mIndex = T->mIndex;
+      ++C;
     }
+  P.mCount = static_cast<size_t>(C - P.mCandidates.data());
 }
 
 void F4Res::loadRow(Loader &L, Row &r)
@@ -499,13 +604,41 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
     }
   // Products only create columns (and append reducer rows): the room
   // reserved here stays this row's.
-  const size_t len = P.mCandidates.size();
+  const size_t len = P.mCount;
   int *cols = L.mColumns.reserve(len);
   uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
   const uint32_t p = mField.characteristic();
   const ResPolynomial &f = E.mSyzygy;
   int n = 0;
-  for (const Candidate &C : P.mCandidates)
+  const Candidate *begin = P.mCandidates.data(), *end = begin + len;
+  if (residues && !mParallelLoad && mRing.skewInfo() == nullptr)
+    {
+      // The common case, its lookups here: one table, every sign 1.
+      const int slots = mSlots;
+      for (const Candidate *C = begin; C != end; ++C)
+        {
+          const int *t = C->mMonom;
+          const int k = t[1];
+          const int *found =
+              mColumnTable.find(C->mHash, [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); });
+          if (found == nullptr)
+            {
+              found = newColumn(L, m, t, C->mSupport, C->mFirst);
+              if (found == nullptr) continue;
+              mColumnTable.insert(C->mHash, found);
+            }
+          cols[n] = found[-1];
+          res[n] = C->mResidue;
+          n++;
+        }
+      r.mColumns = cols;
+      r.mResidues = res;
+      r.mLength = n;
+      L.mColumns.commit(static_cast<size_t>(n));
+      L.mResidues.commit(static_cast<size_t>(n));
+      return;
+    }
+  for (const Candidate &C : Range<const Candidate>(begin, end))
     {
       int c = processMonomialProduct(L, m, C.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
       if (c < 0) continue;
@@ -540,54 +673,42 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
       if (sign == 0) return -1;
     }
   const int slots = mSlots;
-  auto equal = [&](const int *q) {
-    if (q[1] != k) return false;
-    for (int i = 2; i < slots; i++)
-      if (static_cast<uint32_t>(q[i]) != static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]))
-        return false;
-    return true;
-  };
-  auto build = [&]() {
-    int *p = L.mScratch.reserve(slots + 1) + 1;
-    for (int i = 0; i < slots; i++)
-      p[i] = static_cast<int>(static_cast<uint32_t>(m[i]) + static_cast<uint32_t>(t[i]));
-    p[1] = k;
-    return processCurrentMonomial(L, p, s, first);
-  };
+  auto equal = [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); };
   if (!mParallelLoad)
     {
       const int *found = mColumnTable.find(h, equal);
       if (found != nullptr) return found[-1];
-      int *p = build();
-      if (p[-1] >= 0) mColumnTable.insert(h, p);
-      return p[-1];
+      const int *c = newColumn(L, m, t, s, first);
+      if (c == nullptr) return -1;
+      mColumnTable.insert(h, c);
+      return c[-1];
     }
-  // The new monomial gets its column (or -1) before the lock is released,
-  // so every thread that finds it reads a settled slot.
+  // The new monomial gets its column before the lock is released, so every
+  // thread that finds it reads a settled slot.
   Shard &S = *mShards[h & ((1u << kShardBits) - 1)];
   tbb::spin_mutex::scoped_lock lock(S.mLock);
   const int *found = S.mTable.find(h, equal);
   if (found != nullptr) return found[-1];
-  int *p = build();
-  if (p[-1] >= 0) S.mTable.insert(h, p);
-  return p[-1];
+  const int *c = newColumn(L, m, t, s, first);
+  if (c == nullptr) return -1;
+  S.mTable.insert(h, c);
+  return c[-1];
 }
 
-// A live monomial moves from the scratch room to the columns.  A dead one
-// is not kept: most dead products fail the variables test before the
-// lookup, the few that reach it are divided again when met again, and the
-// matrix is spared their storage.
-int *F4Res::processCurrentMonomial(Loader &L, int *p, uint64_t s, int first)
+// The product is built where the columns are kept and stays there when it
+// lives.  A dead one is not kept: most dead products fail the variables
+// test before the lookup, the few that reach it are divided again when met
+// again, and the matrix is spared their storage.
+int *F4Res::newColumn(Loader &L, const int *m, const int *t, uint64_t s, int first)
 {
-  int *q = L.mQuotients.reserve(mSlots + 1) + 1;
-  if (!findDivisor(p, q, s, first))
-    {
-      p[-1] = -1;
-      return p;
-    }
-  L.mQuotients.intern(mSlots + 1);
-  int *c = L.mColumnMonomials.allocate(mSlots + 1) + 1;
-  std::memcpy(c, p, static_cast<size_t>(mSlots) * sizeof(int));
+  const int slots = mSlots;
+  int *c = L.mColumnMonomials.reserve(slots + 1) + 1;
+  product(c, m, t, slots);
+  c[1] = t[1];
+  int *q = L.mQuotients.reserve(slots + 1) + 1;
+  if (!findDivisor(c, q, s, first)) return nullptr;
+  L.mQuotients.intern(slots + 1);
+  L.mColumnMonomials.intern(slots + 1);
   if (mParallelLoad)
     {
       if (L.mNextId == L.mEndId)
@@ -617,19 +738,17 @@ bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
   const int k = m[1];
   const auto &K = mComponentRanges[static_cast<size_t>(k)];
   const int slots = mSlots;
+  const uint64_t *sup = mSupports.data();
   // The elements in k's range all have component k; those before `first`
   // have a variable m lacks.
   for (int i = first; i < K.second; i++)
     {
       // A divisor's variables are among m's.
-      if ((mSupports[static_cast<size_t>(i)] & ~s) != 0) continue;
+      if ((sup[i] & ~s) != 0) continue;
       const int *n = mDivisorMonomials.data() + static_cast<size_t>(i) * static_cast<size_t>(slots);
-      int v = slots - 1;
-      while (v >= 2 && n[v] <= m[v]) v--;
-      if (v >= 2) continue;
-      q[0] = static_cast<int>(static_cast<uint32_t>(m[0]) - static_cast<uint32_t>(n[0]));
+      if (!divides(n, m, slots)) continue;
+      quotient(q, m, n, slots);
       q[1] = i;
-      for (int w = 2; w < slots; w++) q[w] = m[w] - n[w];
       return true;
     }
   return false;
@@ -639,44 +758,93 @@ void F4Res::reorderColumns()
 {
   // The columns without the holes of a parallel load.
   const size_t nAll = mColumnMonomials.size();
-  res_vector<int> present;
-  std::vector<const int *> monoms;
-  for (size_t i = 0; i < nAll; i++)
-    if (mColumnMonomials[i] != nullptr)
-      {
-        present.push_back(static_cast<int>(i));
-        monoms.push_back(mColumnMonomials[i]);
-      }
-  const size_t n = monoms.size();
+  size_t n = 0;
+  for (size_t i = 0; i < nAll; i++) n += mColumnMonomials[i] != nullptr;
+  const bool holes = n != nAll;
+  if (holes)
+    {
+      mSortPresent.clear();
+      mSortMonomials.clear();
+      for (size_t i = 0; i < nAll; i++)
+        if (mColumnMonomials[i] != nullptr)
+          {
+            mSortPresent.push_back(static_cast<int>(i));
+            mSortMonomials.push_back(mColumnMonomials[i]);
+          }
+    }
   auto t0 = std::chrono::steady_clock::now();
-  ResMonomialSorter sorter(mRing.originalMonoid(), mRing.monoid(), mFrame.schreyerOrder(mLevel - 2), monoms);
-  std::vector<int> order;
+  ResMonomialSorter sorter(mRing.originalMonoid(), mRing.monoid(), mFrame.schreyerOrder(mLevel - 2),
+                           holes ? mSortMonomials.data() : mColumnMonomials.data(), n, &mSortScratch);
+  if (mColumnOrder.size() < n) mColumnOrder.resize(n);
+  int *order = mColumnOrder.data();
   if (mParallelLoad)
-    mFrame.scheduler().execute([&] { order = sorter.sort(true); });
+    mFrame.scheduler().execute([&] { sorter.sort(order, true); });
   else
-    order = sorter.sort();
+    sorter.sort(order, false);
+  // A large sort's arrays are not kept through the reduction.
+  mSortScratch.trim(size_t{1} << 20);
   double tsort = secondsSince(t0);
   mFrame.mTimeSortMatrix.add(tsort);
   if (Xq_gbTrace > 1)
     std::cout << "  #comparisons sorting " << n << " columns = " << sorter.numComparisons() << " ";
   if (Xq_gbTrace > 0) std::cout << " sort time: " << tsort << std::endl;
   t0 = std::chrono::steady_clock::now();
-  // The new index of every old column number.
-  res_vector<int> inverse(nAll, -1);
-  res_vector<int *> cols(n);
-  res_vector<Row> reducers(n);
-  for (size_t i = 0; i < n; i++)
+  // The new index of every old column number (holes are never read).
+  if (mColumnInverse.size() < nAll) mColumnInverse.resize(nAll);
+  int *inverse = mColumnInverse.data();
+  if (!holes)
     {
-      size_t old = static_cast<size_t>(present[static_cast<size_t>(order[i])]);
-      inverse[old] = static_cast<int>(i);
-      cols[i] = mColumnMonomials[old];
-      cols[i][-1] = static_cast<int>(i);
-      reducers[i] = mReducerRows[old];
+      // In place: position i takes the column and reducer row at order[i],
+      // cycle by cycle (order[j] = -1: position j is settled).
+      for (size_t i = 0; i < n; i++)
+        {
+          const size_t old = static_cast<size_t>(order[i]);
+          inverse[old] = static_cast<int>(i);
+          mColumnMonomials[old][-1] = static_cast<int>(i);
+        }
+      for (size_t i = 0; i < n; i++)
+        {
+          if (order[i] < 0) continue;
+          int *c = mColumnMonomials[i];
+          const Row r = mReducerRows[i];
+          size_t j = i;
+          while (true)
+            {
+              const size_t from = static_cast<size_t>(order[j]);
+              order[j] = -1;
+              if (from == i)
+                {
+                  mColumnMonomials[j] = c;
+                  mReducerRows[j] = r;
+                  break;
+                }
+              mColumnMonomials[j] = mColumnMonomials[from];
+              mReducerRows[j] = mReducerRows[from];
+              j = from;
+            }
+        }
     }
-  mColumnMonomials.swap(cols);
-  mReducerRows.swap(reducers);
+  else
+    {
+      mSortedColumns.resize(n);
+      mSortedReducers.resize(n);
+      for (size_t i = 0; i < n; i++)
+        {
+          const size_t old = static_cast<size_t>(mSortPresent[static_cast<size_t>(order[i])]);
+          inverse[old] = static_cast<int>(i);
+          int *c = mColumnMonomials[old];
+          c[-1] = static_cast<int>(i);
+          mSortedColumns[i] = c;
+          mSortedReducers[i] = mReducerRows[old];
+        }
+      mColumnMonomials.swap(mSortedColumns);
+      mReducerRows.swap(mSortedReducers);
+      // What they held was moved; their room stays for the next matrix.
+      mSortedColumns.clear();
+      mSortedReducers.clear();
+    }
   auto renumber = [&](Row &r) {
-    for (int j = 0; j < r.mLength; j++) r.mColumns[j] = inverse[static_cast<size_t>(r.mColumns[j])];
+    for (int j = 0; j < r.mLength; j++) r.mColumns[j] = inverse[r.mColumns[j]];
     for (int j = 1; j < r.mLength; j++)
       if (r.mColumns[j - 1] >= r.mColumns[j])
         {
@@ -867,10 +1035,9 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
 void F4Res::Loader::reset()
 {
   mTermRanges.clear();
-  mTerms.clear();
-  for (Prepared &P : mPrepared) P.mCandidates.clear();
+  mTermCount = 0;
+  for (Prepared &P : mPrepared) P.mCount = 0;
   mColumnMonomials.reset();
-  mScratch.reset();
   mQuotients.reset();
   mColumns.rewind();
   mResidues.rewind();

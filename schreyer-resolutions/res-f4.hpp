@@ -24,6 +24,7 @@
 #include "schreyer-resolutions/res-malloc-allocator.hpp"
 #include "schreyer-resolutions/res-memory-block.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
+#include "schreyer-resolutions/res-monomial-sorter.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
 // Pieces of T from large malloc'd chunks: reserve room, write, keep what was
@@ -129,10 +130,8 @@ class F4Res
     uint64_t mSupport;
     uint32_t mHash;     // t[0] + 34141 t[1]
     uint32_t mResidue;  // prime fields: the coefficient
-    const int *mMonom;
-    int mIndex;  // in the syzygy
-    int mBegin;  // the range of its component's syzygies in level L-1
-    int mEnd;
+    int mIndex;         // in the syzygy
+    int mComponent;     // its syzygies' range is mComponentRanges[mComponent]
   };
   // A product of a row that may live: its hash, the variables of the
   // product and the first element of its component's range that may divide
@@ -149,7 +148,8 @@ class F4Res
   // A row ready to load: its multiplier's variables and its candidates.
   struct Prepared
   {
-    res_vector<Candidate> mCandidates;
+    res_vector<Candidate> mCandidates;  // the first mCount
+    size_t mCount = 0;
     uint64_t mSupport = 0;
     bool mLeadOnly = false;  // a same-degree reducer: the lead product only
   };
@@ -161,10 +161,10 @@ class F4Res
     // Per element of level L-1: its terms' range in mTerms, made the first
     // time a row uses it (begin -1: not yet).
     res_vector<std::pair<int, int>> mTermRanges;
-    res_vector<Term> mTerms;
+    res_vector<Term> mTerms;  // the first mTermCount
+    size_t mTermCount = 0;
     Prepared mPrepared[2];
     ResIntPool mColumnMonomials;  // each with its column slot in front
-    ResIntPool mScratch;          // a product being classified
     ResIntPool mQuotients;        // the reducer rows' lead monomials
     ResChunkPool<int> mColumns;
     ResChunkPool<uint32_t> mResidues;
@@ -223,9 +223,19 @@ class F4Res
     uint64_t s = 0;
     int v = 2;
 #if defined(__SSE2__)
-    // Four exponents at a time while the bits do not wrap.
+    // Several exponents at a time while the bits do not wrap.
     const __m128i zero = _mm_setzero_si128();
-    for (; v + 4 <= mSlots && v - 2 + 4 <= 64; v += 4)
+    const int slots = mSlots;
+    // Eight at a time, the comparisons narrowed to bytes.
+    for (; v + 8 <= slots && v - 2 + 8 <= 64; v += 8)
+      {
+        const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(m + v)), zero);
+        const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(m + v + 4)), zero);
+        const __m128i z = _mm_packs_epi16(_mm_packs_epi32(a, b), zero);
+        const int zeros = _mm_movemask_epi8(z);
+        s |= static_cast<uint64_t>(~zeros & 0xff) << (v - 2);
+      }
+    for (; v + 4 <= slots && v - 2 + 4 <= 64; v += 4)
       {
         const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + v));
         const int zeros = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(e, zero)));
@@ -235,9 +245,9 @@ class F4Res
     for (; v < mSlots; v++) s |= static_cast<uint64_t>(m[v] != 0) << ((v - 2) & 63);
     return s;
   }
-  // p is new and not yet in the table: the monomial to store (p itself, or
-  // its copy among the columns) with its column slot set.
-  int *processCurrentMonomial(Loader &L, int *p, uint64_t s, int first);
+  // m * t is not in the table: its column, with its slot set, and its
+  // reducer row; null when it has no divisor.
+  int *newColumn(Loader &L, const int *m, const int *t, uint64_t s, int first);
   // After the columns are sorted the table goes.
   void releaseProducts();
   // The divisor of lowest index in m's component's range, from `first` on
@@ -283,6 +293,14 @@ class F4Res
   // slice of them.
   res_vector<Term> mSharedTerms;
   res_vector<std::pair<size_t, size_t>> mSharedTermRanges;
+  // The column sort's arrays, kept from matrix to matrix.
+  ResSortScratch mSortScratch;
+  res_vector<int> mSortPresent;  // the columns of a parallel load, without holes
+  res_vector<const int *> mSortMonomials;
+  res_vector<int> mColumnOrder;
+  res_vector<int> mColumnInverse;
+  res_vector<int *> mSortedColumns;
+  res_vector<Row> mSortedReducers;
 
  public:
   // ---- debugging displays, on standard output (not used by the computation)

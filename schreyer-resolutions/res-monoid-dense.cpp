@@ -194,46 +194,57 @@ bool ResMonomialHashTable::find_or_insert(const int *m, const int *&result)
   return false;
 }
 
+void ResMonomialHashTable::setSize(int log)
+{
+  reset();
+  const size_t size = size_t{1} << log;
+  if (mSlots.size() < size) mSlots.resize(size, Slot{0, nullptr});
+  mMask = size - 1;
+  mShift = 64 - log;
+}
+
 void ResMonomialHashTable::grow()
 {
-  std::vector<Slot, ResMallocAllocator<Slot>> old(mSlots.size() * 2, Slot{0, nullptr});
-  old.swap(mSlots);
-  mMask = mSlots.size() - 1;
-  mShift--;
+  // The stored slots, moved aside while the table doubles.
+  std::vector<Slot, ResMallocAllocator<Slot>> old;
+  old.reserve(mCount);
+  for (size_t i = 0; i < capacity(); i++)
+    if (mSlots[i].mMonom != nullptr) old.push_back(mSlots[i]);
+  setSize(65 - mShift);
   for (const Slot &s : old)
     {
-      if (s.mMonom == nullptr) continue;
       size_t i = index(s.mHash);
       while (mSlots[i].mMonom != nullptr) i = (i + 1) & mMask;
       mSlots[i] = s;
     }
+  mCount = old.size();
 }
 
 void ResMonomialHashTable::reserve(size_t n)
 {
-  if (2 * n < mSlots.size()) return;
   if (mCount > 0)
     {
-      while (2 * n >= mSlots.size()) grow();
+      while (2 * n >= capacity()) grow();
       return;
     }
-  int log = 64 - mShift;
+  int log = mLogSize;
   while (2 * n >= (size_t{1} << log)) log++;
-  std::vector<Slot, ResMallocAllocator<Slot>>(size_t{1} << log, Slot{0, nullptr}).swap(mSlots);
-  mMask = mSlots.size() - 1;
-  mShift = 64 - log;
+  setSize(log);
 }
 
 void ResMonomialHashTable::reset()
 {
-  std::fill(mSlots.begin(), mSlots.end(), Slot{0, nullptr});
+  // Only insert fills a slot.
+  if (mCount > 0) std::fill(mSlots.begin(), mSlots.begin() + static_cast<long>(capacity()), Slot{0, nullptr});
   mCount = 0;
 }
 
 void ResMonomialHashTable::release()
 {
-  std::vector<Slot, ResMallocAllocator<Slot>>(size_t{1} << mLogSize, Slot{0, nullptr}).swap(mSlots);
-  mMask = mSlots.size() - 1;
-  mShift = 64 - mLogSize;
-  mCount = 0;
+  setSize(mLogSize);
+  // Storage up to a megabyte stays for the next matrix; more goes, so
+  // a large table does not add to what the reductions after it hold.
+  constexpr size_t kKeptSlots = size_t{1} << 16;
+  if (mSlots.size() > kKeptSlots)
+    std::vector<Slot, ResMallocAllocator<Slot>>(size_t{1} << mLogSize, Slot{0, nullptr}).swap(mSlots);
 }

@@ -115,7 +115,10 @@ class ResMonomialsIgnoringComponent
 // A slot keeps the monomial's full 32-bit hash beside the pointer, so a
 // probe touches the monomial only when the hashes agree; the table stays at
 // most half full.  Lookups can compare against a monomial that is not built
-// yet (a product m * t), through the equality predicate they pass.
+// yet (a product m * t), through the equality predicate they pass.  The
+// table uses the first capacity() slots of its storage, which keeps its
+// largest size (up to a megabyte): emptied and sized again for the
+// next matrix, it touches no new memory.
 class ResMonomialHashTable
 {
  public:
@@ -143,15 +146,17 @@ class ResMonomialHashTable
     size_t i = index(h);
     while (mSlots[i].mMonom != nullptr) i = (i + 1) & mMask;
     mSlots[i] = Slot{h, m};
-    if (++mCount > mSlots.size() / 2) grow();
+    if (++mCount > (mMask + 1) / 2) grow();
   }
+  // Empty, at its size.
   void reset();
-  // Room for n monomials without growing.
+  // Room for n monomials without growing; an empty table takes the size
+  // that n needs, smaller or larger.
   void reserve(size_t n);
-  // Empty, back at its first size.
+  // Empty, back at its first size (the storage stays unless it is large).
   void release();
   size_t size() const { return mCount; }
-  size_t capacity() const { return mSlots.size(); }
+  size_t capacity() const { return mMask + 1; }
 
  private:
   struct Slot
@@ -161,9 +166,12 @@ class ResMonomialHashTable
   };
   // Fibonacci hashing: the linear hash words are spread over all slots.
   size_t index(uint32_t h) const { return (static_cast<uint64_t>(h) * 0x9E3779B97F4A7C15ull) >> mShift; }
+  // Uses 2^log slots (empty: the slots in use are cleared first).
+  void setSize(int log);
   void grow();
   const ResMonomialsWithComponent &mConf;
   int mLogSize;
+  // Slots past capacity() are always empty.
   std::vector<Slot, ResMallocAllocator<Slot>> mSlots;
   size_t mMask;
   int mShift;

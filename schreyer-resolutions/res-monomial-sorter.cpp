@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_sort.h>
+#include <tbb/spin_mutex.h>
 
 #include "exceptions.hpp"
 #include "imonorder.hpp"
@@ -29,8 +36,20 @@ bool MonomialSorterObject::operator()(int a, int b) const
 
 ResMonomialSorter::ResMonomialSorter(const Monoid &M, const ResMonoidDense &RM,
                                      const ResSchreyerOrder &order,
-                                     const std::vector<const int *> &monoms)
-    : mMonoid(M), mResMonoid(RM), mOrder(order), mMonomials(monoms)
+                                     const std::vector<const int *> &monoms, ResSortScratch *scratch)
+    : ResMonomialSorter(M, RM, order, monoms.data(), monoms.size(), scratch)
+{
+}
+
+ResMonomialSorter::ResMonomialSorter(const Monoid &M, const ResMonoidDense &RM,
+                                     const ResSchreyerOrder &order, const int *const *monoms, size_t n,
+                                     ResSortScratch *scratch)
+    : mMonoid(M),
+      mResMonoid(RM),
+      mOrder(order),
+      mMonomials(monoms),
+      mCount(n),
+      mScratch(scratch ? *scratch : mOwnScratch)
 {
 }
 
@@ -38,8 +57,8 @@ void ResMonomialSorter::buildRecords(bool parallel)
 {
   const int nvars = mResMonoid.n_vars();
   const size_t rec = static_cast<size_t>(mMonoid.monomial_size()) + 2;
-  mStorage.assign(rec * mMonomials.size(), 0);
-  mRecords.resize(mMonomials.size());
+  mStorage.assign(rec * mCount, 0);
+  mRecords.resize(mCount);
   auto build = [&](size_t begin, size_t end) {
     std::vector<int, ResMallocAllocator<int>> e1(static_cast<size_t>(nvars)), e2(static_cast<size_t>(nvars));
     for (size_t i = begin; i < end; i++)
@@ -64,155 +83,575 @@ void ResMonomialSorter::buildRecords(bool parallel)
       }
   };
   if (parallel)
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, mMonomials.size(), 1024),
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, mCount, 1024),
                       [&](const tbb::blocked_range<size_t> &r) { build(r.begin(), r.end()); });
   else
-    build(0, mMonomials.size());
+    build(0, mCount);
 }
 
-std::vector<int> ResMonomialSorter::sort(bool parallel)
+namespace {
+// Orders whose every block's slots are unpacked sums of multiples of the
+// exponents: their slots are written here without the encoder's calls.
+bool linearBlocks(const MonomialOrder_rec *mo)
 {
-  std::vector<int> result(mMonomials.size());
-  if (result.empty()) return result;
-  std::iota(result.begin(), result.end(), 0);
-  mNumComparisons = 0;
-  const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
-  const int nslots = mMonoid.monomial_size();
-  if (mo == nullptr || mo->slot_count != nslots || mResMonoid.n_vars() != mMonoid.n_vars())
-    {
-      buildRecords(parallel);
-      std::stable_sort(result.begin(), result.end(), MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
-      MonomialSorterObject::mNumComparisons += mNumComparisons;
-      return result;
-    }
-  // Each monomial as one row of words compared lexicographically, larger
-  // first: the slots before the component, the component (negated for a
-  // descending position), the other slots, the tie-breaker.  This is the
-  // order of MonomialSorterObject.  The exponents and the position of each
-  // T(k) are read once.
-  const size_t n = mMonomials.size();
-  const size_t width = static_cast<size_t>(nslots) + 2;
-  const int before = mo->slots_before_component;
-  const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
-  const size_t ncomps = mOrder.mTotalMonom.size();
-  std::vector<int, ResMallocAllocator<int>> totalAt(ncomps, -1);
-  std::vector<int, ResMallocAllocator<int>> totals;
-  const size_t tw = nvars + 1;  // exponents, then the component
-  for (const int *m : mMonomials)
-    {
-      const size_t k = static_cast<size_t>(mResMonoid.get_component(m));
-      if (totalAt[k] >= 0) continue;
-      totalAt[k] = static_cast<int>(totals.size());
-      totals.resize(totals.size() + tw);
-      const int *T = mOrder.mTotalMonom[k];
-      int *t = totals.data() + totals.size() - tw;
-      mResMonoid.to_expvector(T, t);
-      t[nvars] = mResMonoid.get_component(T);
-    }
-  std::vector<int, ResMallocAllocator<int>> keys(width * n);
-  auto fill = [&](size_t begin, size_t end) {
-    std::vector<int, ResMallocAllocator<int>> exps(nvars + 1), e(static_cast<size_t>(nslots) + 1);
-    for (size_t i = begin; i < end; i++)
+  for (int i = 0; i < mo->block_count; i++)
+    switch (mo->block_records[i].kind)
       {
-        const int *m = mMonomials[i];
-        const size_t k = static_cast<size_t>(mResMonoid.get_component(m));
-        const int *t = totals.data() + static_cast<size_t>(totalAt[k]);
-        // m's exponents follow its hash and component words.
-        uint32_t bad = 0;
-        for (size_t v = 0; v < nvars; v++)
-          {
-            const uint32_t a = static_cast<uint32_t>(m[2 + v]), b = static_cast<uint32_t>(t[v]);
-            const uint32_t r = a + b;
-            bad |= (a ^ r) & (b ^ r);  // sign bit: a signed overflow
-            exps[v] = static_cast<int>(r);
-          }
-        if ((bad & 0x80000000u) != 0) throw exc::engine_error("monomial exponent overflow: int32_t + int32_t");
-        mMonoid.from_expvector(exps.data(), e.data());
-        int *key = keys.data() + i * width;
-        for (int j = 0; j < before; j++) key[j] = e[static_cast<size_t>(j)];
-        key[before] = mo->component_ascending ? t[nvars] : -t[nvars];
-        for (int j = before; j < nslots; j++) key[j + 1] = e[static_cast<size_t>(j)];
-        key[nslots + 1] = mOrder.mTieBreaker[k];
+        case MO_LEX:
+        case MO_GROUP_LEX:
+        case MO_GREVLEX:
+        case MO_GREVLEX_WTS:
+        case MO_REVLEX:
+        case MO_GROUP_REVLEX:
+        case MO_WEIGHTS:
+        case 0:
+          break;
+        default:
+          return false;
       }
-  };
-  if (parallel)
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024),
-                      [&](const tbb::blocked_range<size_t> &r) { fill(r.begin(), r.end()); });
-  else
-    fill(0, n);
-  // The sort key packs as many leading words as fit 64 bits, each as its
-  // offset from the smallest value it takes, in as many bits as its range
-  // needs (words on which all rows agree take none); that is the words'
-  // order.  Rows with equal keys compare the words after them.
-  std::vector<int, ResMallocAllocator<int>> lo(keys.begin(), keys.begin() + static_cast<long>(width));
-  std::vector<int, ResMallocAllocator<int>> hi(lo);
-  for (size_t i = 1; i < n; i++)
+  return true;
+}
+
+// The encoder's slots of exponents e for such an order (spare records write
+// nothing); false when a sum, product or negation overflows, which the
+// encoder itself then reports.
+bool encodeLinear(const MonomialOrder_rec *mo, const int32_t *exponents, int32_t *slots)
+{
+  bool ok = true;
+  const int32_t *e = exponents;
+  int32_t *out = slots;
+  for (int i = 0; i < mo->block_count; i++)
     {
-      const int *k = keys.data() + i * width;
-      for (size_t j = 0; j < width; j++)
+      const mo_block &b = mo->block_records[i];
+      const int n = b.variable_count;
+      switch (b.kind)
         {
-          lo[j] = std::min(lo[j], k[j]);
-          hi[j] = std::max(hi[j], k[j]);
+          case MO_LEX:
+          case MO_GROUP_LEX:
+            for (int k = 0; k < n; k++) out[k] = e[k];
+            break;
+            case MO_GREVLEX: {
+              int32_t s = 0;
+              for (int k = 0; k < n; k++)
+                {
+                  ok &= !__builtin_add_overflow(s, e[k], &s);
+                  out[n - 1 - k] = s;
+                }
+              break;
+            }
+            case MO_GREVLEX_WTS: {
+              int32_t s = 0;
+              for (int k = 0; k < n; k++)
+                {
+                  int32_t p;
+                  ok &= !__builtin_mul_overflow(b.weight_values[k], e[k], &p);
+                  ok &= !__builtin_add_overflow(s, p, &s);
+                  out[n - 1 - k] = s;
+                }
+              break;
+            }
+          case MO_REVLEX:
+          case MO_GROUP_REVLEX:
+            for (int k = 0; k < n; k++)
+              {
+                ok &= e[k] != INT32_MIN;
+                out[k] = static_cast<int32_t>(0u - static_cast<uint32_t>(e[k]));
+              }
+            break;
+            case MO_WEIGHTS: {
+              int32_t s = 0;
+              for (int j = 0; j < b.weight_count; j++)
+                {
+                  int32_t p;
+                  ok &= !__builtin_mul_overflow(b.weight_values[j], exponents[j], &p);
+                  ok &= !__builtin_add_overflow(s, p, &s);
+                }
+              out[0] = s;
+              break;
+            }
+          default:
+            break;
         }
+      e += n;
+      out += b.slot_count;
     }
-  std::vector<int, ResMallocAllocator<int>> bits;
-  int used = 0;
-  size_t packed = 0;  // the words before this one are in the key
-  for (; packed < width; packed++)
+  return ok;
+}
+
+// A stable LSD radix sort of items by their bits [low, low + bits), larger
+// first; the sorted items end in items (other is scratch of n items).
+template <typename Item, typename Bits>
+void radixSortDescending(Item *&items, Item *&other, size_t n, int bits, Bits bitsOf)
+{
+  if (bits <= 0 || n < 2) return;
+  const int passes = (bits + 11) / 12;
+  const int digit = (bits + passes - 1) / passes;
+  const size_t buckets = size_t{1} << digit;
+  const uint64_t mask = buckets - 1;
+  std::vector<size_t, ResMallocAllocator<size_t>> count(buckets * static_cast<size_t>(passes), 0);
+  // Every pass's counts in one read.
+  for (size_t i = 0; i < n; i++)
     {
-      uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi[packed]) - lo[packed]);
-      int b = span == 0 ? 0 : 64 - __builtin_clzll(span);
-      if (used + b > 64) break;
-      bits.push_back(b);
-      used += b;
+      const uint64_t d = ~bitsOf(items[i]);
+      for (int p = 0; p < passes; p++) count[static_cast<size_t>(p) * buckets + ((d >> (p * digit)) & mask)]++;
+    }
+  for (int p = 0; p < passes; p++)
+    {
+      size_t *c = count.data() + static_cast<size_t>(p) * buckets;
+      // A digit all items share moves nothing.
+      if (c[(~bitsOf(items[0]) >> (p * digit)) & mask] == n) continue;
+      size_t sum = 0;
+      for (size_t b = 0; b < buckets; b++)
+        {
+          const size_t t = c[b];
+          c[b] = sum;
+          sum += t;
+        }
+      const int shift = p * digit;
+      for (size_t i = 0; i < n; i++) other[c[(~bitsOf(items[i]) >> shift) & mask]++] = items[i];
+      std::swap(items, other);
+    }
+}
+
+// A stable sort of positions 0 .. n-1, larger keys first, by keys of `used`
+// bits that decide alone: with the position in the low bits of the key's
+// word when both fit one.
+template <typename KeyOf>
+void sortByKeys(size_t n, int used, KeyOf keyOf, ResSortScratch &S, int *result)
+{
+  const int indexBits = n < 2 ? 1 : 64 - __builtin_clzll(static_cast<uint64_t>(n - 1));
+  if (used + indexBits <= 64)
+    {
+      if (S.mItems.size() < n) S.mItems.resize(n);
+      if (S.mOther.size() < n) S.mOther.resize(n);
+      uint64_t *items = S.mItems.data();
+      uint64_t *other = S.mOther.data();
+      for (size_t i = 0; i < n; i++) items[i] = (keyOf(i) << indexBits) | i;
+      radixSortDescending(items, other, n, used, [&](uint64_t x) { return x >> indexBits; });
+      const uint64_t mask = (uint64_t{1} << indexBits) - 1;
+      for (size_t i = 0; i < n; i++) result[i] = static_cast<int>(items[i] & mask);
+      return;
     }
   struct Item
   {
     uint64_t mKey;
     int mIndex;
   };
-  // The words that take bits, with their widths.
-  std::vector<std::pair<size_t, int>, ResMallocAllocator<std::pair<size_t, int>>> varying;
-  for (size_t j = 0; j < packed; j++)
-    if (bits[j] > 0) varying.emplace_back(j, bits[j]);
-  std::vector<Item, ResMallocAllocator<Item>> items(n);
+  std::vector<Item, ResMallocAllocator<Item>> itemStore(n), otherStore(n);
+  for (size_t i = 0; i < n; i++) itemStore[i] = Item{keyOf(i), static_cast<int>(i)};
+  Item *items = itemStore.data();
+  Item *other = otherStore.data();
+  radixSortDescending(items, other, n, used, [](const Item &x) { return x.mKey; });
+  for (size_t i = 0; i < n; i++) result[i] = items[i].mIndex;
+}
+}  // namespace
+
+void ResSortScratch::trim(size_t bytes)
+{
+  const size_t held = (mKeys.capacity() + mTotals.capacity() + mTotalAt.capacity()) * sizeof(int) +
+                      (mItems.capacity() + mOther.capacity() + mParts.capacity()) * sizeof(uint64_t);
+  if (held <= bytes) return;
+  res_vector<int>().swap(mKeys);
+  res_vector<int>().swap(mTotals);
+  res_vector<int>().swap(mTotalAt);
+  res_vector<uint64_t>().swap(mItems);
+  res_vector<uint64_t>().swap(mOther);
+  res_vector<uint64_t>().swap(mParts);
+}
+
+bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
+{
+  const size_t n = mCount;
+  const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
+  const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
+  const size_t tw = nvars + 1;
+  const int *totals = mScratch.mTotals.data();
+  const int *totalAt = mScratch.mTotalAt.data();
+  // The slots of m T(k) into out: slot n-1-v is the sum of its first v+1
+  // exponents.  With no exponent, exponent sum or running sum at 2^31 or
+  // above (as a 32-bit sign) no sum overflows and none is negative;
+  // otherwise (false) the general path decides.
+  auto sums = [&](size_t i, uint32_t *out) {
+    const int *m = mMonomials[i];
+    const int *e = m + 2;
+    const int *t = totals + static_cast<size_t>(totalAt[m[1]]) * tw;
+    size_t v = 0;
+    uint32_t sign = 0;
+    uint32_t sum = 0;
+#if defined(__SSE2__)
+    // Four at a time: the running sums within the four by two shifted
+    // additions, plus the last sum before them.
+    __m128i bad = _mm_setzero_si128(), carry = _mm_setzero_si128();
+    for (; v + 4 <= nvars; v += 4)
+      {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + v));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + v));
+        const __m128i x = _mm_add_epi32(a, b);
+        __m128i r = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+        r = _mm_add_epi32(r, _mm_slli_si128(r, 8));
+        r = _mm_add_epi32(r, carry);
+        carry = _mm_shuffle_epi32(r, 0xff);
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(x, r)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + v), r);
+      }
+    sign = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(bad)));
+    sum = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+#endif
+    for (; v < nvars; v++)
+      {
+        const uint32_t a = static_cast<uint32_t>(e[v]), b = static_cast<uint32_t>(t[v]);
+        const uint32_t x = a + b;
+        sum += x;
+        sign |= (a | b | x | sum) >> 31;
+        out[v] = sum;
+      }
+    return sign == 0;
+  };
+  // Per slot (indexed by v), the bits in which some monomial's sum differs
+  // from the first one's.  All sums are at least 0, so all agree above a
+  // slot's highest differing bit and its bits up to there order it.
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> first(nvars), differ(nvars, 0);
+  if (!sums(0, first.data())) return false;
+  auto scan = [&](size_t begin, size_t end, uint32_t *d) {
+    std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(nvars);
+    uint32_t *x = buf.data();
+    const uint32_t *f = first.data();
+    bool ok = true;
+    for (size_t i = begin; i < end; i++)
+      {
+        ok &= sums(i, x);
+        size_t v = 0;
+#if defined(__SSE2__)
+        for (; v + 4 <= nvars; v += 4)
+          {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + v));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + v));
+            __m128i *dv = reinterpret_cast<__m128i *>(d + v);
+            _mm_storeu_si128(dv, _mm_or_si128(_mm_loadu_si128(dv), _mm_xor_si128(a, b)));
+          }
+#endif
+        for (; v < nvars; v++) d[v] |= x[v] ^ f[v];
+      }
+    return ok;
+  };
+  bool ok = true;
+  if (parallel)
+    {
+      tbb::spin_mutex lock;
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024), [&](const tbb::blocked_range<size_t> &r) {
+        std::vector<uint32_t, ResMallocAllocator<uint32_t>> d(nvars, 0);
+        const bool good = scan(r.begin(), r.end(), d.data());
+        tbb::spin_mutex::scoped_lock guard(lock);
+        ok &= good;
+        for (size_t v = 0; v < nvars; v++) differ[v] |= d[v];
+      });
+    }
+  else
+    ok = scan(0, n, differ.data());
+  if (!ok) return false;
+  // The component word (T(k)'s position, negated when descending) and the
+  // tie-breaker, as offsets from their least values over the components
+  // that occur.
+  const size_t ncomps = mOrder.mTotalMonom.size();
+  int64_t clo = INT64_MAX, chi = INT64_MIN, tlo = INT64_MAX, thi = INT64_MIN;
+  for (size_t k = 0; k < ncomps; k++)
+    if (totalAt[k] >= 0)
+      {
+        const int64_t c = totals[static_cast<size_t>(totalAt[k]) * tw + nvars];
+        const int64_t w = mo->component_ascending ? c : -c;
+        clo = std::min(clo, w);
+        chi = std::max(chi, w);
+        const int64_t tb = mOrder.mTieBreaker[k];
+        tlo = std::min(tlo, tb);
+        thi = std::max(thi, tb);
+      }
+  auto bitsOf = [](uint64_t span) { return span == 0 ? 0 : 64 - __builtin_clzll(span); };
+  const int cbits = bitsOf(static_cast<uint64_t>(chi - clo));
+  const int tbits = bitsOf(static_cast<uint64_t>(thi - tlo));
+  int used = cbits + tbits;
+  std::vector<int, ResMallocAllocator<int>> width(nvars);
+  for (size_t v = 0; v < nvars; v++)
+    {
+      width[v] = differ[v] == 0 ? 0 : 32 - __builtin_clz(differ[v]);
+      used += width[v];
+    }
+  if (used > 64) return false;
+  // The key's fields from the top: the slots (slot 0, the last sum, first)
+  // around the component word as the order places it, then the
+  // tie-breaker.
+  std::vector<int, ResMallocAllocator<int>> shift(nvars);
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> mask(nvars);
+  int top = used;
+  const bool componentFirst = mo->slots_before_component == 0;
+  // (A field of no bits gets shift 0: a shift by 64 is not defined.)
+  int cshift = 0;
+  auto placeComponent = [&] {
+    top -= cbits;
+    cshift = cbits > 0 ? top : 0;
+  };
+  if (componentFirst) placeComponent();
+  for (size_t j = 0; j < nvars; j++)
+    {
+      const size_t v = nvars - 1 - j;  // slot j
+      top -= width[v];
+      shift[v] = width[v] > 0 ? top : 0;
+      mask[v] = static_cast<uint32_t>((uint64_t{1} << width[v]) - 1);
+    }
+  if (!componentFirst) placeComponent();
+  // The component and tie-breaker fields of each component that occurs.
+  auto &parts = mScratch.mParts;
+  if (parts.size() < ncomps) parts.resize(ncomps);
+  for (size_t k = 0; k < ncomps; k++)
+    if (totalAt[k] >= 0)
+      {
+        const int64_t c = totals[static_cast<size_t>(totalAt[k]) * tw + nvars];
+        const int64_t w = mo->component_ascending ? c : -c;
+        parts[k] = (static_cast<uint64_t>(w - clo) << cshift) | static_cast<uint64_t>(mOrder.mTieBreaker[k] - tlo);
+      }
+  const uint64_t *part = parts.data();
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(nvars);
+  auto keyOf = [&](size_t i) {
+    uint32_t *x = buf.data();
+    sums(i, x);
+    uint64_t key = part[mMonomials[i][1]];
+    for (size_t v = 0; v < nvars; v++) key |= static_cast<uint64_t>(x[v] & mask[v]) << shift[v];
+    return key;
+  };
+  sortByKeys(n, used, keyOf, mScratch, result);
+  return true;
+}
+
+void ResMonomialSorter::fillKeys(size_t begin, size_t end, OrderShape shape, int *first, uint32_t *differ)
+{
+  if (begin == end) return;
+  const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
+  const int nslots = mo->slot_count;
+  const size_t width = static_cast<size_t>(nslots) + 2;
+  const int before = mo->slots_before_component;
+  const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
+  const size_t tw = nvars + 1;
+  const int *totals = mScratch.mTotals.data();
+  const int *totalAt = mScratch.mTotalAt.data();
+  int *keys = mScratch.mKeys.data();
+  // Where slot j goes in a key.
+  std::vector<int, ResMallocAllocator<int>> at(static_cast<size_t>(nslots));
+  for (int j = 0; j < nslots; j++) at[static_cast<size_t>(j)] = j < before ? j : j + 1;
+  std::vector<int, ResMallocAllocator<int>> exps(nvars + 1), e(static_cast<size_t>(nslots) + 1);
+  const int *row0 = keys + begin * width;
+  const size_t pairs = width / 2;
+  std::vector<uint64_t, ResMallocAllocator<uint64_t>> acc(pairs, 0);
+  uint32_t tail = 0;
+  for (size_t i = begin; i < end; i++)
+    {
+      const int *m = mMonomials[i];
+      const size_t k = static_cast<size_t>(mResMonoid.get_component(m));
+      const int *t = totals + static_cast<size_t>(totalAt[k]) * tw;
+      int *key = keys + i * width;
+      // m's exponents follow its hash and component words.
+      bool done = false;
+      if (shape == OrderShape::GRevLex)
+        {
+          // Slot n-1-v is the sum of the first v+1 exponents, the slots
+          // side by side.  With no exponent negative and a total below
+          // 2^31 no sum overflows; otherwise the checked path below
+          // reports what does.
+          int *slots = key + (before == 0 ? 1 : 0) + nvars - 1;
+          int64_t sum = 0;
+          uint32_t sign = 0;
+          for (size_t v = 0; v < nvars; v++)
+            {
+              const int a = m[2 + v], b = t[v];
+              sign |= static_cast<uint32_t>(a | b);
+              sum += static_cast<int64_t>(a) + b;
+              slots[-static_cast<std::ptrdiff_t>(v)] = static_cast<int>(sum);
+            }
+          done = (sign >> 31) == 0 && sum <= INT_MAX;
+        }
+      if (!done)
+        {
+          uint32_t bad = 0;
+          for (size_t v = 0; v < nvars; v++)
+            {
+              const uint32_t a = static_cast<uint32_t>(m[2 + v]), b = static_cast<uint32_t>(t[v]);
+              const uint32_t r = a + b;
+              bad |= (a ^ r) & (b ^ r);  // sign bit: a signed overflow
+              exps[v] = static_cast<int>(r);
+            }
+          if ((bad & 0x80000000u) != 0) throw exc::engine_error("monomial exponent overflow: int32_t + int32_t");
+          // The encoder reports what encodeLinear finds overflowing.
+          if (shape == OrderShape::General || !encodeLinear(mo, exps.data(), e.data()))
+            mMonoid.from_expvector(exps.data(), e.data());
+          for (int j = 0; j < nslots; j++) key[at[static_cast<size_t>(j)]] = e[static_cast<size_t>(j)];
+        }
+      key[before] = mo->component_ascending ? t[nvars] : -t[nvars];
+      key[nslots + 1] = mOrder.mTieBreaker[k];
+      // Two words at a time.
+      for (size_t j = 0; j < pairs; j++)
+        {
+          uint64_t x, y;
+          std::memcpy(&x, key + 2 * j, sizeof x);
+          std::memcpy(&y, row0 + 2 * j, sizeof y);
+          acc[j] |= x ^ y;
+        }
+      if ((width & 1) != 0) tail |= static_cast<uint32_t>(key[width - 1] ^ row0[width - 1]);
+    }
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> words(2 * pairs);
+  std::memcpy(words.data(), acc.data(), pairs * sizeof(uint64_t));
+  for (size_t j = 0; j < 2 * pairs; j++) differ[j] |= words[j];
+  if ((width & 1) != 0) differ[width - 1] |= tail;
+  std::copy(row0, row0 + width, first);
+}
+
+std::vector<int> ResMonomialSorter::sort(bool parallel)
+{
+  std::vector<int> result(mCount);
+  sort(result.data(), parallel);
+  return result;
+}
+
+void ResMonomialSorter::sort(int *result, bool parallel)
+{
+  const size_t n = mCount;
+  if (n == 0) return;
+  mNumComparisons = 0;
+  const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
+  const int nslots = mMonoid.monomial_size();
+  if (mo == nullptr || mo->slot_count != nslots || mResMonoid.n_vars() != mMonoid.n_vars())
+    {
+      std::iota(result, result + n, 0);
+      buildRecords(parallel);
+      std::stable_sort(result, result + n, MonomialSorterObject(mMonoid, mRecords, &mNumComparisons));
+      MonomialSorterObject::mNumComparisons += mNumComparisons;
+      return;
+    }
+  // Each monomial as one row of words compared lexicographically, larger
+  // first: the slots before the component, the component (negated for a
+  // descending position), the other slots, the tie-breaker.  This is the
+  // order of MonomialSorterObject.  The exponents and the position of each
+  // T(k) are read once.
+  const size_t width = static_cast<size_t>(nslots) + 2;
+  const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
+  const size_t ncomps = mOrder.mTotalMonom.size();
+  // T(k)'s exponents and component, for the components that occur.
+  auto &totalAt = mScratch.mTotalAt;
+  auto &totals = mScratch.mTotals;
+  totalAt.assign(ncomps, -1);
+  const size_t tw = nvars + 1;  // exponents, then the component
+  size_t ntotals = 0;
   for (size_t i = 0; i < n; i++)
     {
-      const int *k = keys.data() + i * width;
-      uint64_t key = 0;
-      for (const auto &w : varying)
-        key = (key << w.second) | static_cast<uint64_t>(static_cast<int64_t>(k[w.first]) - lo[w.first]);
-      items[i] = Item{key, static_cast<int>(i)};
+      const size_t k = static_cast<size_t>(mResMonoid.get_component(mMonomials[i]));
+      if (totalAt[k] < 0) totalAt[k] = static_cast<int>(ntotals++);
     }
-  // A stable radix sort, larger keys first, keeps equal keys in list order.
-  {
-    constexpr int kDigit = 11;
-    std::vector<Item, ResMallocAllocator<Item>> other(n);
-    std::vector<size_t, ResMallocAllocator<size_t>> count(size_t{1} << kDigit);
-    const uint64_t mask = (uint64_t{1} << kDigit) - 1;
-    for (int shift = 0; shift < used; shift += kDigit)
+  if (totals.size() < ntotals * tw) totals.resize(ntotals * tw);
+  for (size_t k = 0; k < ncomps; k++)
+    if (totalAt[k] >= 0)
       {
-        std::fill(count.begin(), count.end(), 0);
-        for (const Item &it : items) count[(~it.mKey >> shift) & mask]++;
-        size_t sum = 0;
-        for (size_t &c : count)
-          {
-            size_t t = c;
-            c = sum;
-            sum += t;
-          }
-        for (const Item &it : items) other[count[(~it.mKey >> shift) & mask]++] = it;
-        items.swap(other);
+        const int *T = mOrder.mTotalMonom[k];
+        int *t = totals.data() + static_cast<size_t>(totalAt[k]) * tw;
+        mResMonoid.to_expvector(T, t);
+        t[nvars] = mResMonoid.get_component(T);
       }
-  }
+  OrderShape shape = OrderShape::General;
+  if (linearBlocks(mo))
+    shape = mo->block_count == 1 && mo->block_records[0].kind == MO_GREVLEX &&
+                    mo->block_records[0].variable_count == static_cast<int>(nvars)
+                ? OrderShape::GRevLex
+                : OrderShape::Linear;
+  // Grevlex keys made and packed in two passes, none stored.
+  if (shape == OrderShape::GRevLex && sortGRevLex(result, parallel)) return;
+  if (mScratch.mKeys.size() < width * n) mScratch.mKeys.resize(width * n);
+  // Per word, the bits in which some row differs from the first.
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> differ(width, 0);
+  std::vector<int, ResMallocAllocator<int>> first(width);
+  if (parallel)
+    {
+      tbb::spin_mutex lock;
+      bool seen = false;
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024), [&](const tbb::blocked_range<size_t> &r) {
+        std::vector<uint32_t, ResMallocAllocator<uint32_t>> d(width, 0);
+        std::vector<int, ResMallocAllocator<int>> f(width);
+        fillKeys(r.begin(), r.end(), shape, f.data(), d.data());
+        tbb::spin_mutex::scoped_lock guard(lock);
+        if (!seen) first = f;
+        seen = true;
+        for (size_t j = 0; j < width; j++) differ[j] |= d[j] | static_cast<uint32_t>(f[j] ^ first[j]);
+      });
+    }
+  else
+    fillKeys(0, n, shape, first.data(), differ.data());
+  const int *keys = mScratch.mKeys.data();
+  // The sort key packs as many leading words as fit 64 bits, each word as
+  // an offset from a base in as many bits as it needs; words on which all
+  // rows agree take none.  Rows with equal keys compare the words after
+  // them.  When all rows agree on a word's sign bit they agree on every bit
+  // above its highest differing one, and its low bits up to there order it
+  // (base 0); otherwise the base is its least value and the bits those of
+  // its range.
+  struct Word
+  {
+    size_t mIndex;
+    int mBits;
+    uint32_t mBase;
+    uint32_t mMask;
+  };
+  std::vector<Word, ResMallocAllocator<Word>> varying;
+  int used = 0;
+  size_t packed = 0;  // the words before this one are in the key
+  for (; packed < width; packed++)
+    {
+      const uint32_t d = differ[packed];
+      if (d == 0) continue;
+      Word w{packed, 32 - __builtin_clz(d), 0, 0};
+      if ((d >> 31) != 0)
+        {
+          int lo = INT_MAX, hi = INT_MIN;
+          for (size_t i = 0; i < n; i++)
+            {
+              const int x = keys[i * width + packed];
+              lo = std::min(lo, x);
+              hi = std::max(hi, x);
+            }
+          const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+          w.mBits = 64 - __builtin_clzll(span);
+          w.mBase = static_cast<uint32_t>(lo);
+        }
+      if (used + w.mBits > 64) break;
+      w.mMask = static_cast<uint32_t>((uint64_t{1} << w.mBits) - 1);
+      varying.push_back(w);
+      used += w.mBits;
+    }
+  auto keyOf = [&](size_t i) {
+    const int *k = keys + i * width;
+    uint64_t key = 0;
+    for (const Word &w : varying)
+      key = (key << w.mBits) | ((static_cast<uint32_t>(k[w.mIndex]) - w.mBase) & w.mMask);
+    return key;
+  };
+  if (packed == width)
+    {
+      sortByKeys(n, used, keyOf, mScratch, result);
+      return;
+    }
+  struct Item
+  {
+    uint64_t mKey;
+    int mIndex;
+  };
+  std::vector<Item, ResMallocAllocator<Item>> itemStore(n), otherStore(n);
+  for (size_t i = 0; i < n; i++) itemStore[i] = Item{keyOf(i), static_cast<int>(i)};
+  // A stable radix sort, larger keys first, keeps equal keys in list order.
+  Item *items = itemStore.data();
+  Item *other = otherStore.data();
+  radixSortDescending(items, other, n, used, [](const Item &x) { return x.mKey; });
   if (packed < width)
     {
       // Rows with equal keys: ordered by the words after the key, equal
       // records by their list order.
       const size_t first = packed;
       auto comesFirst = [&](const Item &a, const Item &b) {
-        const int *ka = keys.data() + static_cast<size_t>(a.mIndex) * width;
-        const int *kb = keys.data() + static_cast<size_t>(b.mIndex) * width;
+        const int *ka = keys + static_cast<size_t>(a.mIndex) * width;
+        const int *kb = keys + static_cast<size_t>(b.mIndex) * width;
         for (size_t j = first; j < width; j++)
           if (ka[j] != kb[j]) return ka[j] > kb[j];
         return a.mIndex < b.mIndex;
@@ -226,14 +665,12 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
             {
               if (parallel && e - b >= 4096)
                 // Comparisons are not counted: the threads would share the count.
-                tbb::parallel_sort(items.begin() + static_cast<long>(b), items.begin() + static_cast<long>(e),
-                                   comesFirst);
+                tbb::parallel_sort(items + b, items + e, comesFirst);
               else
-                std::sort(items.begin() + static_cast<long>(b), items.begin() + static_cast<long>(e),
-                          [&](const Item &x, const Item &y) {
-                            ++count;
-                            return comesFirst(x, y);
-                          });
+                std::sort(items + b, items + e, [&](const Item &x, const Item &y) {
+                  ++count;
+                  return comesFirst(x, y);
+                });
             }
           b = e;
         }
@@ -241,12 +678,11 @@ std::vector<int> ResMonomialSorter::sort(bool parallel)
       MonomialSorterObject::mNumComparisons += count;
     }
   for (size_t i = 0; i < n; i++) result[i] = items[i].mIndex;
-  return result;
 }
 
 bool ResMonomialSorter::ordered()
 {
-  if (mMonomials.size() < 2) return true;
+  if (mCount < 2) return true;
   buildRecords(false);
   mNumComparisons = 0;
   MonomialSorterObject before(mMonoid, mRecords, &mNumComparisons);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exceptions.hpp"
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
@@ -68,6 +69,21 @@ TEST(FrameColumnSort, AgreesWithTheComparisonObject)
       {"grevlex", 20, 40, 200, 1000000},        // the key does not hold every word
       {"lex,positionup", 20, 1000, 50, 1 << 30},
       {"weights{1,2,3,4,5,6,7,8},grevlex", 8, 9, 30, 30},
+      // Grevlex keys packed without storing them, the component first or
+      // last; then keys wider than a word, with and without room for the
+      // position beside them.
+      {"positionup,grevlex", 7, 5, 40, 40},
+      {"grevlex,positionup", 9, 2, 4, 3000},
+      {"grevlex", 12, 7, 60, 1 << 20},
+      {"grevlex", 16, 15, 300, 1 << 12},
+      // Orders whose slots are written without the encoder: weighted
+      // grevlex, several blocks, negated exponents.
+      {"grevlex{1,2,3,1,2,3}", 6, 4, 10, 10},
+      {"lex(2),grevlex,positiondown", 7, 3, 20, 20},
+      {"revlex", 5, 3, 8, 8},
+      // Packed slots: the encoder writes them.
+      {"grevlex2", 6, 3, 10, 10},
+      {"lex4", 5, 3, 10, 10},
   };
   std::mt19937 gen(7);
   for (const Case &c : cases)
@@ -115,5 +131,39 @@ TEST(FrameColumnSort, AgreesWithTheComparisonObject)
       std::vector<const int *> one{monoms[0]};
       ResMonomialSorter single(M, RM, order, one);
       EXPECT_EQ(single.sort(), std::vector<int>{0});
+    }
+}
+
+// A total monomial whose exponents overflow when multiplied in is reported,
+// on the grevlex road and on the encoder's.
+TEST(FrameColumnSort, ExponentOverflowIsReported)
+{
+  // The exponent of b in T(0) and in the second column: their sum leaves
+  // 32 bits, or the 15 bits of a packed slot.
+  const struct
+  {
+    const char *ordering;
+    int total, column;
+  } cases[] = {{"grevlex", 2000000000, 1000000000}, {"lex", 2000000000, 1000000000}, {"grevlex2", 30000, 5000}};
+  for (const auto &c : cases)
+    {
+      const char *ordering = c.ordering;
+      SCOPED_TRACE(ordering);
+      const PolyRing *R = xqtest::make_poly_ring("ZZ/101", {"a", "b", "c"}, ordering);
+      const Monoid &M = *R->getMonoid();
+      ResMonoidDense RM(3, {1, 1, 1}, {}, GRevLex);
+      std::vector<int> T(5), m1(5), m2(5);
+      const int big[3] = {0, c.total, 1}, small[3] = {1, 0, 0}, large[3] = {0, c.column, 0};
+      RM.from_expvector(big, 0, T.data());
+      RM.from_expvector(small, 0, m1.data());
+      RM.from_expvector(large, 0, m2.data());
+      ResSchreyerOrder order;
+      order.mTotalMonom.push_back(T.data());
+      order.mTieBreaker.push_back(0);
+      std::vector<const int *> fine{m1.data()}, overflowing{m1.data(), m2.data()};
+      ResMonomialSorter ok(M, RM, order, fine);
+      EXPECT_EQ(ok.sort(), std::vector<int>{0});
+      ResMonomialSorter bad(M, RM, order, overflowing);
+      EXPECT_THROW(bad.sort(), exc::engine_error);
     }
 }

@@ -82,3 +82,57 @@ TEST(FrameMonomials, DivisorTable)
   minimalize_res_varpower_monomials(elems, result);
   EXPECT_EQ(result, (std::vector<int>{1}));
 }
+
+// The column table through a run of matrices: grown while filled, emptied,
+// sized again smaller and larger, released; every stored monomial is found
+// and nothing else is.
+TEST(FrameMonomials, ColumnTableReuse)
+{
+  ResMonoidDense M(2, {1, 1}, {}, GRevLex);
+  ResMonomialsWithComponent conf(M);
+  ResMonomialHashTable H(conf, 2);
+  std::vector<std::vector<int>> monoms;
+  for (int a = 0; a < 40; a++)
+    for (int b = 0; b < 40; b++)
+      {
+        int e[2] = {a, b};
+        std::vector<int> m(4);
+        M.from_expvector(e, (a + b) % 3, m.data());
+        monoms.push_back(m);
+      }
+  auto fill = [&](size_t n) {
+    for (size_t i = 0; i < n; i++)
+      {
+        const int *found = nullptr;
+        EXPECT_FALSE(H.find_or_insert(monoms[i].data(), found)) << i;
+      }
+    for (size_t i = 0; i < monoms.size(); i++)
+      {
+        const int *m = monoms[i].data();
+        const uint32_t h = static_cast<uint32_t>(conf.hash_value(m));
+        const int *found = H.find(h, [&](const int *q) { return M.is_equal(q, m); });
+        EXPECT_EQ(found, i < n ? m : nullptr) << i;
+      }
+    EXPECT_EQ(H.size(), n);
+    EXPECT_LE(2 * H.size(), H.capacity());
+  };
+  fill(1000);  // grows from 4 slots
+  const size_t grown = H.capacity();
+  H.reserve(1200);  // grows, keeping what it holds
+  EXPECT_EQ(H.size(), 1000u);
+  EXPECT_GT(H.capacity(), grown);
+  H.reset();
+  H.reserve(10);  // an empty table at a smaller size
+  EXPECT_EQ(H.size(), 0u);
+  EXPECT_LT(H.capacity(), grown);
+  fill(0);
+  fill(200);
+  H.reset();
+  H.reserve(1600);  // larger than ever
+  fill(1600);
+  H.release();
+  EXPECT_EQ(H.capacity(), 4u);
+  fill(3);
+  H.reset();
+  fill(0);
+}
