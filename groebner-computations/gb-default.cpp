@@ -160,6 +160,24 @@ void unpack_nibbles(const uint8_t *__restrict in, int32_t *__restrict out, size_
     }
 }
 
+// out[k] = in[k] for n residues below 2^16; eight at a time where SSE2 is
+// at hand (shifted by 2^15 into the range of the signed packing, and back).
+void narrow_residues(const uint32_t *__restrict in, uint16_t *__restrict out, size_t n)
+{
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i shift = _mm_set1_epi32(32768);
+  const __m128i back = _mm_set1_epi16(static_cast<short>(0x8000));
+  for (; k + 8 <= n; k += 8)
+    {
+      const __m128i a = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + k)), shift);
+      const __m128i b = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + k + 4)), shift);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), _mm_xor_si128(_mm_packs_epi32(a, b), back));
+    }
+#endif
+  for (; k < n; k++) out[k] = static_cast<uint16_t>(in[k]);
+}
+
 // out[k] = in[k] for the n words of in (one byte each); sixteen at a time
 // where SSE2 is at hand.
 void widen_bytes(const int8_t *__restrict in, int32_t *__restrict out, size_t n)
@@ -322,6 +340,8 @@ class gbA::ZZpEngine
   // exact until a monomial that may lie outside enters it (wide_); from
   // then on until it is cleared, equal hashes are checked word by word.
   std::vector<uint64_t> hash_weights;  // 2^(bits * i)
+  int hash_bits_ = 0;  // bits
+  std::array<uint64_t, 256> pair_hash_{};  // a byte of two words w0 | w1 << 4: w0 + w1 2^bits
   int32_t half_ = 0;  // 0: never exact
   bool wide_ = false;
 
@@ -476,6 +496,8 @@ class gbA::ZZpEngine
     for (int i = 0; i < W; i++)
       hash_weights.push_back(bits * i < 64 ? uint64_t{1} << (bits * i) : 0);
     half_ = bits >= 2 ? int32_t{1} << (bits - 1) : 0;
+    hash_bits_ = bits;
+    for (uint64_t b = 0; b < 256; b++) pair_hash_[b] = (b & 15) + ((b >> 4) << bits);
     for (int i = 0; i < sbc; i++) order_.push_back(i);
     order_.push_back(ns);
     for (int i = sbc; i < ns; i++) order_.push_back(i);
@@ -583,6 +605,8 @@ class gbA::ZZpEngine
           {
             if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
           }
+        else if (g->tiny)
+          hash_tiny(reinterpret_cast<const uint8_t *>(g->mon8.data()), n, g->tiny_comp, phash.data() + h0);
         else
           {
             uint64_t *__restrict hs = phash.data() + h0;
@@ -627,10 +651,43 @@ class gbA::ZZpEngine
     else
       {
         const uint16_t *__restrict co = g->coef16.data();
-        for (size_t k = 0; k < n; k++) a[k] = co[k];
+        size_t k = 0;
+#if defined(__SSE2__)
+        // eight residues at a time
+        const __m128i zero = _mm_setzero_si128();
+        for (; k + 8 <= n; k += 8)
+          {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(co + k));
+            const __m128i lo = _mm_unpacklo_epi16(x, zero), hi = _mm_unpackhi_epi16(x, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k), _mm_unpacklo_epi32(lo, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k + 2), _mm_unpackhi_epi32(lo, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k + 4), _mm_unpacklo_epi32(hi, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k + 6), _mm_unpackhi_epi32(hi, zero));
+          }
+#endif
+        for (; k < n; k++) a[k] = co[k];
       }
     index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
+  }
+  // The hashes of the n rows of a tiny form (two slot words a byte, the
+  // component word comp): the hash is linear in the words, so a row's is
+  // the sum over its bytes of the hash of the byte's two words (a table)
+  // at the byte's place, and comp's.
+  void hash_tiny(const uint8_t *__restrict in, size_t n, int32_t comp, uint64_t *__restrict hs) const
+  {
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    const uint64_t hc = static_cast<uint64_t>(static_cast<int64_t>(comp)) * hash_weights[static_cast<size_t>(ns)];
+    const uint64_t *__restrict T = pair_hash_.data();
+    size_t places = 0;  // the bytes whose place lies within 64 bits
+    while (places < per && 2 * places * static_cast<size_t>(hash_bits_) < 64) places++;
+    const int step = 2 * hash_bits_;
+    for (size_t k = 0; k < n; k++, in += per)
+      {
+        uint64_t h = hc;
+        for (size_t j = 0; j < places; j++) h += T[in[j]] << (step * static_cast<int>(j));
+        hs[k] = h;
+      }
   }
   // The hashes of the n rows of r.  WC: W as a constant, or 0.
   template <int WC>
@@ -734,6 +791,14 @@ class gbA::ZZpEngine
             bad4 = _mm_or_si128(bad4, _mm_or_si128(_mm_add_epi32(a, bias), _mm_add_epi32(b, bias)));
             _mm_storel_epi64(reinterpret_cast<__m128i *>(out + j),
                              _mm_packs_epi16(_mm_packs_epi32(a, b), zero));
+          }
+        if (j + 4 <= w)
+          {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + j));
+            bad4 = _mm_or_si128(bad4, _mm_add_epi32(a, bias));
+            const int32_t four = _mm_cvtsi128_si32(_mm_packs_epi16(_mm_packs_epi32(a, zero), zero));
+            std::memcpy(out + j, &four, 4);
+            j += 4;
           }
 #endif
         for (; j < w; j++)
@@ -847,7 +912,8 @@ class gbA::ZZpEngine
           if (!tight && c != 0) P->hash[n - 1] = hash_of(t);
           if (tight && p < 65536)
             {
-              P->coef16.assign(P->coef.begin(), P->coef.end());
+              P->coef16.resize(n);
+              narrow_residues(P->coef.data(), P->coef16.data(), n);
               raw_vector<uint32_t>().swap(P->coef);
             }
           return;
