@@ -586,7 +586,8 @@ class gbA::ZZpEngine
               {
                 // rows of whole bytes: the stream at once, then the components
                 unpack_nibbles(in, o, n * per);
-                for (size_t k = 0; k < n; k++) o[k * w + static_cast<size_t>(ns)] = g->tiny_comp;
+                if (g->tiny_comp != 0)  // (the unpacked component words are 0)
+                  for (size_t k = 0; k < n; k++) o[k * w + static_cast<size_t>(ns)] = g->tiny_comp;
               }
             else
               for (size_t k = 0; k < n; k++, in += per, o += w)
