@@ -675,17 +675,34 @@ class gbA::ZZpEngine
   // component word comp): the hash is linear in the words, so a row's is
   // the sum over its bytes of the hash of the byte's two words (a table)
   // at the byte's place, and comp's.
-  void hash_tiny(const uint8_t *__restrict in, size_t n, int32_t comp, uint64_t *__restrict hs) const
+  void hash_tiny(const uint8_t *in, size_t n, int32_t comp, uint64_t *hs) const
   {
-    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    // (the usual widths with the usual digits as constants: shifts by constants)
+    if (hash_bits_ == 64 / W) switch (W)
+        {
+          case 8: return hash_tiny_w<8>(in, n, comp, hs);
+          case 10: return hash_tiny_w<10>(in, n, comp, hs);
+          case 11: return hash_tiny_w<11>(in, n, comp, hs);
+          case 12: return hash_tiny_w<12>(in, n, comp, hs);
+          case 14: return hash_tiny_w<14>(in, n, comp, hs);
+          case 16: return hash_tiny_w<16>(in, n, comp, hs);
+          default: break;
+        }
+    hash_tiny_w<0>(in, n, comp, hs);
+  }
+  template <int WC>
+  void hash_tiny_w(const uint8_t *__restrict in, size_t n, int32_t comp, uint64_t *__restrict hs) const
+  {
+    const size_t per = static_cast<size_t>(WC != 0 ? WC : W) / 2;  // (ns + 1) / 2
     const uint64_t hc = static_cast<uint64_t>(static_cast<int64_t>(comp)) * hash_weights[static_cast<size_t>(ns)];
     const uint64_t *__restrict T = pair_hash_.data();
+    const int step = 2 * (WC != 0 ? 64 / WC : hash_bits_);
     size_t places = 0;  // the bytes whose place lies within 64 bits
-    while (places < per && 2 * places * static_cast<size_t>(hash_bits_) < 64) places++;
-    const int step = 2 * hash_bits_;
+    while (places < per && places * static_cast<size_t>(step) < 64) places++;
     for (size_t k = 0; k < n; k++, in += per)
       {
         uint64_t h = hc;
+#pragma GCC unroll 8
         for (size_t j = 0; j < places; j++) h += T[in[j]] << (step * static_cast<int>(j));
         hs[k] = h;
       }
