@@ -1,7 +1,9 @@
 // Groebner bases through the default computation (choose_gb, algorithm 0):
 // cyclic-6, cyclic-7, katsura-7 and katsura-8 over ZZ/32003 in grevlex, and
 // cyclic-5 over QQ, without the change of basis; cyclic-6 and katsura-7
-// with it.  Counters: the basis size, the collected heap after the
+// with it; cyclic-6 and katsura-7 again with the lazy stream sum of the
+// prime-field reduction (gbA::lazy_zzp_sums) beside its default table
+// sum.  Counters: the basis size, the collected heap after the
 // computation and the process's peak resident size (run one benchmark per
 // process, with --benchmark_filter, for a peak of its own).
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include "bench/systems.hpp"
 #include "engine.hpp"
 #include "free-modules/freemod.hpp"
+#include "groebner-computations/gb-default.hpp"
 #include "interface/aring.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
@@ -65,8 +68,10 @@ long peak_rss_kb()
 }
 
 void run(benchmark::State &state, const PolyRing *R, const gc_vector<ring_elem> &fs,
-         int change_rows = 0)
+         int change_rows = 0, bool lazy = false)
 {
+  const bool saved = gbA::lazy_zzp_sums;
+  gbA::lazy_zzp_sums = lazy;
   const Matrix *m = row(R, fs);
   Xq_arrayint w = Xq_makearrayint(R->n_vars());
   for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
@@ -80,6 +85,7 @@ void run(benchmark::State &state, const PolyRing *R, const gc_vector<ring_elem> 
       n = gb->n_cols();
       benchmark::DoNotOptimize(gb);
     }
+  gbA::lazy_zzp_sums = saved;
   state.counters["basis"] = n;
   state.counters["gc_no"] = static_cast<double>(GC_get_gc_no());
   state.counters["heap_MB"] = static_cast<double>(GC_get_heap_size()) / (1 << 20);
@@ -123,6 +129,17 @@ void BM_katsura7_zp_change(benchmark::State &state)
   const PolyRing *R = zp_ring(8);
   run(state, R, katsura(R, 7), -1);
 }
+// The lazy stream sum instead of the table of distinct monomials.
+void BM_cyclic6_zp_lazy(benchmark::State &state)
+{
+  const PolyRing *R = zp_ring(6);
+  run(state, R, cyclic(R, 6), 0, true);
+}
+void BM_katsura7_zp_lazy(benchmark::State &state)
+{
+  const PolyRing *R = zp_ring(8);
+  run(state, R, katsura(R, 7), 0, true);
+}
 void BM_cyclic5_qq(benchmark::State &state)
 {
   IXq_initialize();
@@ -139,5 +156,7 @@ BENCHMARK(BM_katsura8_zp)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_cyclic5_qq)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cyclic6_zp_change)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_katsura7_zp_change)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cyclic6_zp_lazy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_katsura7_zp_lazy)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -159,6 +160,24 @@ void unpack_nibbles(const uint8_t *__restrict in, int32_t *__restrict out, size_
     }
 }
 
+// out[k] = in[k] for n residues below 2^16; eight at a time where SSE2 is
+// at hand (shifted by 2^15 into the range of the signed packing, and back).
+void narrow_residues(const uint32_t *__restrict in, uint16_t *__restrict out, size_t n)
+{
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i shift = _mm_set1_epi32(32768);
+  const __m128i back = _mm_set1_epi16(static_cast<short>(0x8000));
+  for (; k + 8 <= n; k += 8)
+    {
+      const __m128i a = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + k)), shift);
+      const __m128i b = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + k + 4)), shift);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), _mm_xor_si128(_mm_packs_epi32(a, b), back));
+    }
+#endif
+  for (; k < n; k++) out[k] = static_cast<uint16_t>(in[k]);
+}
+
 // out[k] = in[k] for the n words of in (one byte each); sixteen at a time
 // where SSE2 is at hand.
 void widen_bytes(const int8_t *__restrict in, int32_t *__restrict out, size_t n)
@@ -203,6 +222,53 @@ struct gbA::PackedPoly
   int64_t maxabs = INT64_MAX;
   int32_t tiny_comp = 0;  // the component word of every term (tiny form)
   raw_vector<uint16_t> coef16;
+  // Owners: the element slot holding it, and every stream of a lazy sum
+  // reading it (gbA::drop_ref frees it with the last one).
+  mutable int refs = 1;
+  // The lazy sum (ZZpStreams): its streams c * m * src[..] and the nodes
+  // they are at.  A paused lazy sum (lazy, n = 0) keeps the whole state,
+  // handed over without copying; each live stream holds a reference to its
+  // source.
+  struct Stream
+  {
+    const uint8_t *rec;  // the record of the current term (see srec)
+    const uint8_t *end;  // past the last record
+    const PackedPoly *src;  // null: a free entry
+    uint64_t c;      // the multiplier residue
+    uint64_t mhash;  // the hash of the multiplier monomial
+    uint32_t stride;
+    int32_t next;  // the next stream at the same node, or -1
+  };
+  struct HeapEntry
+  {
+    uint64_t k1, k2;  // the first four words of the order, biased to unsigned
+    uint32_t idx;     // the node
+  };
+  struct State
+  {
+    raw_vector<Stream> st;
+    raw_vector<int32_t> smon;  // W words per stream: its multiplier
+    raw_vector<int32_t> free_st;
+    raw_vector<int32_t> nmon;  // W words per node: its monomial
+    raw_vector<uint64_t> nhash;
+    raw_vector<int32_t> nhead;  // the first stream of the node
+    raw_vector<int32_t> free_nodes;
+    size_t nnodes = 0;  // nodes in use or free
+    raw_vector<HeapEntry> heap;  // the nodes in use, a max-heap
+    bool wide = false;
+    size_t capacity_bytes() const
+    {
+      return st.capacity() * sizeof(Stream) + 4 * (smon.capacity() + free_st.capacity() + nmon.capacity() +
+                                                  nhead.capacity() + free_nodes.capacity()) +
+             8 * nhash.capacity() + heap.capacity() * sizeof(HeapEntry);
+    }
+  };
+  bool lazy = false;
+  std::unique_ptr<State> state;
+  // The terms as the lazy sum reads them (made on first use there; see
+  // ZZpStreams::make_records), srec_stride bytes each.
+  mutable raw_vector<uint8_t> srec;
+  mutable uint32_t srec_stride = 0;
 
   // Room for exactly n terms of W words (copies that are kept, element
   // and pair polynomials, take no more memory than they hold).
@@ -247,7 +313,8 @@ struct gbA::PackedPoly
   size_t capacity_words() const
   {
     return mon.capacity() + coef.capacity() + 2 * hash.capacity() + mon8.capacity() / 4 +
-           coef16.capacity() / 2;
+           coef16.capacity() / 2 + srec.capacity() / 4 +
+           (state != nullptr ? state->capacity_bytes() / 4 : 0);
   }
 };
 
@@ -273,6 +340,8 @@ class gbA::ZZpEngine
   // exact until a monomial that may lie outside enters it (wide_); from
   // then on until it is cleared, equal hashes are checked word by word.
   std::vector<uint64_t> hash_weights;  // 2^(bits * i)
+  int hash_bits_ = 0;  // bits
+  std::array<uint64_t, 256> pair_hash_{};  // a byte of two words w0 | w1 << 4: w0 + w1 2^bits
   int32_t half_ = 0;  // 0: never exact
   bool wide_ = false;
 
@@ -427,6 +496,8 @@ class gbA::ZZpEngine
     for (int i = 0; i < W; i++)
       hash_weights.push_back(bits * i < 64 ? uint64_t{1} << (bits * i) : 0);
     half_ = bits >= 2 ? int32_t{1} << (bits - 1) : 0;
+    hash_bits_ = bits;
+    for (uint64_t b = 0; b < 256; b++) pair_hash_[b] = (b & 15) + ((b >> 4) << bits);
     for (int i = 0; i < sbc; i++) order_.push_back(i);
     order_.push_back(ns);
     for (int i = sbc; i < ns; i++) order_.push_back(i);
@@ -515,7 +586,8 @@ class gbA::ZZpEngine
               {
                 // rows of whole bytes: the stream at once, then the components
                 unpack_nibbles(in, o, n * per);
-                for (size_t k = 0; k < n; k++) o[k * w + static_cast<size_t>(ns)] = g->tiny_comp;
+                if (g->tiny_comp != 0)  // (the unpacked component words are 0)
+                  for (size_t k = 0; k < n; k++) o[k * w + static_cast<size_t>(ns)] = g->tiny_comp;
               }
             else
               for (size_t k = 0; k < n; k++, in += per, o += w)
@@ -534,6 +606,8 @@ class gbA::ZZpEngine
           {
             if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
           }
+        else if (g->tiny)
+          hash_tiny(reinterpret_cast<const uint8_t *>(g->mon8.data()), n, g->tiny_comp, phash.data() + h0);
         else
           {
             uint64_t *__restrict hs = phash.data() + h0;
@@ -578,10 +652,60 @@ class gbA::ZZpEngine
     else
       {
         const uint16_t *__restrict co = g->coef16.data();
-        for (size_t k = 0; k < n; k++) a[k] = co[k];
+        size_t k = 0;
+#if defined(__SSE2__)
+        // eight residues at a time
+        const __m128i zero = _mm_setzero_si128();
+        for (; k + 8 <= n; k += 8)
+          {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(co + k));
+            const __m128i lo = _mm_unpacklo_epi16(x, zero), hi = _mm_unpackhi_epi16(x, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k), _mm_unpacklo_epi32(lo, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k + 2), _mm_unpackhi_epi32(lo, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k + 4), _mm_unpacklo_epi32(hi, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(a + k + 6), _mm_unpackhi_epi32(hi, zero));
+          }
+#endif
+        for (; k < n; k++) a[k] = co[k];
       }
     index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
+  }
+  // The hashes of the n rows of a tiny form (two slot words a byte, the
+  // component word comp): the hash is linear in the words, so a row's is
+  // the sum over its bytes of the hash of the byte's two words (a table)
+  // at the byte's place, and comp's.
+  void hash_tiny(const uint8_t *in, size_t n, int32_t comp, uint64_t *hs) const
+  {
+    // (the usual widths with the usual digits as constants: shifts by constants)
+    if (hash_bits_ == 64 / W) switch (W)
+        {
+          case 8: return hash_tiny_w<8>(in, n, comp, hs);
+          case 10: return hash_tiny_w<10>(in, n, comp, hs);
+          case 11: return hash_tiny_w<11>(in, n, comp, hs);
+          case 12: return hash_tiny_w<12>(in, n, comp, hs);
+          case 14: return hash_tiny_w<14>(in, n, comp, hs);
+          case 16: return hash_tiny_w<16>(in, n, comp, hs);
+          default: break;
+        }
+    hash_tiny_w<0>(in, n, comp, hs);
+  }
+  template <int WC>
+  void hash_tiny_w(const uint8_t *__restrict in, size_t n, int32_t comp, uint64_t *__restrict hs) const
+  {
+    const size_t per = static_cast<size_t>(WC != 0 ? WC : W) / 2;  // (ns + 1) / 2
+    const uint64_t hc = static_cast<uint64_t>(static_cast<int64_t>(comp)) * hash_weights[static_cast<size_t>(ns)];
+    const uint64_t *__restrict T = pair_hash_.data();
+    const int step = 2 * (WC != 0 ? 64 / WC : hash_bits_);
+    size_t places = 0;  // the bytes whose place lies within 64 bits
+    while (places < per && places * static_cast<size_t>(step) < 64) places++;
+    for (size_t k = 0; k < n; k++, in += per)
+      {
+        uint64_t h = hc;
+#pragma GCC unroll 8
+        for (size_t j = 0; j < places; j++) h += T[in[j]] << (step * static_cast<int>(j));
+        hs[k] = h;
+      }
   }
   // The hashes of the n rows of r.  WC: W as a constant, or 0.
   template <int WC>
@@ -685,6 +809,14 @@ class gbA::ZZpEngine
             bad4 = _mm_or_si128(bad4, _mm_or_si128(_mm_add_epi32(a, bias), _mm_add_epi32(b, bias)));
             _mm_storel_epi64(reinterpret_cast<__m128i *>(out + j),
                              _mm_packs_epi16(_mm_packs_epi32(a, b), zero));
+          }
+        if (j + 4 <= w)
+          {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + j));
+            bad4 = _mm_or_si128(bad4, _mm_add_epi32(a, bias));
+            const int32_t four = _mm_cvtsi128_si32(_mm_packs_epi16(_mm_packs_epi32(a, zero), zero));
+            std::memcpy(out + j, &four, 4);
+            j += 4;
           }
 #endif
         for (; j < w; j++)
@@ -798,7 +930,8 @@ class gbA::ZZpEngine
           if (!tight && c != 0) P->hash[n - 1] = hash_of(t);
           if (tight && p < 65536)
             {
-              P->coef16.assign(P->coef.begin(), P->coef.end());
+              P->coef16.resize(n);
+              narrow_residues(P->coef.data(), P->coef16.data(), n);
               raw_vector<uint32_t>().swap(P->coef);
             }
           return;
@@ -1024,8 +1157,618 @@ class gbA::ZZpEngine
   }
 };
 
+// The same sum, formed lazily: a set of streams c * m * g[pos..] over
+// packed copies g shared with the computation (a stream holds a reference
+// to its copy, so that replacing or auto-reducing an element cannot free
+// what a stream still reads).  A stream's next term is formed only when
+// the stream comes to the top.  The streams now at the same monomial are
+// chained to one node; a small hash table over the nodes finds the node of
+// a monomial, and a max-heap orders the nodes.  Both hold about as many
+// entries as there are streams, so they stay in the caches.  A node at the
+// top sums its streams' terms in 64 bits, reduces once, and its streams
+// move on.  Pausing hands the streams, nodes and heap over to the pair
+// whole (nothing is written out or copied); resuming takes them back and
+// indexes the nodes again.
+//
+// A stream reads its copy's terms as records (hash, residue, then the
+// words, one byte each when they fit), made once per copy, so that the
+// next term of a stream is one short read.
+class gbA::ZZpStreams
+{
+  using Stream = PackedPoly::Stream;
+  using HeapEntry = PackedPoly::HeapEntry;
+  using State = PackedPoly::State;
+
+  const gbA *G;  // drops the references of finished streams
+  const Monoid *M;
+  int ns;   // monoid slots
+  int W;    // ns + 1
+  int sbc;  // slots before the component
+  bool guarded_;  // packed slots: products go through the monoid's checks
+  uint64_t p;
+  uint64_t pinv;
+  // The hash of a monomial is ZZpEngine's (the copies carry it): the
+  // number whose digits in base 2^bits are its words, one to one on the
+  // monomials whose words lie in -half .. half-1.  While every stream's
+  // terms are sure to lie there, equal hashes are equal monomials and a
+  // term joining a node forms no monomial; from the first stream that may
+  // leave that range until the sum is emptied (State::wide), monomials are
+  // formed and compared.
+  std::vector<uint64_t> hash_weights;
+  int32_t half_ = 0;  // 0: never exact
+
+  State s_;  // the sum
+
+  struct Slot
+  {
+    uint64_t hash;
+    int32_t node;  // -1: empty
+  };
+  raw_vector<Slot> table_;  // the nodes of s_
+  size_t mask_ = 0;
+  int shift_ = 64;
+
+  int ord4_[4] = {0, 0, 0, 0};
+  std::vector<int> order_;
+  std::vector<int32_t> buf_;
+
+  // the width-specific placement (W as a constant for the usual widths)
+  void (ZZpStreams::*place_list_)(int32_t, bool) = nullptr;
+
+  int32_t *nmon(uint32_t n) { return s_.nmon.data() + static_cast<size_t>(n) * W; }
+  const int32_t *nmon(uint32_t n) const { return s_.nmon.data() + static_cast<size_t>(n) * W; }
+
+  uint64_t reduce(uint64_t a) const
+  {
+    uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(a) * pinv) >> 64);
+    uint64_t r = a - q * p;
+    return r >= p ? r - p : r;
+  }
+  size_t home(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift_); }
+
+  HeapEntry entry_of(const int32_t *m, uint32_t idx) const
+  {
+    uint32_t w[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < W; i++)
+      w[i] = static_cast<uint32_t>(m[ord4_[i]]) ^ 0x80000000u;
+    return HeapEntry{(static_cast<uint64_t>(w[0]) << 32) | w[1],
+                     (static_cast<uint64_t>(w[2]) << 32) | w[3], idx};
+  }
+  bool greater(const HeapEntry &a, const HeapEntry &b) const
+  {
+    if (a.k1 != b.k1) return a.k1 > b.k1;
+    if (a.k2 != b.k2) return a.k2 > b.k2;
+    if (W <= 4) return false;
+    return compare(nmon(a.idx), nmon(b.idx)) > 0;
+  }
+  void sift_up(size_t k)
+  {
+    HeapEntry *__restrict hp = s_.heap.data();
+    HeapEntry x = hp[k];
+    while (k > 0)
+      {
+        size_t parent = (k - 1) / 2;
+        if (!greater(x, hp[parent])) break;
+        hp[k] = hp[parent];
+        k = parent;
+      }
+    hp[k] = x;
+  }
+  void pop_top()
+  {
+    raw_vector<HeapEntry> &heap = s_.heap;
+    const HeapEntry x = heap.back();
+    heap.pop_back();
+    const size_t n = heap.size();
+    if (n == 0) return;
+    HeapEntry *__restrict hp = heap.data();
+    size_t k = 0;
+    for (;;)
+      {
+        size_t c = 2 * k + 1;
+        if (c + 1 < n)
+          c += greater(hp[c + 1], hp[c]) ? 1 : 0;
+        else if (c >= n)
+          break;
+        hp[k] = hp[c];
+        k = c;
+      }
+    while (k > 0)
+      {
+        const size_t parent = (k - 1) / 2;
+        if (!greater(x, hp[parent])) break;
+        hp[k] = hp[parent];
+        k = parent;
+      }
+    hp[k] = x;
+  }
+
+  // The table of s_'s nodes, of nslots (a power of 2, at least four times
+  // the nodes).
+  void rehash(size_t nslots)
+  {
+    if (table_.size() != nslots)
+      {
+        table_.resize(nslots);
+        mask_ = nslots - 1;
+        shift_ = 64;
+        for (size_t t = nslots; t > 1; t >>= 1) shift_--;
+      }
+    for (Slot &x : table_) x.node = -1;
+    index_nodes();
+  }
+  void index_nodes()
+  {
+    for (const HeapEntry &e : s_.heap)
+      {
+        const uint64_t h = s_.nhash[e.idx];
+        size_t k = home(h);
+        while (table_[k].node >= 0) k = (k + 1) & mask_;
+        table_[k] = Slot{h, static_cast<int32_t>(e.idx)};
+      }
+  }
+  // Takes node n out of the table (linear probing: the entries after it
+  // that may not stay move back).
+  void unlink(uint32_t n)
+  {
+    Slot *__restrict tab = table_.data();
+    const size_t msk = mask_;
+    size_t i = home(s_.nhash[n]);
+    while (tab[i].node != static_cast<int32_t>(n)) i = (i + 1) & msk;
+    size_t j = i;
+    for (;;)
+      {
+        j = (j + 1) & msk;
+        if (tab[j].node < 0) break;
+        const size_t k = home(tab[j].hash);
+        // the entry at j stays when its home lies cyclically in (i, j]
+        const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+        if (stays) continue;
+        tab[i] = tab[j];
+        i = j;
+      }
+    tab[i].node = -1;
+  }
+  // The table emptied of s_'s nodes (fewer than a sweep of the table).
+  void unindex_nodes()
+  {
+    if (8 * s_.heap.size() > table_.size())
+      {
+        for (Slot &x : table_) x.node = -1;
+        return;
+      }
+    for (const HeapEntry &e : s_.heap)
+      {
+        size_t i = home(s_.nhash[e.idx]);
+        while (table_[i].node != static_cast<int32_t>(e.idx)) i = (i + 1) & mask_;
+        table_[i].node = -1;
+      }
+  }
+
+  uint32_t new_node()
+  {
+    if (!s_.free_nodes.empty())
+      {
+        const uint32_t n = static_cast<uint32_t>(s_.free_nodes.back());
+        s_.free_nodes.pop_back();
+        return n;
+      }
+    const uint32_t n = static_cast<uint32_t>(s_.nnodes++);
+    if (s_.nhash.size() < s_.nnodes)
+      {
+        const size_t cap = std::max<size_t>(16, 2 * s_.nhash.size());
+        s_.nhash.resize(cap);
+        s_.nhead.resize(cap);
+        s_.nmon.resize(cap * static_cast<size_t>(W));
+      }
+    return n;
+  }
+
+  // The records of g (made on first use): per term the hash (8 bytes),
+  // the residue (4 bytes), then the W words (one byte each for a narrow
+  // copy), padded to 8 bytes.
+  static void make_records(const PackedPoly *g, size_t W)
+  {
+    const size_t ws = g->narrow ? 1 : 4;
+    const size_t stride = (12 + W * ws + 7) & ~size_t{7};
+    const size_t n = static_cast<size_t>(g->n);
+    g->srec.resize(n * stride);
+    uint8_t *out = g->srec.data();
+    for (size_t k = 0; k < n; k++, out += stride)
+      {
+        std::memcpy(out, &g->hash[k], 8);
+        std::memcpy(out + 8, &g->coef[k], 4);
+        if (g->narrow)
+          std::memcpy(out + 12, g->mon8.data() + k * W, W);
+        else
+          std::memcpy(out + 12, g->mon.data() + k * W, 4 * W);
+      }
+    g->srec_stride = static_cast<uint32_t>(stride);
+  }
+
+  // The product monomial of stream S at its current record into r.  T: the
+  // type of the record's words; WC: W as a constant, or 0.
+  template <typename T, int WC>
+  __attribute__((always_inline)) void product(const Stream &S, const int32_t *__restrict m,
+                                              int32_t *__restrict r) const
+  {
+    const int W = WC != 0 ? WC : this->W;
+    const int ns = W - 1;
+    const T *__restrict t = reinterpret_cast<const T *>(S.rec + 12);
+    if (guarded_)
+      {
+        int32_t *tw = r + W;
+        for (int i = 0; i < W; i++)
+          {
+            T ti;
+            std::memcpy(&ti, t + i, sizeof(T));
+            tw[i] = ti;
+          }
+        M->mult(m, tw, r);
+        r[ns] = m[ns] + tw[ns];
+        return;
+      }
+    uint32_t bad = 0;
+#pragma GCC unroll 16
+    for (int i = 0; i < ns; i++)
+      {
+        const uint32_t x = static_cast<uint32_t>(m[i]);
+        T ti;
+        std::memcpy(&ti, t + i, sizeof(T));
+        const uint32_t y = static_cast<uint32_t>(static_cast<int32_t>(ti));
+        const uint32_t z = x + y;
+        bad |= (x ^ z) & (y ^ z);
+        r[i] = static_cast<int32_t>(z);
+      }
+    T tc;
+    std::memcpy(&tc, t + ns, sizeof(T));
+    r[ns] = m[ns] + static_cast<int32_t>(tc);  // (the component word takes no check)
+    if ((bad & 0x80000000u) != 0) safe::ov("monomial exponent overflow: int32_t + int32_t");
+  }
+  template <int WC>
+  __attribute__((always_inline)) void product_any(const Stream &S, const int32_t *m, int32_t *r) const
+  {
+    if (S.src->narrow)
+      product<int8_t, WC>(S, m, r);
+    else
+      product<int32_t, WC>(S, m, r);
+  }
+
+  // Stream s, at a monomial of hash h, onto its node.  Exact: equal
+  // hashes are equal monomials, and the monomial is formed only for a new
+  // node; else it is formed at once and compared.
+  template <bool Exact, int WC>
+  __attribute__((always_inline)) void insert(int32_t s, uint64_t h)
+  {
+    const int W = WC != 0 ? WC : this->W;
+    Slot *__restrict tab = table_.data();
+    const size_t msk = mask_;
+    int32_t *__restrict r = buf_.data();
+    Stream &S = s_.st[static_cast<size_t>(s)];
+    const int32_t *m = s_.smon.data() + static_cast<size_t>(s) * static_cast<size_t>(W);
+    if (!Exact) product_any<WC>(S, m, r);
+    size_t i = home(h);
+    for (;;)
+      {
+        const Slot sl = tab[i];
+        if (sl.node < 0) break;
+        if (sl.hash == h)
+          {
+            uint32_t diff = 0;
+            if (!Exact)
+              {
+                const int32_t *q = nmon(static_cast<uint32_t>(sl.node));
+#pragma GCC unroll 16
+                for (int k = 0; k < W; k++) diff |= static_cast<uint32_t>(q[k] ^ r[k]);
+              }
+            if (diff == 0)
+              {
+                S.next = s_.nhead[static_cast<size_t>(sl.node)];
+                s_.nhead[static_cast<size_t>(sl.node)] = s;
+                return;
+              }
+          }
+        i = (i + 1) & msk;
+      }
+    if (Exact) product_any<WC>(S, m, r);
+    const uint32_t n = new_node();
+    std::memcpy(nmon(n), r, sizeof(int32_t) * static_cast<size_t>(W));
+    s_.nhash[n] = h;
+    s_.nhead[n] = s;
+    S.next = -1;
+    tab[i] = Slot{h, static_cast<int32_t>(n)};
+    s_.heap.push_back(entry_of(r, n));
+    sift_up(s_.heap.size() - 1);
+    if (4 * s_.heap.size() > table_.size()) rehash(2 * table_.size());
+  }
+
+  // The streams of the list from first on (linked by next) onto the nodes
+  // of their current terms (advance: first moved to their next terms;
+  // those at their end are released).
+  template <int WC>
+  void place_list_w(int32_t first, bool advance)
+  {
+    for (int32_t s = first; s >= 0;)
+      {
+        Stream &S = s_.st[static_cast<size_t>(s)];
+        const int32_t after = S.next;
+        if (advance)
+          {
+            S.rec += S.stride;
+            if (S.rec == S.end)
+              {
+                release(s);
+                s = after;
+                continue;
+              }
+          }
+        uint64_t gh;
+        std::memcpy(&gh, S.rec, 8);
+        // (the next record is wanted when this node comes to the top)
+        __builtin_prefetch(S.rec + S.stride);
+        __builtin_prefetch(S.rec + 2 * S.stride - 1);
+        if (!s_.wide)
+          insert<true, WC>(s, S.mhash + gh);
+        else
+          insert<false, WC>(s, S.mhash + gh);
+        s = after;
+      }
+  }
+  void place_list(int32_t first, bool advance) { (this->*place_list_)(first, advance); }
+
+  int32_t new_stream(const PackedPoly *g, uint32_t pos, uint64_t c, const int32_t *m)
+  {
+    if (g->srec_stride == 0) make_records(g, static_cast<size_t>(W));
+    int32_t s;
+    if (!s_.free_st.empty())
+      {
+        s = s_.free_st.back();
+        s_.free_st.pop_back();
+      }
+    else
+      {
+        s = static_cast<int32_t>(s_.st.size());
+        if (s_.st.size() == s_.st.capacity())
+          {
+            s_.st.reserve(std::max<size_t>(16, 2 * s_.st.size()));
+            s_.smon.reserve(s_.st.capacity() * static_cast<size_t>(W));
+          }
+        s_.st.push_back(Stream{});
+        s_.smon.resize(s_.st.size() * static_cast<size_t>(W));
+      }
+    std::memcpy(s_.smon.data() + static_cast<size_t>(s) * W, m, sizeof(int32_t) * static_cast<size_t>(W));
+    const uint8_t *base = g->srec.data();
+    int64_t mm = 0;
+    uint64_t mh = 0;
+    for (int i = 0; i < W; i++)
+      {
+        mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
+        mh += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hash_weights[static_cast<size_t>(i)];
+      }
+    if (g->maxabs >= half_ - mm) s_.wide = true;
+    s_.st[static_cast<size_t>(s)] = Stream{base + static_cast<size_t>(pos) * g->srec_stride,
+                                           base + static_cast<size_t>(g->n) * g->srec_stride,
+                                           g, c, mh, g->srec_stride, -1};
+    return s;
+  }
+  void release(int32_t s)
+  {
+    Stream &S = s_.st[static_cast<size_t>(s)];
+    G->drop_ref(S.src);
+    S.src = nullptr;
+    s_.free_st.push_back(s);
+  }
+  template <typename F>
+  static void each_stream(const State &x, F f)
+  {
+    for (size_t s = 0; s < x.st.size(); s++)
+      if (x.st[s].src != nullptr) f(s);
+  }
+  // Forgets every stream (their references are taken elsewhere or dropped).
+  void reset()
+  {
+    unindex_nodes();
+    reset_state(s_);
+  }
+  static void reset_state(State &x)
+  {
+    x.heap.clear();
+    x.free_nodes.clear();
+    x.nnodes = 0;
+    x.free_st.clear();
+    x.st.clear();
+    x.smon.clear();
+    x.wide = false;
+  }
+
+ public:
+  // hash_bits: the digits of the monomial hashes (0: the most that fit);
+  // every engine of a computation takes the same.
+  ZZpStreams(const gbA *G0, const Monoid *M0, uint32_t p0, int hash_bits)
+      : G(G0),
+        M(M0),
+        ns(M0->monomial_size()),
+        W(M0->monomial_size() + 1),
+        sbc(M0->slots_before_component()),
+        guarded_(M0->has_packed_slots()),
+        p(p0),
+        pinv(~uint64_t{0} / p0)
+  {
+    const int bits = hash_bits > 0 && hash_bits < 64 / W ? hash_bits : 64 / W;
+    for (int i = 0; i < W; i++)
+      hash_weights.push_back(bits * i < 64 ? uint64_t{1} << (bits * i) : 0);
+    half_ = bits >= 2 ? int32_t{1} << (bits - 1) : 0;
+    for (int i = 0; i < sbc; i++) order_.push_back(i);
+    order_.push_back(ns);
+    for (int i = sbc; i < ns; i++) order_.push_back(i);
+    for (int i = 0; i < 4 && i < W; i++) ord4_[i] = order_[static_cast<size_t>(i)];
+    buf_.assign(2 * static_cast<size_t>(W), 0);
+    switch (W)
+      {
+        case 5: place_list_ = &ZZpStreams::place_list_w<5>; break;
+        case 6: place_list_ = &ZZpStreams::place_list_w<6>; break;
+        case 7: place_list_ = &ZZpStreams::place_list_w<7>; break;
+        case 8: place_list_ = &ZZpStreams::place_list_w<8>; break;
+        case 9: place_list_ = &ZZpStreams::place_list_w<9>; break;
+        case 10: place_list_ = &ZZpStreams::place_list_w<10>; break;
+        case 11: place_list_ = &ZZpStreams::place_list_w<11>; break;
+        case 12: place_list_ = &ZZpStreams::place_list_w<12>; break;
+        case 13: place_list_ = &ZZpStreams::place_list_w<13>; break;
+        case 14: place_list_ = &ZZpStreams::place_list_w<14>; break;
+        case 15: place_list_ = &ZZpStreams::place_list_w<15>; break;
+        case 16: place_list_ = &ZZpStreams::place_list_w<16>; break;
+        default: place_list_ = &ZZpStreams::place_list_w<0>; break;
+      }
+    rehash(256);
+  }
+  ~ZZpStreams() = default;
+  ZZpStreams(const ZZpStreams &) = delete;
+  ZZpStreams &operator=(const ZZpStreams &) = delete;
+
+  int width() const { return W; }
+  int compare(const int32_t *a, const int32_t *b) const
+  {
+    for (int i = 0; i < sbc; i++)
+      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    if (a[ns] != b[ns]) return a[ns] > b[ns] ? 1 : -1;
+    for (int i = sbc; i < ns; i++)
+      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    return 0;
+  }
+  bool equal(const int32_t *a, const int32_t *b) const
+  {
+    for (int i = 0; i < W; i++)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+  // Empties the sum, dropping its streams' references.
+  void clear()
+  {
+    each_stream(s_, [&](size_t s) { G->drop_ref(s_.st[s].src); });
+    reset();
+  }
+  // The references held by a paused sum's streams dropped (x left empty).
+  static void drop_state(const gbA *G, State &x)
+  {
+    each_stream(x, [&](size_t s) { G->drop_ref(x.st[s].src); });
+    reset_state(x);
+  }
+
+  // Adds c * m * g[start..] (m: W words); the stream takes a reference to g.
+  void add_stream(const PackedPoly *g, uint64_t c, const int32_t *m, int start)
+  {
+    if (start >= g->n || c == 0) return;
+    g->refs++;
+    const int32_t s = new_stream(g, static_cast<uint32_t>(start), c, m);
+    place_list(s, false);
+  }
+  // The paused sum P back (the engine is empty): its state taken over
+  // whole, its nodes indexed again.  P keeps no reference.
+  void load(PackedPoly *P)
+  {
+    std::swap(s_, *P->state);
+    reset_state(*P->state);
+    // The streams' records have long left the caches: fetched all at once
+    // (the stream array in order) rather than one miss a term.
+    for (const Stream &S : s_.st)
+      if (S.src != nullptr) __builtin_prefetch(S.rec);
+    auto touch = [](const auto &v) {
+      const char *b = reinterpret_cast<const char *>(v.data());
+      const size_t bytes = v.size() * sizeof(v[0]);
+      for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(b + k);
+    };
+    touch(s_.smon);
+    touch(s_.heap);
+    touch(s_.nhead);
+    touch(s_.nhash);
+    touch(s_.nmon);
+    while (4 * s_.heap.size() > table_.size())
+      {
+        const size_t sz = 2 * table_.size();
+        table_.resize(sz);
+        mask_ = sz - 1;
+        shift_--;
+        for (Slot &x : table_) x.node = -1;
+      }
+    index_nodes();
+  }
+  // Pauses the sum into P, the pending term (t, c) as one more stream, c
+  // times t * one (one: the copy of the single term 1).  The sum is left
+  // empty.
+  void suspend(const int32_t *t, uint32_t c, PackedPoly *P, const PackedPoly *one)
+  {
+    if (c != 0) add_stream(one, c, t, 0);
+    P->n = 0;
+    P->lazy = true;
+    P->narrow = false;
+    P->tiny = false;
+    if (P->state == nullptr) P->state.reset(new State);
+    unindex_nodes();
+    reset_state(*P->state);
+    std::swap(s_, *P->state);
+  }
+
+  // The next term of the sum (monomial into t, W words); false when the
+  // sum has no term left.
+  bool next_term(int32_t *t, uint32_t &coef)
+  {
+    while (!s_.heap.empty())
+      {
+        const uint32_t n = s_.heap[0].idx;
+        pop_top();
+        unlink(n);
+        const int32_t first = s_.nhead[n];
+        uint64_t a = 0;
+        for (int32_t s = first; s >= 0; s = s_.st[static_cast<size_t>(s)].next)
+          {
+            const Stream &S = s_.st[static_cast<size_t>(s)];
+            uint32_t gc;
+            std::memcpy(&gc, S.rec + 8, 4);
+            a += S.c * gc;
+            if (a >= (uint64_t{1} << 63)) a = reduce(a);
+          }
+        coef = static_cast<uint32_t>(reduce(a));
+        if (coef != 0) std::memcpy(t, nmon(n), sizeof(int32_t) * static_cast<size_t>(W));
+        s_.free_nodes.push_back(static_cast<int32_t>(n));
+        place_list(first, true);
+        if (coef != 0) return true;
+      }
+    return false;
+  }
+
+  // Every term still to come, one per stream term (monomials repeat;
+  // unsorted): of this sum, or of the paused sum P.
+  void remaining(std::vector<int32_t> &mons, std::vector<uint32_t> &coefs) const
+  {
+    remaining(s_, mons, coefs);
+  }
+  void remaining(const PackedPoly *P, std::vector<int32_t> &mons, std::vector<uint32_t> &coefs) const
+  {
+    if (P->state != nullptr) remaining(*P->state, mons, coefs);
+  }
+  void remaining(const State &x, std::vector<int32_t> &mons, std::vector<uint32_t> &coefs) const
+  {
+    std::vector<int32_t> t(static_cast<size_t>(W)), r(static_cast<size_t>(W));
+    each_stream(x, [&](size_t s) {
+      const Stream &S = x.st[s];
+      const int32_t *m = x.smon.data() + s * static_cast<size_t>(W);
+      const size_t pos = static_cast<size_t>(S.rec - S.src->srec.data()) / S.stride;
+      for (size_t k = pos; k < static_cast<size_t>(S.src->n); k++)
+        {
+          const int32_t *gt = S.src->mon_at(k, static_cast<size_t>(W), t.data());
+          M->mult(m, gt, r.data());
+          r[static_cast<size_t>(ns)] = m[ns] + gt[ns];
+          mons.insert(mons.end(), r.begin(), r.end());
+          coefs.push_back(static_cast<uint32_t>(reduce(S.c * S.src->coef[k])));
+        }
+    });
+  }
+};
+
 size_t gbA::tight_suspend_terms = size_t{1} << 20;
 int gbA::engine_hash_bits = 0;
+bool gbA::lazy_zzp_sums = false;
 
 gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_arrayint gb_weights,
                  int strategy, bool, int, int max_reduction_count)
@@ -1123,6 +1866,7 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
   divisor_previous_comp = -1;
 
   fast_zzp_ = false;
+  lazy_zzp_ = lazy_zzp_sums;
   hash_bits_ = engine_hash_bits;
   paused_terms_ = 0;
   hasher_ = nullptr;
@@ -1232,6 +1976,12 @@ void gbA::remove_gb()
       E = nullptr;
     }
   engines_.clear();
+  for (ZZpStreams *E : sums_) delete E;
+  sums_.clear();
+  for (PackedPoly *q : orphans_) delete q;
+  orphans_.clear();
+  delete one_;
+  one_ = nullptr;
   hasher_ = nullptr;
   engines_in_use_ = 0;
   delete qq_;  // the rational reduction
@@ -3264,8 +4014,16 @@ void gbA::start_computation()
     {
       // A finished computation keeps its basis only: the packed copies and
       // the engines' buffers are built again if it is resumed.
-      auto drop = [](auto &v) {
-        for (PackedPoly *q : v) delete q;
+      auto drop = [this](auto &v) {
+        for (PackedPoly *q : v)
+          if (q != nullptr && q->refs > 1)
+            {
+              // (still read by a paused sum)
+              q->refs--;
+              orphans_.insert(q);
+            }
+          else
+            delete q;
         v.clear();
       };
       drop(packed_);
@@ -3274,6 +4032,8 @@ void gbA::start_computation()
       if (qq_ != nullptr) qq_->drop_copies();  // the rational reduction
       for (ZZpEngine *E : engines_) delete E;
       engines_.clear();
+      for (ZZpStreams *E : sums_) delete E;
+      sums_.clear();
       // (a fresh engine serves as the hasher of later packed copies)
       hasher_ = nullptr;
       if (fast_zzp_)
@@ -3343,13 +4103,60 @@ uint64_t gbA::inverse(uint32_t a) const
   return static_cast<uint64_t>(t);
 }
 
-gbA::ZZpEngine *gbA::acquire_engine()
+void gbA::acquire(ZZpEngine *&E)
 {
   if (engines_in_use_ == static_cast<int>(engines_.size()))
     engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
-  ZZpEngine *E = engines_[static_cast<size_t>(engines_in_use_++)];
+  E = engines_[static_cast<size_t>(engines_in_use_++)];
   E->clear();
-  return E;
+}
+
+void gbA::acquire(ZZpStreams *&E)
+{
+  if (engines_in_use_ >= static_cast<int>(sums_.size()))
+    sums_.push_back(new ZZpStreams(this, R->get_monoid(), zzp_p_, hash_bits_));
+  E = sums_[static_cast<size_t>(engines_in_use_++)];
+  E->clear();
+}
+
+// A reference to P given back; the last one frees it.
+void gbA::drop_ref(const PackedPoly *P) const
+{
+  if (--P->refs > 0) return;
+  PackedPoly *Q = const_cast<PackedPoly *>(P);
+  const_cast<gbA *>(this)->orphans_.erase(Q);
+  recycle_packed(Q);
+}
+
+// The owner of P (an element slot, a pair) lets go of it: freed unless
+// streams still read it.
+void gbA::give_up(PackedPoly *P)
+{
+  if (P->refs > 1)
+    {
+      P->refs--;
+      orphans_.insert(P);
+    }
+  else if (engines_in_use_ > 0)
+    retired_.push_back(P);  // a reduction in progress may still read it
+  else
+    recycle_packed(P);
+}
+
+const gbA::PackedPoly *gbA::one_packed()
+{
+  if (one_ == nullptr)
+    {
+      const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+      one_ = new PackedPoly;
+      one_->n = 1;
+      one_->narrow = true;
+      one_->maxabs = 0;
+      one_->mon8.assign(W, 0);
+      one_->coef.assign(1, 1);
+      one_->hash.assign(1, 0);
+    }
+  return one_;
 }
 
 void gbA::release_engine()
@@ -3370,6 +4177,10 @@ gbA::PackedPoly *gbA::new_packed() const
   P->narrow = false;
   P->tiny = false;
   P->maxabs = INT64_MAX;
+  P->refs = 1;
+  P->lazy = false;
+  P->srec.clear();
+  P->srec_stride = 0;
   P->coef16.clear();
   P->mon.clear();
   P->mon8.clear();
@@ -3380,6 +4191,8 @@ gbA::PackedPoly *gbA::new_packed() const
 
 void gbA::recycle_packed(PackedPoly *P) const
 {
+  // (a paused lazy sum gives back its streams' references)
+  if (P->state != nullptr) ZZpStreams::drop_state(this, *P->state);
   // Only small buffers are kept for reuse (large ones would be held idle).
   if (spare_packed_.size() < 64 && P->capacity_words() < 16384)
     spare_packed_.push_back(P);
@@ -3445,19 +4258,12 @@ void gbA::invalidate_packed(int i)
   size_t k = static_cast<size_t>(i);
   if (k < packed_syz_.size() && packed_syz_[k] != nullptr)
     {
-      if (engines_in_use_ > 0)
-        retired_.push_back(packed_syz_[k]);
-      else
-        recycle_packed(packed_syz_[k]);
+      give_up(packed_syz_[k]);
       packed_syz_[k] = nullptr;
     }
   if (k < packed_.size() && packed_[k] != nullptr)
     {
-      // A reduction in progress may still read the old copy.
-      if (engines_in_use_ > 0)
-        retired_.push_back(packed_[k]);
-      else
-        recycle_packed(packed_[k]);
+      give_up(packed_[k]);
       packed_[k] = nullptr;
     }
 }
@@ -3484,12 +4290,22 @@ gbvector *gbA::unpack_terms(const std::vector<int32_t> &mons, const std::vector<
 
 // The current sum as a gbvector: the term (t, c) (when c is nonzero) and
 // everything still in the engine.  The engine is not changed.
-gbvector *gbA::engine_value(ZZpEngine *E, const int32_t *t, uint32_t c) const
+template <class Sum>
+gbvector *gbA::engine_value(Sum *E, const int32_t *t, uint32_t c) const
 {
-  const size_t W = static_cast<size_t>(E->width());
   std::vector<int32_t> mons;
   std::vector<uint32_t> coefs;
   E->remaining(mons, coefs);
+  return terms_value(mons, coefs, t, c);
+}
+
+// The polynomial of the term (t, c) (when c is nonzero) and the terms
+// (mons, coefs) (unsorted, monomials may repeat).
+gbvector *gbA::terms_value(std::vector<int32_t> &mons, std::vector<uint32_t> &coefs, const int32_t *t,
+                           uint32_t c) const
+{
+  const ZZpEngine *E = hasher_;
+  const size_t W = static_cast<size_t>(E->width());
   std::vector<size_t> order(coefs.size());
   for (size_t k = 0; k < order.size(); k++) order[k] = k;
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -3525,7 +4341,8 @@ gbvector *gbA::engine_value(ZZpEngine *E, const int32_t *t, uint32_t c) const
 }
 
 // The same, emptying the engine (a merge instead of a sort).
-gbvector *gbA::engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const
+template <class Sum>
+gbvector *gbA::engine_drain(Sum *E, const int32_t *t, uint32_t c) const
 {
   const size_t W = static_cast<size_t>(E->width());
   std::vector<int32_t> outm;
@@ -3547,6 +4364,14 @@ gbvector *gbA::engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const
 
 gbvector *gbA::fast_f_value(const spair *p) const
 {
+  if (p->fast_f->lazy)
+    {
+      ZZpStreams E(this, R->get_monoid(), zzp_p_, hash_bits_);
+      std::vector<int32_t> mons;
+      std::vector<uint32_t> coefs;
+      E.remaining(p->fast_f, mons, coefs);
+      return terms_value(mons, coefs, nullptr, 0);
+    }
   ZZpEngine E(R->get_monoid(), zzp_p_, hash_bits_);
   E.load(p->fast_f);
   return engine_value(&E, nullptr, 0);
@@ -3554,7 +4379,8 @@ gbvector *gbA::fast_f_value(const spair *p) const
 
 // Adds v * m * (change part of element w) into Es (m's component word is
 // not used: the change part keeps its own components).
-void gbA::syz_add(ZZpEngine *Es, int w, uint64_t v, const int32_t *m, int start)
+template <class Sum>
+void gbA::syz_add(Sum *Es, int w, uint64_t v, const int32_t *m, int start)
 {
   if (gb[static_cast<size_t>(w)]->g.fsyz == nullptr) return;
   const int ns = R->get_monoid()->monomial_size();
@@ -3583,10 +4409,46 @@ void gbA::engine_load(ZZpEngine *E, gbvector *&f, PackedPoly *&fast)
   f = nullptr;
 }
 
+// The same for the lazy sum: a paused sum's streams, or the vector as one
+// stream (its copy then lives as long as the stream).
+void gbA::engine_load(ZZpStreams *E, gbvector *&f, PackedPoly *&fast)
+{
+  PackedPoly *pf = fast;
+  if (pf != nullptr)
+    {
+      pair_packed_.erase(pf);
+      fast = nullptr;
+      if (pf->lazy)
+        E->load(pf);
+      else
+        {
+          // (written out by the other engine: the computation was made with it)
+          orphans_.insert(pf);
+          const std::vector<int32_t> one(static_cast<size_t>(E->width()), 0);
+          E->add_stream(pf, 1, one.data(), 0);
+          paused_terms_ -= static_cast<size_t>(pf->n);
+          drop_ref(pf);
+          pf = nullptr;
+        }
+      if (pf != nullptr) recycle_packed(pf);
+    }
+  else if (f != nullptr)
+    {
+      pf = pack(f);
+      orphans_.insert(pf);
+      const std::vector<int32_t> one(static_cast<size_t>(E->width()), 0);
+      E->add_stream(pf, 1, one.data(), 0);
+      drop_ref(pf);
+    }
+  R->gbvector_remove(f);
+  f = nullptr;
+}
+
 // Cancels the term (t, c) of the engine's sum by element w: adds the stream
 // -c/lc(w) * (t / lead(w)) * w[1..], and the same multiple of w's change
 // part into Es.
-void gbA::engine_reduce_by(ZZpEngine *E, ZZpEngine *Es, const int32_t *t, uint32_t c, int w)
+template <class Sum>
+void gbA::engine_reduce_by(Sum *E, Sum *Es, const int32_t *t, uint32_t c, int w)
 {
   const PackedPoly *g = packed(w);
   const int ns = R->get_monoid()->monomial_size();
@@ -3604,7 +4466,8 @@ void gbA::engine_reduce_by(ZZpEngine *E, ZZpEngine *Es, const int32_t *t, uint32
 // Sets up the S-polynomial of p (or its polynomial, for generators and
 // computed pairs) in E and its change part in Es.  False when the pair is
 // of a kind the fast reduction does not take.
-bool gbA::start_s_pair_fast(spair *p, ZZpEngine *E, ZZpEngine *Es)
+template <class Sum>
+bool gbA::start_s_pair_fast(spair *p, Sum *E, Sum *Es)
 {
   const int ns = R->get_monoid()->monomial_size();
   const int W = ns + 1;
@@ -3713,8 +4576,9 @@ void gbA::lead_spoly_fast(spair *p)
     }
 }
 
-void gbA::tail_reduce_fast(ZZpEngine *E, ZZpEngine *Es, const int32_t *first, uint32_t c0,
-                           int degf, POLY &result)
+template <class Sum>
+void gbA::tail_reduce_fast(Sum *E, Sum *Es, const int32_t *first, uint32_t c0, int degf,
+                           POLY &result)
 {
   const int W = E->width();
   const int ns = W - 1;
@@ -3764,17 +4628,29 @@ void gbA::tail_reduce_fast(ZZpEngine *E, ZZpEngine *Es, const int32_t *first, ui
 
 void gbA::remainder_fast(POLY &f, int degf)
 {
-  ZZpEngine *E = acquire_engine();
-  ZZpEngine *Es = acquire_engine();
-  PackedPoly *none = nullptr;
-  engine_load(E, f.f, none);
-  engine_load(Es, f.fsyz, none);
-  tail_reduce_fast(E, Es, nullptr, 0, degf, f);
-  release_engine();
-  release_engine();
+  auto run = [&](auto *E, auto *Es) {
+    acquire(E);
+    acquire(Es);
+    PackedPoly *none = nullptr;
+    engine_load(E, f.f, none);
+    engine_load(Es, f.fsyz, none);
+    tail_reduce_fast(E, Es, nullptr, 0, degf, f);
+    release_engine();
+    release_engine();
+  };
+  if (lazy_zzp_)
+    run(static_cast<ZZpStreams *>(nullptr), static_cast<ZZpStreams *>(nullptr));
+  else
+    run(static_cast<ZZpEngine *>(nullptr), static_cast<ZZpEngine *>(nullptr));
 }
 
 bool gbA::reduce_kk_fast(spair *p)
+{
+  return lazy_zzp_ ? reduce_kk_fast_by<ZZpStreams>(p) : reduce_kk_fast_by<ZZpEngine>(p);
+}
+
+template <class Sum>
+bool gbA::reduce_kk_fast_by(spair *p)
 {
   if (Xq_gbTrace == 15)
     {
@@ -3788,8 +4664,10 @@ bool gbA::reduce_kk_fast(spair *p)
   R->gbvector_remove(p->lead_of_spoly);
   p->lead_of_spoly = nullptr;
 
-  ZZpEngine *E = acquire_engine();
-  ZZpEngine *Es = acquire_engine();
+  Sum *E = nullptr;
+  Sum *Es = nullptr;
+  acquire(E);
+  acquire(Es);
   const bool was_pair = (p->type != SPAIR_GEN && p->type != SPAIR_ELEM);
   start_s_pair_fast(p, E, Es);
   p->type = (p->type == SPAIR_GEN ? SPAIR_GEN : SPAIR_ELEM);
@@ -3822,12 +4700,18 @@ bool gbA::reduce_kk_fast(spair *p)
           p->fast_f = new PackedPoly;
           // Many terms held in suspended sums: the tightest form.
           const bool tight = paused_terms_ >= tight_suspend_terms;
-          E->suspend(t, c, p->fast_f, tight);
+          if constexpr (std::is_same_v<Sum, ZZpStreams>)
+            E->suspend(t, c, p->fast_f, one_packed());
+          else
+            E->suspend(t, c, p->fast_f, tight);
           paused_terms_ += static_cast<size_t>(p->fast_f->n);
           pair_packed_.insert(p->fast_f);
           p->fsyz() = nullptr;
           p->fast_fsyz = new PackedPoly;
-          Es->suspend(nullptr, 0, p->fast_fsyz, tight);
+          if constexpr (std::is_same_v<Sum, ZZpStreams>)
+            Es->suspend(nullptr, 0, p->fast_fsyz, one_packed());
+          else
+            Es->suspend(nullptr, 0, p->fast_fsyz, tight);
           paused_terms_ += static_cast<size_t>(p->fast_fsyz->n);
           pair_packed_.insert(p->fast_fsyz);
           release_engine();

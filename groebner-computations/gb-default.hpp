@@ -214,7 +214,12 @@ class gbA : public GBComputation
   // reducers chosen, the counts and the results are those of the list
   // reduction; only the arithmetic is done differently.
   class ZZpEngine;
+  // The lazy form of the same sum: streams over shared packed copies, a
+  // term formed only when it comes to the top; a paused pair keeps its
+  // streams (see lazy_zzp_sums).
+  class ZZpStreams;
   bool fast_zzp_;
+  bool lazy_zzp_;  // lazy_zzp_sums when the computation was made
   std::vector<PackedPoly *> packed_;  // per element, built on first use
   std::vector<PackedPoly *> packed_syz_;  // the same for the change parts
   std::vector<PackedPoly *> retired_;  // replaced copies, kept while a reduction runs
@@ -226,6 +231,14 @@ class gbA : public GBComputation
   void recycle_packed(PackedPoly *P) const;
   std::vector<ZZpEngine *> engines_;  // a stack: insertion may nest in a reduction
   ZZpEngine *hasher_;                 // the monomial hash every engine shares
+  std::vector<ZZpStreams *> sums_;    // the same stack for the lazy sums
+  // Copies that streams still read but no element owns (replaced copies,
+  // the polynomials of generators and resumed pairs); freed with their last stream.
+  std::unordered_set<PackedPoly *> orphans_;
+  PackedPoly *one_ = nullptr;  // the one term 1 (a pending term as a stream)
+  const PackedPoly *one_packed();
+  void drop_ref(const PackedPoly *P) const;
+  void give_up(PackedPoly *P);  // an owner lets go of a copy
   int engines_in_use_;
   bool tail_done_;  // the pair's polynomial is already tail reduced
   const Ring *zzp_ring_;  // the prime field
@@ -236,26 +249,38 @@ class gbA : public GBComputation
   ring_elem elem_of(uint32_t r) const;
   uint64_t inverse(uint32_t a) const;
 
-  ZZpEngine *acquire_engine();
+  void acquire(ZZpEngine *&E);
+  void acquire(ZZpStreams *&E);
   void release_engine();
   const PackedPoly *packed(int i);
   const PackedPoly *packed_syz(int i);
-  void syz_add(ZZpEngine *Es, int w, uint64_t v, const int32_t *m, int start);
+  template <class Sum>
+  void syz_add(Sum *Es, int w, uint64_t v, const int32_t *m, int start);
   void engine_load(ZZpEngine *E, gbvector *&f, PackedPoly *&fast);
+  void engine_load(ZZpStreams *E, gbvector *&f, PackedPoly *&fast);
   void invalidate_packed(int i);
   PackedPoly *pack(const gbvector *f) const;
   gbvector *unpack_terms(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
                          size_t first) const;
-  gbvector *engine_value(ZZpEngine *E, const int32_t *t, uint32_t c) const;
-  gbvector *engine_drain(ZZpEngine *E, const int32_t *t, uint32_t c) const;
+  gbvector *terms_value(std::vector<int32_t> &mons, std::vector<uint32_t> &coefs, const int32_t *t,
+                        uint32_t c) const;
+  template <class Sum>
+  gbvector *engine_value(Sum *E, const int32_t *t, uint32_t c) const;
+  template <class Sum>
+  gbvector *engine_drain(Sum *E, const int32_t *t, uint32_t c) const;
   gbvector *fast_f_value(const spair *p) const;
-  void engine_reduce_by(ZZpEngine *E, ZZpEngine *Es, const int32_t *t, uint32_t c, int w);
-  bool start_s_pair_fast(spair *p, ZZpEngine *E, ZZpEngine *Es);
+  template <class Sum>
+  void engine_reduce_by(Sum *E, Sum *Es, const int32_t *t, uint32_t c, int w);
+  template <class Sum>
+  bool start_s_pair_fast(spair *p, Sum *E, Sum *Es);
   void lead_spoly_fast(spair *p);
   bool reduce_kk_fast(spair *p);
+  template <class Sum>
+  bool reduce_kk_fast_by(spair *p);
   void remainder_fast(POLY &f, int degf);
-  void tail_reduce_fast(ZZpEngine *E, ZZpEngine *Es, const int32_t *first, uint32_t c0,
-                        int degf, POLY &result);
+  template <class Sum>
+  void tail_reduce_fast(Sum *E, Sum *Es, const int32_t *first, uint32_t c0, int degf,
+                        POLY &result);
 
   // ---- the rational reduction (gb-default-qq.*): null unless it serves this computation
  public:
@@ -329,6 +354,12 @@ class gbA : public GBComputation
   // per monomial, the most that fit); fewer make equal hashes of different
   // monomials common (tests).  Read when a computation is made.
   static int engine_hash_bits;
+  // True: computations made from now on sum over prime fields lazily
+  // (ZZpStreams: streams over shared copies, a paused pair keeping its
+  // streams); false (the default, faster on the usual systems, whose sums
+  // are dense): in the hash table of every distinct monomial (ZZpEngine),
+  // a paused pair's sum written out.
+  static bool lazy_zzp_sums;
 
   // Process-wide statistics of the pair criteria (reset by start_computation).
   static int64_t stats_ncalls();

@@ -28,6 +28,9 @@ using gbsupport::run_gb;
 namespace {
 
 const std::vector<std::string> kCyclic4Leads = {"a", "b2", "bc2", "bcd2", "bd4", "c3d2", "c2d4"};
+const char *const kCyclic5 =
+    "a+b+c+d+e, a*b+b*c+c*d+d*e+e*a, a*b*c+b*c*d+c*d*e+d*e*a+e*a*b, "
+    "a*b*c*d+b*c*d*e+c*d*e*a+d*e*a*b+e*a*b*c, a*b*c*d*e-1";
 
 // m * c == g, entry by entry.
 void expect_product(const Matrix *m, const Matrix *c, const Matrix *g)
@@ -348,7 +351,9 @@ TEST(GbDefault, TightSuspendedSums)
         Case{"ZZ/32003", 5, nullptr, "grevlex", -1},
         Case{"Zmod/32003", 5, "a^20+b*c+d, b^2-a*c+e^17, c^2-a*b+d*e", "grevlex", 0},
         Case{"Zmod/32003", 3, "a^2+b*c, a*b, b^2+c, 0; c, a+b, a*c, b^3+a", "grevlex,Position=>Down",
-             -1}})
+             -1},
+        // cyclic-5 among unused variables: rows of ten and twelve words
+        Case{"Zmod/32003", 9, kCyclic5, "grevlex", 0}, Case{"ZZ/32003", 11, kCyclic5, "grevlex", -1}})
     {
       const PolyRing *R = gbtest::ring(c.coefficients, vars(c.n), c.order);
       const Matrix *m = xqtest::matrix(R, c.system != nullptr ? c.system : cyclic(c.n));

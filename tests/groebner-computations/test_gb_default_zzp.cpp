@@ -1,0 +1,212 @@
+// The two sums of the prime-field reduction (the lazy streams and the hash
+// table of every distinct monomial) give the same bases, change matrices,
+// syzygies and minimal generators in the same reduction and pair counts:
+// with pairs paused after every step or never, in modules, in quotient
+// rings, with words beyond a byte, with equal hashes of different
+// monomials, through stops and resumes, and failing alike on exponent
+// overflow.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gb-fixtures.hpp"
+#include "gb-support.hpp"
+#include "groebner-computations/gb-default.hpp"
+#include "platform/emit.hpp"
+#include "platform/error.hpp"
+#include "rings/polyquotient.hpp"
+#include "support/qrings.hpp"
+
+using gbsupport::cyclic;
+using gbsupport::katsura;
+using gbsupport::make_gb;
+using gbsupport::vars;
+
+namespace {
+
+// Every entry of m as text, column by column (null: no matrix).
+std::vector<std::string> entries(const Matrix *m)
+{
+  std::vector<std::string> out;
+  if (m == nullptr) return out;
+  const Ring *R = m->get_ring();
+  for (int j = 0; j < m->n_cols(); j++)
+    for (int i = 0; i < m->n_rows(); i++) out.push_back(xqtest::str(R, m->elem(i, j)));
+  return out;
+}
+
+struct Outcome
+{
+  std::vector<std::string> gb, change, syz, mingens;
+  int reductions = -1;
+  int pairs = -1;
+  ComputationStatusCode status = StatusFailed;
+};
+
+// A computation made while lazy_zzp_sums is `lazy`, run to its end (or in
+// steps of `pair_step` pairs when positive).
+Outcome compute(const Matrix *m, int change_rows, bool collect_syz, int max_count, bool lazy,
+                int pair_step = 0)
+{
+  const bool saved = gbA::lazy_zzp_sums;
+  gbA::lazy_zzp_sums = lazy;
+  GBComputation *G = make_gb(m, change_rows, 0, collect_syz, max_count);
+  gbA::lazy_zzp_sums = saved;
+  Outcome o;
+  if (G == nullptr) return o;
+  if (pair_step > 0)
+    for (int bound = pair_step; G->status() != StatusDone && bound < 100000; bound += pair_step)
+      {
+        G->set_stop_conditions(false, nullptr, -1, -1, bound, -1, -1, false, nullptr);
+        G->start_computation();
+        if (G->status() == StatusFailed) break;
+      }
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  o.status = G->status();
+  if (o.status != StatusDone) return o;
+  o.gb = entries(G->get_gb());
+  o.mingens = entries(G->get_mingens());
+  if (change_rows != 0) o.change = entries(G->get_change());
+  if (collect_syz) o.syz = entries(G->get_syzygies());
+  const gbA *A = dynamic_cast<const gbA *>(G);
+  o.reductions = A->n_reductions();
+  o.pairs = A->n_pairs_computed_so_far();
+  return o;
+}
+
+void expect_same(const Outcome &lazy, const Outcome &table, const std::string &what)
+{
+  ASSERT_EQ(table.status, StatusDone) << what;
+  ASSERT_EQ(lazy.status, StatusDone) << what;
+  ASSERT_FALSE(table.gb.empty()) << what;
+  EXPECT_EQ(lazy.gb, table.gb) << what;
+  EXPECT_EQ(lazy.mingens, table.mingens) << what;
+  EXPECT_EQ(lazy.change, table.change) << what;
+  EXPECT_EQ(lazy.syz, table.syz) << what;
+  EXPECT_EQ(lazy.reductions, table.reductions) << what;
+  EXPECT_EQ(lazy.pairs, table.pairs) << what;
+}
+
+}  // namespace
+
+TEST(GbDefaultZZp, LazySumsReduceAsTheTable)
+{
+  struct Case
+  {
+    const char *what;
+    const char *coefficients;
+    int nvars;
+    const char *order;
+    std::string system;
+    int change_rows;
+    bool collect_syz;
+    int max_count;  // reduction steps before a pair is paused
+  };
+  const std::vector<Case> cases = {
+      {"cyclic-6", "Zmod/32003", 6, "grevlex", cyclic(6), 0, false, 10},
+      {"cyclic-5, paused after every step", "Zmod/32003", 5, "grevlex", cyclic(5), -1, true, 1},
+      {"cyclic-5, never paused", "ZZ/32003", 5, "grevlex", cyclic(5), -1, true, -2},
+      {"katsura-4 lex", "Zmod/101", 5, "lex", katsura(vars(5)), -1, false, 3},
+      {"katsura-6", "ZZ/32003:flint", 7, "grevlex", katsura(vars(7)), 0, false, 10},
+      {"inhomogeneous", "Zmod/32003", 5, "grevlex", "a^5+b*c+d, b^2-a*c+e^4, c^2-a*b+d*e", -1, true, 2},
+      {"a prime near 2^31", "ZZ/2147483647:flint", 4, "grevlex", cyclic(4), -1, true, 1},
+      {"words beyond a byte", "Zmod/32003", 4, "grevlex", "a^130*b+c^2*d, b^3-a*c*d+d^129, c^2*a-b^2*d", -1,
+       true, 1},
+      {"module, position down", "Zmod/32003", 3, "grevlex,Position=>Down",
+       "a^2+b*c, a*b, b^2+c, 0; c, a+b, a*c, b^3+a", -1, true, 1},
+      {"module, position up first", "Zmod/2", 3, "Position=>Up,grevlex",
+       "a^2+b*c, a*b, b^2+c, 0; c, a+b, a*c, b^3+a", -1, true, 2},
+      {"many unused variables", "Zmod/32003", 16, "grevlex", cyclic(5), 0, false, 1},
+  };
+  for (const Case &c : cases)
+    {
+      const PolyRing *R = gbtest::ring(c.coefficients, vars(c.nvars), c.order);
+      const Matrix *m = xqtest::matrix(R, c.system);
+      ASSERT_NE(m, nullptr) << c.what;
+      Outcome table = compute(m, c.change_rows, c.collect_syz, c.max_count, false);
+      Outcome lazy = compute(m, c.change_rows, c.collect_syz, c.max_count, true);
+      expect_same(lazy, table, c.what);
+    }
+}
+
+// Quotient elements (component 0, no change part) reduce terms of any
+// component.
+TEST(GbDefaultZZp, QuotientRings)
+{
+  const PolyRing *A = gbtest::ring("Zmod/32003", {"x", "y", "z"});
+  const PolyRingQuotient *S = xqtest::quotient_ring(A, {"x^2-y*z", "y^3-x*z^2"});
+  for (const char *system : {"x*y-z^2, y^2-x*z+z^3", "x*y, x*z; y^2, x+z"})
+    {
+      const Matrix *m = xqtest::matrix(S, system);
+      ASSERT_NE(m, nullptr) << system;
+      for (int max_count : {1, 10})
+        expect_same(compute(m, -1, true, max_count, true), compute(m, -1, true, max_count, false),
+                    std::string(system) + " " + std::to_string(max_count));
+    }
+}
+
+// Hashes of one and two bits a word: different monomials with equal hashes
+// everywhere, so every merge compares the monomials.
+TEST(GbDefaultZZp, EqualHashesOfDifferentMonomials)
+{
+  const Matrix *m = xqtest::matrix(gbtest::ring("Zmod/32003", vars(6)), cyclic(6));
+  Outcome reference = compute(m, -1, false, 2, false);
+  for (int bits : {2, 1})
+    {
+      gbA::engine_hash_bits = bits;
+      Outcome lazy = compute(m, -1, false, 2, true);
+      gbA::engine_hash_bits = 0;
+      expect_same(lazy, reference, "bits " + std::to_string(bits));
+    }
+}
+
+// Paused pairs wait through stops (a pair bound every few pairs) and
+// resumes, and auto-reduction replaces the elements their streams read;
+// the trace texts of pairs (which write a paused sum out) leave them as
+// they are.
+TEST(GbDefaultZZp, PausedSumsOutliveStopsAndReplacedElements)
+{
+  const Matrix *m = xqtest::matrix(gbtest::ring("Zmod/32003", vars(6)), cyclic(6));
+  Outcome reference = compute(m, -1, true, 1, false);
+  expect_same(compute(m, -1, true, 1, true, 7), reference, "stopped every 7 pairs");
+
+  const bool saved = gbA::lazy_zzp_sums;
+  gbA::lazy_zzp_sums = true;
+  GBComputation *G = make_gb(xqtest::matrix(gbtest::ring("Zmod/32003", vars(5)), cyclic(5)), -1, 0,
+                             false, 1);
+  gbA::lazy_zzp_sums = saved;
+  ASSERT_NE(G, nullptr);
+  std::string out;
+  const int level = Xq_gbTrace;
+  for (int bound : {20, 40, -1})
+    {
+      G->set_stop_conditions(false, nullptr, -1, -1, bound, -1, -1, false, nullptr);
+      Xq_gbTrace = (bound == 40 ? 5 : 0);
+      emit_capture_begin(&out);
+      G->start_computation();
+      emit_capture_end();
+      Xq_gbTrace = level;
+    }
+  ASSERT_EQ(G->status(), StatusDone);
+  EXPECT_NE(out.find("elem "), std::string::npos);
+  const Matrix *m5 = xqtest::matrix(gbtest::ring("Zmod/32003", vars(5)), cyclic(5));
+  EXPECT_EQ(entries(G->get_gb()), compute(m5, -1, false, 1, false).gb);
+}
+
+// Exponents that overflow fail the computation with an error in either sum.
+TEST(GbDefaultZZp, ExponentOverflowFails)
+{
+  const Matrix *m =
+      xqtest::matrix(gbtest::ring("Zmod/32003", {"x", "y"}), "x^2147483000*y-1, x*y^2147483000-1");
+  ASSERT_NE(m, nullptr);
+  for (bool lazy : {false, true})
+    {
+      clear_error();
+      Outcome o = compute(m, 0, false, 10, lazy);
+      EXPECT_EQ(o.status, StatusFailed) << lazy;
+      EXPECT_TRUE(error()) << lazy;
+      clear_error();
+    }
+}
