@@ -1279,6 +1279,7 @@ gbA::gbelem *gbA::gbelem_make(gbvector *f, gbvector *fsyz, int minlevel, int deg
     g->gap = 0;
   g->size = R->gbvector_n_terms(f);
   g->minlevel = minlevel;
+  g->lead_only = false;
   return g;
 }
 
@@ -1307,7 +1308,9 @@ void gbA::gbelem_text_out(buffer &o, int i, int nterms) const
     }
   o << ((g->minlevel & ELEM_MINGB) ? "GB elem: " : "reducer: ");
   o << "g" << i << " = ";
-  R->gbvector_text_out(o, F, g->g.f, nterms);
+  gbvector *tmp;
+  R->gbvector_text_out(o, F, whole_f(i, tmp), nterms);
+  R->gbvector_free(tmp);
   o << " [";
   o << "gap " << g->gap << " size " << g->size << " deg " << g->deg;
   if (g->minlevel & ELEM_MIN_GB) o << " mingen";
@@ -1357,6 +1360,7 @@ void gbA::minimalize_gb()
   // A finished computation never changes its elements again: those already
   // reduced and monic are shared with the minimal basis, not copied.
   minimal_gb->borrow_unchanged(state == STATE_DONE);
+  restore_elements();
   gc_vector<POLY> polys;
   for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
     if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MINGB)) polys.push_back(gb[i]->g);
@@ -1378,7 +1382,11 @@ const Matrix *gbA::get_mingens()
   MatrixConstructor mat(F, 0);
   for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
     if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MIN_GB))
-      mat.append(flatR->translate_gbvector_to_vec(F, gb[i]->g.f));
+      {
+        gbvector *tmp;
+        mat.append(flatR->translate_gbvector_to_vec(F, whole_f(static_cast<int>(i), tmp)));
+        R->gbvector_free(tmp);
+      }
   return mat.to_matrix();
 }
 
@@ -1460,7 +1468,9 @@ void gbA::text_out(buffer &o) const
       {
         if (gb[i] == nullptr) continue;
         o << static_cast<int>(i) << '\t';
-        R->gbvector_text_out(o, F, gb[i]->g.f, -1);
+        gbvector *tmp;
+        R->gbvector_text_out(o, F, whole_f(static_cast<int>(i), tmp), -1);
+        R->gbvector_free(tmp);
         o << newline;
       }
 }
@@ -1484,6 +1494,12 @@ void gbA::show_mem_usage() const
   for (size_t i = 0; i < gb.size(); i++)
     {
       if (gb[i] == nullptr) continue;
+      if (gb[i]->lead_only)
+        {
+          nmonoms += packed_[i]->n;
+          if (gb[i]->g.fsyz != nullptr) nmonoms += packed_syz_[i]->n;
+          continue;
+        }
       nmonoms += R->gbvector_n_terms(gb[i]->g.f);
       nmonoms += R->gbvector_n_terms(gb[i]->g.fsyz);
     }
@@ -2979,6 +2995,7 @@ void gbA::auto_reduce_by(int id)
       if (g == nullptr) continue;
       if (g->deg < me->deg) break;
       if (g->gap < me->gap) continue;
+      restore_element(i);
       if (Xq_gbTrace > 9)
         {
           buffer o;
@@ -3019,6 +3036,96 @@ bool gbA::process_spair(spair *p)
         emit_wrapped("o");
     }
   return true;
+}
+
+// ---- element storage --------------------------------------------------------------------------
+//
+// Over a classic prime field the reduction reads the elements only through
+// their packed copies.  The term lists are read by auto-reduction (which
+// changes only elements of the degree being computed), by the results and
+// by traces.  So when a degree is finished its elements give up the tails
+// of their lists: f and fsyz keep their lead terms (which the pair
+// criteria, the lead-term matrix and the lookup read) and the packed
+// copies hold the whole vectors, in a third of the room.  Whatever reads
+// or changes the whole lists restores them first.
+
+void gbA::settle_elements()
+{
+  if (!fast_zzp_ || state == STATE_DONE) return;
+  for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
+    {
+      gbelem *g = gb[i];
+      if (g == nullptr || g->lead_only) continue;
+      packed(static_cast<int>(i));
+      if (g->g.fsyz != nullptr) packed_syz(static_cast<int>(i));
+      // The tails belong to the element alone: the minimal basis shares
+      // vectors only with a finished computation, and copies them before.
+      R->gbvector_free(g->g.f->next);
+      g->g.f->next = nullptr;
+      if (g->g.fsyz != nullptr)
+        {
+          R->gbvector_free(g->g.fsyz->next);
+          g->g.fsyz->next = nullptr;
+        }
+      g->lead_only = true;
+    }
+}
+
+void gbA::restore_element(int i)
+{
+  gbelem *g = gb[static_cast<size_t>(i)];
+  if (g == nullptr || !g->lead_only) return;
+  g->g.f->next = unpack_copy(packed_[static_cast<size_t>(i)], 1);
+  if (g->g.fsyz != nullptr) g->g.fsyz->next = unpack_copy(packed_syz_[static_cast<size_t>(i)], 1);
+  g->lead_only = false;
+}
+
+void gbA::restore_elements()
+{
+  const bool finished = (state == STATE_DONE && engines_in_use_ == 0);
+  for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
+    {
+      if (gb[i] == nullptr || !gb[i]->lead_only) continue;
+      restore_element(static_cast<int>(i));
+      if (!finished) continue;
+      // (a finished computation gives up its copies: they are made again
+      // if it is resumed)
+      delete packed_[i];
+      packed_[i] = nullptr;
+      if (i < packed_syz_.size())
+        {
+          delete packed_syz_[i];
+          packed_syz_[i] = nullptr;
+        }
+    }
+}
+
+gbvector *gbA::unpack_copy(const PackedPoly *P, int first) const
+{
+  const int ns = R->get_monoid()->monomial_size();
+  const size_t W = static_cast<size_t>(ns) + 1;
+  const bool up = R->get_monoid()->component_ascending();
+  int32_t *buf = static_cast<int32_t *>(alloca(sizeof(int32_t) * W));
+  gbvector head;
+  head.next = nullptr;
+  gbvector *tail = &head;
+  for (int k = first; k < P->n; k++)
+    {
+      const int32_t *m = P->mon_at(static_cast<size_t>(k), W, buf);
+      tail->next = R->gbvector_raw_term(elem_of(P->coef[static_cast<size_t>(k)]), m,
+                                        up ? m[ns] : -m[ns]);
+      tail = tail->next;
+    }
+  return head.next;
+}
+
+const gbvector *gbA::whole_f(int i, gbvector *&tmp) const
+{
+  tmp = nullptr;
+  const gbelem *g = gb[static_cast<size_t>(i)];
+  if (!g->lead_only) return g->g.f;
+  tmp = unpack_copy(packed_[static_cast<size_t>(i)], 0);
+  return tmp;
 }
 
 // ---- the driver -------------------------------------------------------------------------------
@@ -3164,6 +3271,8 @@ void gbA::do_computation()
                         }
                       gbelem *gj = gb[static_cast<size_t>(ar_j)];
                       if (gj == nullptr) continue;
+                      restore_element(ar_i);
+                      restore_element(ar_j);
                       if (over_ZZ_)
                         R->gbvector_auto_reduce_ZZ(F, Fsyz, gi->g.f, gi->g.fsyz, gj->g.f,
                                                    gj->g.fsyz);
@@ -3179,6 +3288,7 @@ void gbA::do_computation()
 
           case STATE_NEWPAIRS:
             {
+              settle_elements();
               while (np_i < n_gb)
                 {
                   if (system_interrupted())
@@ -3263,7 +3373,10 @@ void gbA::start_computation()
   if (status() == StatusDone && engines_in_use_ == 0)
     {
       // A finished computation keeps its basis only: the packed copies and
-      // the engines' buffers are built again if it is resumed.
+      // the engines' buffers are built again if it is resumed.  Its
+      // elements get their whole vectors back first (each copy is given up
+      // as soon as its element is restored).
+      restore_elements();
       auto drop = [](auto &v) {
         for (PackedPoly *q : v) delete q;
         v.clear();
@@ -3748,7 +3861,9 @@ void gbA::tail_reduce_fast(ZZpEngine *E, ZZpEngine *Es, const int32_t *first, ui
         {
           buffer o;
           o << "  tail reducing by ";
-          R->gbvector_text_out(o, F, gb[static_cast<size_t>(w)]->g.f, 2);
+          gbvector *tmp;
+          R->gbvector_text_out(o, F, whole_f(w, tmp), 2);
+          R->gbvector_free(tmp);
           o << "\n    giving ";
           gbvector *cur = engine_value(E, t, 0);
           R->gbvector_text_out(o, F, cur, 3);

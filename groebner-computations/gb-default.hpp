@@ -70,6 +70,10 @@ class gbA : public GBComputation
     int32_t size;  // number of terms of f when the record was made
     exponents_t lead;
     int32_t minlevel;  // the role bits
+    // Over a classic prime field an element whose degree is finished keeps
+    // only the lead terms of f and fsyz here: the whole vectors are its
+    // packed copies, which the reduction reads (see settle_elements).
+    bool lead_only;
   };
 
   struct spair
@@ -400,6 +404,18 @@ class gbA : public GBComputation
   void replace_gb_element_ZZ(MonomialTableZZ::mon_term *t);
   void auto_reduce_by(int id);
   bool process_spair(spair *p);
+
+  // ---- element storage -------------------------------------------------------------
+  // Elements that the rest of the computation only reads as reducers keep
+  // their vectors once, packed; restore_element gives an element its whole
+  // vectors back before anything reads or changes them as lists.
+  void settle_elements();
+  void restore_element(int i);
+  void restore_elements();
+  // Terms first.. of a packed element copy, as a new vector.
+  gbvector *unpack_copy(const PackedPoly *P, int first) const;
+  // The whole f of element i: g.f itself, or a copy made in tmp (for text).
+  const gbvector *whole_f(int i, gbvector *&tmp) const;
 
   // ---- driver --------------------------------------------------------------------
   ComputationStatusCode computation_is_complete();

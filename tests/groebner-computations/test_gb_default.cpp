@@ -471,6 +471,59 @@ TEST(GbDefault, FinishedBasisSharesItsReducedElements)
   G->remove_gb();
 }
 
+TEST(GbDefault, FinishedDegreesKeepTheirElementsPacked)
+{
+  // Over a prime field the elements of a finished degree keep only their
+  // lead terms as lists (the reduction reads their packed copies); texts,
+  // results and the resumed computation see the whole vectors.
+  const PolyRing *R = gbtest::ring("ZZ/32003", vars(5));
+  const Matrix *m = xqtest::matrix(R, cyclic(5));
+  std::vector<std::string> reference = columns(run_gb(m)->get_gb());
+
+  GBComputation *G = make_gb(m);
+  gbA *A = dynamic_cast<gbA *>(G);
+  ASSERT_NE(A, nullptr);
+  G->set_stop_conditions(false, int_array({4}), -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  ASSERT_EQ(G->status(), StatusDegreeBound);
+  int settled = 0, long_ones = 0;
+  std::vector<std::string> texts;
+  for (int i = 0; i < A->n_elements(); i++)
+    {
+      const gbA::gbelem *e = A->element(i);
+      ASSERT_NE(e, nullptr);
+      if (e->lead_only)
+        {
+          settled++;
+          EXPECT_LT(e->deg, A->current_degree());
+          EXPECT_EQ(e->g.f->next, nullptr);
+          ASSERT_NE(e->g.fsyz, nullptr);
+          EXPECT_EQ(e->g.fsyz->next, nullptr);
+          if (e->size > 2) long_ones++;
+        }
+      buffer o;
+      A->gbelem_text_out(o, i, -1);
+      texts.push_back(o.to_std_string());
+    }
+  EXPECT_GT(settled, 0);
+  EXPECT_GT(long_ones, 0);
+  // Results so far give the elements their lists back, the same vectors.
+  G->get_gb();
+  for (int i = 0; i < A->n_elements(); i++)
+    {
+      EXPECT_FALSE(A->element(i)->lead_only) << i;
+      buffer o;
+      A->gbelem_text_out(o, i, -1);
+      EXPECT_EQ(o.to_std_string(), texts[static_cast<size_t>(i)]) << i;
+    }
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  ASSERT_EQ(G->status(), StatusDone);
+  const Matrix *gb = G->get_gb();
+  EXPECT_EQ(columns(gb), reference);
+  expect_product(m, G->get_change(), gb);
+}
+
 TEST(GbDefault, OtherStopConditions)
 {
   const PolyRing *R = gbtest::ring("Zmod/32003", vars(4));
