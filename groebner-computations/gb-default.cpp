@@ -1352,6 +1352,39 @@ void gbA::collect_syzygy(gbvector *f)
 
 // ---- results ----------------------------------------------------------------------------
 
+// The minimal basis holds the lender; the lender refers to the computation
+// through a hidden pointer, so that the two (both finalisable) never form a
+// cycle the collector would keep.  The computation owns the minimal basis
+// and destroys it first.
+class gbA::ElementLender final : public ReducedGB::Lender
+{
+  GC_hidden_pointer G_;
+  gc_vector<int> elem_;  // element indices, by the minimal basis' indices
+
+  gbA *G() const { return static_cast<gbA *>(GC_REVEAL_POINTER(G_)); }
+
+ public:
+  ElementLender(gbA *G0, gc_vector<int> elem) : G_(GC_HIDE_POINTER(G0)), elem_(std::move(elem))
+  {
+  }
+  bool lead_only(int i) const override
+  {
+    const gbelem *g = G()->gb[static_cast<size_t>(elem_[static_cast<size_t>(i)])];
+    return g != nullptr && g->lead_only;
+  }
+  POLY whole_copy(int i, bool f, bool fsyz) const override
+  {
+    const gbA *A = G();
+    const size_t k = static_cast<size_t>(elem_[static_cast<size_t>(i)]);
+    POLY p;
+    p.f = f ? A->unpack_copy(A->packed_[k], 0) : nullptr;
+    p.fsyz = fsyz && A->gb[k]->g.fsyz != nullptr ? A->unpack_copy(A->packed_syz_[k], 0) : nullptr;
+    return p;
+  }
+  void restore(int i) override { G()->restore_element(elem_[static_cast<size_t>(i)]); }
+};
+
+
 void gbA::minimalize_gb()
 {
   if (minimal_gb_valid) return;
@@ -1360,10 +1393,19 @@ void gbA::minimalize_gb()
   // A finished computation never changes its elements again: those already
   // reduced and monic are shared with the minimal basis, not copied.
   minimal_gb->borrow_unchanged(state == STATE_DONE);
-  restore_elements();
   gc_vector<POLY> polys;
+  gc_vector<int> which;
+  bool lead_only = false;
   for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
-    if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MINGB)) polys.push_back(gb[i]->g);
+    if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MINGB))
+      {
+        polys.push_back(gb[i]->g);
+        which.push_back(static_cast<int>(i));
+        lead_only = lead_only || gb[i]->lead_only;
+      }
+  // Settled elements are read through their packed copies (and shared
+  // with their lead terms only once the computation is finished).
+  if (lead_only) minimal_gb->lend_from(new ElementLender(this, std::move(which)));
   minimal_gb->minimalize(polys, true);
   minimal_gb_valid = true;
 }
@@ -3073,29 +3115,21 @@ void gbA::settle_elements()
 
 void gbA::restore_element(int i)
 {
-  gbelem *g = gb[static_cast<size_t>(i)];
+  const size_t k = static_cast<size_t>(i);
+  gbelem *g = gb[k];
   if (g == nullptr || !g->lead_only) return;
-  g->g.f->next = unpack_copy(packed_[static_cast<size_t>(i)], 1);
-  if (g->g.fsyz != nullptr) g->g.fsyz->next = unpack_copy(packed_syz_[static_cast<size_t>(i)], 1);
+  g->g.f->next = unpack_copy(packed_[k], 1);
+  if (g->g.fsyz != nullptr) g->g.fsyz->next = unpack_copy(packed_syz_[k], 1);
   g->lead_only = false;
-}
-
-void gbA::restore_elements()
-{
-  const bool finished = (state == STATE_DONE && engines_in_use_ == 0);
-  for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
+  if (state == STATE_DONE && engines_in_use_ == 0)
     {
-      if (gb[i] == nullptr || !gb[i]->lead_only) continue;
-      restore_element(static_cast<int>(i));
-      if (!finished) continue;
-      // (a finished computation gives up its copies: they are made again
-      // if it is resumed)
-      delete packed_[i];
-      packed_[i] = nullptr;
-      if (i < packed_syz_.size())
+      // (a finished computation keeps the copies of settled elements only)
+      delete packed_[k];
+      packed_[k] = nullptr;
+      if (k < packed_syz_.size())
         {
-          delete packed_syz_[i];
-          packed_syz_[i] = nullptr;
+          delete packed_syz_[k];
+          packed_syz_[k] = nullptr;
         }
     }
 }
@@ -3372,18 +3406,21 @@ void gbA::start_computation()
   if (Xq_gbTrace > 14) show();
   if (status() == StatusDone && engines_in_use_ == 0)
     {
-      // A finished computation keeps its basis only: the packed copies and
-      // the engines' buffers are built again if it is resumed.  Its
-      // elements get their whole vectors back first (each copy is given up
-      // as soon as its element is restored).
-      restore_elements();
-      auto drop = [](auto &v) {
-        for (PackedPoly *q : v) delete q;
-        v.clear();
+      // A finished computation keeps its basis only: the engines' buffers
+      // and the packed copies of elements held as lists are made again if
+      // it is resumed.  The copies of settled elements are their vectors.
+      auto drop_copies = [this](std::vector<PackedPoly *> &v) {
+        for (size_t i = 0; i < v.size(); i++)
+          if (i >= gb.size() || gb[i] == nullptr || !gb[i]->lead_only)
+            {
+              delete v[i];
+              v[i] = nullptr;
+            }
       };
-      drop(packed_);
-      drop(packed_syz_);
-      drop(spare_packed_);
+      drop_copies(packed_);
+      drop_copies(packed_syz_);
+      for (PackedPoly *q : spare_packed_) delete q;
+      spare_packed_.clear();
       if (qq_ != nullptr) qq_->drop_copies();  // the rational reduction
       for (ZZpEngine *E : engines_) delete E;
       engines_.clear();

@@ -411,11 +411,12 @@ class gbA : public GBComputation
   // vectors back before anything reads or changes them as lists.
   void settle_elements();
   void restore_element(int i);
-  void restore_elements();
   // Terms first.. of a packed element copy, as a new vector.
   gbvector *unpack_copy(const PackedPoly *P, int first) const;
   // The whole f of element i: g.f itself, or a copy made in tmp (for text).
   const gbvector *whole_f(int i, gbvector *&tmp) const;
+  // Lends settled elements to the minimal basis.
+  class ElementLender;
 
   // ---- driver --------------------------------------------------------------------
   ComputationStatusCode computation_is_complete();

@@ -507,11 +507,13 @@ TEST(GbDefault, FinishedDegreesKeepTheirElementsPacked)
     }
   EXPECT_GT(settled, 0);
   EXPECT_GT(long_ones, 0);
-  // Results so far give the elements their lists back, the same vectors.
-  G->get_gb();
+  // Results so far copy the elements from their packed copies: the
+  // elements stay settled and their texts are the same.
+  const Matrix *so_far = G->get_gb();
+  EXPECT_EQ(so_far->n_cols(), A->minimal_basis()->n_gb_elems());
+  EXPECT_EQ(A->minimal_basis()->n_borrowed(), 0);
   for (int i = 0; i < A->n_elements(); i++)
     {
-      EXPECT_FALSE(A->element(i)->lead_only) << i;
       buffer o;
       A->gbelem_text_out(o, i, -1);
       EXPECT_EQ(o.to_std_string(), texts[static_cast<size_t>(i)]) << i;
@@ -519,9 +521,33 @@ TEST(GbDefault, FinishedDegreesKeepTheirElementsPacked)
   G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   G->start_computation();
   ASSERT_EQ(G->status(), StatusDone);
+  // The finished basis lends its settled elements to the minimal basis
+  // with their lead terms only; every result reads the whole vectors.
   const Matrix *gb = G->get_gb();
   EXPECT_EQ(columns(gb), reference);
+  const ReducedGB *B = A->minimal_basis();
+  int lent = 0;
+  for (int i = 0; i < A->n_elements(); i++)
+    if (A->element(i) != nullptr && A->element(i)->lead_only) lent++;
+  EXPECT_GT(lent, 0);
+  EXPECT_GT(B->n_borrowed(), 0);
+  buffer before;
+  B->text_out(before);
   expect_product(m, G->get_change(), gb);
+  EXPECT_EQ(lead_terms(G->get_initial(1)), lead_terms(gb));
+  // Remainders restore the elements they reduce by, in place.
+  EXPECT_EQ(G->contains(m), -1);
+  const Matrix *rem = G->matrix_remainder(xqtest::matrix(R, "a^7+b*c*d*e^3"));
+  EXPECT_FALSE(R->is_zero(rem->elem(0, 0)));
+  int restored = 0;
+  for (int i = 0; i < A->n_elements(); i++)
+    if (A->element(i) != nullptr && !A->element(i)->lead_only) restored++;
+  EXPECT_GT(restored, 0);
+  EXPECT_EQ(columns(G->get_gb()), reference);
+  buffer after;
+  B->text_out(after);
+  EXPECT_EQ(after.to_std_string(), before.to_std_string());
+  G->remove_gb();
 }
 
 TEST(GbDefault, OtherStopConditions)
