@@ -2986,6 +2986,8 @@ void gbA::insert_gb(POLY f, int minlevel)
           while ((p = spair_set_next()) != nullptr) spair_delete(p);
         }
     }
+  // The reduction reads the new element through its packed copy from now on.
+  if (fast_zzp_) settle_element(me);
 }
 
 void gbA::replace_gb_element_ZZ(MonomialTableZZ::mon_term *t)
@@ -3037,13 +3039,15 @@ void gbA::auto_reduce_by(int id)
       if (g == nullptr) continue;
       if (g->deg < me->deg) break;
       if (g->gap < me->gap) continue;
-      restore_element(i);
       if (Xq_gbTrace > 9)
         {
           buffer o;
           o << "  auto reduce " << i << " by " << id;
           emit_line(o.str());
         }
+      // (a settled element that the auto-reduction leaves as it is stays settled)
+      if (g->lead_only && !has_term(i, me->g.f)) continue;
+      restore_element(i);
       if (over_ZZ_)
         R->gbvector_auto_reduce_ZZ(F, Fsyz, g->g.f, g->g.fsyz, me->g.f, me->g.fsyz);
       else
@@ -3095,22 +3099,47 @@ void gbA::settle_elements()
 {
   if (!fast_zzp_ || state == STATE_DONE) return;
   for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
+    settle_element(static_cast<int>(i));
+}
+
+void gbA::settle_element(int i)
+{
+  gbelem *g = gb[static_cast<size_t>(i)];
+  if (g == nullptr || g->lead_only || i < first_gb_element) return;
+  packed(i);
+  if (g->g.fsyz != nullptr) packed_syz(i);
+  // The tails belong to the element alone: the minimal basis shares
+  // vectors only with a finished computation, and copies them before.
+  R->gbvector_free(g->g.f->next);
+  g->g.f->next = nullptr;
+  if (g->g.fsyz != nullptr)
     {
-      gbelem *g = gb[i];
-      if (g == nullptr || g->lead_only) continue;
-      packed(static_cast<int>(i));
-      if (g->g.fsyz != nullptr) packed_syz(static_cast<int>(i));
-      // The tails belong to the element alone: the minimal basis shares
-      // vectors only with a finished computation, and copies them before.
-      R->gbvector_free(g->g.f->next);
-      g->g.f->next = nullptr;
-      if (g->g.fsyz != nullptr)
-        {
-          R->gbvector_free(g->g.fsyz->next);
-          g->g.fsyz->next = nullptr;
-        }
-      g->lead_only = true;
+      R->gbvector_free(g->g.fsyz->next);
+      g->g.fsyz->next = nullptr;
     }
+  g->lead_only = true;
+}
+
+bool gbA::has_term(int i, const gbvector *t) const
+{
+  const gbelem *g = gb[static_cast<size_t>(i)];
+  if (!g->lead_only) return R->find_coeff(F, g->g.f, t) != nullptr;
+  const PackedPoly *P = packed_[static_cast<size_t>(i)];
+  const int ns = R->get_monoid()->monomial_size();
+  const size_t W = static_cast<size_t>(ns) + 1;
+  const bool up = R->get_monoid()->component_ascending();
+  gbvector *s = static_cast<gbvector *>(alloca(R->term_size()));
+  int32_t *buf = static_cast<int32_t *>(alloca(sizeof(int32_t) * W));
+  for (int k = 0; k < P->n; k++)
+    {
+      const int32_t *m = P->mon_at(static_cast<size_t>(k), W, buf);
+      std::copy(m, m + ns, s->monom);
+      s->comp = up ? m[ns] : -m[ns];
+      int cmp = R->gbvector_compare(F, s, t);
+      if (cmp == 0) return true;
+      if (cmp < 0) return false;
+    }
+  return false;
 }
 
 void gbA::restore_element(int i)
@@ -3305,14 +3334,24 @@ void gbA::do_computation()
                         }
                       gbelem *gj = gb[static_cast<size_t>(ar_j)];
                       if (gj == nullptr) continue;
+                      if (gi->lead_only && !has_term(ar_i, gj->g.f)) continue;
                       restore_element(ar_i);
-                      restore_element(ar_j);
+                      // (a settled reducer is read through a whole copy)
+                      gbvector *gjf = gj->g.f, *gjsyz = gj->g.fsyz;
+                      POLY tmp{nullptr, nullptr};
+                      if (gj->lead_only)
+                        {
+                          gjf = tmp.f = unpack_copy(packed_[static_cast<size_t>(ar_j)], 0);
+                          if (gjsyz != nullptr)
+                            gjsyz = tmp.fsyz =
+                                unpack_copy(packed_syz_[static_cast<size_t>(ar_j)], 0);
+                        }
                       if (over_ZZ_)
-                        R->gbvector_auto_reduce_ZZ(F, Fsyz, gi->g.f, gi->g.fsyz, gj->g.f,
-                                                   gj->g.fsyz);
+                        R->gbvector_auto_reduce_ZZ(F, Fsyz, gi->g.f, gi->g.fsyz, gjf, gjsyz);
                       else
-                        R->gbvector_auto_reduce(F, Fsyz, gi->g.f, gi->g.fsyz, gj->g.f,
-                                                gj->g.fsyz);
+                        R->gbvector_auto_reduce(F, Fsyz, gi->g.f, gi->g.fsyz, gjf, gjsyz);
+                      R->gbvector_free(tmp.f);
+                      R->gbvector_free(tmp.fsyz);
                       invalidate_packed(ar_i);
                     }
                 }

@@ -410,7 +410,11 @@ class gbA : public GBComputation
   // their vectors once, packed; restore_element gives an element its whole
   // vectors back before anything reads or changes them as lists.
   void settle_elements();
+  void settle_element(int i);
   void restore_element(int i);
+  // Whether the vector of element i has a term with the monomial and
+  // component of t (read in its packed copy when it is settled).
+  bool has_term(int i, const gbvector *t) const;
   // Terms first.. of a packed element copy, as a new vector.
   gbvector *unpack_copy(const PackedPoly *P, int first) const;
   // The whole f of element i: g.f itself, or a copy made in tmp (for text).

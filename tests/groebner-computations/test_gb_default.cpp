@@ -518,6 +518,17 @@ TEST(GbDefault, FinishedDegreesKeepTheirElementsPacked)
       A->gbelem_text_out(o, i, -1);
       EXPECT_EQ(o.to_std_string(), texts[static_cast<size_t>(i)]) << i;
     }
+  // A new element is settled as soon as it is inserted: the elements of
+  // the degree in progress are settled too, except those that a later one
+  // auto-reduced.
+  G->set_stop_conditions(false, nullptr, -1, -1, A->n_pairs_computed_so_far() + 12, -1, -1,
+                         false, nullptr);
+  G->start_computation();
+  ASSERT_EQ(G->status(), StatusPairBound);
+  int current = 0;
+  for (int i = 0; i < A->n_elements(); i++)
+    if (A->element(i)->deg == A->current_degree() && A->element(i)->lead_only) current++;
+  EXPECT_GT(current, 0);
   G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   G->start_computation();
   ASSERT_EQ(G->status(), StatusDone);
