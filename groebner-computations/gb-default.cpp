@@ -3045,8 +3045,8 @@ void gbA::auto_reduce_by(int id)
           o << "  auto reduce " << i << " by " << id;
           emit_line(o.str());
         }
-      // (a settled element that the auto-reduction leaves as it is stays settled)
-      if (g->lead_only && !has_term(i, me->g.f)) continue;
+      // (a settled element stays settled)
+      if (g->lead_only && auto_reduce_settled(i, id)) continue;
       restore_element(i);
       if (over_ZZ_)
         R->gbvector_auto_reduce_ZZ(F, Fsyz, g->g.f, g->g.fsyz, me->g.f, me->g.fsyz);
@@ -3120,26 +3120,108 @@ void gbA::settle_element(int i)
   g->lead_only = true;
 }
 
-bool gbA::has_term(int i, const gbvector *t) const
+// f = u f + v g, made monic, as gbvector_auto_reduce does on the lists,
+// with f and its change part read and written as packed copies.
+bool gbA::auto_reduce_settled(int i, int id)
 {
-  const gbelem *g = gb[static_cast<size_t>(i)];
-  if (!g->lead_only) return R->find_coeff(F, g->g.f, t) != nullptr;
-  const PackedPoly *P = packed_[static_cast<size_t>(i)];
+  if (Xq_gbTrace == 10) return false;  // (the trace prints the lists)
+  gbelem *gi = gb[static_cast<size_t>(i)];
+  gbelem *gj = gb[static_cast<size_t>(id)];
+  const PackedPoly *A = packed(i);
+  const PackedPoly *B = packed(id);
   const int ns = R->get_monoid()->monomial_size();
   const size_t W = static_cast<size_t>(ns) + 1;
-  const bool up = R->get_monoid()->component_ascending();
-  gbvector *s = static_cast<gbvector *>(alloca(R->term_size()));
-  int32_t *buf = static_cast<int32_t *>(alloca(sizeof(int32_t) * W));
-  for (int k = 0; k < P->n; k++)
+  const ZZpEngine *E = hasher_;
+  std::vector<int32_t> bufa(W), bufb(W);
+  const int32_t *b0 = B->mon_at(0, W, bufb.data());
+  int t = -1;
+  for (int k = 0; k < A->n; k++)
     {
-      const int32_t *m = P->mon_at(static_cast<size_t>(k), W, buf);
-      std::copy(m, m + ns, s->monom);
-      s->comp = up ? m[ns] : -m[ns];
-      int cmp = R->gbvector_compare(F, s, t);
-      if (cmp == 0) return true;
-      if (cmp < 0) return false;
+      int cmp = E->compare(A->mon_at(static_cast<size_t>(k), W, bufa.data()), b0);
+      if (cmp == 0) t = k;
+      if (cmp <= 0) break;
     }
-  return false;
+  if (t < 0) return true;  // nothing to cancel
+  if (t == 0) return false;
+  const Ring *K = R->get_coefficients();
+  ring_elem u, v;
+  K->syzygy(elem_of(A->coef[static_cast<size_t>(t)]), elem_of(B->coef[0]), u, v);
+  const uint64_t uu = residue_of(u), vv = residue_of(v);
+  // u a + v b, term by term (a and b sorted decreasingly)
+  auto combine = [&](const PackedPoly *a, const PackedPoly *b, std::vector<int32_t> &mons,
+                     std::vector<uint32_t> &coefs) {
+    const int na = a == nullptr ? 0 : a->n, nb = b == nullptr ? 0 : b->n;
+    int ka = 0, kb = 0;
+    while (ka < na || kb < nb)
+      {
+        const int32_t *ma = ka < na ? a->mon_at(static_cast<size_t>(ka), W, bufa.data()) : nullptr;
+        const int32_t *mb = kb < nb ? b->mon_at(static_cast<size_t>(kb), W, bufb.data()) : nullptr;
+        int cmp = ma == nullptr ? -1 : (mb == nullptr ? 1 : E->compare(ma, mb));
+        uint64_t c = 0;
+        const int32_t *m = cmp >= 0 ? ma : mb;
+        if (cmp >= 0) c += uu * a->coef[static_cast<size_t>(ka++)];
+        if (cmp <= 0) c += vv * b->coef[static_cast<size_t>(kb++)];
+        c %= zzp_p_;
+        if (c == 0) continue;
+        mons.insert(mons.end(), m, m + W);
+        coefs.push_back(static_cast<uint32_t>(c));
+      }
+  };
+  std::vector<int32_t> fm, sm;
+  std::vector<uint32_t> fc, sc;
+  combine(A, B, fm, fc);
+  const bool syz = gi->g.fsyz != nullptr || gj->g.fsyz != nullptr;
+  if (syz)
+    combine(gi->g.fsyz != nullptr ? packed_syz(i) : nullptr,
+            gj->g.fsyz != nullptr ? packed_syz(id) : nullptr, sm, sc);
+  // (the lead term of f is not cancelled, so f is not zero)
+  const uint64_t cinv = inverse(fc[0]);
+  for (uint32_t &c : fc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
+  for (uint32_t &c : sc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
+  invalidate_packed(i);
+  packed_[static_cast<size_t>(i)] = pack_words(fm, fc);
+  gi->g.f->coeff = elem_of(fc[0]);
+  if (syz)
+    {
+      if (sc.empty())
+        gi->g.fsyz = nullptr;
+      else
+        {
+          packed_syz_[static_cast<size_t>(i)] = pack_words(sm, sc);
+          const bool up = R->get_monoid()->component_ascending();
+          gi->g.fsyz = R->gbvector_raw_term(elem_of(sc[0]), sm.data(), up ? sm[W - 1] : -sm[W - 1]);
+        }
+    }
+  return true;
+}
+
+gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons,
+                                 const std::vector<uint32_t> &coefs) const
+{
+  const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+  PackedPoly *P = new_packed();
+  P->fit(coefs.size(), W);
+  P->mon.assign(mons.begin(), mons.end());
+  P->coef.assign(coefs.begin(), coefs.end());
+  for (size_t k = 0; k < coefs.size(); k++) P->hash.push_back(hasher_->hash_of(mons.data() + k * W));
+  P->n = static_cast<int>(coefs.size());
+  // (the form pack gives)
+  uint32_t bad = 0;
+  int64_t big = 0;
+  for (int32_t x : P->mon)
+    {
+      bad |= static_cast<uint32_t>(x) + 128u;
+      big = std::max(big, std::abs(static_cast<int64_t>(x)));
+    }
+  P->maxabs = big;
+  if (bad < 256u)
+    {
+      P->mon8.reserve(P->mon.size());
+      P->mon8.assign(P->mon.begin(), P->mon.end());
+      raw_vector<int32_t>().swap(P->mon);
+      P->narrow = true;
+    }
+  return P;
 }
 
 void gbA::restore_element(int i)
@@ -3334,7 +3416,7 @@ void gbA::do_computation()
                         }
                       gbelem *gj = gb[static_cast<size_t>(ar_j)];
                       if (gj == nullptr) continue;
-                      if (gi->lead_only && !has_term(ar_i, gj->g.f)) continue;
+                      if (gi->lead_only && auto_reduce_settled(ar_i, ar_j)) continue;
                       restore_element(ar_i);
                       // (a settled reducer is read through a whole copy)
                       gbvector *gjf = gj->g.f, *gjsyz = gj->g.fsyz;

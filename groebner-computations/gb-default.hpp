@@ -412,9 +412,11 @@ class gbA : public GBComputation
   void settle_elements();
   void settle_element(int i);
   void restore_element(int i);
-  // Whether the vector of element i has a term with the monomial and
-  // component of t (read in its packed copy when it is settled).
-  bool has_term(int i, const gbvector *t) const;
+  // Auto-reduces settled element i by element id in the packed copies
+  // (the lists of i stay lead terms).  False when it cannot (the lead term
+  // of i would cancel, or the trace shows the lists): then nothing changed.
+  bool auto_reduce_settled(int i, int id);
+  PackedPoly *pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs) const;
   // Terms first.. of a packed element copy, as a new vector.
   gbvector *unpack_copy(const PackedPoly *P, int first) const;
   // The whole f of element i: g.f itself, or a copy made in tmp (for text).

@@ -561,6 +561,34 @@ TEST(GbDefault, FinishedDegreesKeepTheirElementsPacked)
   G->remove_gb();
 }
 
+TEST(GbDefault, SettledElementsAutoReduceInTheirCopies)
+{
+  // A settled element is auto-reduced in its packed copies (the vector and
+  // its change part); trace level 10 prints the lists and so reduces the
+  // lists instead.  Both give the same basis and change of basis.
+  const PolyRing *R = gbtest::ring("ZZ/32003", vars(5));
+  const Matrix *m = xqtest::matrix(R, cyclic(5));
+  GBComputation *G0 = run_gb(m);
+  const std::string gb0 = xqtest::str(G0->get_gb());
+  const std::string change0 = xqtest::str(G0->get_change());
+  for (int level : {10})
+    {
+      std::string out;
+      emit_capture_begin(&out);
+      testing::internal::CaptureStdout();
+      Xq_gbTrace = level;
+      GBComputation *G = make_gb(m);
+      G->start_computation();
+      Xq_gbTrace = 0;
+      testing::internal::GetCapturedStdout();
+      emit_capture_end();
+      ASSERT_EQ(G->status(), StatusDone);
+      EXPECT_NE(out.find("  auto reduce "), std::string::npos) << level;
+      EXPECT_EQ(xqtest::str(G->get_gb()), gb0) << level;
+      EXPECT_EQ(xqtest::str(G->get_change()), change0) << level;
+    }
+}
+
 TEST(GbDefault, OtherStopConditions)
 {
   const PolyRing *R = gbtest::ring("Zmod/32003", vars(4));
