@@ -3087,13 +3087,15 @@ bool gbA::process_spair(spair *p)
 // ---- element storage --------------------------------------------------------------------------
 //
 // Over a classic prime field the reduction reads the elements only through
-// their packed copies.  The term lists are read by auto-reduction (which
-// changes only elements of the degree being computed), by the results and
-// by traces.  So when a degree is finished its elements give up the tails
-// of their lists: f and fsyz keep their lead terms (which the pair
-// criteria, the lead-term matrix and the lookup read) and the packed
-// copies hold the whole vectors, in a third of the room.  Whatever reads
-// or changes the whole lists restores them first.
+// their packed copies.  So an element is settled once it is inserted: it
+// gives up the tails of its lists, f and fsyz keep their lead terms (which
+// the pair criteria, the lead-term matrix and the lookup read), and the
+// packed copies hold the whole vectors, in a third of the room.
+// Auto-reduction works on the copies; the minimal basis and the texts read
+// whole copies made from them.  What still needs the lists (an
+// auto-reduction that would cancel a lead term, the trace of level 10)
+// restores them first; restored elements are settled again at the end of
+// the degree.
 
 void gbA::settle_elements()
 {

@@ -13,6 +13,11 @@
 // host's interrupt flag).  A Hilbert function, when given, removes the
 // pairs of a degree once its expected number of new elements is found.
 //
+// Over the classic prime fields an inserted element keeps its vectors once,
+// in packed copies that the reduction and the auto-reduction read; its term
+// lists hold the lead terms only (settled), and whole lists are made where
+// they are read (results, texts).
+//
 // Results are handed out through a ReducedGB made from the minimal basis.
 #pragma once
 
@@ -312,6 +317,8 @@ class gbA : public GBComputation
 
   // ---- inspection (tests, trace) ------------------------------------------
   int n_elements() const { return n_gb; }
+  // (over a classic prime field a settled element holds its lead terms only:
+  // gbelem_text_out shows the whole vectors)
   const gbelem *element(int i) const { return gb[static_cast<size_t>(i)]; }
   int replacement_of(int i) const { return replaced_by[static_cast<size_t>(i)]; }
   int n_quotient_elements() const { return first_gb_element; }
