@@ -2029,6 +2029,7 @@ gbA::gbelem *gbA::gbelem_make(gbvector *f, gbvector *fsyz, int minlevel, int deg
     g->gap = 0;
   g->size = R->gbvector_n_terms(f);
   g->minlevel = minlevel;
+  g->lead_only = false;
   return g;
 }
 
@@ -2057,7 +2058,9 @@ void gbA::gbelem_text_out(buffer &o, int i, int nterms) const
     }
   o << ((g->minlevel & ELEM_MINGB) ? "GB elem: " : "reducer: ");
   o << "g" << i << " = ";
-  R->gbvector_text_out(o, F, g->g.f, nterms);
+  gbvector *tmp;
+  R->gbvector_text_out(o, F, whole_f(i, tmp), nterms);
+  R->gbvector_free(tmp);
   o << " [";
   o << "gap " << g->gap << " size " << g->size << " deg " << g->deg;
   if (g->minlevel & ELEM_MIN_GB) o << " mingen";
@@ -2099,6 +2102,39 @@ void gbA::collect_syzygy(gbvector *f)
 
 // ---- results ----------------------------------------------------------------------------
 
+// The minimal basis holds the lender; the lender refers to the computation
+// through a hidden pointer, so that the two (both finalisable) never form a
+// cycle the collector would keep.  The computation owns the minimal basis
+// and destroys it first.
+class gbA::ElementLender final : public ReducedGB::Lender
+{
+  GC_hidden_pointer G_;
+  gc_vector<int> elem_;  // element indices, by the minimal basis' indices
+
+  gbA *G() const { return static_cast<gbA *>(GC_REVEAL_POINTER(G_)); }
+
+ public:
+  ElementLender(gbA *G0, gc_vector<int> elem) : G_(GC_HIDE_POINTER(G0)), elem_(std::move(elem))
+  {
+  }
+  bool lead_only(int i) const override
+  {
+    const gbelem *g = G()->gb[static_cast<size_t>(elem_[static_cast<size_t>(i)])];
+    return g != nullptr && g->lead_only;
+  }
+  POLY whole_copy(int i, bool f, bool fsyz) const override
+  {
+    const gbA *A = G();
+    const size_t k = static_cast<size_t>(elem_[static_cast<size_t>(i)]);
+    POLY p;
+    p.f = f ? A->unpack_copy(A->packed_[k], 0) : nullptr;
+    p.fsyz = fsyz && A->gb[k]->g.fsyz != nullptr ? A->unpack_copy(A->packed_syz_[k], 0) : nullptr;
+    return p;
+  }
+  void restore(int i) override { G()->restore_element(elem_[static_cast<size_t>(i)]); }
+};
+
+
 void gbA::minimalize_gb()
 {
   if (minimal_gb_valid) return;
@@ -2108,8 +2144,18 @@ void gbA::minimalize_gb()
   // reduced and monic are shared with the minimal basis, not copied.
   minimal_gb->borrow_unchanged(state == STATE_DONE);
   gc_vector<POLY> polys;
+  gc_vector<int> which;
+  bool lead_only = false;
   for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
-    if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MINGB)) polys.push_back(gb[i]->g);
+    if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MINGB))
+      {
+        polys.push_back(gb[i]->g);
+        which.push_back(static_cast<int>(i));
+        lead_only = lead_only || gb[i]->lead_only;
+      }
+  // Settled elements are read through their packed copies (and shared
+  // with their lead terms only once the computation is finished).
+  if (lead_only) minimal_gb->lend_from(new ElementLender(this, std::move(which)));
   minimal_gb->minimalize(polys, true);
   minimal_gb_valid = true;
 }
@@ -2128,7 +2174,11 @@ const Matrix *gbA::get_mingens()
   MatrixConstructor mat(F, 0);
   for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
     if (gb[i] != nullptr && (gb[i]->minlevel & ELEM_MIN_GB))
-      mat.append(flatR->translate_gbvector_to_vec(F, gb[i]->g.f));
+      {
+        gbvector *tmp;
+        mat.append(flatR->translate_gbvector_to_vec(F, whole_f(static_cast<int>(i), tmp)));
+        R->gbvector_free(tmp);
+      }
   return mat.to_matrix();
 }
 
@@ -2210,7 +2260,9 @@ void gbA::text_out(buffer &o) const
       {
         if (gb[i] == nullptr) continue;
         o << static_cast<int>(i) << '\t';
-        R->gbvector_text_out(o, F, gb[i]->g.f, -1);
+        gbvector *tmp;
+        R->gbvector_text_out(o, F, whole_f(static_cast<int>(i), tmp), -1);
+        R->gbvector_free(tmp);
         o << newline;
       }
 }
@@ -2234,6 +2286,12 @@ void gbA::show_mem_usage() const
   for (size_t i = 0; i < gb.size(); i++)
     {
       if (gb[i] == nullptr) continue;
+      if (gb[i]->lead_only)
+        {
+          nmonoms += packed_[i]->n;
+          if (gb[i]->g.fsyz != nullptr) nmonoms += packed_syz_[i]->n;
+          continue;
+        }
       nmonoms += R->gbvector_n_terms(gb[i]->g.f);
       nmonoms += R->gbvector_n_terms(gb[i]->g.fsyz);
     }
@@ -3678,6 +3736,8 @@ void gbA::insert_gb(POLY f, int minlevel)
           while ((p = spair_set_next()) != nullptr) spair_delete(p);
         }
     }
+  // The reduction reads the new element through its packed copy from now on.
+  if (fast_zzp_) settle_element(me);
 }
 
 void gbA::replace_gb_element_ZZ(MonomialTableZZ::mon_term *t)
@@ -3735,6 +3795,9 @@ void gbA::auto_reduce_by(int id)
           o << "  auto reduce " << i << " by " << id;
           emit_line(o.str());
         }
+      // (a settled element stays settled)
+      if (g->lead_only && auto_reduce_settled(i, id)) continue;
+      restore_element(i);
       if (over_ZZ_)
         R->gbvector_auto_reduce_ZZ(F, Fsyz, g->g.f, g->g.fsyz, me->g.f, me->g.fsyz);
       else
@@ -3769,6 +3832,197 @@ bool gbA::process_spair(spair *p)
         emit_wrapped("o");
     }
   return true;
+}
+
+// ---- element storage --------------------------------------------------------------------------
+//
+// Over a classic prime field the reduction reads the elements only through
+// their packed copies.  So an element is settled once it is inserted: it
+// gives up the tails of its lists, f and fsyz keep their lead terms (which
+// the pair criteria, the lead-term matrix and the lookup read), and the
+// packed copies hold the whole vectors, in a third of the room.
+// Auto-reduction works on the copies; the minimal basis and the texts read
+// whole copies made from them.  What still needs the lists (an
+// auto-reduction that would cancel a lead term, the trace of level 10)
+// restores them first; restored elements are settled again at the end of
+// the degree.
+
+void gbA::settle_elements()
+{
+  if (!fast_zzp_ || state == STATE_DONE) return;
+  for (size_t i = static_cast<size_t>(first_gb_element); i < gb.size(); i++)
+    settle_element(static_cast<int>(i));
+}
+
+void gbA::settle_element(int i)
+{
+  gbelem *g = gb[static_cast<size_t>(i)];
+  if (g == nullptr || g->lead_only || i < first_gb_element) return;
+  packed(i);
+  if (g->g.fsyz != nullptr) packed_syz(i);
+  // The tails belong to the element alone: the minimal basis shares
+  // vectors only with a finished computation, and copies them before.
+  R->gbvector_free(g->g.f->next);
+  g->g.f->next = nullptr;
+  if (g->g.fsyz != nullptr)
+    {
+      R->gbvector_free(g->g.fsyz->next);
+      g->g.fsyz->next = nullptr;
+    }
+  g->lead_only = true;
+}
+
+// f = u f + v g, made monic, as gbvector_auto_reduce does on the lists,
+// with f and its change part read and written as packed copies.
+bool gbA::auto_reduce_settled(int i, int id)
+{
+  if (Xq_gbTrace == 10) return false;  // (the trace prints the lists)
+  gbelem *gi = gb[static_cast<size_t>(i)];
+  gbelem *gj = gb[static_cast<size_t>(id)];
+  const PackedPoly *A = packed(i);
+  const PackedPoly *B = packed(id);
+  const int ns = R->get_monoid()->monomial_size();
+  const size_t W = static_cast<size_t>(ns) + 1;
+  const ZZpEngine *E = hasher_;
+  std::vector<int32_t> bufa(W), bufb(W);
+  const int32_t *b0 = B->mon_at(0, W, bufb.data());
+  int t = -1;
+  for (int k = 0; k < A->n; k++)
+    {
+      int cmp = E->compare(A->mon_at(static_cast<size_t>(k), W, bufa.data()), b0);
+      if (cmp == 0) t = k;
+      if (cmp <= 0) break;
+    }
+  if (t < 0) return true;  // nothing to cancel
+  if (t == 0) return false;
+  const Ring *K = R->get_coefficients();
+  ring_elem u, v;
+  K->syzygy(elem_of(A->coef[static_cast<size_t>(t)]), elem_of(B->coef[0]), u, v);
+  const uint64_t uu = residue_of(u), vv = residue_of(v);
+  // u a + v b, term by term (a and b sorted decreasingly)
+  auto combine = [&](const PackedPoly *a, const PackedPoly *b, std::vector<int32_t> &mons,
+                     std::vector<uint32_t> &coefs) {
+    const int na = a == nullptr ? 0 : a->n, nb = b == nullptr ? 0 : b->n;
+    int ka = 0, kb = 0;
+    while (ka < na || kb < nb)
+      {
+        const int32_t *ma = ka < na ? a->mon_at(static_cast<size_t>(ka), W, bufa.data()) : nullptr;
+        const int32_t *mb = kb < nb ? b->mon_at(static_cast<size_t>(kb), W, bufb.data()) : nullptr;
+        int cmp = ma == nullptr ? -1 : (mb == nullptr ? 1 : E->compare(ma, mb));
+        uint64_t c = 0;
+        const int32_t *m = cmp >= 0 ? ma : mb;
+        if (cmp >= 0) c += uu * a->coef[static_cast<size_t>(ka++)];
+        if (cmp <= 0) c += vv * b->coef[static_cast<size_t>(kb++)];
+        c %= zzp_p_;
+        if (c == 0) continue;
+        mons.insert(mons.end(), m, m + W);
+        coefs.push_back(static_cast<uint32_t>(c));
+      }
+  };
+  std::vector<int32_t> fm, sm;
+  std::vector<uint32_t> fc, sc;
+  combine(A, B, fm, fc);
+  const bool syz = gi->g.fsyz != nullptr || gj->g.fsyz != nullptr;
+  if (syz)
+    combine(gi->g.fsyz != nullptr ? packed_syz(i) : nullptr,
+            gj->g.fsyz != nullptr ? packed_syz(id) : nullptr, sm, sc);
+  // (the lead term of f is not cancelled, so f is not zero)
+  const uint64_t cinv = inverse(fc[0]);
+  for (uint32_t &c : fc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
+  for (uint32_t &c : sc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
+  invalidate_packed(i);
+  packed_[static_cast<size_t>(i)] = pack_words(fm, fc);
+  gi->g.f->coeff = elem_of(fc[0]);
+  if (syz)
+    {
+      if (sc.empty())
+        gi->g.fsyz = nullptr;
+      else
+        {
+          packed_syz_[static_cast<size_t>(i)] = pack_words(sm, sc);
+          const bool up = R->get_monoid()->component_ascending();
+          gi->g.fsyz = R->gbvector_raw_term(elem_of(sc[0]), sm.data(), up ? sm[W - 1] : -sm[W - 1]);
+        }
+    }
+  return true;
+}
+
+gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons,
+                                 const std::vector<uint32_t> &coefs) const
+{
+  const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+  PackedPoly *P = new_packed();
+  P->fit(coefs.size(), W);
+  P->mon.assign(mons.begin(), mons.end());
+  P->coef.assign(coefs.begin(), coefs.end());
+  for (size_t k = 0; k < coefs.size(); k++) P->hash.push_back(hasher_->hash_of(mons.data() + k * W));
+  P->n = static_cast<int>(coefs.size());
+  // (the form pack gives)
+  uint32_t bad = 0;
+  int64_t big = 0;
+  for (int32_t x : P->mon)
+    {
+      bad |= static_cast<uint32_t>(x) + 128u;
+      big = std::max(big, std::abs(static_cast<int64_t>(x)));
+    }
+  P->maxabs = big;
+  if (bad < 256u)
+    {
+      P->mon8.reserve(P->mon.size());
+      P->mon8.assign(P->mon.begin(), P->mon.end());
+      raw_vector<int32_t>().swap(P->mon);
+      P->narrow = true;
+    }
+  return P;
+}
+
+void gbA::restore_element(int i)
+{
+  const size_t k = static_cast<size_t>(i);
+  gbelem *g = gb[k];
+  if (g == nullptr || !g->lead_only) return;
+  g->g.f->next = unpack_copy(packed_[k], 1);
+  if (g->g.fsyz != nullptr) g->g.fsyz->next = unpack_copy(packed_syz_[k], 1);
+  g->lead_only = false;
+  if (state == STATE_DONE && engines_in_use_ == 0)
+    {
+      // (a finished computation keeps the copies of settled elements only)
+      give_up(packed_[k]);
+      packed_[k] = nullptr;
+      if (k < packed_syz_.size() && packed_syz_[k] != nullptr)
+        {
+          give_up(packed_syz_[k]);
+          packed_syz_[k] = nullptr;
+        }
+    }
+}
+
+gbvector *gbA::unpack_copy(const PackedPoly *P, int first) const
+{
+  const int ns = R->get_monoid()->monomial_size();
+  const size_t W = static_cast<size_t>(ns) + 1;
+  const bool up = R->get_monoid()->component_ascending();
+  int32_t *buf = static_cast<int32_t *>(alloca(sizeof(int32_t) * W));
+  gbvector head;
+  head.next = nullptr;
+  gbvector *tail = &head;
+  for (int k = first; k < P->n; k++)
+    {
+      const int32_t *m = P->mon_at(static_cast<size_t>(k), W, buf);
+      tail->next = R->gbvector_raw_term(elem_of(P->coef[static_cast<size_t>(k)]), m,
+                                        up ? m[ns] : -m[ns]);
+      tail = tail->next;
+    }
+  return head.next;
+}
+
+const gbvector *gbA::whole_f(int i, gbvector *&tmp) const
+{
+  tmp = nullptr;
+  const gbelem *g = gb[static_cast<size_t>(i)];
+  if (!g->lead_only) return g->g.f;
+  tmp = unpack_copy(packed_[static_cast<size_t>(i)], 0);
+  return tmp;
 }
 
 // ---- the driver -------------------------------------------------------------------------------
@@ -3914,12 +4168,24 @@ void gbA::do_computation()
                         }
                       gbelem *gj = gb[static_cast<size_t>(ar_j)];
                       if (gj == nullptr) continue;
+                      if (gi->lead_only && auto_reduce_settled(ar_i, ar_j)) continue;
+                      restore_element(ar_i);
+                      // (a settled reducer is read through a whole copy)
+                      gbvector *gjf = gj->g.f, *gjsyz = gj->g.fsyz;
+                      POLY tmp{nullptr, nullptr};
+                      if (gj->lead_only)
+                        {
+                          gjf = tmp.f = unpack_copy(packed_[static_cast<size_t>(ar_j)], 0);
+                          if (gjsyz != nullptr)
+                            gjsyz = tmp.fsyz =
+                                unpack_copy(packed_syz_[static_cast<size_t>(ar_j)], 0);
+                        }
                       if (over_ZZ_)
-                        R->gbvector_auto_reduce_ZZ(F, Fsyz, gi->g.f, gi->g.fsyz, gj->g.f,
-                                                   gj->g.fsyz);
+                        R->gbvector_auto_reduce_ZZ(F, Fsyz, gi->g.f, gi->g.fsyz, gjf, gjsyz);
                       else
-                        R->gbvector_auto_reduce(F, Fsyz, gi->g.f, gi->g.fsyz, gj->g.f,
-                                                gj->g.fsyz);
+                        R->gbvector_auto_reduce(F, Fsyz, gi->g.f, gi->g.fsyz, gjf, gjsyz);
+                      R->gbvector_free(tmp.f);
+                      R->gbvector_free(tmp.fsyz);
                       invalidate_packed(ar_i);
                     }
                 }
@@ -3929,6 +4195,7 @@ void gbA::do_computation()
 
           case STATE_NEWPAIRS:
             {
+              settle_elements();
               while (np_i < n_gb)
                 {
                   if (system_interrupted())
@@ -4012,23 +4279,29 @@ void gbA::start_computation()
   if (Xq_gbTrace > 14) show();
   if (status() == StatusDone && engines_in_use_ == 0)
     {
-      // A finished computation keeps its basis only: the packed copies and
-      // the engines' buffers are built again if it is resumed.
-      auto drop = [this](auto &v) {
-        for (PackedPoly *q : v)
-          if (q != nullptr && q->refs > 1)
+      // A finished computation keeps its basis only: the engines' buffers
+      // and the packed copies of elements held as lists are made again if
+      // it is resumed.  The copies of settled elements are their vectors.
+      auto drop_copies = [this](std::vector<PackedPoly *> &v) {
+        for (size_t i = 0; i < v.size(); i++)
+          if (i >= gb.size() || gb[i] == nullptr || !gb[i]->lead_only)
             {
-              // (still read by a paused sum)
-              q->refs--;
-              orphans_.insert(q);
+              PackedPoly *q = v[i];
+              if (q != nullptr && q->refs > 1)
+                {
+                  // (still read by a paused sum)
+                  q->refs--;
+                  orphans_.insert(q);
+                }
+              else
+                delete q;
+              v[i] = nullptr;
             }
-          else
-            delete q;
-        v.clear();
       };
-      drop(packed_);
-      drop(packed_syz_);
-      drop(spare_packed_);
+      drop_copies(packed_);
+      drop_copies(packed_syz_);
+      for (PackedPoly *q : spare_packed_) delete q;
+      spare_packed_.clear();
       if (qq_ != nullptr) qq_->drop_copies();  // the rational reduction
       for (ZZpEngine *E : engines_) delete E;
       engines_.clear();
@@ -4612,7 +4885,9 @@ void gbA::tail_reduce_fast(Sum *E, Sum *Es, const int32_t *first, uint32_t c0, i
         {
           buffer o;
           o << "  tail reducing by ";
-          R->gbvector_text_out(o, F, gb[static_cast<size_t>(w)]->g.f, 2);
+          gbvector *tmp;
+          R->gbvector_text_out(o, F, whole_f(w, tmp), 2);
+          R->gbvector_free(tmp);
           o << "\n    giving ";
           gbvector *cur = engine_value(E, t, 0);
           R->gbvector_text_out(o, F, cur, 3);

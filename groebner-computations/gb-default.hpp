@@ -13,6 +13,11 @@
 // host's interrupt flag).  A Hilbert function, when given, removes the
 // pairs of a degree once its expected number of new elements is found.
 //
+// Over the classic prime fields an inserted element keeps its vectors once,
+// in packed copies that the reduction and the auto-reduction read; its term
+// lists hold the lead terms only (settled), and whole lists are made where
+// they are read (results, texts).
+//
 // Results are handed out through a ReducedGB made from the minimal basis.
 #pragma once
 
@@ -70,6 +75,10 @@ class gbA : public GBComputation
     int32_t size;  // number of terms of f when the record was made
     exponents_t lead;
     int32_t minlevel;  // the role bits
+    // Over a classic prime field an element whose degree is finished keeps
+    // only the lead terms of f and fsyz here: the whole vectors are its
+    // packed copies, which the reduction reads (see settle_elements).
+    bool lead_only;
   };
 
   struct spair
@@ -333,6 +342,8 @@ class gbA : public GBComputation
 
   // ---- inspection (tests, trace) ------------------------------------------
   int n_elements() const { return n_gb; }
+  // (over a classic prime field a settled element holds its lead terms only:
+  // gbelem_text_out shows the whole vectors)
   const gbelem *element(int i) const { return gb[static_cast<size_t>(i)]; }
   int replacement_of(int i) const { return replaced_by[static_cast<size_t>(i)]; }
   int n_quotient_elements() const { return first_gb_element; }
@@ -431,6 +442,25 @@ class gbA : public GBComputation
   void replace_gb_element_ZZ(MonomialTableZZ::mon_term *t);
   void auto_reduce_by(int id);
   bool process_spair(spair *p);
+
+  // ---- element storage -------------------------------------------------------------
+  // Elements that the rest of the computation only reads as reducers keep
+  // their vectors once, packed; restore_element gives an element its whole
+  // vectors back before anything reads or changes them as lists.
+  void settle_elements();
+  void settle_element(int i);
+  void restore_element(int i);
+  // Auto-reduces settled element i by element id in the packed copies
+  // (the lists of i stay lead terms).  False when it cannot (the lead term
+  // of i would cancel, or the trace shows the lists): then nothing changed.
+  bool auto_reduce_settled(int i, int id);
+  PackedPoly *pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs) const;
+  // Terms first.. of a packed element copy, as a new vector.
+  gbvector *unpack_copy(const PackedPoly *P, int first) const;
+  // The whole f of element i: g.f itself, or a copy made in tmp (for text).
+  const gbvector *whole_f(int i, gbvector *&tmp) const;
+  // Lends settled elements to the minimal basis.
+  class ElementLender;
 
   // ---- driver --------------------------------------------------------------------
   ComputationStatusCode computation_is_complete();

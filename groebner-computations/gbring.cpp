@@ -221,6 +221,17 @@ void GBRing::gbvector_remove_term(gbvector *t) const
   mem->delete_elem(t);
 }
 
+void GBRing::gbvector_free(gbvector *v) const
+{
+  while (v != nullptr)
+    {
+      gbvector *next = v->next;
+      mem->delete_elem(v);
+      GC_FREE(v);
+      v = next;
+    }
+}
+
 void GBRing::gbvector_remove(gbvector *v) const
 {
   while (v != nullptr)

@@ -134,6 +134,10 @@ class GBRing : public our_new_delete
   gbvector *gbvector_copy_term(const gbvector *t) const;  // next null
   void gbvector_remove_term(gbvector *t) const;
   void gbvector_remove(gbvector *v) const;
+  // Gives the terms of v back to the collector at once, for a vector that
+  // nothing else refers to (its coefficients are left alone: they may be
+  // shared).  gbvector_remove leaves the terms to the next collection.
+  void gbvector_free(gbvector *v) const;
 
   // ---- vectors ------------------------------------------------------------------
   gbvector *gbvector_copy(const gbvector *v) const;

@@ -49,15 +49,24 @@ void ReducedGB_Field::minimalize(const gc_vector<POLY> &polys0, bool auto_reduce
           R->exponents_delete(e);
           continue;
         }
-      if (may_borrow_ && auto_reduced && is_reduced_monic(p.f))
+      // (a lent element is read through a whole copy, which becomes the
+      // element's copy when it is not borrowed)
+      const bool lead_only = lender_ != nullptr && lender_->lead_only(i);
+      POLY h;
+      if (lead_only)
+        h = lender_->whole_copy(i, true, true);
+      if (may_borrow_ && auto_reduced && is_reduced_monic(lead_only ? h.f : p.f))
         {
+          if (lead_only) free_copy(R, h);
           T->insert(e, x, static_cast<int>(polys.size()));
-          push_poly(p, true);
+          push_poly(p, true, i);
           continue;
         }
-      POLY h;
-      h.f = R->gbvector_copy(p.f);
-      h.fsyz = R->gbvector_copy(p.fsyz);
+      if (!lead_only)
+        {
+          h.f = R->gbvector_copy(p.f);
+          h.fsyz = R->gbvector_copy(p.fsyz);
+        }
       if (auto_reduced)
         {
           ring_elem junk;
@@ -131,7 +140,7 @@ void ReducedGB_Field::remainder(POLY &f, bool use_denom, ring_elem &denom)
           int k = T->find_divisor(e, x);
           if (k >= 0)
             {
-              const POLY &g = polys[static_cast<size_t>(k)];
+              const POLY &g = whole(static_cast<size_t>(k));
               reduce_step(R, F, Fsyz, lead, head.next, h, hsyz, g.f, g.fsyz, use_denom, denom);
               continue;
             }
@@ -176,7 +185,7 @@ void ReducedGB_Field::remainder(gbvector *&f, bool use_denom, ring_elem &denom)
       int k = T->find_divisor(e, x);
       if (k >= 0)
         {
-          reduce_step(R, F, Fsyz, lead, head.next, h, hsyz, polys[static_cast<size_t>(k)].f,
+          reduce_step(R, F, Fsyz, lead, head.next, h, hsyz, whole(static_cast<size_t>(k)).f,
                       nullptr, use_denom, denom);
           continue;
         }

@@ -45,6 +45,8 @@ ReducedGB::~ReducedGB()
     }
   polys.clear();
   borrowed_.clear();
+  source_.clear();
+  lender_ = nullptr;
 }
 
 int ReducedGB::n_borrowed() const
@@ -58,11 +60,39 @@ const Ring *ReducedGB::get_ring() const { return originalR; }
 
 void ReducedGB::minimalize(const gc_vector<POLY> &, bool) {}
 
+const POLY &ReducedGB::whole(size_t k)
+{
+  if (lent(k)) lender_->restore(source_[k]);
+  return polys[k];
+}
+
+POLY ReducedGB::read(size_t k, bool f, bool fsyz, POLY &tmp) const
+{
+  tmp.f = nullptr;
+  tmp.fsyz = nullptr;
+  if (!lent(k)) return polys[k];
+  tmp = lender_->whole_copy(source_[k], f, fsyz);
+  return tmp;
+}
+
+void ReducedGB::free_copy(const GBRing *R, POLY &tmp)
+{
+  R->gbvector_free(tmp.f);
+  R->gbvector_free(tmp.fsyz);
+  tmp.f = nullptr;
+  tmp.fsyz = nullptr;
+}
+
 const Matrix *ReducedGB::get_gb()
 {
   KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
-  for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(F, p.f));
+  for (size_t k = 0; k < polys.size(); k++)
+    {
+      POLY tmp;
+      mat.append(flatR->translate_gbvector_to_vec(F, read(k, true, false, tmp).f));
+      free_copy(R, tmp);
+    }
   return mat.to_matrix();
 }
 
@@ -70,7 +100,12 @@ const Matrix *ReducedGB::get_change()
 {
   KeepReachable keep(this);
   MatrixConstructor mat(Fsyz, 0);
-  for (const POLY &p : polys) mat.append(flatR->translate_gbvector_to_vec(Fsyz, p.fsyz));
+  for (size_t k = 0; k < polys.size(); k++)
+    {
+      POLY tmp;
+      mat.append(flatR->translate_gbvector_to_vec(Fsyz, read(k, false, true, tmp).fsyz));
+      free_copy(R, tmp);
+    }
   return mat.to_matrix();
 }
 
@@ -78,9 +113,11 @@ const Matrix *ReducedGB::get_initial(int nparts)
 {
   KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
-  for (const POLY &p : polys)
+  for (size_t k = 0; k < polys.size(); k++)
     {
-      gbvector *f = R->gbvector_lead_term(nparts, F, p.f);
+      POLY tmp;
+      gbvector *f = R->gbvector_lead_term(nparts, F, read(k, true, false, tmp).f);
+      free_copy(R, tmp);
       mat.append(flatR->translate_gbvector_to_vec(F, f));
       R->gbvector_remove(f);
     }
@@ -91,9 +128,12 @@ const Matrix *ReducedGB::get_parallel_lead_terms(Xq_arrayint w)
 {
   KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
-  for (const POLY &p : polys)
+  for (size_t k = 0; k < polys.size(); k++)
     {
-      gbvector *f = R->gbvector_parallel_lead_terms(w, F, p.f, p.f);
+      POLY tmp;
+      const gbvector *p = read(k, true, false, tmp).f;
+      gbvector *f = R->gbvector_parallel_lead_terms(w, F, p, p);
+      free_copy(R, tmp);
       mat.append(flatR->translate_gbvector_to_vec(F, f));
       R->gbvector_remove(f);
     }
@@ -105,7 +145,9 @@ void ReducedGB::text_out(buffer &o) const
   for (size_t i = 0; i < polys.size(); i++)
     {
       o << static_cast<int>(i) << '\t';
-      R->gbvector_text_out(o, F, polys[i].f, -1);
+      POLY tmp;
+      R->gbvector_text_out(o, F, read(i, true, false, tmp).f, -1);
+      free_copy(R, tmp);
       o << newline;
     }
 }

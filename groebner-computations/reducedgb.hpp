@@ -30,6 +30,25 @@ struct POLY
 
 class ReducedGB : public GBComputation
 {
+ public:
+  // A finished computation that keeps its elements packed lends some of
+  // them with their lead terms only (f and fsyz one term each, shared with
+  // the computation); the basis gets their whole vectors from the lender
+  // wherever it reads more than the lead terms.  The indices are those of
+  // the argument of minimalize.
+  class Lender : public our_new_delete
+  {
+   public:
+    virtual ~Lender() {}
+    // True while element i is held with its lead terms only.
+    virtual bool lead_only(int i) const = 0;
+    // Newly made whole vectors of element i (the parts asked for, else
+    // null); the lent vectors stay as they are.
+    virtual POLY whole_copy(int i, bool f, bool fsyz) const = 0;
+    // Gives the lent vectors of element i their whole terms, in place.
+    virtual void restore(int i) = 0;
+  };
+
  protected:
   GBRing *R;
   const PolynomialRing *originalR;
@@ -41,12 +60,26 @@ class ReducedGB : public GBComputation
   // (they were already reduced and monic), so they are not freed here.
   std::vector<bool> borrowed_;
   bool may_borrow_ = false;
+  Lender *lender_ = nullptr;
+  std::vector<int> source_;  // per element of polys: its index in minimalize's argument
 
-  void push_poly(const POLY &p, bool borrowed)
+  void push_poly(const POLY &p, bool borrowed, int source = -1)
   {
     polys.push_back(p);
     borrowed_.push_back(borrowed);
+    source_.push_back(borrowed ? source : -1);
   }
+  // Element k is lent with its lead terms only.
+  bool lent(size_t k) const
+  {
+    return lender_ != nullptr && source_[k] >= 0 && lender_->lead_only(source_[k]);
+  }
+  // Element k with its whole vectors (a lent one is restored in place).
+  const POLY &whole(size_t k);
+  // Element k for reading the parts asked for: itself, or whole copies put
+  // in tmp (the caller gives tmp back with gbvector_free).
+  POLY read(size_t k, bool f, bool fsyz, POLY &tmp) const;
+  static void free_copy(const GBRing *R, POLY &tmp);
 
   ReducedGB(GBRing *R0, const PolynomialRing *originalR0, const FreeModule *F0,
             const FreeModule *Fsyz0);
@@ -87,6 +120,9 @@ class ReducedGB : public GBComputation
   // leave unchanged is not copied: the basis refers to the caller's
   // vectors, which must then stay unchanged while this basis is used.
   void borrow_unchanged(bool yes) { may_borrow_ = yes; }
+  // Set before minimalize, with borrow_unchanged: the elements that L
+  // answers lead_only for are read through L.
+  void lend_from(Lender *L) { lender_ = L; }
   int n_borrowed() const;
   // Fills the basis from polys0 (copied; the caller keeps its vectors).
   virtual void minimalize(const gc_vector<POLY> &polys0, bool auto_reduced = true);
@@ -96,5 +132,5 @@ class ReducedGB : public GBComputation
   virtual void remainder(gbvector *&f, bool use_denom, ring_elem &denom) = 0;
 
   int n_gb_elems() const { return static_cast<int>(polys.size()); }
-  const POLY &get_poly(int i) const { return polys[static_cast<size_t>(i)]; }
+  const POLY &get_poly(int i) { return whole(static_cast<size_t>(i)); }
 };

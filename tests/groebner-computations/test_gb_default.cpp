@@ -476,6 +476,124 @@ TEST(GbDefault, FinishedBasisSharesItsReducedElements)
   G->remove_gb();
 }
 
+TEST(GbDefault, FinishedDegreesKeepTheirElementsPacked)
+{
+  // Over a prime field the elements of a finished degree keep only their
+  // lead terms as lists (the reduction reads their packed copies); texts,
+  // results and the resumed computation see the whole vectors.
+  const PolyRing *R = gbtest::ring("ZZ/32003", vars(5));
+  const Matrix *m = xqtest::matrix(R, cyclic(5));
+  std::vector<std::string> reference = columns(run_gb(m)->get_gb());
+
+  GBComputation *G = make_gb(m);
+  gbA *A = dynamic_cast<gbA *>(G);
+  ASSERT_NE(A, nullptr);
+  G->set_stop_conditions(false, int_array({4}), -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  ASSERT_EQ(G->status(), StatusDegreeBound);
+  int settled = 0, long_ones = 0;
+  std::vector<std::string> texts;
+  for (int i = 0; i < A->n_elements(); i++)
+    {
+      const gbA::gbelem *e = A->element(i);
+      ASSERT_NE(e, nullptr);
+      if (e->lead_only)
+        {
+          settled++;
+          EXPECT_LT(e->deg, A->current_degree());
+          EXPECT_EQ(e->g.f->next, nullptr);
+          ASSERT_NE(e->g.fsyz, nullptr);
+          EXPECT_EQ(e->g.fsyz->next, nullptr);
+          if (e->size > 2) long_ones++;
+        }
+      buffer o;
+      A->gbelem_text_out(o, i, -1);
+      texts.push_back(o.to_std_string());
+    }
+  EXPECT_GT(settled, 0);
+  EXPECT_GT(long_ones, 0);
+  // Results so far copy the elements from their packed copies: the
+  // elements stay settled and their texts are the same.
+  const Matrix *so_far = G->get_gb();
+  EXPECT_EQ(so_far->n_cols(), A->minimal_basis()->n_gb_elems());
+  EXPECT_EQ(A->minimal_basis()->n_borrowed(), 0);
+  for (int i = 0; i < A->n_elements(); i++)
+    {
+      buffer o;
+      A->gbelem_text_out(o, i, -1);
+      EXPECT_EQ(o.to_std_string(), texts[static_cast<size_t>(i)]) << i;
+    }
+  // A new element is settled as soon as it is inserted: the elements of
+  // the degree in progress are settled too, except those that a later one
+  // auto-reduced.
+  G->set_stop_conditions(false, nullptr, -1, -1, A->n_pairs_computed_so_far() + 12, -1, -1,
+                         false, nullptr);
+  G->start_computation();
+  ASSERT_EQ(G->status(), StatusPairBound);
+  int current = 0;
+  for (int i = 0; i < A->n_elements(); i++)
+    if (A->element(i)->deg == A->current_degree() && A->element(i)->lead_only) current++;
+  EXPECT_GT(current, 0);
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  ASSERT_EQ(G->status(), StatusDone);
+  // The finished basis lends its settled elements to the minimal basis
+  // with their lead terms only; every result reads the whole vectors.
+  const Matrix *gb = G->get_gb();
+  EXPECT_EQ(columns(gb), reference);
+  const ReducedGB *B = A->minimal_basis();
+  int lent = 0;
+  for (int i = 0; i < A->n_elements(); i++)
+    if (A->element(i) != nullptr && A->element(i)->lead_only) lent++;
+  EXPECT_GT(lent, 0);
+  EXPECT_GT(B->n_borrowed(), 0);
+  buffer before;
+  B->text_out(before);
+  expect_product(m, G->get_change(), gb);
+  EXPECT_EQ(lead_terms(G->get_initial(1)), lead_terms(gb));
+  // Remainders restore the elements they reduce by, in place.
+  EXPECT_EQ(G->contains(m), -1);
+  const Matrix *rem = G->matrix_remainder(xqtest::matrix(R, "a^7+b*c*d*e^3"));
+  EXPECT_FALSE(R->is_zero(rem->elem(0, 0)));
+  int restored = 0;
+  for (int i = 0; i < A->n_elements(); i++)
+    if (A->element(i) != nullptr && !A->element(i)->lead_only) restored++;
+  EXPECT_GT(restored, 0);
+  EXPECT_EQ(columns(G->get_gb()), reference);
+  buffer after;
+  B->text_out(after);
+  EXPECT_EQ(after.to_std_string(), before.to_std_string());
+  G->remove_gb();
+}
+
+TEST(GbDefault, SettledElementsAutoReduceInTheirCopies)
+{
+  // A settled element is auto-reduced in its packed copies (the vector and
+  // its change part); trace level 10 prints the lists and so reduces the
+  // lists instead.  Both give the same basis and change of basis.
+  const PolyRing *R = gbtest::ring("ZZ/32003", vars(5));
+  const Matrix *m = xqtest::matrix(R, cyclic(5));
+  GBComputation *G0 = run_gb(m);
+  const std::string gb0 = xqtest::str(G0->get_gb());
+  const std::string change0 = xqtest::str(G0->get_change());
+  for (int level : {10})
+    {
+      std::string out;
+      emit_capture_begin(&out);
+      testing::internal::CaptureStdout();
+      Xq_gbTrace = level;
+      GBComputation *G = make_gb(m);
+      G->start_computation();
+      Xq_gbTrace = 0;
+      testing::internal::GetCapturedStdout();
+      emit_capture_end();
+      ASSERT_EQ(G->status(), StatusDone);
+      EXPECT_NE(out.find("  auto reduce "), std::string::npos) << level;
+      EXPECT_EQ(xqtest::str(G->get_gb()), gb0) << level;
+      EXPECT_EQ(xqtest::str(G->get_change()), change0) << level;
+    }
+}
+
 TEST(GbDefault, OtherStopConditions)
 {
   const PolyRing *R = gbtest::ring("Zmod/32003", vars(4));
