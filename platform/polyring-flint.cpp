@@ -51,20 +51,16 @@
 #include <vector>
 
 #include "interface/xq-mem.hpp"
+#include "platform/polyring-arith-terms.hpp"
 #include "platform/polyring.hpp"
-
-// Residue tables of a prime field whose elements are single words, in
-// collected memory held by the ring.
-struct PolyRing::ResidueTables
-{
-  const uint32_t *word_of_residue;
-  const uint32_t *residue_of_word;  // null when some word is >= p
-};
 
 namespace {
 
 // Products with fewer term pairs stay on the engine's heap.
 constexpr double kMinPairs = 400;
+// Over ZZ/p, products whose exponent box has more cells than this per pair
+// of terms are sparse.
+constexpr double kSparseBoxPerPair = 4;
 
 // ---- the encoding as a linear map ----------------------------------------------------
 
@@ -598,53 +594,7 @@ void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
 
 // ---- collected storage of result terms ------------------------------------------------
 
-// Terms of one size.  Long results are laid out one after another in
-// collected chunks, so that walking them reads memory in order (a term
-// keeps its chunk alive: the collector recognizes interior pointers);
-// otherwise terms come from lists the collector makes in one call (linked
-// through their first word, which is Nterm::next; the rest is zeroed).
-class TermSource
-{
- public:
-  TermSource(size_t size, slong expected)
-      : mSize((size + sizeof(void *) - 1) & ~(sizeof(void *) - 1)),
-        mChunked(expected >= kChunkedFrom && GC_get_all_interior_pointers() != 0)
-  {
-  }
-  Nterm *next()
-  {
-    Nterm *t;
-    if (mChunked)
-      {
-        if (mUsed + mSize > kChunkBytes)
-          {
-            mChunk = static_cast<char *>(getmem(kChunkBytes));
-            mUsed = 0;
-          }
-        t = reinterpret_cast<Nterm *>(mChunk + mUsed);
-        mUsed += mSize;
-        return t;
-      }
-    if (mFree == nullptr)
-      {
-        mFree = GC_malloc_many(mSize);
-        if (mFree == nullptr) outofmem2(mSize);
-      }
-    t = static_cast<Nterm *>(mFree);
-    mFree = GC_NEXT(mFree);
-    t->next = nullptr;
-    return t;
-  }
-
- private:
-  static constexpr slong kChunkedFrom = 4096;
-  static constexpr size_t kChunkBytes = 131072;
-  size_t mSize;
-  bool mChunked;
-  void *mFree = nullptr;
-  char *mChunk = nullptr;
-  size_t mUsed = kChunkBytes;
-};
+using polyring_terms::TermSource;
 
 // GMP numbers of ring elements, each a record followed by its limbs in an
 // atomic chunk: the record's limb pointers point into the same chunk, and a
@@ -1280,8 +1230,15 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
     for (; p != nullptr; p = p->next) k++;
     return k;
   };
-  const slong nf = graded ? length(f) : static_cast<slong>(Xf.length);
-  const slong ng = graded ? length(g) : static_cast<slong>(Xg.length);
+  slong nf = graded ? 0 : static_cast<slong>(Xf.length);
+  slong ng = graded ? 0 : static_cast<slong>(Xg.length);
+  auto lengths = [&] {
+    if (graded)
+      {
+        nf = length(f);
+        ng = length(g);
+      }
+  };
 
   if (mFastCoefficients == 1)
     {
@@ -1298,6 +1255,19 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
               if (dense_divide_zzp(this, mPrime, f, g, E, Yf, Yg, result)) return true;
             }
           else if (!graded && dense_divide_zzp(this, mPrime, f, g, E, Xf, Xg, result))
+            return true;
+          if (sparse_quotient_zzp(f, g, result)) return true;
+          lengths();
+        }
+      else
+        {
+          lengths();
+          // Operands that fill little of their product's exponent box are
+          // multiplied by slices; FLINT's arrays serve the others.
+          double box = 1;
+          for (int v = 0; v < n; v++) box *= static_cast<double>(Xf.maxe[v] + Xg.maxe[v] + 1);
+          if (box > kSparseBoxPerPair * static_cast<double>(nf) * static_cast<double>(ng) &&
+              sparse_product_zzp(f, g, result))
             return true;
         }
       const PolyRing::ResidueTables *T = residue_tables();
@@ -1362,6 +1332,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       return ok;
     }
 
+  lengths();
   // QQ and ZZ: integer polynomials; over QQ f = zf / df and g = zg / dg.
   fmpz_mpoly_ctx_t ctx;
   fmpz_mpoly_ctx_init(ctx, n, E.ord);
