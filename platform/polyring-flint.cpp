@@ -764,31 +764,53 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 }
 
 // Builds the engine's list from n_terms FLINT terms (packed exponents exps
-// of the unpacking U); coeff(i) gives the coefficient of term i.  Slot s of
-// a term is the sum of weight * field over its entries, read straight from
-// the packed words.
+// of the unpacking U); coeff(i) gives the coefficient of term i.  The
+// exponents of a term are read from the packed words once; each slot is
+// then the sum of its terms, or an earlier slot plus the terms of their
+// difference where that is shorter (graded reverse orders: one variable).
 template <typename Coeff>
 Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const ulong *exps,
                slong n_terms, Coeff coeff)
 {
-  struct Field
+  struct Term
   {
-    int word;
-    int shift;
+    int var;
     long weight;
   };
+  const int n = E.n;
   const int nslots = E.nslots;
-  std::vector<Field> fields;
+  std::vector<int> from(static_cast<size_t>(nslots), -1);
   std::vector<int> first(static_cast<size_t>(nslots) + 1);
+  std::vector<Term> terms_of;
   for (int s = 0; s < nslots; s++)
     {
-      first[s] = static_cast<int>(fields.size());
-      for (const Encoding::Entry &c : E.slot_terms[s])
-        fields.push_back({static_cast<int>(U.word[c.slot]), U.shift[c.slot], c.weight});
+      int best = -1;
+      size_t best_cost = E.slot_terms[s].size();
+      for (int r = 0; r < s; r++)
+        {
+          size_t cost = 0;
+          for (int v = 0; v < n; v++) cost += E.enc[s * n + v] != E.enc[r * n + v];
+          if (cost < best_cost)
+            {
+              best = r;
+              best_cost = cost;
+            }
+        }
+      from[s] = best;
+      first[s] = static_cast<int>(terms_of.size());
+      for (int v = 0; v < n; v++)
+        {
+          long w = E.enc[s * n + v] - (best < 0 ? 0 : E.enc[best * n + v]);
+          if (w != 0) terms_of.push_back({v, w});
+        }
     }
-  first[nslots] = static_cast<int>(fields.size());
-  const Field *fl = fields.data();
+  first[nslots] = static_cast<int>(terms_of.size());
+  std::vector<long> e(static_cast<size_t>(n));
+  const Term *tm = terms_of.data();
   const int *fs = first.data();
+  const int *fr = from.data();
+  const slong *word = U.word.data();
+  const int *shift = U.shift.data();
   const ulong mask = U.mask;
   TermSource terms(R->term_size(), n_terms);
   Nterm head;
@@ -798,12 +820,13 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
       const ulong *x = exps + i * U.N;
       Nterm *t = terms.next();
       t->coeff = coeff(i);
+      for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[word[v]] >> shift[v]) & mask);
+      int *row = t->monom;
       for (int s = 0; s < nslots; s++)
         {
-          long v = 0;
-          for (int k = fs[s]; k < fs[s + 1]; k++)
-            v += fl[k].weight * static_cast<long>((x[fl[k].word] >> fl[k].shift) & mask);
-          t->monom[s] = static_cast<int>(v);
+          long val = fr[s] < 0 ? 0 : row[fr[s]];
+          for (int k = fs[s]; k < fs[s + 1]; k++) val += tm[k].weight * e[tm[k].var];
+          row[s] = static_cast<int>(val);
         }
       tail->next = t;
       tail = t;
