@@ -21,7 +21,7 @@
 // (those of h less those of f), or a negative exponent makes the path
 // decline, and the callers' divisions decide.
 #include <flint/flint.h>
-#include <flint/nmod_vec.h>
+#include <flint/nmod.h>
 #include <flint/ulong_extras.h>
 
 #include <algorithm>
@@ -268,7 +268,7 @@ class SliceTable
       if (const Cell &c = mCells[i]; c.key != kEmpty)
         {
           uint64_t r;
-          NMOD_RED(r, c.acc, mod);
+          NMOD_RED2(r, UWORD(0), c.acc, mod);
           if (r != 0) out.push_back({c.key, r});
         }
     sort_decreasing(out, tmp);

@@ -26,6 +26,10 @@
 // then converted once.  FLINT's arrays of long operands and results come
 // from blocks each thread keeps, so their pages are not faulted in anew.
 //
+// Over ZZ/p, products that fill little of their exponent box, and exact
+// quotients that are not dense, are built by slices instead
+// (polyring-arith-sparse.cpp).
+//
 // Exact quotients of operands that fill most of their exponent box are
 // found by division on a dense array of residues indexed in lex order,
 // which does the work of the heap division with plain array updates: over
