@@ -43,6 +43,8 @@ constexpr uint64_t kEmpty = ~uint64_t{0};
 constexpr double kMinSparsePairs = 65536;
 // The least mean number of term pairs in a pair of groups.
 constexpr double kMinGroupPairs = 16;
+// and the most pairs of groups listed.
+constexpr double kMaxGroupPairs = 1 << 24;
 
 // Slot extremes and length of a list.
 struct Span
@@ -406,8 +408,10 @@ bool PolyRing::sparse_product_zzp(const Nterm *f, const Nterm *g, Nterm *&result
   B.make(g, G.length, L, G.lo.data(), R);
   // Slices need groups of many pairs (orders whose first varying slot
   // takes a value per term leave the product to the heaps).
-  if (static_cast<double>(A.groups.size()) * static_cast<double>(B.groups.size()) * kMinGroupPairs >
-      static_cast<double>(F.length) * static_cast<double>(G.length))
+  const double group_pairs =
+      static_cast<double>(A.groups.size()) * static_cast<double>(B.groups.size());
+  if (group_pairs * kMinGroupPairs > static_cast<double>(F.length) * static_cast<double>(G.length) ||
+      group_pairs > kMaxGroupPairs)
     return false;
 
   // The pairs of groups by the value of their slice, from the top.
