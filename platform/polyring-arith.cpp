@@ -11,7 +11,8 @@
 // per result term; those of QQ and ZZ as FLINT integers over a common
 // denominator.  Large products over ZZ/p, QQ and ZZ, and exact quotients,
 // go to FLINT's multivariate polynomials when the order and exponents allow
-// (polyring-flint.cpp).
+// (polyring-flint.cpp); over ZZ/p the sparse ones among them are built
+// slice by slice of the first varying slot (polyring-arith-sparse.cpp).
 #include <flint/fmpz.h>
 #include <gmp.h>
 

@@ -26,6 +26,10 @@
 // then converted once.  FLINT's arrays of long operands and results come
 // from blocks each thread keeps, so their pages are not faulted in anew.
 //
+// Over ZZ/p, products that fill little of their exponent box, and exact
+// quotients that are not dense, are built by slices instead
+// (polyring-arith-sparse.cpp).
+//
 // Exact quotients of operands that fill most of their exponent box are
 // found by division on a dense array of residues indexed in lex order,
 // which does the work of the heap division with plain array updates: over
@@ -51,20 +55,16 @@
 #include <vector>
 
 #include "interface/xq-mem.hpp"
+#include "platform/polyring-arith-terms.hpp"
 #include "platform/polyring.hpp"
-
-// Residue tables of a prime field whose elements are single words, in
-// collected memory held by the ring.
-struct PolyRing::ResidueTables
-{
-  const uint32_t *word_of_residue;
-  const uint32_t *residue_of_word;  // null when some word is >= p
-};
 
 namespace {
 
 // Products with fewer term pairs stay on the engine's heap.
 constexpr double kMinPairs = 400;
+// Over ZZ/p, products whose exponent box has more cells than this per pair
+// of terms are sparse.
+constexpr double kSparseBoxPerPair = 4;
 
 // ---- the encoding as a linear map ----------------------------------------------------
 
@@ -598,53 +598,7 @@ void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
 
 // ---- collected storage of result terms ------------------------------------------------
 
-// Terms of one size.  Long results are laid out one after another in
-// collected chunks, so that walking them reads memory in order (a term
-// keeps its chunk alive: the collector recognizes interior pointers);
-// otherwise terms come from lists the collector makes in one call (linked
-// through their first word, which is Nterm::next; the rest is zeroed).
-class TermSource
-{
- public:
-  TermSource(size_t size, slong expected)
-      : mSize((size + sizeof(void *) - 1) & ~(sizeof(void *) - 1)),
-        mChunked(expected >= kChunkedFrom && GC_get_all_interior_pointers() != 0)
-  {
-  }
-  Nterm *next()
-  {
-    Nterm *t;
-    if (mChunked)
-      {
-        if (mUsed + mSize > kChunkBytes)
-          {
-            mChunk = static_cast<char *>(getmem(kChunkBytes));
-            mUsed = 0;
-          }
-        t = reinterpret_cast<Nterm *>(mChunk + mUsed);
-        mUsed += mSize;
-        return t;
-      }
-    if (mFree == nullptr)
-      {
-        mFree = GC_malloc_many(mSize);
-        if (mFree == nullptr) outofmem2(mSize);
-      }
-    t = static_cast<Nterm *>(mFree);
-    mFree = GC_NEXT(mFree);
-    t->next = nullptr;
-    return t;
-  }
-
- private:
-  static constexpr slong kChunkedFrom = 4096;
-  static constexpr size_t kChunkBytes = 131072;
-  size_t mSize;
-  bool mChunked;
-  void *mFree = nullptr;
-  char *mChunk = nullptr;
-  size_t mUsed = kChunkBytes;
-};
+using polyring_terms::TermSource;
 
 // GMP numbers of ring elements, each a record followed by its limbs in an
 // atomic chunk: the record's limb pointers point into the same chunk, and a
@@ -814,31 +768,53 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 }
 
 // Builds the engine's list from n_terms FLINT terms (packed exponents exps
-// of the unpacking U); coeff(i) gives the coefficient of term i.  Slot s of
-// a term is the sum of weight * field over its entries, read straight from
-// the packed words.
+// of the unpacking U); coeff(i) gives the coefficient of term i.  The
+// exponents of a term are read from the packed words once; each slot is
+// then the sum of its terms, or an earlier slot plus the terms of their
+// difference where that is shorter (graded reverse orders: one variable).
 template <typename Coeff>
 Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const ulong *exps,
                slong n_terms, Coeff coeff)
 {
-  struct Field
+  struct Term
   {
-    int word;
-    int shift;
+    int var;
     long weight;
   };
+  const int n = E.n;
   const int nslots = E.nslots;
-  std::vector<Field> fields;
+  std::vector<int> from(static_cast<size_t>(nslots), -1);
   std::vector<int> first(static_cast<size_t>(nslots) + 1);
+  std::vector<Term> terms_of;
   for (int s = 0; s < nslots; s++)
     {
-      first[s] = static_cast<int>(fields.size());
-      for (const Encoding::Entry &c : E.slot_terms[s])
-        fields.push_back({static_cast<int>(U.word[c.slot]), U.shift[c.slot], c.weight});
+      int best = -1;
+      size_t best_cost = E.slot_terms[s].size();
+      for (int r = 0; r < s; r++)
+        {
+          size_t cost = 0;
+          for (int v = 0; v < n; v++) cost += E.enc[s * n + v] != E.enc[r * n + v];
+          if (cost < best_cost)
+            {
+              best = r;
+              best_cost = cost;
+            }
+        }
+      from[s] = best;
+      first[s] = static_cast<int>(terms_of.size());
+      for (int v = 0; v < n; v++)
+        {
+          long w = E.enc[s * n + v] - (best < 0 ? 0 : E.enc[best * n + v]);
+          if (w != 0) terms_of.push_back({v, w});
+        }
     }
-  first[nslots] = static_cast<int>(fields.size());
-  const Field *fl = fields.data();
+  first[nslots] = static_cast<int>(terms_of.size());
+  std::vector<long> e(static_cast<size_t>(n));
+  const Term *tm = terms_of.data();
   const int *fs = first.data();
+  const int *fr = from.data();
+  const slong *word = U.word.data();
+  const int *shift = U.shift.data();
   const ulong mask = U.mask;
   TermSource terms(R->term_size(), n_terms);
   Nterm head;
@@ -848,12 +824,13 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
       const ulong *x = exps + i * U.N;
       Nterm *t = terms.next();
       t->coeff = coeff(i);
+      for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[word[v]] >> shift[v]) & mask);
+      int *row = t->monom;
       for (int s = 0; s < nslots; s++)
         {
-          long v = 0;
-          for (int k = fs[s]; k < fs[s + 1]; k++)
-            v += fl[k].weight * static_cast<long>((x[fl[k].word] >> fl[k].shift) & mask);
-          t->monom[s] = static_cast<int>(v);
+          long val = fr[s] < 0 ? 0 : row[fr[s]];
+          for (int k = fs[s]; k < fs[s + 1]; k++) val += tm[k].weight * e[tm[k].var];
+          row[s] = static_cast<int>(val);
         }
       tail->next = t;
       tail = t;
@@ -1280,8 +1257,15 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
     for (; p != nullptr; p = p->next) k++;
     return k;
   };
-  const slong nf = graded ? length(f) : static_cast<slong>(Xf.length);
-  const slong ng = graded ? length(g) : static_cast<slong>(Xg.length);
+  slong nf = graded ? 0 : static_cast<slong>(Xf.length);
+  slong ng = graded ? 0 : static_cast<slong>(Xg.length);
+  auto lengths = [&] {
+    if (graded)
+      {
+        nf = length(f);
+        ng = length(g);
+      }
+  };
 
   if (mFastCoefficients == 1)
     {
@@ -1298,6 +1282,19 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
               if (dense_divide_zzp(this, mPrime, f, g, E, Yf, Yg, result)) return true;
             }
           else if (!graded && dense_divide_zzp(this, mPrime, f, g, E, Xf, Xg, result))
+            return true;
+          if (sparse_quotient_zzp(f, g, result)) return true;
+          lengths();
+        }
+      else
+        {
+          lengths();
+          // Operands that fill little of their product's exponent box are
+          // multiplied by slices; FLINT's arrays serve the others.
+          double box = 1;
+          for (int v = 0; v < n; v++) box *= static_cast<double>(Xf.maxe[v] + Xg.maxe[v] + 1);
+          if (box > kSparseBoxPerPair * static_cast<double>(nf) * static_cast<double>(ng) &&
+              sparse_product_zzp(f, g, result))
             return true;
         }
       const PolyRing::ResidueTables *T = residue_tables();
@@ -1362,6 +1359,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       return ok;
     }
 
+  lengths();
   // QQ and ZZ: integer polynomials; over QQ f = zf / df and g = zg / dg.
   fmpz_mpoly_ctx_t ctx;
   fmpz_mpoly_ctx_init(ctx, n, E.ord);

@@ -363,6 +363,12 @@ class PolyRing : public PolyRingFlat
   // multivariate polynomials; false when the coefficients, the order or the
   // exponents do not allow it, or the quotient is not exact.
   bool flint_product(const Nterm *f, const Nterm *g, Nterm *&result, bool divide = false) const;
+  // Over a prime field, f * g (or the exact quotient f / g) slice by slice
+  // of the first varying slot (polyring-arith-sparse.cpp); false when the
+  // operands are short, the keys or sums do not fit, the divisor has no
+  // single-term slice at either end, or the quotient is not exact.
+  bool sparse_product_zzp(const Nterm *f, const Nterm *g, Nterm *&result) const;
+  bool sparse_quotient_zzp(const Nterm *f, const Nterm *g, Nterm *&q) const;
   // Division of f by g: the quotient into q, the remainder returned.
   Nterm *division_algorithm(const Nterm *f, const Nterm *g, Nterm *&q) const;
 

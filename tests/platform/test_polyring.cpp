@@ -895,3 +895,59 @@ TEST(PolyRing, LongProductsOverZZpAgreeWhenArraysAreReused)
       GC_gcollect();
     }
 }
+
+// Sparse products over ZZ/p are built slice by slice of the first varying
+// slot, and exact quotients run the slices away from a single-term end of
+// the divisor (the top here, the bottom there; divisors with neither end
+// single take FLINT's division).  Products agree with the sum of
+// term-by-polynomial products, quotients with the known factor, in graded
+// and lex orders and a small prime where many sums cancel; divisions with a
+// remainder, with a term the divisor's end does not divide, or whose
+// quotient would need a negative exponent still report.
+TEST(PolyRing, SparseProductsAndQuotientsOverZZpBySlices)
+{
+  struct Case
+  {
+    const char *f, *g;
+  };
+  const Case cases[] = {
+      {"(1+a+b+2*c^2+3*d^3+5*e^5)^6", "(1+e+d+2*c^2+3*b^3+5*a^5)^6"},  // both tops single
+      {"(1-a*b^7+b*c^7-c*a^7+e^7*d)^7", "(3+a^9-b^4*c^5-7*d*e^8+a*e)^6"},  // bottom single
+      {"(a+b+a^5*c^4-b^4*d^5+c*d*e)^8", "(1+a*e^6-2*d^7+c^3*b^4)^8"},      // neither end single
+  };
+  for (const char *coeffs : {"ZZ/32003", "ZZ/101"})
+    for (const char *ordering : {"grevlex", "lex"})
+      for (const Case &c : cases)
+        {
+          const PolyRing *R = make_poly_ring(coeffs, {"a", "b", "c", "d", "e"}, ordering);
+          ring_elem f = poly(R, c.f), g = poly(R, c.g);
+          ASSERT_GT(static_cast<double>(R->n_flat_terms(f)) * R->n_flat_terms(g), 65536.0);
+          ring_elem fg = R->mult(f, g);
+          poly_geobucket H(R);
+          for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+            H.add(R->mult_by_term(g, t->coeff, t->monom).get_poly());
+          ring_elem sum(H.value());
+          std::string what = std::string(coeffs) + " " + ordering + " " + c.f;
+          ASSERT_TRUE(strictly_decreasing(R, fg)) << what;
+          EXPECT_TRUE(R->is_equal(fg, sum)) << what;
+          clear_error();
+          EXPECT_TRUE(R->is_equal(R->divide(fg, f), g)) << what;
+          EXPECT_TRUE(R->is_equal(R->divide(fg, g), f)) << what;
+          EXPECT_FALSE(error()) << what;
+          // A term above every slice of the product leaves the quotient a
+          // negative exponent (in lex the division would chase it).
+          std::vector<const char *> extras = {"a*b", "e^3-a^2"};
+          if (std::string(ordering) == "grevlex") extras.push_back("a^200");
+          for (const char *extra : extras)
+            {
+              clear_error();
+              R->divide(R->add(fg, poly(R, extra)), f);
+              EXPECT_TRUE(error()) << what << " + " << extra;
+            }
+          clear_error();
+          // Zero and constant operands.
+          EXPECT_TRUE(R->is_zero(R->mult(f, R->from_long(0))));
+          EXPECT_TRUE(R->is_equal(R->mult(R->from_long(3), f), R->mult_by_coeff(f, R->getCoefficients()->from_long(3))));
+          EXPECT_TRUE(R->is_equal(R->divide(fg, R->from_long(1)), fg)) << what;
+        }
+}
