@@ -213,6 +213,27 @@ void radixSortDescending(Item *&items, Item *&other, size_t n, int bits, Bits bi
     }
 }
 
+// A position with its key.
+struct SortItem
+{
+  uint64_t mKey;
+  int mIndex;
+};
+using SortItems = std::vector<SortItem, ResMallocAllocator<SortItem>>;
+
+// Positions 0 .. n-1 with their keys of `used` bits, stably sorted larger
+// keys first; store and other hold n items each, and the answer points
+// into one of them.
+template <typename KeyOf>
+SortItem *sortItems(size_t n, int used, KeyOf keyOf, SortItems &store, SortItems &other)
+{
+  for (size_t i = 0; i < n; i++) store[i] = SortItem{keyOf(i), static_cast<int>(i)};
+  SortItem *items = store.data();
+  SortItem *scratch = other.data();
+  radixSortDescending(items, scratch, n, used, [](const SortItem &x) { return x.mKey; });
+  return items;
+}
+
 // A stable sort of positions 0 .. n-1, larger keys first, by keys of `used`
 // bits that decide alone: with the position in the low bits of the key's
 // word when both fit one.
@@ -232,16 +253,8 @@ void sortByKeys(size_t n, int used, KeyOf keyOf, ResSortScratch &S, int *result)
       for (size_t i = 0; i < n; i++) result[i] = static_cast<int>(items[i] & mask);
       return;
     }
-  struct Item
-  {
-    uint64_t mKey;
-    int mIndex;
-  };
-  std::vector<Item, ResMallocAllocator<Item>> itemStore(n), otherStore(n);
-  for (size_t i = 0; i < n; i++) itemStore[i] = Item{keyOf(i), static_cast<int>(i)};
-  Item *items = itemStore.data();
-  Item *other = otherStore.data();
-  radixSortDescending(items, other, n, used, [](const Item &x) { return x.mKey; });
+  SortItems store(n), other(n);
+  const SortItem *items = sortItems(n, used, keyOf, store, other);
   for (size_t i = 0; i < n; i++) result[i] = items[i].mIndex;
 }
 }  // namespace
@@ -633,23 +646,15 @@ void ResMonomialSorter::sort(int *result, bool parallel)
       sortByKeys(n, used, keyOf, mScratch, result);
       return;
     }
-  struct Item
-  {
-    uint64_t mKey;
-    int mIndex;
-  };
-  std::vector<Item, ResMallocAllocator<Item>> itemStore(n), otherStore(n);
-  for (size_t i = 0; i < n; i++) itemStore[i] = Item{keyOf(i), static_cast<int>(i)};
   // A stable radix sort, larger keys first, keeps equal keys in list order.
-  Item *items = itemStore.data();
-  Item *other = otherStore.data();
-  radixSortDescending(items, other, n, used, [](const Item &x) { return x.mKey; });
+  SortItems store(n), otherStore(n);
+  SortItem *items = sortItems(n, used, keyOf, store, otherStore);
   if (packed < width)
     {
       // Rows with equal keys: ordered by the words after the key, equal
       // records by their list order.
       const size_t first = packed;
-      auto comesFirst = [&](const Item &a, const Item &b) {
+      auto comesFirst = [&](const SortItem &a, const SortItem &b) {
         const int *ka = keys + static_cast<size_t>(a.mIndex) * width;
         const int *kb = keys + static_cast<size_t>(b.mIndex) * width;
         for (size_t j = first; j < width; j++)
@@ -667,7 +672,7 @@ void ResMonomialSorter::sort(int *result, bool parallel)
                 // Comparisons are not counted: the threads would share the count.
                 tbb::parallel_sort(items + b, items + e, comesFirst);
               else
-                std::sort(items + b, items + e, [&](const Item &x, const Item &y) {
+                std::sort(items + b, items + e, [&](const SortItem &x, const SortItem &y) {
                   ++count;
                   return comesFirst(x, y);
                 });

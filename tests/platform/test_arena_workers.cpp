@@ -2,7 +2,6 @@
 // registered with the collector, and a caller that waits finds them there.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <atomic>
 
@@ -10,32 +9,20 @@
 #include <tbb/parallel_for.h>
 
 #include "platform/arena-workers.hpp"
+#include "support/process.hpp"
 
 namespace {
 
-// The threads of this process.
-int threadCount()
-{
-  int n = 0;
-  if (DIR *d = opendir("/proc/self/task"))
-    {
-      while (dirent *e = readdir(d))
-        if (e->d_name[0] != '.') n++;
-      closedir(d);
-    }
-  return n;
-}
-
 TEST(ArenaWorkers, WaitingCallerFindsItsWorkersRegistered)
 {
-  const int before = threadCount();
+  const int before = thread_count();
   tbb::task_arena &a = engine_shared_arena(4, true);
   // Its three workers exist when the call returns.
-  EXPECT_GE(threadCount(), before + 3);
+  EXPECT_GE(thread_count(), before + 3);
   EXPECT_EQ(&engine_shared_arena(4, true), &a);
   EXPECT_EQ(&engine_shared_arena(4), &a);
   // No second start: the same threads.
-  const int after = threadCount();
+  const int after = thread_count();
   std::atomic<int> unregistered{0};
   a.execute([&] {
     tbb::parallel_for(0, 64, [&](int) {
@@ -43,7 +30,7 @@ TEST(ArenaWorkers, WaitingCallerFindsItsWorkersRegistered)
     });
   });
   EXPECT_EQ(unregistered.load(), 0);
-  EXPECT_EQ(threadCount(), after);
+  EXPECT_EQ(thread_count(), after);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // dependency graph and the parallel schedule.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
 #include "rings/skewpoly.hpp"
+#include "support/process.hpp"
 
 namespace {
 
@@ -372,26 +372,13 @@ TEST(FrameResolution, ThreadsAgreeOverGaloisField)
     EXPECT_TRUE(P->get_matrix(l)->is_equal(*S->get_matrix(l))) << "level " << l;
 }
 
-// The threads of this process.
-int threadCount()
-{
-  int n = 0;
-  if (DIR *d = opendir("/proc/self/task"))
-    {
-      while (dirent *e = readdir(d))
-        if (e->d_name[0] != '.') n++;
-      closedir(d);
-    }
-  return n;
-}
-
 // A frame with nothing to do in parallel (one slanted degree, matrices too
 // small to load in parallel) computes on the calling thread, whatever the
 // thread count: no worker is started for it.
 TEST(FrameResolution, SmallChainStartsNoThread)
 {
   const Matrix *m = gb(normal_curve(ring("ZZ/32003", vars(8)), 7));
-  const int before = threadCount();
+  const int before = thread_count();
   ASSERT_GT(before, 0);
   F4ResComputation *C = res(m, 8, 0, true);
   ASSERT_NE(C, nullptr);
@@ -400,7 +387,7 @@ TEST(FrameResolution, SmallChainStartsNoThread)
   std::vector<int> t = totals(values(rawMinimalBetti(C, nullptr, nullptr)));
   while (!t.empty() && t.back() == 0) t.pop_back();
   EXPECT_EQ(t, (std::vector<int>{1, 21, 70, 105, 84, 35, 6}));
-  EXPECT_EQ(threadCount(), before);
+  EXPECT_EQ(thread_count(), before);
 }
 
 TEST(FrameResolution, FourByFiveMinors)
