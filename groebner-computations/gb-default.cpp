@@ -222,6 +222,9 @@ struct gbA::PackedPoly
   int64_t maxabs = INT64_MAX;
   int32_t tiny_comp = 0;  // the component word of every term (tiny form)
   raw_vector<uint16_t> coef16;
+  // A paused sum written decreasing (ZZpEngine with sorted runs): 1, or 2
+  // when its last term (the current one) is the largest; 0 otherwise.
+  int run = 0;
   // Owners: the element slot holding it, and every stream of a lazy sum
   // reading it (gbA::drop_ref frees it with the last one).
   mutable int refs = 1;
@@ -274,6 +277,7 @@ struct gbA::PackedPoly
   // and pair polynomials, take no more memory than they hold).
   void fit(size_t n, size_t W)
   {
+    run = 0;
     narrow = false;
     tiny = false;
     raw_vector<int8_t>().swap(mon8);
@@ -287,6 +291,7 @@ struct gbA::PackedPoly
   }
   void fit_narrow(size_t n, size_t W)
   {
+    run = 0;
     narrow = true;
     tiny = false;
     raw_vector<uint16_t>().swap(coef16);
@@ -462,6 +467,19 @@ class gbA::ZZpEngine
     hp[k] = s;
   }
   raw_vector<HeapEntry> heap;  // the monomials still to come, a max-heap
+  // A resumed sum kept as it was paused (runs_): its terms, decreasing,
+  // are the first nrun_ rows of pool (when rot_, the last row first); in
+  // the table but not in the heap; those from rpos_ on still to come.
+  // Terms are handed out from the larger of the run's head and the heap's
+  // top, and a pause merges the (few) heap terms into the run.
+  bool runs_ = false;
+  bool rot_ = false;
+  size_t nrun_ = 0;
+  size_t rpos_ = 0;
+  uint32_t run_idx(size_t k) const
+  {
+    return static_cast<uint32_t>(!rot_ ? k : (k == 0 ? nrun_ - 1 : k - 1));
+  }
 
   // nslots: a power of 2.
   void rehash(size_t nslots)
@@ -471,14 +489,15 @@ class gbA::ZZpEngine
     shift = 64;
     for (size_t t = nslots; t > 1; t >>= 1) shift--;
     gen = 1;
-    for (const HeapEntry &e : heap)
-      {
-        uint32_t i = e.idx;
-        uint64_t h = phash[i];
-        size_t k = slot_of(h);
-        while (table[k].gen == gen) k = (k + 1) & mask;
-        table[k] = Slot{h, gen, i};
-      }
+    for (const HeapEntry &e : heap) place(e.idx);
+    for (size_t k = rpos_; k < nrun_; k++) place(run_idx(k));
+  }
+  void place(uint32_t i)
+  {
+    const uint64_t h = phash[i];
+    size_t k = slot_of(h);
+    while (table[k].gen == gen) k = (k + 1) & mask;
+    table[k] = Slot{h, gen, i};
   }
 
  public:
@@ -507,6 +526,9 @@ class gbA::ZZpEngine
   }
 
   int width() const { return W; }
+  // True: a paused sum is written as a sorted run and, resumed, stays out
+  // of the heap (see run_zzp_sums).
+  void set_runs(bool on) { runs_ = on; }
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
   // scratch: one term of a narrow copy
   std::vector<int32_t> tbuf_;
@@ -542,6 +564,9 @@ class gbA::ZZpEngine
     acc.clear();
     phash.clear();
     heap.clear();
+    nrun_ = 0;
+    rpos_ = 0;
+    rot_ = false;
     if (++gen == 0) rehash(table.size());
   }
 
@@ -553,15 +578,12 @@ class gbA::ZZpEngine
   void load(const PackedPoly *g)
   {
     const size_t n = static_cast<size_t>(g->n);
-    if (acc.empty()) fit_table(n);
-    if (2 * n > table.size())
-      {
-        size_t sz = table.size();
-        while (sz < 4 * n) sz *= 2;
-        rehash(sz);
-      }
     const size_t base = acc.size();
+    const bool try_run = runs_ && base == 0;
+    if (acc.empty()) fit_table(n);
+    grow_table_for(n);
     make_room(n);
+    bool as_run = false;
     if (g->narrow)
       {
         int32_t *__restrict r = pool.data() + base * static_cast<size_t>(W);
@@ -602,6 +624,7 @@ class gbA::ZZpEngine
           widen_bytes(g->mon8.data(), r, words);
         const size_t h0 = phash.size();
         phash.resize(h0 + n);
+        as_run = try_run && take_run(n, g->run);
         if (g->hash.size() >= n)
           {
             if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
@@ -630,6 +653,7 @@ class gbA::ZZpEngine
         const size_t h0 = phash.size();
         phash.resize(h0 + n);
         if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
+        as_run = try_run && take_run(n, g->run);
       }
     acc.resize(base + n);
     uint64_t *__restrict a = acc.data() + base;
@@ -668,8 +692,30 @@ class gbA::ZZpEngine
 #endif
         for (; k < n; k++) a[k] = co[k];
       }
-    index_loaded(base, n);
+    if (as_run)
+      insert_slots(base, n);
+    else
+      index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
+  }
+  void grow_table_for(size_t n)
+  {
+    if (2 * n > table.size())
+      {
+        size_t sz = table.size();
+        while (sz < 4 * n) sz *= 2;
+        rehash(sz);
+      }
+  }
+  // The n rows from 0 on as the run, when the form was written as one
+  // (run: PackedPoly::run); false (no run) otherwise.
+  bool take_run(size_t n, int run)
+  {
+    rpos_ = 0;
+    if (run == 0) return false;
+    nrun_ = n;
+    rot_ = run == 2 && n >= 2;
+    return true;
   }
   // The hashes of the n rows of a tiny form (two slot words a byte, the
   // component word comp): the hash is linear in the words, so a row's is
@@ -739,7 +785,12 @@ class gbA::ZZpEngine
   {
     const size_t h0 = heap.size();
     heap.resize(h0 + n);
-    HeapEntry *__restrict hp = heap.data() + h0;
+    entries_of(base, n, heap.data() + h0);
+    index_slots(base, n, h0);
+  }
+  // The heap entries of the n rows from base on, into hp.
+  void entries_of(size_t base, size_t n, HeapEntry *__restrict hp) const
+  {
     if (W >= 4)
       {
         // entry_of, with the order's words at hand
@@ -759,6 +810,18 @@ class gbA::ZZpEngine
     else
       for (size_t k = 0; k < n; k++)
         hp[k] = entry_of(mon(static_cast<uint32_t>(base + k)), static_cast<uint32_t>(base + k));
+  }
+  // The table slots of those rows, and the heap from h0 on made a heap.
+  void index_slots(size_t base, size_t n, size_t h0)
+  {
+    insert_slots(base, n);
+    if (h0 == 0 && n > 0)
+      sift_up(n - 1);
+    else
+      for (size_t k = h0; k < h0 + n; k++) sift_up(k);
+  }
+  void insert_slots(size_t base, size_t n)
+  {
     Slot *__restrict tab = table.data();
     const uint64_t *__restrict hs = phash.data() + base;
     const size_t msk = mask;
@@ -774,10 +837,6 @@ class gbA::ZZpEngine
         while (tab[slot].gen == gn) slot = (slot + 1) & msk;
         tab[slot] = Slot{h, gn, static_cast<uint32_t>(base + k)};
       }
-    if (h0 == 0 && n > 0)
-      sift_up(n - 1);
-    else
-      for (size_t k = h0; k < h0 + n; k++) sift_up(k);
   }
 
   // The monomials still to come in heap order (zero sums included), one
@@ -785,10 +844,11 @@ class gbA::ZZpEngine
   // (unless null); the or of every word +
   // 128 (below 256 when they all fit).  WC: W as a constant, or 0.
   template <int WC>
-  uint32_t narrow_rows(int8_t *__restrict out, uint32_t *__restrict co, uint64_t *__restrict hs) const
+  uint32_t narrow_rows(int8_t *__restrict out, uint32_t *__restrict co, uint64_t *__restrict hs,
+                       const uint32_t *ids) const
   {
     const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
-    const size_t n = heap.size();
+    const size_t n = ids != nullptr ? ids_.size() : heap.size();
     uint32_t bad = 0;
 #if defined(__SSE2__)
     // eight words of a row at a time
@@ -798,7 +858,7 @@ class gbA::ZZpEngine
 #endif
     for (size_t k = 0; k < n; k++, out += w)
       {
-        const uint32_t i = heap[k].idx;
+        const uint32_t i = ids != nullptr ? ids[k] : heap[k].idx;
         const int32_t *__restrict m = mon(i);
         size_t j = 0;
 #if defined(__SSE2__)
@@ -835,9 +895,114 @@ class gbA::ZZpEngine
     return bad;
   }
 
-  void suspend(const int32_t *t, uint32_t c, PackedPoly *P, bool tight) const
+  // The rows still to come in decreasing order into ids_: the table's
+  // sorted, merged with what is left of the run (a monomial in both added
+  // into one).
+  void sort_for_pause()
   {
-    const size_t n = heap.size() + (c != 0 ? 1 : 0);
+    sort_table_terms();
+    const size_t nh = heap.size();
+    ids_.resize(nh + nrun_ - rpos_);
+    uint32_t *__restrict out = ids_.data();
+    size_t j = rpos_;
+    auto run_entry = [this](size_t k) {
+      const uint32_t i = run_idx(k);
+      return entry_of(mon(i), i);
+    };
+    // (the run's rows between two table terms are found by a binary search
+    // and copied whole)
+    auto copy_run = [&](size_t j0, size_t j1) {
+      for (size_t k = j0; k < j1; k++) *out++ = run_idx(k);
+    };
+    for (size_t i = 0; i < nh; i++)
+      {
+        const HeapEntry &e = heap[i];
+        size_t lo = j, hi = nrun_;
+        while (lo < hi)
+          {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (greater(run_entry(mid), e))
+              lo = mid + 1;
+            else
+              hi = mid;
+          }
+        copy_run(j, lo);
+        j = lo;
+        if (j < nrun_ && !greater(e, run_entry(j)))
+          {
+            const uint32_t r = run_idx(j++);
+            acc[r] = reduce(acc[r] + acc[e.idx]);
+            *out++ = r;
+          }
+        else
+          *out++ = e.idx;
+      }
+    copy_run(j, nrun_);
+    ids_.resize(static_cast<size_t>(out - ids_.data()));
+    nrun_ = 0;
+    rpos_ = 0;
+    rot_ = false;
+  }
+  raw_vector<uint32_t> ids_;  // the rows a pause writes, in order (runs_)
+  // The heap's entries sorted, decreasing.  Rows of at most sixteen words
+  // that all lie in -128..127 are sorted by a key of their words' bytes in
+  // the order's sequence (two words of 64 bits): no monomial is read while
+  // sorting.
+  struct SortKey
+  {
+    uint64_t hi, lo;
+    uint32_t idx;
+  };
+  raw_vector<SortKey> keys_;
+  void sort_table_terms()
+  {
+    const size_t n = heap.size();
+    if (n < 2) return;
+    if (W <= 16)
+      {
+        keys_.resize(n);
+        uint32_t bad = 0;
+        const size_t w = static_cast<size_t>(W);
+        const int *ord = order_.data();
+        for (size_t k = 0; k < n; k++)
+          {
+            const uint32_t i = heap[k].idx;
+            const int32_t *m = mon(i);
+            uint64_t hi = 0, lo = 0;
+            for (size_t j = 0; j < 8; j++)
+              {
+                const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
+                bad |= b;
+                hi = (hi << 8) | (b & 255u);
+              }
+            for (size_t j = 8; j < 16; j++)
+              {
+                const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
+                bad |= b;
+                lo = (lo << 8) | (b & 255u);
+              }
+            keys_[k] = SortKey{hi, lo, i};
+          }
+        if (bad < 256u)
+          {
+            std::sort(keys_.begin(), keys_.end(), [](const SortKey &a, const SortKey &b) {
+              return a.hi != b.hi ? a.hi > b.hi : a.lo > b.lo;
+            });
+            for (size_t k = 0; k < n; k++) heap[k] = entry_of(mon(keys_[k].idx), keys_[k].idx);
+            return;
+          }
+      }
+    std::sort(heap.begin(), heap.end(), [this](const HeapEntry &a, const HeapEntry &b) { return greater(a, b); });
+  }
+
+  // Writes the sum (the current term (t, c) last) into P.  With runs_ it
+  // is written decreasing (the current term still last) and marked as a run.
+  void suspend(const int32_t *t, uint32_t c, PackedPoly *P, bool tight)
+  {
+    if (runs_) sort_for_pause();
+    const uint32_t *ids = runs_ ? ids_.data() : nullptr;
+    const size_t rows = runs_ ? ids_.size() : heap.size();
+    const size_t n = rows + (c != 0 ? 1 : 0);
     P->n = static_cast<int>(n);
     // (the current term (t, c) has just left the sum: its words are in range too)
     P->maxabs = wide_ ? INT64_MAX : half_ - 1;
@@ -861,17 +1026,17 @@ class gbA::ZZpEngine
         }
       switch (W)
         {
-          case 5: bad = narrow_rows<5>(out, co, hs); break;
-          case 6: bad = narrow_rows<6>(out, co, hs); break;
-          case 7: bad = narrow_rows<7>(out, co, hs); break;
-          case 8: bad = narrow_rows<8>(out, co, hs); break;
-          case 9: bad = narrow_rows<9>(out, co, hs); break;
-          case 10: bad = narrow_rows<10>(out, co, hs); break;
-          case 11: bad = narrow_rows<11>(out, co, hs); break;
-          case 12: bad = narrow_rows<12>(out, co, hs); break;
-          default: bad = narrow_rows<0>(out, co, hs); break;
+          case 5: bad = narrow_rows<5>(out, co, hs, ids); break;
+          case 6: bad = narrow_rows<6>(out, co, hs, ids); break;
+          case 7: bad = narrow_rows<7>(out, co, hs, ids); break;
+          case 8: bad = narrow_rows<8>(out, co, hs, ids); break;
+          case 9: bad = narrow_rows<9>(out, co, hs, ids); break;
+          case 10: bad = narrow_rows<10>(out, co, hs, ids); break;
+          case 11: bad = narrow_rows<11>(out, co, hs, ids); break;
+          case 12: bad = narrow_rows<12>(out, co, hs, ids); break;
+          default: bad = narrow_rows<0>(out, co, hs, ids); break;
         }
-      out += heap.size() * w;
+      out += rows * w;
       if (c != 0)
         {
           for (size_t j = 0; j < w; j++)
@@ -927,13 +1092,14 @@ class gbA::ZZpEngine
               int8_t *b = P->mon8.data();
               for (size_t k = 0; k < n; k++) b[k * w + static_cast<size_t>(ns)] ^= comp0;
             }
-          if (!tight && c != 0) P->hash[n - 1] = hash_of(t);
+          if (hs != nullptr && c != 0) P->hash[n - 1] = hash_of(t);
           if (tight && p < 65536)
             {
               P->coef16.resize(n);
               narrow_residues(P->coef.data(), P->coef16.data(), n);
               raw_vector<uint32_t>().swap(P->coef);
             }
+          P->run = runs_ ? (c != 0 ? 2 : 1) : 0;
           return;
         }
     }
@@ -941,9 +1107,9 @@ class gbA::ZZpEngine
     P->mon.resize(n * W);
     P->coef.resize(n);
     P->hash.resize(n);
-    for (size_t k = 0; k < heap.size(); k++)
+    for (size_t k = 0; k < rows; k++)
       {
-        uint32_t i = heap[k].idx;
+        const uint32_t i = ids != nullptr ? ids[k] : heap[k].idx;
         std::copy(mon(i), mon(i) + W, P->mon.begin() + static_cast<std::ptrdiff_t>(k * W));
         P->coef[k] = static_cast<uint32_t>(reduce(acc[i]));
         P->hash[k] = phash[i];
@@ -955,6 +1121,7 @@ class gbA::ZZpEngine
         P->coef[k] = c;
         P->hash[k] = hash_of(t);
       }
+    P->run = runs_ ? (c != 0 ? 2 : 1) : 0;
   }
 
   // Adds c * m * g[start..]; m has W words.
@@ -1129,6 +1296,40 @@ class gbA::ZZpEngine
   // sum has no term left.
   bool next_term(int32_t *t, uint32_t &coef)
   {
+    // A run: the larger of its head and the heap's top (both added when
+    // they are the same monomial).
+    while (rpos_ < nrun_)
+      {
+        const uint32_t i = run_idx(rpos_);
+        const HeapEntry r = entry_of(mon(i), i);
+        uint64_t a = acc[i];
+        if (heap.empty() || greater(r, heap[0]))
+          rpos_++;
+        else if (greater(heap[0], r))
+          {
+            const uint32_t j = heap[0].idx;
+            pop_top();
+            coef = static_cast<uint32_t>(reduce(acc[j]));
+            if (coef != 0)
+              {
+                std::copy(mon(j), mon(j) + W, t);
+                return true;
+              }
+            continue;
+          }
+        else
+          {
+            a += acc[heap[0].idx];
+            rpos_++;
+            pop_top();
+          }
+        coef = static_cast<uint32_t>(reduce(a));
+        if (coef != 0)
+          {
+            std::copy(mon(i), mon(i) + W, t);
+            return true;
+          }
+      }
     while (!heap.empty())
       {
         const uint32_t i = heap[0].idx;
@@ -1146,6 +1347,14 @@ class gbA::ZZpEngine
   // Every term still to come (distinct monomials, unsorted; zero sums left out).
   void remaining(std::vector<int32_t> &mons, std::vector<uint32_t> &coefs) const
   {
+    for (size_t k = rpos_; k < nrun_; k++)
+      {
+        const uint32_t i = run_idx(k);
+        const uint32_t c = static_cast<uint32_t>(reduce(acc[i]));
+        if (c == 0) continue;
+        mons.insert(mons.end(), mon(i), mon(i) + W);
+        coefs.push_back(c);
+      }
     for (const HeapEntry &e : heap)
       {
         uint32_t i = e.idx;
@@ -1769,6 +1978,7 @@ class gbA::ZZpStreams
 size_t gbA::tight_suspend_terms = size_t{1} << 20;
 int gbA::engine_hash_bits = 0;
 bool gbA::lazy_zzp_sums = false;
+bool gbA::run_zzp_sums = true;
 
 gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_arrayint gb_weights,
                  int strategy, bool, int, int max_reduction_count)
@@ -1867,6 +2077,7 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
 
   fast_zzp_ = false;
   lazy_zzp_ = lazy_zzp_sums;
+  run_zzp_ = run_zzp_sums;
   hash_bits_ = engine_hash_bits;
   paused_terms_ = 0;
   hasher_ = nullptr;
@@ -4382,6 +4593,7 @@ void gbA::acquire(ZZpEngine *&E)
     engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
   E = engines_[static_cast<size_t>(engines_in_use_++)];
   E->clear();
+  E->set_runs(run_zzp_);
 }
 
 void gbA::acquire(ZZpStreams *&E)
@@ -4646,6 +4858,7 @@ gbvector *gbA::fast_f_value(const spair *p) const
       return terms_value(mons, coefs, nullptr, 0);
     }
   ZZpEngine E(R->get_monoid(), zzp_p_, hash_bits_);
+  E.set_runs(run_zzp_);
   E.load(p->fast_f);
   return engine_value(&E, nullptr, 0);
 }

@@ -229,6 +229,7 @@ class gbA : public GBComputation
   class ZZpStreams;
   bool fast_zzp_;
   bool lazy_zzp_;  // lazy_zzp_sums when the computation was made
+  bool run_zzp_;   // run_zzp_sums when the computation was made
   std::vector<PackedPoly *> packed_;  // per element, built on first use
   std::vector<PackedPoly *> packed_syz_;  // the same for the change parts
   std::vector<PackedPoly *> retired_;  // replaced copies, kept while a reduction runs
@@ -371,6 +372,13 @@ class gbA : public GBComputation
   // are dense): in the hash table of every distinct monomial (ZZpEngine),
   // a paused pair's sum written out.
   static bool lazy_zzp_sums;
+  // True (the default): in the table sum (ZZpEngine) of computations made
+  // from now on, a paused pair's sum is written decreasing and, resumed, is
+  // hashed into the table but kept out of its heap: terms come from the
+  // larger of that sorted run's head and the heap's top, and the next pause
+  // merges the few heap terms into the run.  False: the resumed sum goes
+  // into the heap again (tests compare the two).
+  static bool run_zzp_sums;
 
   // Process-wide statistics of the pair criteria (reset by start_computation).
   static int64_t stats_ncalls();

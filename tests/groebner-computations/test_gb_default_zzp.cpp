@@ -1,5 +1,6 @@
-// The two sums of the prime-field reduction (the lazy streams and the hash
-// table of every distinct monomial) give the same bases, change matrices,
+// The sums of the prime-field reduction (the lazy streams, the hash table
+// of every distinct monomial, and that table with resumed sums kept as
+// sorted runs) give the same bases, change matrices,
 // syzygies and minimal generators in the same reduction and pair counts:
 // with pairs paused after every step or never, in modules, in quotient
 // rings, with words beyond a byte, with equal hashes of different
@@ -44,15 +45,17 @@ struct Outcome
   ComputationStatusCode status = StatusFailed;
 };
 
-// A computation made while lazy_zzp_sums is `lazy`, run to its end (or in
-// steps of `pair_step` pairs when positive).
+// A computation made while lazy_zzp_sums is `lazy` and run_zzp_sums is
+// `runs`, run to its end (or in steps of `pair_step` pairs when positive).
 Outcome compute(const Matrix *m, int change_rows, bool collect_syz, int max_count, bool lazy,
-                int pair_step = 0)
+                int pair_step = 0, bool runs = false)
 {
-  const bool saved = gbA::lazy_zzp_sums;
+  const bool saved = gbA::lazy_zzp_sums, saved_runs = gbA::run_zzp_sums;
   gbA::lazy_zzp_sums = lazy;
+  gbA::run_zzp_sums = runs;
   GBComputation *G = make_gb(m, change_rows, 0, collect_syz, max_count);
   gbA::lazy_zzp_sums = saved;
+  gbA::run_zzp_sums = saved_runs;
   Outcome o;
   if (G == nullptr) return o;
   if (pair_step > 0)
@@ -89,22 +92,21 @@ void expect_same(const Outcome &lazy, const Outcome &table, const std::string &w
   EXPECT_EQ(lazy.pairs, table.pairs) << what;
 }
 
-}  // namespace
-
-TEST(GbDefaultZZp, LazySumsReduceAsTheTable)
+struct Case
 {
-  struct Case
-  {
-    const char *what;
-    const char *coefficients;
-    int nvars;
-    const char *order;
-    std::string system;
-    int change_rows;
-    bool collect_syz;
-    int max_count;  // reduction steps before a pair is paused
-  };
-  const std::vector<Case> cases = {
+  const char *what;
+  const char *coefficients;
+  int nvars;
+  const char *order;
+  std::string system;
+  int change_rows;
+  bool collect_syz;
+  int max_count;  // reduction steps before a pair is paused
+};
+
+std::vector<Case> reduction_cases()
+{
+  return {
       {"cyclic-6", "Zmod/32003", 6, "grevlex", cyclic(6), 0, false, 10},
       {"cyclic-5, paused after every step", "Zmod/32003", 5, "grevlex", cyclic(5), -1, true, 1},
       {"cyclic-5, never paused", "ZZ/32003", 5, "grevlex", cyclic(5), -1, true, -2},
@@ -120,7 +122,13 @@ TEST(GbDefaultZZp, LazySumsReduceAsTheTable)
        "a^2+b*c, a*b, b^2+c, 0; c, a+b, a*c, b^3+a", -1, true, 2},
       {"many unused variables", "Zmod/32003", 16, "grevlex", cyclic(5), 0, false, 1},
   };
-  for (const Case &c : cases)
+}
+
+}  // namespace
+
+TEST(GbDefaultZZp, LazySumsReduceAsTheTable)
+{
+  for (const Case &c : reduction_cases())
     {
       const PolyRing *R = gbtest::ring(c.coefficients, vars(c.nvars), c.order);
       const Matrix *m = xqtest::matrix(R, c.system);
@@ -128,6 +136,28 @@ TEST(GbDefaultZZp, LazySumsReduceAsTheTable)
       Outcome table = compute(m, c.change_rows, c.collect_syz, c.max_count, false);
       Outcome lazy = compute(m, c.change_rows, c.collect_syz, c.max_count, true);
       expect_same(lazy, table, c.what);
+    }
+}
+
+// A resumed sum kept as a sorted run (merged with the table as it is read)
+// reduces as the sum loaded back into the table, in the narrow and the
+// tightest paused forms.
+TEST(GbDefaultZZp, SortedRunsReduceAsTheTable)
+{
+  const size_t saved = gbA::tight_suspend_terms;
+  for (const Case &c : reduction_cases())
+    {
+      const PolyRing *R = gbtest::ring(c.coefficients, vars(c.nvars), c.order);
+      const Matrix *m = xqtest::matrix(R, c.system);
+      ASSERT_NE(m, nullptr) << c.what;
+      Outcome table = compute(m, c.change_rows, c.collect_syz, c.max_count, false);
+      for (size_t tight : {saved, size_t{0}})
+        {
+          gbA::tight_suspend_terms = tight;
+          Outcome runs = compute(m, c.change_rows, c.collect_syz, c.max_count, false, 0, true);
+          gbA::tight_suspend_terms = saved;
+          expect_same(runs, table, std::string(c.what) + (tight == 0 ? ", tightest" : ""));
+        }
     }
 }
 
@@ -142,8 +172,13 @@ TEST(GbDefaultZZp, QuotientRings)
       const Matrix *m = xqtest::matrix(S, system);
       ASSERT_NE(m, nullptr) << system;
       for (int max_count : {1, 10})
-        expect_same(compute(m, -1, true, max_count, true), compute(m, -1, true, max_count, false),
-                    std::string(system) + " " + std::to_string(max_count));
+        {
+          const Outcome table = compute(m, -1, true, max_count, false);
+          expect_same(compute(m, -1, true, max_count, true), table,
+                      std::string(system) + " " + std::to_string(max_count));
+          expect_same(compute(m, -1, true, max_count, false, 0, true), table,
+                      std::string(system) + " " + std::to_string(max_count) + " runs");
+        }
     }
 }
 
@@ -157,8 +192,10 @@ TEST(GbDefaultZZp, EqualHashesOfDifferentMonomials)
     {
       gbA::engine_hash_bits = bits;
       Outcome lazy = compute(m, -1, false, 2, true);
+      Outcome runs = compute(m, -1, false, 2, false, 0, true);
       gbA::engine_hash_bits = 0;
       expect_same(lazy, reference, "bits " + std::to_string(bits));
+      expect_same(runs, reference, "runs, bits " + std::to_string(bits));
     }
 }
 
@@ -171,6 +208,7 @@ TEST(GbDefaultZZp, PausedSumsOutliveStopsAndReplacedElements)
   const Matrix *m = xqtest::matrix(gbtest::ring("Zmod/32003", vars(6)), cyclic(6));
   Outcome reference = compute(m, -1, true, 1, false);
   expect_same(compute(m, -1, true, 1, true, 7), reference, "stopped every 7 pairs");
+  expect_same(compute(m, -1, true, 1, false, 7, true), reference, "runs, stopped every 7 pairs");
 
   const bool saved = gbA::lazy_zzp_sums;
   gbA::lazy_zzp_sums = true;
@@ -201,12 +239,12 @@ TEST(GbDefaultZZp, ExponentOverflowFails)
   const Matrix *m =
       xqtest::matrix(gbtest::ring("Zmod/32003", {"x", "y"}), "x^2147483000*y-1, x*y^2147483000-1");
   ASSERT_NE(m, nullptr);
-  for (bool lazy : {false, true})
+  for (int sum : {0, 1, 2})  // the table, the lazy streams, sorted runs
     {
       clear_error();
-      Outcome o = compute(m, 0, false, 10, lazy);
-      EXPECT_EQ(o.status, StatusFailed) << lazy;
-      EXPECT_TRUE(error()) << lazy;
+      Outcome o = compute(m, 0, false, 10, sum == 1, 0, sum == 2);
+      EXPECT_EQ(o.status, StatusFailed) << sum;
+      EXPECT_TRUE(error()) << sum;
       clear_error();
     }
 }
