@@ -199,6 +199,54 @@ void widen_bytes(const int8_t *__restrict in, int32_t *__restrict out, size_t n)
   for (; k < n; k++) out[k] = in[k];
 }
 
+// Max-heap steps over entries ordered by greater(a, b) (the sums' heaps of
+// monomials still to come).
+template <typename Entry, typename Greater>
+inline void heap_sift_up(Entry *__restrict hp, size_t k, Greater greater)
+{
+  const Entry x = hp[k];
+  while (k > 0)
+    {
+      const size_t parent = (k - 1) / 2;
+      if (!greater(x, hp[parent])) break;
+      hp[k] = hp[parent];
+      k = parent;
+    }
+  hp[k] = x;
+}
+
+// Removes the top: the hole it leaves goes down along the larger children
+// to a leaf (one comparison a level), and the last entry rises from there
+// (it is small: seldom far).
+template <typename Vec, typename Greater>
+inline void heap_pop_top(Vec &heap, Greater greater)
+{
+  const auto x = heap.back();
+  heap.pop_back();
+  const size_t n = heap.size();
+  if (n == 0) return;
+  auto *__restrict hp = heap.data();
+  size_t k = 0;
+  for (;;)
+    {
+      size_t c = 2 * k + 1;
+      if (c + 1 < n)
+        c += greater(hp[c + 1], hp[c]) ? 1 : 0;
+      else if (c >= n)
+        break;
+      hp[k] = hp[c];
+      k = c;
+    }
+  while (k > 0)
+    {
+      const size_t parent = (k - 1) / 2;
+      if (!greater(x, hp[parent])) break;
+      hp[k] = hp[parent];
+      k = parent;
+    }
+  hp[k] = x;
+}
+
 }  // namespace
 
 struct gbA::PackedPoly
@@ -426,45 +474,11 @@ class gbA::ZZpEngine
   }
   void sift_up(size_t k)
   {
-    HeapEntry s = heap[k];
-    while (k > 0)
-      {
-        size_t parent = (k - 1) / 2;
-        if (!greater(s, heap[parent])) break;
-        heap[k] = heap[parent];
-        k = parent;
-      }
-    heap[k] = s;
+    heap_sift_up(heap.data(), k, [this](const HeapEntry &a, const HeapEntry &b) { return greater(a, b); });
   }
-  // Removes the top of the heap: the hole it leaves goes down along the
-  // larger children to a leaf (one comparison a level), and the last entry
-  // rises from there (it is small: seldom far).
   void pop_top()
   {
-    const HeapEntry s = heap.back();
-    heap.pop_back();
-    const size_t n = heap.size();
-    if (n == 0) return;
-    HeapEntry *__restrict hp = heap.data();
-    size_t k = 0;
-    for (;;)
-      {
-        size_t c = 2 * k + 1;
-        if (c + 1 < n)
-          c += greater(hp[c + 1], hp[c]) ? 1 : 0;
-        else if (c >= n)
-          break;
-        hp[k] = hp[c];
-        k = c;
-      }
-    while (k > 0)
-      {
-        const size_t parent = (k - 1) / 2;
-        if (!greater(s, hp[parent])) break;
-        hp[k] = hp[parent];
-        k = parent;
-      }
-    hp[k] = s;
+    heap_pop_top(heap, [this](const HeapEntry &a, const HeapEntry &b) { return greater(a, b); });
   }
   raw_vector<HeapEntry> heap;  // the monomials still to come, a max-heap
   // A resumed sum kept as it was paused (runs_): its terms, decreasing,
@@ -1452,44 +1466,11 @@ class gbA::ZZpStreams
   }
   void sift_up(size_t k)
   {
-    HeapEntry *__restrict hp = s_.heap.data();
-    HeapEntry x = hp[k];
-    while (k > 0)
-      {
-        size_t parent = (k - 1) / 2;
-        if (!greater(x, hp[parent])) break;
-        hp[k] = hp[parent];
-        k = parent;
-      }
-    hp[k] = x;
+    heap_sift_up(s_.heap.data(), k, [this](const HeapEntry &a, const HeapEntry &b) { return greater(a, b); });
   }
   void pop_top()
   {
-    raw_vector<HeapEntry> &heap = s_.heap;
-    const HeapEntry x = heap.back();
-    heap.pop_back();
-    const size_t n = heap.size();
-    if (n == 0) return;
-    HeapEntry *__restrict hp = heap.data();
-    size_t k = 0;
-    for (;;)
-      {
-        size_t c = 2 * k + 1;
-        if (c + 1 < n)
-          c += greater(hp[c + 1], hp[c]) ? 1 : 0;
-        else if (c >= n)
-          break;
-        hp[k] = hp[c];
-        k = c;
-      }
-    while (k > 0)
-      {
-        const size_t parent = (k - 1) / 2;
-        if (!greater(x, hp[parent])) break;
-        hp[k] = hp[parent];
-        k = parent;
-      }
-    hp[k] = x;
+    heap_pop_top(s_.heap, [this](const HeapEntry &a, const HeapEntry &b) { return greater(a, b); });
   }
 
   // The table of s_'s nodes, of nslots (a power of 2, at least four times

@@ -1,5 +1,6 @@
 #include "gb-support.hpp"
 
+#include "groebner-computations/gb-default.hpp"
 #include "platform/buffer.hpp"
 #include "platform/error.hpp"
 
@@ -99,6 +100,32 @@ std::vector<std::string> lead_terms(const Matrix *m)
   for (int i = 0; i < m->n_cols(); i++)
     result.push_back(xqtest::str(R, R->lead_term(m->elem(0, i))));
   return result;
+}
+
+// Every entry of m as text, column by column (null: no matrix).
+std::vector<std::string> entries(const Matrix *m)
+{
+  std::vector<std::string> out;
+  if (m == nullptr) return out;
+  const Ring *R = m->get_ring();
+  for (int j = 0; j < m->n_cols(); j++)
+    for (int i = 0; i < m->n_rows(); i++) out.push_back(xqtest::str(R, m->elem(i, j)));
+  return out;
+}
+
+Outcome outcome_of(GBComputation *G, bool change, bool syz)
+{
+  Outcome o;
+  o.status = G->status();
+  if (o.status != StatusDone) return o;
+  o.gb = entries(G->get_gb());
+  o.mingens = entries(G->get_mingens());
+  if (change) o.change = entries(G->get_change());
+  if (syz) o.syz = entries(G->get_syzygies());
+  const gbA *A = dynamic_cast<const gbA *>(G);
+  o.reductions = A->n_reductions();
+  o.pairs = A->n_pairs_computed_so_far();
+  return o;
 }
 
 }  // namespace gbsupport

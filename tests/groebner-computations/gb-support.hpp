@@ -30,5 +30,19 @@ GBComputation *run_gb(const Matrix *m, int change_rows = -1, bool collect_syz = 
 std::vector<std::string> lead_terms(const Matrix *m);
 // The entries of a one-row matrix as text.
 std::vector<std::string> columns(const Matrix *m);
+// Every entry of m as text, column by column (null: no matrix).
+std::vector<std::string> entries(const Matrix *m);
+
+// What a classic computation gave, as text: its basis, minimal generators,
+// change of basis and syzygies (the last two when asked for), and its
+// reduction and pair counts; results only when it is done.
+struct Outcome
+{
+  std::vector<std::string> gb, change, syz, mingens;
+  int reductions = -1;
+  int pairs = -1;
+  ComputationStatusCode status = StatusFailed;
+};
+Outcome outcome_of(GBComputation *G, bool change, bool syz);
 
 }  // namespace gbsupport

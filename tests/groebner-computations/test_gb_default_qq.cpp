@@ -18,29 +18,14 @@
 #include "support/qrings.hpp"
 
 using gbsupport::cyclic;
+using gbsupport::entries;
 using gbsupport::katsura;
 using gbsupport::make_gb;
+using gbsupport::Outcome;
+using gbsupport::outcome_of;
 using gbsupport::vars;
 
 namespace {
-
-// Every entry of m as text, row by row (null: no matrix).
-std::vector<std::string> entries(const Matrix *m)
-{
-  std::vector<std::string> out;
-  if (m == nullptr) return out;
-  const Ring *R = m->get_ring();
-  for (int j = 0; j < m->n_cols(); j++)
-    for (int i = 0; i < m->n_rows(); i++) out.push_back(xqtest::str(R, m->elem(i, j)));
-  return out;
-}
-
-struct Outcome
-{
-  std::vector<std::string> gb, change, syz, mingens;
-  int reductions = 0;
-  int pairs = 0;
-};
 
 Outcome compute(const Matrix *m, int change_rows, bool collect_syz, int max_count, bool packed)
 {
@@ -48,18 +33,10 @@ Outcome compute(const Matrix *m, int change_rows, bool collect_syz, int max_coun
   gbA::QQReduction::enabled = packed;
   GBComputation *G = make_gb(m, change_rows, 0, collect_syz, max_count);
   gbA::QQReduction::enabled = saved;
-  Outcome o;
-  if (G == nullptr) return o;
+  if (G == nullptr) return Outcome();
   G->start_computation();
   EXPECT_EQ(G->status(), StatusDone);
-  o.gb = entries(G->get_gb());
-  o.mingens = entries(G->get_mingens());
-  if (change_rows != 0) o.change = entries(G->get_change());
-  if (collect_syz) o.syz = entries(G->get_syzygies());
-  const gbA *A = dynamic_cast<const gbA *>(G);
-  o.reductions = A->n_reductions();
-  o.pairs = A->n_pairs_computed_so_far();
-  return o;
+  return outcome_of(G, change_rows != 0, collect_syz);
 }
 
 }  // namespace

@@ -20,30 +20,14 @@
 #include "support/qrings.hpp"
 
 using gbsupport::cyclic;
+using gbsupport::entries;
 using gbsupport::katsura;
 using gbsupport::make_gb;
+using gbsupport::Outcome;
+using gbsupport::outcome_of;
 using gbsupport::vars;
 
 namespace {
-
-// Every entry of m as text, column by column (null: no matrix).
-std::vector<std::string> entries(const Matrix *m)
-{
-  std::vector<std::string> out;
-  if (m == nullptr) return out;
-  const Ring *R = m->get_ring();
-  for (int j = 0; j < m->n_cols(); j++)
-    for (int i = 0; i < m->n_rows(); i++) out.push_back(xqtest::str(R, m->elem(i, j)));
-  return out;
-}
-
-struct Outcome
-{
-  std::vector<std::string> gb, change, syz, mingens;
-  int reductions = -1;
-  int pairs = -1;
-  ComputationStatusCode status = StatusFailed;
-};
 
 // A computation made while lazy_zzp_sums is `lazy` and run_zzp_sums is
 // `runs`, run to its end (or in steps of `pair_step` pairs when positive).
@@ -56,8 +40,7 @@ Outcome compute(const Matrix *m, int change_rows, bool collect_syz, int max_coun
   GBComputation *G = make_gb(m, change_rows, 0, collect_syz, max_count);
   gbA::lazy_zzp_sums = saved;
   gbA::run_zzp_sums = saved_runs;
-  Outcome o;
-  if (G == nullptr) return o;
+  if (G == nullptr) return Outcome();
   if (pair_step > 0)
     for (int bound = pair_step; G->status() != StatusDone && bound < 100000; bound += pair_step)
       {
@@ -67,16 +50,7 @@ Outcome compute(const Matrix *m, int change_rows, bool collect_syz, int max_coun
       }
   G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   G->start_computation();
-  o.status = G->status();
-  if (o.status != StatusDone) return o;
-  o.gb = entries(G->get_gb());
-  o.mingens = entries(G->get_mingens());
-  if (change_rows != 0) o.change = entries(G->get_change());
-  if (collect_syz) o.syz = entries(G->get_syzygies());
-  const gbA *A = dynamic_cast<const gbA *>(G);
-  o.reductions = A->n_reductions();
-  o.pairs = A->n_pairs_computed_so_far();
-  return o;
+  return outcome_of(G, change_rows != 0, collect_syz);
 }
 
 void expect_same(const Outcome &lazy, const Outcome &table, const std::string &what)
