@@ -199,6 +199,25 @@ void widen_bytes(const int8_t *__restrict in, int32_t *__restrict out, size_t n)
   for (; k < n; k++) out[k] = in[k];
 }
 
+// The order of two rows of ns slots and a component word (at ns): the
+// slots before the component (sbc of them), the component, the others.
+inline int compare_rows(const int32_t *a, const int32_t *b, int sbc, int ns)
+{
+  for (int i = 0; i < sbc; i++)
+    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+  if (a[ns] != b[ns]) return a[ns] > b[ns] ? 1 : -1;
+  for (int i = sbc; i < ns; i++)
+    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+  return 0;
+}
+
+inline bool equal_rows(const int32_t *a, const int32_t *b, int W)
+{
+  for (int i = 0; i < W; i++)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Max-heap steps over entries ordered by greater(a, b) (the sums' heaps of
 // monomials still to come).
 template <typename Entry, typename Greater>
@@ -556,21 +575,8 @@ class gbA::ZZpEngine
     return h;
   }
 
-  int compare(const int32_t *a, const int32_t *b) const
-  {
-    for (int i = 0; i < sbc; i++)
-      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
-    if (a[ns] != b[ns]) return a[ns] > b[ns] ? 1 : -1;
-    for (int i = sbc; i < ns; i++)
-      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
-    return 0;
-  }
-  bool equal(const int32_t *a, const int32_t *b) const
-  {
-    for (int i = 0; i < W; i++)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
+  int compare(const int32_t *a, const int32_t *b) const { return compare_rows(a, b, sbc, ns); }
+  bool equal(const int32_t *a, const int32_t *b) const { return equal_rows(a, b, W); }
 
   void clear()
   {
@@ -1816,21 +1822,8 @@ class gbA::ZZpStreams
   ZZpStreams &operator=(const ZZpStreams &) = delete;
 
   int width() const { return W; }
-  int compare(const int32_t *a, const int32_t *b) const
-  {
-    for (int i = 0; i < sbc; i++)
-      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
-    if (a[ns] != b[ns]) return a[ns] > b[ns] ? 1 : -1;
-    for (int i = sbc; i < ns; i++)
-      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
-    return 0;
-  }
-  bool equal(const int32_t *a, const int32_t *b) const
-  {
-    for (int i = 0; i < W; i++)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
+  int compare(const int32_t *a, const int32_t *b) const { return compare_rows(a, b, sbc, ns); }
+  bool equal(const int32_t *a, const int32_t *b) const { return equal_rows(a, b, W); }
 
   // Empties the sum, dropping its streams' references.
   void clear()
