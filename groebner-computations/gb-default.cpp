@@ -390,6 +390,31 @@ struct gbA::PackedPoly
   }
 };
 
+namespace {
+
+// A packed element copy in its kept form: its largest word recorded, and
+// one byte a word when every word fits (most copies: a quarter of the room).
+void narrow_copy(gbA::PackedPoly *P)
+{
+  uint32_t bad = 0;
+  int64_t big = 0;
+  for (int32_t x : P->mon)
+    {
+      bad |= static_cast<uint32_t>(x) + 128u;
+      big = std::max(big, std::abs(static_cast<int64_t>(x)));
+    }
+  P->maxabs = big;
+  if (bad < 256u)
+    {
+      P->mon8.reserve(P->mon.size());
+      P->mon8.assign(P->mon.begin(), P->mon.end());
+      raw_vector<int32_t>().swap(P->mon);
+      P->narrow = true;
+    }
+}
+
+}  // namespace
+
 // The sum is kept as a hash table of its distinct monomials (each with a
 // 64-bit accumulator of products, reduced mod p when the term is handed
 // out) and a max-heap of those monomials.  The hash of a monomial is linear
@@ -4142,22 +4167,7 @@ gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons,
   P->coef.assign(coefs.begin(), coefs.end());
   for (size_t k = 0; k < coefs.size(); k++) P->hash.push_back(hasher_->hash_of(mons.data() + k * W));
   P->n = static_cast<int>(coefs.size());
-  // (the form pack gives)
-  uint32_t bad = 0;
-  int64_t big = 0;
-  for (int32_t x : P->mon)
-    {
-      bad |= static_cast<uint32_t>(x) + 128u;
-      big = std::max(big, std::abs(static_cast<int64_t>(x)));
-    }
-  P->maxabs = big;
-  if (bad < 256u)
-    {
-      P->mon8.reserve(P->mon.size());
-      P->mon8.assign(P->mon.begin(), P->mon.end());
-      raw_vector<int32_t>().swap(P->mon);
-      P->narrow = true;
-    }
+  narrow_copy(P);  // the form pack gives
   return P;
 }
 
@@ -4676,22 +4686,7 @@ gbA::PackedPoly *gbA::pack(const gbvector *f) const
       P->hash.push_back(hasher_->hash_of(P->mon.data() + static_cast<size_t>(P->n) * W));
       P->n++;
     }
-  // One byte a word when every word fits (most copies: a quarter of the room).
-  uint32_t bad = 0;
-  int64_t big = 0;
-  for (int32_t x : P->mon)
-    {
-      bad |= static_cast<uint32_t>(x) + 128u;
-      big = std::max(big, std::abs(static_cast<int64_t>(x)));
-    }
-  P->maxabs = big;
-  if (bad < 256u)
-    {
-      P->mon8.reserve(P->mon.size());
-      P->mon8.assign(P->mon.begin(), P->mon.end());
-      raw_vector<int32_t>().swap(P->mon);
-      P->narrow = true;
-    }
+  narrow_copy(P);
   return P;
 }
 
