@@ -10,7 +10,9 @@
 // gauss_s the frame's own timers (summed over the fills, which overlap on
 // several threads), and the Betti total; faults is the mean number of the
 // process's minor page faults per iteration.  FRES_BY_LEVEL=1 leaves out the
-// schedule by degree (threads work within each matrix only).  FRES_TRACE sets the engine's
+// schedule by degree (threads work within each matrix only); FRES_BY_DEGREE=1
+// takes it whenever there are two slanted degrees to overlap, whatever the
+// estimate of their work says.  FRES_TRACE sets the engine's
 // trace level (2: every matrix's size and times).  The process's peak
 // memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
@@ -32,6 +34,8 @@
 #include "platform/polyring.hpp"
 #include "resolution/comp-res.hpp"
 #include "rings/ZZp.hpp"
+#include "schreyer-resolutions/res-dependency-graph.hpp"
+#include "schreyer-resolutions/res-f4.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
@@ -151,6 +155,11 @@ int main(int argc, char **argv)
 {
   IXq_initialize();
   if (const char *t = std::getenv("FRES_TRACE")) Xq_gbTrace = std::atoi(t);
+  if (const char *g = std::getenv("FRES_BY_DEGREE"); g != nullptr && std::atoi(g) != 0)
+    {
+      scheduleByDegreeMinSaving = 0;
+      scheduleByDegreeMinGainPercent = 0;
+    }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -36,22 +36,35 @@ std::unique_ptr<DependencyGraph::Node> DependencyGraph::createFillAndReduceNode(
     }
     if (status == 1)
       {
-        std::unique_ptr<F4Res> &f = mFills[static_cast<size_t>(s)];
-        if (!f) f = std::make_unique<F4Res>(*mFrame);
-        try
-          {
-            f->construct(level, d + level);
-          }
-        catch (...)
-          {
-            f.reset();  // half made
-            throw;
-          }
+        // A fill that fails leaves its F4Res half made: it is not given back.
+        std::unique_ptr<F4Res> f = takeFill();
+        f->construct(level, d + level);
+        giveBackFill(std::move(f));
         std::lock_guard<std::mutex> lock(mMutex);
         mFrame->setStatus(d, level, 2);
       }
     return tbb::flow::continue_msg();
   });
+}
+
+std::unique_ptr<F4Res> DependencyGraph::takeFill()
+{
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mFills.empty())
+      {
+        std::unique_ptr<F4Res> f = std::move(mFills.back());
+        mFills.pop_back();
+        return f;
+      }
+  }
+  return std::make_unique<F4Res>(*mFrame);
+}
+
+void DependencyGraph::giveBackFill(std::unique_ptr<F4Res> f)
+{
+  std::lock_guard<std::mutex> lock(mMutex);
+  mFills.push_back(std::move(f));
 }
 
 std::unique_ptr<DependencyGraph::Node> DependencyGraph::createRankNode(int, int)
@@ -91,10 +104,6 @@ void DependencyGraph::addMinimalBettiEdge(int level, int s, int nLevels)
 void DependencyGraph::startComputation()
 {
   if (mVertices.empty()) return;
-  int degrees = 0;
-  for (const Vertex &v : mVertices) degrees = std::max(degrees, v.mSlantedDegree + 1);
-  mFills.clear();
-  mFills.resize(static_cast<size_t>(degrees));
   mVertices[0].mFill->try_put(tbb::flow::continue_msg());
 }
 
@@ -145,4 +154,65 @@ void makeDependencyGraph(DependencyGraph &G, int nLevels, int nSlantedDegrees, b
         if (l < nLevels - 1 && withMinimalBetti) G.addMinimalBettiEdge(l, s, nLevels);
         if (l < nLevels - 1) G.addFillMatrixEdge(v, v + 1);
       }
+}
+
+// Overlapping the fills saves at most the work off the longest chain, and
+// it costs: fills side by side each take some 10% longer than one after the
+// other, and the ranks and the next fills read syzygies that other cores
+// wrote (on the 2x2 minors of a 4x4 matrix, some 20,000 products saved,
+// these eat all of the gain).
+std::atomic<long> scheduleByDegreeMinSaving{100000};
+std::atomic<int> scheduleByDegreeMinGainPercent{120};
+
+FillEstimate estimateFills(SchreyerFrame &F, int top, int nLevels)
+{
+  FillEstimate E;
+  const int lo = F.loSlantedDegree();
+  const int L = std::min(F.maxLevel(), nLevels - 1);
+  if (top < lo || L < 2) return E;
+  const int nd = top - lo + 1;
+  // Rows per (slanted degree, level).
+  std::vector<double> rows(static_cast<size_t>(nd * (L + 1)), 0.0);
+  auto at = [&](int s, int l) -> double & { return rows[static_cast<size_t>(s * (L + 1) + l)]; };
+  for (int l = 2; l <= L; l++)
+    for (const auto &e : F.elements(l))
+      {
+        int s = e.mDegree - l - lo;
+        if (s >= 0 && s < nd) at(s, l) += 1;
+      }
+  double terms = 0;
+  for (const auto &e : F.elements(1)) terms += e.mSyzygy.len;
+  const double inputTerms = F.elements(1).empty() ? 1.0 : terms / static_cast<double>(F.elements(1).size());
+  // Longest chain ending at each fill: after the previous level of its
+  // degree and the same level of the previous degree.
+  std::vector<double> path(rows.size(), 0.0);
+  for (int s = 0; s < nd; s++)
+    {
+      bool any = false;
+      for (int l = 2; l <= L; l++)
+        {
+          double w = 0;
+          if (F.status(lo + s, l) == 1)
+            {
+              w = at(s, l) * (l - 1) * inputTerms * (1.0 + 0.5 * s);
+              any = any || w > 0;
+            }
+          double before = std::max(path[static_cast<size_t>(s * (L + 1) + l - 1)],
+                                   s > 0 ? path[static_cast<size_t>((s - 1) * (L + 1) + l)] : 0.0);
+          path[static_cast<size_t>(s * (L + 1) + l)] = before + w;
+          E.mWork += w;
+          E.mLongestPath = std::max(E.mLongestPath, before + w);
+        }
+      if (any) E.mDegrees++;
+    }
+  return E;
+}
+
+int scheduleByDegreeThreads(const FillEstimate &E, int maxThreads)
+{
+  if (maxThreads < 2 || E.mDegrees < 2 || E.mLongestPath <= 0) return 1;
+  if (E.mWork - E.mLongestPath < static_cast<double>(scheduleByDegreeMinSaving.load())) return 1;
+  if (100.0 * E.mWork < E.mLongestPath * scheduleByDegreeMinGainPercent.load()) return 1;
+  // At most one fill per slanted degree is ready at a time.
+  return std::min(maxThreads, E.mDegrees);
 }

@@ -2,6 +2,7 @@
 // offset, each fill waiting for the previous degree and the previous level.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,11 +52,39 @@ class DependencyGraph
   std::unique_ptr<tbb::flow::graph> mGraph;
   tbb::flow::graph &graph();
   std::vector<Vertex> mVertices;
-  // Per slanted degree offset, the F4Res of its fills: they run one after
-  // the other (each level waits for the one before), so its buffers serve
-  // them all.
+  // The F4Res of the fills not running now, the last one given back last:
+  // a fill takes the one whose buffers were used last (grown to the sizes
+  // of the fills before, and likely in some cache still), so there are
+  // only as many as fills ran at once, each kept warm.
+  std::unique_ptr<F4Res> takeFill();
+  void giveBackFill(std::unique_ptr<F4Res> f);
   std::vector<std::unique_ptr<F4Res>> mFills;
   std::mutex mMutex;
 };
 
 void makeDependencyGraph(DependencyGraph &G, int nLevels, int nSlantedDegrees, bool withMinimalBetti);
+
+// The work of the fills still to do, as the frame's shape predicts it
+// before any of them runs: a fill's rows times the terms of the syzygies
+// they multiply (its products, each some 0.4 us on one thread).  Those of
+// level l - 1 have about l - 1 times as many terms as the input's, and
+// more in higher slanted degrees.
+struct FillEstimate
+{
+  double mWork = 0;         // all the fills
+  double mLongestPath = 0;  // the longest chain of fills, each waiting for the one before
+  int mDegrees = 0;         // slanted degrees with a fill
+};
+FillEstimate estimateFills(SchreyerFrame &F, int top, int nLevels);
+
+// The threads that the schedule by degree pays on (at most maxThreads):
+// 1 when its overlap cannot gain (a single slanted degree, too little work
+// off the longest chain, or a longest chain that is most of the work).
+// The results are the same on every schedule.
+int scheduleByDegreeThreads(const FillEstimate &E, int maxThreads);
+
+// The least estimated saving (products off the longest chain) and gain
+// (work / longest path, in percent) the schedule by degree runs for; tests
+// lower them to take that road on small inputs.
+extern std::atomic<long> scheduleByDegreeMinSaving;
+extern std::atomic<int> scheduleByDegreeMinGainPercent;

@@ -292,7 +292,9 @@ void F4Res::makeMatrix()
       mColumnTable.reserve(std::min(products, size_t{1} << 20));
       if (mColumnMonomials.capacity() < products) mColumnMonomials.reserve(std::max(products, 2 * mColumnMonomials.capacity()));
       if (mReducerRows.capacity() < products) mReducerRows.reserve(std::max(products, 2 * mReducerRows.capacity()));
-      Loader &L = mLoaders.local();
+      // One thread loads: the loader made first, whichever thread made it
+      // (an F4Res may serve fills on several threads in turn).
+      Loader &L = mLoaders.empty() ? mLoaders.local() : *mLoaders.begin();
       // The S-pair rows, then the reducer rows as loading appends them; each
       // row's products are classified (and their slots fetched) while the
       // row before it is loaded.

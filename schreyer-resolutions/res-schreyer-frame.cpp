@@ -424,15 +424,26 @@ bool SchreyerFrame::pollInterrupt()
   return mInterruptSeen.load();
 }
 
-void SchreyerFrame::runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti)
+int SchreyerFrame::graphThreads(int top, int nLevels)
+{
+  if (!mParallelizeByDegree || mNumThreads < 2) return 1;
+  FillEstimate E = estimateFills(*this, top, nLevels);
+  int n = scheduleByDegreeThreads(E, mNumThreads);
+  if (Xq_gbTrace > 0)
+    std::cout << "fills: " << E.mWork << " products estimated, longest chain " << E.mLongestPath << ", "
+              << E.mDegrees << " slanted degrees: " << n << " thread(s) by degree" << std::endl;
+  return n;
+}
+
+void SchreyerFrame::runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti, int width)
 {
   mCaller = std::this_thread::get_id();
   mInterruptSeen = system_interrupted();
-  // At most one fill per slanted degree is ready at a time: an arena of
-  // that many slots keeps the other workers asleep (a fill's own parallel
-  // steps run in the frame's full arena).
+  // At most one fill per slanted degree is ready at a time, and the
+  // estimate may give fewer threads still: an arena of that many slots
+  // keeps the other workers asleep (a fill's own parallel steps run in the
+  // frame's full arena).
   const int top = mLoSlantedDegree + nSlantedDegrees - 1;
-  const int width = std::min(mNumThreads, std::max(slantedDegreesToFill(top, nLevels), 1));
   // Fills with many rows may load in parallel: the frame's full arena is
   // then started here, by this thread, rather than by such a fill.
   if (width < mNumThreads && mayLoadInParallel(top, nLevels)) scheduler();
@@ -484,10 +495,11 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
   // The schedule by degree overlaps the fills of different slanted degrees;
   // with one slanted degree to fill (a chain of levels, each needing the
   // one below) it has nothing to overlap, and its idle workers only take
-  // time from the fills' own parallel steps.
-  if (mParallelizeByDegree && slantedDegreesToFill(top) > 1)
+  // time from the fills' own parallel steps.  Small fills, or a longest
+  // chain that is most of the work, do not pay for it either.
+  if (int width = graphThreads(top, mMaxLength + 1); width > 1)
     {
-      runGraph(mMaxLength + 1, top - mLoSlantedDegree + 1, false);
+      runGraph(mMaxLength + 1, top - mLoSlantedDegree + 1, false, width);
       // Pairs a graph node left unfilled on an interrupt keep status 1.
       if (mInterruptSeen.load()) result = FillInterrupted;
     }
@@ -569,8 +581,8 @@ BettiDisplay SchreyerFrame::minimalBettiNumbers(bool useTop, int topIn, int leng
     {
       // The graph fills what is left; after a whole fill there is nothing
       // (and waking the workers would only slow the ranks down).
-      if (mParallelizeByDegree && slantedDegreesToFill(top, lengthLimit + 1) > 1)
-        runGraph(lengthLimit + 1, top - mLoSlantedDegree + 1, true);
+      if (int width = graphThreads(top, lengthLimit + 1); width > 1)
+        runGraph(lengthLimit + 1, top - mLoSlantedDegree + 1, true, width);
       for (int d = mLoSlantedDegree; d < top; d++)
         for (int l = 1; l <= lengthLimit + 1; l++) computeRank(d, l);
       for (int l = 1; l <= lengthLimit; l++) computeRank(top, l);

@@ -147,7 +147,10 @@ class SchreyerFrame
   // Inserts them as elements of the current level over elem; their count.
   int insertQuotientGenerators(int elem, const QuotientGenerators &G);
   void showTimers() const;
-  void runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti);
+  // The threads of the schedule by degree for the fills up to top at
+  // levels below nLevels; 1: fill level by level instead.
+  int graphThreads(int top, int nLevels);
+  void runGraph(int nLevels, int nSlantedDegrees, bool withMinimalBetti, int width);
 
   const ResPolyRing &mRing;
   std::vector<Level> mLevels;

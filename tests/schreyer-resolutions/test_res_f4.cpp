@@ -91,6 +91,15 @@ const Matrix *normal_curve(const PolyRing *R, int d)
   return minors2(R, rows);
 }
 
+// The 2x2 minors of a generic r x c matrix (entries x0 .. x(rc-1), row by row).
+const Matrix *generic(const PolyRing *R, int r, int c)
+{
+  std::vector<std::vector<std::string>> rows(static_cast<size_t>(r));
+  for (int i = 0; i < r; i++)
+    for (int j = 0; j < c; j++) rows[static_cast<size_t>(i)].push_back("x" + std::to_string(c * i + j));
+  return minors2(R, rows);
+}
+
 std::vector<std::string> vars(int n)
 {
   std::vector<std::string> v;
@@ -104,6 +113,19 @@ struct ParallelLoads
 {
   size_t mSaved = F4Res::parallelLoadRows.exchange(2);
   ~ParallelLoads() { F4Res::parallelLoadRows = mSaved; }
+};
+
+// The schedule by degree for every frame with two slanted degrees to fill
+// (beyond one thread, by degree) while it lives, whatever its work.
+struct ScheduleByDegree
+{
+  long mSaving = scheduleByDegreeMinSaving.exchange(0);
+  int mGain = scheduleByDegreeMinGainPercent.exchange(0);
+  ~ScheduleByDegree()
+  {
+    scheduleByDegreeMinSaving = mSaving;
+    scheduleByDegreeMinGainPercent = mGain;
+  }
 };
 
 // Totals per level of a packed table [lo, hi, len, entries].
@@ -270,6 +292,7 @@ TEST(FrameResolution, NormalCurveAndMinors)
 TEST(FrameResolution, ThreadsAgree)
 {
   ParallelLoads parallel;
+  ScheduleByDegree graph;
   const PolyRing *R = ring("ZZ/32003", vars(16));
   std::vector<std::vector<std::string>> rows(4);
   for (int i = 0; i < 4; i++)
@@ -390,6 +413,47 @@ TEST(FrameResolution, SmallChainStartsNoThread)
   EXPECT_EQ(thread_count(), before);
 }
 
+// The schedule by degree runs where its overlap pays: the 4x4 minors'
+// fills (three slanted degrees, a few milliseconds) go level by level on
+// the calling thread, whatever the thread count, and give what one thread
+// gives; the 4x5 minors' are overlapped (FourByFiveMinors runs them).
+TEST(FrameResolution, ScheduleByDegreeWhereItPays)
+{
+  auto estimate = [](F4ResComputation *C) {
+    SchreyerFrame &F = C->frame();
+    F.computeFrame();
+    return estimateFills(F, F.hiSlantedDegree(), F.maxLength() + 1);
+  };
+  const PolyRing *R4 = ring("ZZ/32003", vars(16));
+  const Matrix *m4 = gb(generic(R4, 4, 4));
+  F4ResComputation *S = res(m4, 10, 1, false);
+  FillEstimate small = estimate(S);
+  EXPECT_EQ(small.mDegrees, 3);
+  EXPECT_EQ(scheduleByDegreeThreads(small, 15), 1);
+  EXPECT_EQ(scheduleByDegreeThreads(small, 1), 1);
+  const PolyRing *R5 = xqtest::make_poly_ring(Z_mod::create(32003), vars(20));
+  FillEstimate large = estimate(res(gb(generic(R5, 4, 5)), 13, 0, true));
+  EXPECT_EQ(large.mDegrees, 3);
+  EXPECT_GT(large.mWork, 10 * small.mWork);
+  EXPECT_EQ(scheduleByDegreeThreads(large, 15), 3);
+  EXPECT_EQ(scheduleByDegreeThreads(large, 2), 2);
+  EXPECT_EQ(scheduleByDegreeThreads(large, 1), 1);
+  // One slanted degree has nothing to overlap.
+  FillEstimate one = large;
+  one.mDegrees = 1;
+  EXPECT_EQ(scheduleByDegreeThreads(one, 15), 1);
+
+  run(S);
+  const int before = thread_count();
+  F4ResComputation *C = res(m4, 10, 0, true);
+  run(C);
+  EXPECT_EQ(C->status(), StatusDone);
+  EXPECT_EQ(values(C->get_betti(0)), values(S->get_betti(0)));
+  EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), values(rawMinimalBetti(S, nullptr, nullptr)));
+  EXPECT_EQ(values(C->get_betti(5)), values(S->get_betti(5)));
+  EXPECT_EQ(thread_count(), before);
+}
+
 TEST(FrameResolution, FourByFiveMinors)
 {
   const PolyRing *R = xqtest::make_poly_ring(Z_mod::create(32003), vars(20));
@@ -398,7 +462,10 @@ TEST(FrameResolution, FourByFiveMinors)
     for (int j = 0; j < 5; j++) rows[static_cast<size_t>(i)].push_back("x" + std::to_string(5 * i + j));
   F4ResComputation *C = res(gb(minors2(R, rows)), 13, 0, true);
   ASSERT_NE(C, nullptr);
+  const int before = thread_count();
   run(C);
+  // Overlapped by degree, and its large matrices loaded in parallel.
+  EXPECT_GT(thread_count(), before);
   std::vector<int> b = values(rawMinimalBetti(C, nullptr, nullptr));
   ASSERT_GE(b.size(), 3u);
   int lo = b[0], len = b[2];
@@ -418,6 +485,7 @@ TEST(FrameResolution, FourByFiveMinors)
 // fills it level by level), x^2, xy + y^2, y^3 two (the graph overlaps them).
 TEST(FrameResolution, LimitsAndInterrupts)
 {
+  ScheduleByDegree graph;
   struct Case
   {
     const Matrix *m;
