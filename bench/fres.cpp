@@ -12,7 +12,8 @@
 // process's minor page faults per iteration.  FRES_BY_LEVEL=1 leaves out the
 // schedule by degree (threads work within each matrix only); FRES_BY_DEGREE=1
 // takes it whenever there are two slanted degrees to overlap, whatever the
-// estimate of their work says.  FRES_TRACE sets the engine's
+// estimate of their work says; FRES_LOAD_ROWS=N loads matrices of N S-pair
+// rows or more in parallel.  FRES_TRACE sets the engine's
 // trace level (2: every matrix's size and times).  The process's peak
 // memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
@@ -155,6 +156,7 @@ int main(int argc, char **argv)
 {
   IXq_initialize();
   if (const char *t = std::getenv("FRES_TRACE")) Xq_gbTrace = std::atoi(t);
+  if (const char *r = std::getenv("FRES_LOAD_ROWS")) F4Res::parallelLoadRows = static_cast<size_t>(std::atol(r));
   if (const char *g = std::getenv("FRES_BY_DEGREE"); g != nullptr && std::atoi(g) != 0)
     {
       scheduleByDegreeMinSaving = 0;

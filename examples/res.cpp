@@ -160,7 +160,7 @@ int run(const Options &opt)
     {
       double secs = std::chrono::duration<double>(stop - start).count();
       char buf[64];
-      std::snprintf(buf, sizeof(buf), "%.3f", secs);
+      std::snprintf(buf, sizeof(buf), "%.4f", secs);
       std::cout << "# basis size: " << gb->n_cols() << "\n# time: " << buf << " s\n";
       auto ms = [](std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
         return 1000 * std::chrono::duration<double>(b - a).count();

@@ -537,20 +537,6 @@ bool SchreyerFrame::mayLoadInParallel(int top, int maxLevel)
   return false;
 }
 
-int SchreyerFrame::slantedDegreesToFill(int top, int maxLevel)
-{
-  int L = std::min(static_cast<int>(mLevels.size()) - 1, maxLevel);
-  int n = 0;
-  for (int d = mLoSlantedDegree; d <= top; d++)
-    for (int l = 2; l <= L; l++)
-      if (status(d, l) == 1)
-        {
-          n++;
-          break;
-        }
-  return n;
-}
-
 void SchreyerFrame::computeRank(int d, int l)
 {
   int s = status(d, l);

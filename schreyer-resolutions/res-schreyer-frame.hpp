@@ -109,9 +109,6 @@ class SchreyerFrame
   BettiDisplay minimalBettiNumbers(bool useTopSlantedDegree, int topSlantedDegree, int lengthLimit);
   Xq_arrayint getBetti(int type);
   Xq_arrayint getBettiFrame() const;
-  // The slanted degrees up to top with pairs still to fill at levels 2 ..
-  // maxLevel.
-  int slantedDegreesToFill(int top, int maxLevel = 1 << 30);
   // Whether a pair still to fill up to top has rows enough that its matrix
   // may be loaded in parallel.
   bool mayLoadInParallel(int top, int maxLevel);
