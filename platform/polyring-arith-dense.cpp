@@ -26,7 +26,8 @@
 // coefficients) decides how many primes are needed.
 //
 // The kernel is chosen at run time: 256-bit integer vectors where the
-// processor has them, a portable loop elsewhere.
+// processor has them; elsewhere the path declines, as FLINT's array code is
+// faster than the portable loop (which serves tests and comparisons).
 #include "platform/polyring-arith-dense.hpp"
 
 #include <flint/flint.h>
@@ -34,7 +35,10 @@
 #include <flint/fmpz_vec.h>
 #include <flint/nmod_vec.h>
 #include <flint/ulong_extras.h>
+#if defined(__x86_64__)
+#define XQ_DENSE_X86 1
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -91,6 +95,19 @@ void add_products_portable(u64 *__restrict c, const int32_t *aoff, const u64 *ac
     }
 }
 
+// x[k] = hi(x[k]) (2^32 mod p) + lo(x[k]), twice: the same residue, below
+// 2^57 for p < 2^28.
+void fold_cells_portable(u64 *x, size_t n, u64 two32)
+{
+  for (size_t k = 0; k < n; k++)
+    {
+      u64 v = x[k];
+      v = (v >> 32) * two32 + (v & 0xffffffffUL);
+      x[k] = (v >> 32) * two32 + (v & 0xffffffffUL);
+    }
+}
+
+#ifdef XQ_DENSE_X86
 // The run's lanes stay in registers across the terms.
 template <int N>
 __attribute__((target("avx2"), always_inline)) inline void run_avx2(
@@ -148,18 +165,6 @@ __attribute__((target("avx2"))) void add_products_avx2(u64 *__restrict c, const 
     }
 }
 
-// x[k] = hi(x[k]) (2^32 mod p) + lo(x[k]), twice: the same residue, below
-// 2^57 for p < 2^28.
-void fold_cells_portable(u64 *x, size_t n, u64 two32)
-{
-  for (size_t k = 0; k < n; k++)
-    {
-      u64 v = x[k];
-      v = (v >> 32) * two32 + (v & 0xffffffffUL);
-      x[k] = (v >> 32) * two32 + (v & 0xffffffffUL);
-    }
-}
-
 __attribute__((target("avx2"))) void fold_cells_avx2(u64 *x, size_t n, u64 two32)
 {
   const __m256i c = _mm256_set1_epi64x(static_cast<long long>(two32));
@@ -175,11 +180,19 @@ __attribute__((target("avx2"))) void fold_cells_avx2(u64 *x, size_t n, u64 two32
     }
   fold_cells_portable(x + k, n - k, two32);
 }
+#endif
 
+// 2 with 256-bit integer vectors; 0 without (the dense path then leaves
+// products to FLINT, whose array code beats the portable loop); 1, the
+// portable loop, only when asked for.
 int detect_level()
 {
+#ifdef XQ_DENSE_X86
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? 2 : 0;
+#else
+  return 0;
+#endif
 }
 
 std::atomic<int> gLevel{-1};
@@ -195,21 +208,31 @@ int level()
   return l;
 }
 
-void fold_cells(u64 *x, size_t n, u64 two32)
+void fold_cells(int kernel, u64 *x, size_t n, u64 two32)
 {
-  if (level() >= 2)
-    fold_cells_avx2(x, n, two32);
-  else
-    fold_cells_portable(x, n, two32);
+#ifdef XQ_DENSE_X86
+  if (kernel >= 2)
+    {
+      fold_cells_avx2(x, n, two32);
+      return;
+    }
+#endif
+  (void)kernel;
+  fold_cells_portable(x, n, two32);
 }
 
-void add_products(u64 *c, const int32_t *aoff, const u64 *acoef, size_t na, const Run *runs,
-                  size_t nruns, const u64 *lanes)
+void add_products(int kernel, u64 *c, const int32_t *aoff, const u64 *acoef, size_t na,
+                  const Run *runs, size_t nruns, const u64 *lanes)
 {
-  if (level() >= 2)
-    add_products_avx2(c, aoff, acoef, na, runs, nruns, lanes);
-  else
-    add_products_portable(c, aoff, acoef, na, runs, nruns, lanes);
+#ifdef XQ_DENSE_X86
+  if (kernel >= 2)
+    {
+      add_products_avx2(c, aoff, acoef, na, runs, nruns, lanes);
+      return;
+    }
+#endif
+  (void)kernel;
+  add_products_portable(c, aoff, acoef, na, runs, nruns, lanes);
 }
 
 // ---- coordinates -------------------------------------------------------------------
@@ -704,14 +727,14 @@ struct Channel
     cells.assign(static_cast<size_t>(plan.cells) + kLanes, 0);
   }
 
-  void reduce(const Plan &plan, const Plan::Block &b)
+  void reduce(int kernel, const Plan &plan, const Plan::Block &b)
   {
     for (int z = b.zlo; z <= b.zhi; z++)
       {
         u64 *x = &cells[static_cast<size_t>(z * plan.W + b.ylo)];
         const size_t n = static_cast<size_t>(b.yhi - b.ylo + 1);
         if (fold)
-          fold_cells(x, n, two32);
+          fold_cells(kernel, x, n, two32);
         else
           for (size_t k = 0; k < n; k++) NMOD_RED(x[k], x[k], mod);
       }
@@ -731,8 +754,8 @@ bool reductions_cheap(const Plan &plan, u64 limit)
   return cost * 4 <= plan.work();
 }
 
-void run_block(const Plan &plan, const std::vector<int32_t> &toff, const std::vector<Run> &runs,
-               std::vector<Channel> &channels, const Plan::Block &b)
+void run_block(int kernel, const Plan &plan, const std::vector<int32_t> &toff,
+               const std::vector<Run> &runs, std::vector<Channel> &channels, const Plan::Block &b)
 {
   for (Channel &ch : channels) ch.count = 0;
   for (size_t k = b.first; k < b.end; k++)
@@ -742,9 +765,9 @@ void run_block(const Plan &plan, const std::vector<int32_t> &toff, const std::ve
       for (Channel &ch : channels)
         for (size_t i = s.first; i < s.end;)
           {
-            if (ch.count >= ch.limit) ch.reduce(plan, b);
+            if (ch.count >= ch.limit) ch.reduce(kernel, plan, b);
             size_t take = std::min<u64>(s.end - i, ch.limit - ch.count);
-            add_products(ch.cells.data(), toff.data() + i, ch.tcoef.data() + i, take,
+            add_products(kernel, ch.cells.data(), toff.data() + i, ch.tcoef.data() + i, take,
                          runs.data() + r.row_first, r.row_end - r.row_first, ch.lanes.data());
             ch.count += take;
             i += take;
@@ -757,7 +780,7 @@ void run_block(const Plan &plan, const std::vector<int32_t> &toff, const std::ve
 // (its coefficient written at position len of the result), whose packed
 // exponent words then go to exps + len N.
 template <typename Take>
-slong run_and_read(const Plan &plan, const std::vector<int32_t> &toff, const std::vector<Run> &runs,
+slong run_and_read(int kernel, const Plan &plan, const std::vector<int32_t> &toff, const std::vector<Run> &runs,
                    std::vector<Channel> &channels, const std::vector<ulong> &Pk,
                    const std::vector<ulong> &base, slong N, ulong *exps, Take &&take)
 {
@@ -769,7 +792,7 @@ slong run_and_read(const Plan &plan, const std::vector<int32_t> &toff, const std
   const ulong *Py = &Pk[static_cast<size_t>(m - 1) * N];
   for (const Plan::Block &b : plan.blocks)
     {
-      run_block(plan, toff, runs, channels, b);
+      run_block(kernel, plan, toff, runs, channels, b);
       long key = b.key;
       for (int k = 0; k < m - 2; k++)
         {
@@ -866,7 +889,8 @@ int kernel_level() { return level(); }
 int set_kernel_level(int l)
 {
   int old = level();
-  gLevel.store(std::min(l, detect_level()), std::memory_order_relaxed);
+  gLevel.store(l >= 2 ? std::max(std::min(l, detect_level()), 1) : std::max(l, 0),
+               std::memory_order_relaxed);
   return old;
 }
 
@@ -877,7 +901,8 @@ long products() { return gProducts.load(std::memory_order_relaxed); }
 bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const nmod_mpoly_ctx_t ctx)
 {
   const u64 p = ctx->mod.n;
-  if (p < 2 || p >= (1UL << 31)) return false;
+  const int kernel = level();
+  if (kernel < 1 || p < 2 || p >= (1UL << 31)) return false;
   Prepared X;
   if (!X.make(ctx->minfo, A->exps, A->length, A->bits, B->exps, B->length, B->bits)) return false;
   const Plan &plan = X.plan;
@@ -909,7 +934,7 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
   const u64 shift = nmod_set_ui(1UL << 16, mod);
   u64 *c0 = channels[0].cells.data();
   u64 *c1 = split ? channels[1].cells.data() : nullptr;
-  slong len = run_and_read(plan, X.toff, X.runs, channels, X.Pk, X.base, X.N, C->exps,
+  slong len = run_and_read(kernel, plan, X.toff, X.runs, channels, X.Pk, X.base, X.N, C->exps,
                            [&](size_t cell, slong at) {
                              u64 v = c0[cell], r;
                              if (!split)
@@ -940,6 +965,8 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
 
 bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const fmpz_mpoly_ctx_t ctx)
 {
+  const int kernel = level();
+  if (kernel < 1) return false;
   // Every coefficient of the product is at most |A|_2 |B|_2 (Cauchy-Schwarz
   // on each sum of products); the primes' product must exceed twice that.
   const double need = log2_norm(A->coeffs, A->length) + log2_norm(B->coeffs, B->length) + 1;
@@ -975,7 +1002,7 @@ bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const 
   fmpz *cc = C->coeffs;
   u64 *cells[kMaxPrimes];
   for (int l = 0; l < L; l++) cells[l] = channels[l].cells.data();
-  slong len = run_and_read(plan, X.toff, X.runs, channels, X.Pk, X.base, X.N, C->exps,
+  slong len = run_and_read(kernel, plan, X.toff, X.runs, channels, X.Pk, X.base, X.N, C->exps,
                            [&](size_t cell, slong at) {
                              u64 r[kMaxPrimes];
                              u64 any = 0;

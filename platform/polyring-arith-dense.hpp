@@ -24,10 +24,11 @@ bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B,
 // Products made by the dense path so far (in every thread).
 long products();
 
-// Which kernel the products run on: 2 with 256-bit integer vectors, 0 the
-// portable loop (decided once from the processor).
+// Which kernel the products run on: 2 with 256-bit integer vectors
+// (chosen when the processor has them), 1 the portable loop, 0 none (the
+// dense path declines and FLINT multiplies).
 int kernel_level();
-// Sets the kernel (at most what the processor has; 0 the portable loop)
+// Sets the kernel (2 only where the processor has the vectors, else 1)
 // and returns the previous one.
 int set_kernel_level(int level);
 

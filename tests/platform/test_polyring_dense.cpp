@@ -78,7 +78,7 @@ TEST(PolyRingDense, ProductsAgreeWithTermSums)
         const PolyRing *R = make_poly_ring(c.coeffs, names, ordering);
         ring_elem f = poly(R, c.f), g = poly(R, c.g);
         ring_elem want = term_sum(R, f, g);
-        for (int level : {2, 0})
+        for (int level : {2, 1})
           {
             Kernel k(level);
             long before = polyring_dense::products();
@@ -100,6 +100,20 @@ TEST(PolyRingDense, CancellationsLeaveOnlyTheSurvivingTerms)
   ring_elem fg = R->mult(poly(R, "(1+x+y)^20"), poly(R, "(1+x+y)^81"));
   EXPECT_GT(polyring_dense::products(), before);
   EXPECT_TRUE(R->is_equal(fg, poly(R, "x^101+y^101+1")));
+}
+
+// Without vector instructions the dense path declines (FLINT's array code
+// is faster than the portable loop) and the product is FLINT's.
+TEST(PolyRingDense, WithoutVectorsFlintMultiplies)
+{
+  const PolyRing *R = make_poly_ring("ZZ/32003", {"x", "y", "z"}, "grevlex");
+  ring_elem f = poly(R, "(1+x+y+z)^9"), g = poly(R, "(1+x+y+z)^9+1");
+  ring_elem want = term_sum(R, f, g);
+  Kernel k(0);
+  EXPECT_EQ(polyring_dense::kernel_level(), 0);
+  long before = polyring_dense::products();
+  EXPECT_TRUE(R->is_equal(R->mult(f, g), want));
+  EXPECT_EQ(polyring_dense::products(), before);
 }
 
 // Zero and constant operands beside a dense one.
