@@ -975,6 +975,16 @@ bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const 
   double have = 0;
   while (L < kMaxPrimes && have < need) have += std::log2(static_cast<double>(primes[L++]));
   if (have < need) return false;
+  // Where FLINT's own bound lets it accumulate in single words, its array
+  // product costs about one pass of the kernel: more primes do not pay.
+  const slong na = A->length, nb = B->length;
+  if (L > 1 && na > 0 && nb > 0)
+    {
+      const ulong bits = FLINT_ABS(_fmpz_vec_max_bits(A->coeffs, na)) +
+                         FLINT_ABS(_fmpz_vec_max_bits(B->coeffs, nb)) +
+                         FLINT_BIT_COUNT(static_cast<ulong>(std::min(na, nb))) + 1;
+      if (bits < FLINT_BITS) return false;
+    }
   Prepared X;
   if (!X.make(ctx->minfo, A->exps, A->length, A->bits, B->exps, B->length, B->bits)) return false;
   const Plan &plan = X.plan;

@@ -60,7 +60,10 @@ const Case kCases[] = {
     {"QQ", "(1/3*x-2*y+5/7*z+1)^8", "(x+1/2*y-3*z+2)^8", true},
     // Results of several limbs with both signs, recombined from four primes.
     {"QQ", "(x-5*y+7*z-11)^9", "(13*x+y-17*z+3)^9", true},
-    {"ZZ", "(2*x-3*y+z-1)^8", "(x+y+z+1)^8+1", true},
+    {"ZZ", "(20*x-33*y+z-1)^8", "(x+y+z+1)^8+1", true},
+    {"ZZ", "(1+x+y+z+t)^5", "(1-x+y-z+t)^5", true},  // one prime
+    // Coefficients within a word are left to FLINT's own accumulation.
+    {"ZZ", "(2*x-3*y+z-1)^8", "(x+y+z+1)^8+1", false},
     // Coefficients too large for four primes.
     {"QQ", "(x+1000000000000000*y+z+1)^7", "(x-y+z)^7", false},
     // Operands that fill little of their box.
