@@ -5,25 +5,28 @@
 // then e_0 .. e_{n-2}; degrevlex: the degree, then -e_{n-1} .. -e_1), moved
 // to start at 0 in each operand, so that the coordinates of a product
 // term are the sums of its factors' and the order of the product is the
-// order of its coordinates.  The product's coordinate box is cut into
-// blocks along all but the last two coordinates; a block is a small
-// two-dimensional array (rows along the next-to-last coordinate, cells
-// along the last, rows a little longer than needed so that runs may run
-// over) that stays in the first or second level cache.  One operand (the
-// "row operand") is stored as runs of coefficients along its rows, zero
-// padded to whole vectors; the other as single terms.  Every pair of a
-// slice of the one and a slice of the other whose outer coordinates sum to
-// the block's adds term times run to the block, in 64-bit lanes that hold
-// residues below 2^32: c[k .. k+n] += a * b[0 .. n].  A block is reduced
-// only when its lanes could overflow (for primes below 2^16, never), and
-// then read from its largest coordinates down, which is the order of the
-// result; its cells come back as FLINT terms whose packed exponent words
-// are linear in the coordinates.
+// order of its coordinates.  Coordinates that do not vary are dropped.
+// The product's coordinate box is cut into blocks along all but the last
+// two coordinates; a block is a small two-dimensional array (rows along
+// the next-to-last coordinate, cells along the last, rows a little longer
+// than needed so that runs may run over) that stays in the first or second
+// level cache.  One operand (the "row operand") is stored as runs of
+// coefficients along its rows, zero padded to whole vectors; the other as
+// single terms.  Every pair of a slice of the one and a slice of the other
+// whose outer coordinates sum to the block's adds term times run to the
+// block, in 64-bit lanes that hold residues below 2^32:
+// c[k .. k+n] += a * b[0 .. n].  A block is reduced only when its lanes
+// could overflow (a cell takes at most one product per term: for primes
+// below 2^20, 2^24 terms; larger primes split the terms' coefficients into
+// 16-bit halves), and then read from its largest coordinates down, which
+// is the order of the result; its cells come back as FLINT terms whose
+// packed exponent words are linear in the coordinates.
 //
 // Integer products run the same kernel modulo up to four primes below
-// 2^27 and recombine every result coefficient from its residues; a bound
-// on the coefficients (the shorter operand's length times the largest
-// coefficients) decides how many primes are needed.
+// 2^28 and recombine every result coefficient from its residues; the
+// product of the operands' Euclidean norms bounds the coefficients and
+// decides how many primes are needed.  Where that takes more than one
+// prime and FLINT could accumulate in single words, FLINT multiplies.
 //
 // The kernel is chosen at run time: 256-bit integer vectors where the
 // processor has them; elsewhere the path declines, as FLINT's array code is
@@ -75,24 +78,38 @@ struct Run
   uint32_t lane;
 };
 
-// Block cells c + aoff[i] + run.off .. + 4 n4 take acoef[i] times the run's
-// lanes, for every term i and run; the runs outside, so that the length
-// of the inner loop is the same for all the terms of a run.
-void add_products_portable(u64 *__restrict c, const int32_t *aoff, const u64 *acoef,
-                           size_t na, const Run *runs, size_t nruns, const u64 *__restrict lanes)
+// One vector of a run (4 lanes from lane on, for the cells from off on,
+// relative to a term's cell), and a group of at most kGroup vectors that
+// every term of a slice meets in turn: runs of rows at least three apart,
+// so that the next terms of a column (one and two rows on) do not read
+// the cells that the last stores wrote, and each term's overhead is spread
+// over several vectors.
+struct Vec
 {
-  for (size_t r = 0; r < nruns; r++)
-    {
-      const u64 *__restrict s = lanes + runs[r].lane;
-      const int n = runs[r].n4 * kLanes;
-      u64 *base = c + runs[r].off;
-      for (size_t i = 0; i < na; i++)
-        {
-          const u64 a = acoef[i];
-          u64 *__restrict d = base + aoff[i];
-          for (int k = 0; k < n; k++) d[k] += a * s[k];
-        }
-    }
+  int32_t off;
+  uint32_t lane;
+};
+struct Group
+{
+  uint32_t first, n;
+};
+constexpr int kGroup = 6;
+
+void add_groups_portable(u64 *__restrict c, const int32_t *aoff, const u64 *acoef, size_t na,
+                         const Group *groups, size_t ng, const Vec *vecs, const u64 *__restrict lanes)
+{
+  for (size_t g = 0; g < ng; g++)
+    for (size_t i = 0; i < na; i++)
+      {
+        const u64 a = acoef[i];
+        u64 *base = c + aoff[i];
+        for (uint32_t v = groups[g].first; v < groups[g].first + groups[g].n; v++)
+          {
+            u64 *__restrict d = base + vecs[v].off;
+            const u64 *__restrict s = lanes + vecs[v].lane;
+            for (int k = 0; k < kLanes; k++) d[k] += a * s[k];
+          }
+      }
 }
 
 // x[k] = hi(x[k]) (2^32 mod p) + lo(x[k]), twice: the same residue, below
@@ -108,59 +125,47 @@ void fold_cells_portable(u64 *x, size_t n, u64 two32)
 }
 
 #ifdef XQ_DENSE_X86
-// The run's lanes stay in registers across the terms.
+// The group's lanes and offsets stay in registers across the terms.
 template <int N>
-__attribute__((target("avx2"), always_inline)) inline void run_avx2(
-    u64 *base, const int32_t *aoff, const u64 *acoef, size_t na, const u64 *lanes)
+__attribute__((target("avx2"), always_inline)) inline void group_avx2(
+    u64 *c, const int32_t *aoff, const u64 *acoef, size_t na, const Vec *v, const u64 *lanes)
 {
   __m256i b[N];
+  long o[N];
 #pragma GCC unroll 8
-  for (int k = 0; k < N; k++) b[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lanes) + k);
+  for (int k = 0; k < N; k++)
+    {
+      b[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lanes + v[k].lane));
+      o[k] = v[k].off;
+    }
   for (size_t i = 0; i < na; i++)
     {
       const __m256i a = _mm256_set1_epi64x(static_cast<long long>(acoef[i]));
-      auto *d = reinterpret_cast<__m256i *>(base + aoff[i]);
+      u64 *base = c + aoff[i];
 #pragma GCC unroll 8
       for (int k = 0; k < N; k++)
-        _mm256_storeu_si256(d + k, _mm256_add_epi64(_mm256_loadu_si256(d + k), _mm256_mul_epu32(a, b[k])));
+        {
+          auto *d = reinterpret_cast<__m256i *>(base + o[k]);
+          _mm256_storeu_si256(d, _mm256_add_epi64(_mm256_loadu_si256(d), _mm256_mul_epu32(a, b[k])));
+        }
     }
 }
 
-__attribute__((target("avx2"))) void add_products_avx2(u64 *__restrict c, const int32_t *aoff,
-                                                       const u64 *acoef, size_t na,
-                                                       const Run *runs, size_t nruns,
-                                                       const u64 *__restrict lanes)
+__attribute__((target("avx2"))) void add_groups_avx2(u64 *c, const int32_t *aoff, const u64 *acoef,
+                                                     size_t na, const Group *groups, size_t ng,
+                                                     const Vec *vecs, const u64 *lanes)
 {
-  for (size_t r = 0; r < nruns; r++)
+  for (size_t g = 0; g < ng; g++)
     {
-      u64 *base = c + runs[r].off;
-      const u64 *s = lanes + runs[r].lane;
-      switch (runs[r].n4)
+      const Vec *v = vecs + groups[g].first;
+      switch (groups[g].n)
         {
-          case 1: run_avx2<1>(base, aoff, acoef, na, s); break;
-          case 2: run_avx2<2>(base, aoff, acoef, na, s); break;
-          case 3: run_avx2<3>(base, aoff, acoef, na, s); break;
-          case 4: run_avx2<4>(base, aoff, acoef, na, s); break;
-          case 5: run_avx2<5>(base, aoff, acoef, na, s); break;
-          case 6: run_avx2<6>(base, aoff, acoef, na, s); break;
-          default:
-            for (int k0 = 0; k0 < runs[r].n4; k0 += 6)
-              {
-                int left = runs[r].n4 - k0;
-                u64 *b0 = base + k0 * kLanes;
-                const u64 *s0 = s + k0 * kLanes;
-                if (left >= 6)
-                  run_avx2<6>(b0, aoff, acoef, na, s0);
-                else
-                  switch (left)
-                    {
-                      case 1: run_avx2<1>(b0, aoff, acoef, na, s0); break;
-                      case 2: run_avx2<2>(b0, aoff, acoef, na, s0); break;
-                      case 3: run_avx2<3>(b0, aoff, acoef, na, s0); break;
-                      case 4: run_avx2<4>(b0, aoff, acoef, na, s0); break;
-                      default: run_avx2<5>(b0, aoff, acoef, na, s0); break;
-                    }
-              }
+          case 1: group_avx2<1>(c, aoff, acoef, na, v, lanes); break;
+          case 2: group_avx2<2>(c, aoff, acoef, na, v, lanes); break;
+          case 3: group_avx2<3>(c, aoff, acoef, na, v, lanes); break;
+          case 4: group_avx2<4>(c, aoff, acoef, na, v, lanes); break;
+          case 5: group_avx2<5>(c, aoff, acoef, na, v, lanes); break;
+          default: group_avx2<6>(c, aoff, acoef, na, v, lanes); break;
         }
     }
 }
@@ -222,17 +227,17 @@ void fold_cells(int kernel, u64 *x, size_t n, u64 two32)
 }
 
 void add_products(int kernel, u64 *c, const int32_t *aoff, const u64 *acoef, size_t na,
-                  const Run *runs, size_t nruns, const u64 *lanes)
+                  const Group *groups, size_t ng, const Vec *vecs, const u64 *lanes)
 {
 #ifdef XQ_DENSE_X86
   if (kernel >= 2)
     {
-      add_products_avx2(c, aoff, acoef, na, runs, nruns, lanes);
+      add_groups_avx2(c, aoff, acoef, na, groups, ng, vecs, lanes);
       return;
     }
 #endif
   (void)kernel;
-  add_products_portable(c, aoff, acoef, na, runs, nruns, lanes);
+  add_groups_portable(c, aoff, acoef, na, groups, ng, vecs, lanes);
 }
 
 // ---- coordinates -------------------------------------------------------------------
@@ -754,21 +759,62 @@ bool reductions_cheap(const Plan &plan, u64 limit)
   return cost * 4 <= plan.work();
 }
 
+// The vectors of R's slices in groups: those of slice r are
+// groups[slice_groups[r] .. slice_groups[r + 1]].
+struct Groups
+{
+  std::vector<Vec> vecs;
+  std::vector<Group> groups;
+  std::vector<uint32_t> slice_groups;
+
+  void make(const Plan &plan, const std::vector<Run> &runs)
+  {
+    const auto &slices = plan.R->slices;
+    slice_groups.assign(slices.size() + 1, 0);
+    for (size_t si = 0; si < slices.size(); si++)
+      {
+        slice_groups[si] = static_cast<uint32_t>(groups.size());
+        const uint32_t r0 = slices[si].row_first, nrows = slices[si].row_end - r0;
+        uint32_t nvec = 0;
+        for (uint32_t r = r0; r < r0 + nrows; r++) nvec += static_cast<uint32_t>(runs[r].n4);
+        uint32_t G = nrows <= 2 ? nrows : std::min(nrows, std::max(3U, (nvec + kGroup - 1) / kGroup));
+        for (uint32_t g = 0; g < G; g++)
+          {
+            Group cur{static_cast<uint32_t>(vecs.size()), 0};
+            for (uint32_t r = r0 + g; r < r0 + nrows; r += G)
+              for (int k = 0; k < runs[r].n4; k++)
+                {
+                  if (cur.n == kGroup)
+                    {
+                      groups.push_back(cur);
+                      cur = {static_cast<uint32_t>(vecs.size()), 0};
+                    }
+                  vecs.push_back({runs[r].off + kLanes * k, runs[r].lane + static_cast<uint32_t>(kLanes * k)});
+                  cur.n++;
+                }
+            if (cur.n > 0) groups.push_back(cur);
+          }
+      }
+    slice_groups[slices.size()] = static_cast<uint32_t>(groups.size());
+  }
+};
+
 void run_block(int kernel, const Plan &plan, const std::vector<int32_t> &toff,
-               const std::vector<Run> &runs, std::vector<Channel> &channels, const Plan::Block &b)
+               const Groups &G, std::vector<Channel> &channels, const Plan::Block &b)
 {
   for (Channel &ch : channels) ch.count = 0;
   for (size_t k = b.first; k < b.end; k++)
     {
       const auto &s = plan.T->slices[plan.pairs[k].t];
-      const auto &r = plan.R->slices[plan.pairs[k].r];
       for (Channel &ch : channels)
         for (size_t i = s.first; i < s.end;)
           {
             if (ch.count >= ch.limit) ch.reduce(kernel, plan, b);
             size_t take = std::min<u64>(s.end - i, ch.limit - ch.count);
             add_products(kernel, ch.cells.data(), toff.data() + i, ch.tcoef.data() + i, take,
-                         runs.data() + r.row_first, r.row_end - r.row_first, ch.lanes.data());
+                         G.groups.data() + G.slice_groups[plan.pairs[k].r],
+                         G.slice_groups[plan.pairs[k].r + 1] - G.slice_groups[plan.pairs[k].r],
+                         G.vecs.data(), ch.lanes.data());
             ch.count += take;
             i += take;
           }
@@ -780,7 +826,7 @@ void run_block(int kernel, const Plan &plan, const std::vector<int32_t> &toff,
 // (its coefficient written at position len of the result), whose packed
 // exponent words then go to exps + len N.
 template <typename Take>
-slong run_and_read(int kernel, const Plan &plan, const std::vector<int32_t> &toff, const std::vector<Run> &runs,
+slong run_and_read(int kernel, const Plan &plan, const std::vector<int32_t> &toff, const Groups &G,
                    std::vector<Channel> &channels, const std::vector<ulong> &Pk,
                    const std::vector<ulong> &base, slong N, ulong *exps, Take &&take)
 {
@@ -792,7 +838,7 @@ slong run_and_read(int kernel, const Plan &plan, const std::vector<int32_t> &tof
   const ulong *Py = &Pk[static_cast<size_t>(m - 1) * N];
   for (const Plan::Block &b : plan.blocks)
     {
-      run_block(kernel, plan, toff, runs, channels, b);
+      run_block(kernel, plan, toff, G, channels, b);
       long key = b.key;
       for (int k = 0; k < m - 2; k++)
         {
@@ -834,6 +880,7 @@ struct Prepared
   std::vector<int32_t> toff;
   std::vector<uint32_t> tperm, lane_of;
   std::vector<Run> runs;
+  Groups groups;
   size_t nlanes = 0;
   bool t_is_a = true;
 
@@ -848,6 +895,7 @@ struct Prepared
     if (!plan.packing(bits, mctx, Pk, base, aexps, abits)) return false;
     plan.layout(toff, tperm, runs, lane_of);
     nlanes = runs.empty() ? 0 : runs.back().lane + static_cast<size_t>(runs.back().n4) * kLanes;
+    groups.make(plan, runs);
     t_is_a = plan.T == &plan.P;
     return true;
   }
@@ -934,7 +982,7 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
   const u64 shift = nmod_set_ui(1UL << 16, mod);
   u64 *c0 = channels[0].cells.data();
   u64 *c1 = split ? channels[1].cells.data() : nullptr;
-  slong len = run_and_read(kernel, plan, X.toff, X.runs, channels, X.Pk, X.base, X.N, C->exps,
+  slong len = run_and_read(kernel, plan, X.toff, X.groups, channels, X.Pk, X.base, X.N, C->exps,
                            [&](size_t cell, slong at) {
                              u64 v = c0[cell], r;
                              if (!split)
@@ -1012,7 +1060,7 @@ bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const 
   fmpz *cc = C->coeffs;
   u64 *cells[kMaxPrimes];
   for (int l = 0; l < L; l++) cells[l] = channels[l].cells.data();
-  slong len = run_and_read(kernel, plan, X.toff, X.runs, channels, X.Pk, X.base, X.N, C->exps,
+  slong len = run_and_read(kernel, plan, X.toff, X.groups, channels, X.Pk, X.base, X.N, C->exps,
                            [&](size_t cell, slong at) {
                              u64 r[kMaxPrimes];
                              u64 any = 0;
