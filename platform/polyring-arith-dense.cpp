@@ -528,8 +528,9 @@ struct Plan
     if (R->lanes > kMaxLanesPerTerm * static_cast<double>(R->len)) return false;
     const double work = static_cast<double>(T->len) * R->lanes;
     const double npairs = static_cast<double>(T->slices.size()) * static_cast<double>(R->slices.size());
-    // Each pair of slices costs a pass over the runs of the one.
-    if (npairs * 16 > work || npairs > 1e8) return false;
+    // Each pair of slices costs a pass over the runs of the one; the pairs
+    // are kept in memory.
+    if (npairs * 16 > work || npairs > static_cast<double>(1 << 22)) return false;
     sort_pairs(stride);
     return make_blocks(work);
   }
@@ -540,7 +541,7 @@ struct Plan
   {
     const size_t nt = T->slices.size(), nr = R->slices.size();
     pairs.resize(nt * nr);
-    if (static_cast<double>(outer) <= 4.0 * static_cast<double>(pairs.size()) + 65536)
+    if (static_cast<double>(outer) <= static_cast<double>(pairs.size()) + 65536)
       {
         std::vector<uint32_t> start(static_cast<size_t>(outer) + 1, 0);
         for (const auto &a : T->slices)
