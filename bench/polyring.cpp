@@ -5,7 +5,8 @@
 //   sparse: f = (1+x+y+2z^2+3t^3+5u^5)^12, g = (1+u+t+2z^2+3y^3+5x^5)^12;
 //   random: two dense degree-20 polynomials in 4 variables with random
 //           coefficients (over QQ with small denominators).
-// Mul is f*g; Div is (f*g)/f.
+// Mul is f*g; Div is (f*g)/f.  BM_EnginePortable is BM_Engine with the
+// dense products on their portable loop instead of vector instructions.
 #include <benchmark/benchmark.h>
 
 #include <flint/fmpq.h>
@@ -22,6 +23,7 @@
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
 #include "platform/monoid.hpp"
+#include "platform/polyring-arith-dense.hpp"
 #include "platform/polyring.hpp"
 
 namespace {
@@ -137,6 +139,13 @@ void BM_Engine(benchmark::State &state)
                  (divide ? " div" : " mul"));
 }
 
+void BM_EnginePortable(benchmark::State &state)
+{
+  int old = polyring_dense::set_kernel_level(1);
+  BM_Engine(state);
+  polyring_dense::set_kernel_level(old);
+}
+
 // The engine's polynomial in FLINT's form (exponent vectors in the same
 // variable order; grevlex is FLINT's degrevlex).
 template <typename Push>
@@ -250,6 +259,7 @@ void cases(benchmark::internal::Benchmark *b)
 }  // namespace
 
 BENCHMARK(BM_Engine)->Apply(cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnginePortable)->Apply(cases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Flint)->Apply(cases)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

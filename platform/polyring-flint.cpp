@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "interface/xq-mem.hpp"
+#include "platform/polyring-arith-dense.hpp"
 #include "platform/polyring-arith-terms.hpp"
 #include "platform/polyring.hpp"
 
@@ -1339,7 +1340,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
         // modulus may not allow.
         ok = n_gcd(B->coeffs[0], static_cast<ulong>(mPrime)) == 1 &&
              nmod_mpoly_divides(C, A, B, ctx) != 0;
-      else
+      else if (!polyring_dense::mul_nmod(C, A, B, ctx))  // dense operands
         nmod_mpoly_mul(C, A, B, ctx);
       Unpacking U;
       if (ok && !U.make(E, C->bits, ctx->minfo)) ok = false;
@@ -1438,7 +1439,8 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   else
     {
       attach_result(C, ctx->minfo);
-      fmpz_mpoly_mul(C, A, B, ctx);
+      if (!polyring_dense::mul_fmpz(C, A, B, ctx))  // dense operands
+        fmpz_mpoly_mul(C, A, B, ctx);
       fmpz_one(sn);
       fmpz_mul(sd, df, dg);
     }

@@ -8,9 +8,12 @@
 #
 #   bench/peers.d/polyring.sh [BUILD_DIR]      (default build)
 #
+# POLYRING_CASES=dense (or sparse) runs only those cases; POLYRING_ROUNDS
+# sets the number of alternate rounds (default 3; the median is printed).
+#
 # Times are of the operation alone (the inputs are made first): the
 # benchmark's mean over its iterations (at least 0.3 s of them) and the best
-# of three in Singular, each the median of three alternate runs; peak
+# of three in Singular, each the median of the alternate rounds; peak
 # resident sizes are of the whole process (inputs included).  One line per case: case, engine time, Singular time,
 # both peak memories, ratio engine/Singular, FLINT time, ratio engine/FLINT.
 # Singular checks its own quotient against g; the term counts of the
@@ -69,16 +72,23 @@ bench_case() {
   awk -F, '/^"BM_/ { t = $3; u = $5; gsub(/"/, "", u); if (u == "ns") t /= 1e6; if (u == "us") t /= 1e3; if (u == "s") t *= 1e3; print t, $11 }' "$work/out"
 }
 
-median() { sort -g | sed -n 2p; }
+rounds=${POLYRING_ROUNDS:-3}
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+case "${POLYRING_CASES:-all}" in
+  dense) kind_list="0" ;;
+  sparse) kind_list="1" ;;
+  *) kind_list="0 1" ;;
+esac
 
 kinds=(dense sparse)
 fields=("ZZ/32003" "QQ")
-for kind in 0 1; do
+for kind in $kind_list; do
   for qq in 0 1; do
     singular_input "$kind" "$qq"
     : >"$work/s_mul"; : >"$work/s_div"; : >"$work/s_mem"
     for div in 0 1; do : >"$work/e_$div"; : >"$work/f_$div"; : >"$work/m_$div"; done
-    for r in 1 2 3; do
+    for ((r = 1; r <= rounds; r++)); do
       for div in 0 1; do
         read -r t terms < <(bench_case Engine "$kind" "$qq" "$div")
         echo "$t" >>"$work/e_$div"; cat "$work/peak" >>"$work/m_$div"
