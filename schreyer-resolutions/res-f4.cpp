@@ -187,11 +187,12 @@ struct F4Res::DenseRow
 {
   res_vector<uint64_t> mValues;  // residues, possibly unreduced (below)
   res_vector<uint64_t> mTouched;  // bit c: column c may be nonzero
+  res_vector<uint64_t> mWords;    // bit w: word w of mTouched may be nonzero
   res_vector<uint32_t> mCoefficients;
   res_vector<const int *> mMonomials;
   // The finished syzygies' coefficients, until they become element arrays.
   ResChunkPool<uint32_t> mReduced;
-  explicit DenseRow(size_t ncols) : mValues(ncols, 0), mTouched((ncols + 63) / 64, 0) {}
+  explicit DenseRow(size_t ncols) : mValues(ncols, 0), mTouched((ncols + 63) / 64, 0), mWords((ncols + 4095) / 4096, 0) {}
 };
 
 F4Res::F4Res(SchreyerFrame &frame)
@@ -481,6 +482,21 @@ inline void product(int *p, const int *m, const int *t, int slots)
     }
 #endif
   for (int v = 0; v < slots; v++) p[v] = static_cast<int>(static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v]));
+}
+
+// p = m, every word (a call of memcpy costs more at this size).
+inline void copyMonomial(int *p, const int *m, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      for (int v = 0; v + 4 < slots; v += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), load4(m + v));
+      const int v = slots - 4;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), load4(m + v));
+      return;
+    }
+#endif
+  for (int v = 0; v < slots; v++) p[v] = m[v];
 }
 
 // Whether n's exponents are at most m's (words 2 .. slots-1).
@@ -956,7 +972,14 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
   const unsigned __int128 barrett = UINT64_MAX / p;
   uint64_t *val = d.mValues.data();
   uint64_t *touched = d.mTouched.data();
-  const size_t nwords = d.mTouched.size();
+  // A row reaches columns far apart: the next pivot is found through the
+  // words that may be nonzero.
+  uint64_t *words = d.mWords.data();
+  const size_t nwords = d.mWords.size();
+  auto mark = [&](size_t col) {
+    touched[col >> 6] |= uint64_t{1} << (col & 63);
+    words[col >> 12] |= uint64_t{1} << ((col >> 6) & 63);
+  };
   d.mCoefficients.clear();
   d.mMonomials.clear();
   auto &e = mFrame.elements(mLevel)[static_cast<size_t>(mSyzygyRowElements[i])];
@@ -969,7 +992,7 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
         {
           const int c = row.mColumns[j];
           val[c] = row.mResidues[j];
-          touched[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
+          mark(static_cast<size_t>(c));
         }
       size_t c = static_cast<size_t>(row.mColumns[0]);
       while (true)
@@ -990,7 +1013,7 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
                   {
                     const int col = rc[j];
                     val[col] += na * rs[j];
-                    touched[static_cast<size_t>(col) >> 6] |= uint64_t{1} << (col & 63);
+                    mark(static_cast<size_t>(col));
                   }
               else
                 for (int j = 1; j < n; j++)
@@ -1000,17 +1023,25 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
                     uint64_t r = t - static_cast<uint64_t>((t * barrett) >> 64) * p;
                     if (r >= p) r -= p;
                     val[col] = r;
-                    touched[static_cast<size_t>(col) >> 6] |= uint64_t{1} << (col & 63);
+                    mark(static_cast<size_t>(col));
                   }
               d.mCoefficients.push_back(static_cast<uint32_t>(na));
               d.mMonomials.push_back(red.mLeadMonomial);
             }
-          // The next column that may be nonzero.
-          size_t w = (c + 1) >> 6;
-          if (w >= nwords) break;
-          uint64_t bits = touched[w] & (~uint64_t{0} << ((c + 1) & 63));
-          while (bits == 0 && ++w < nwords) bits = touched[w];
-          if (bits == 0) break;
+          // The next column that may be nonzero: in c's word, or in the
+          // first word after it that may be nonzero.
+          size_t w = c >> 6;
+          uint64_t bits = touched[w] & (~uint64_t{0} << (c & 63));  // c's bit is clear
+          if (bits == 0)
+            {
+              words[w >> 6] &= ~(uint64_t{1} << (w & 63));
+              size_t g = w >> 6;
+              uint64_t wb = words[g] & (~uint64_t{0} << (w & 63));
+              while (wb == 0 && ++g < nwords) wb = words[g];
+              if (wb == 0) break;
+              w = (g << 6) + static_cast<size_t>(__builtin_ctzll(wb));
+              bits = touched[w];
+            }
           c = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
         }
     }
@@ -1023,7 +1054,7 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
   int *out = f.monoms.data();
   for (const int *m : d.mMonomials)
     {
-      std::memcpy(out, m, static_cast<size_t>(mSlots) * sizeof(int));
+      copyMonomial(out, m, mSlots);
       out += mSlots;
     }
   uint32_t *coeffs = d.mReduced.reserve(len);
