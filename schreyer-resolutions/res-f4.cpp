@@ -188,11 +188,19 @@ struct F4Res::DenseRow
   res_vector<uint64_t> mValues;  // residues, possibly unreduced (below)
   res_vector<uint64_t> mTouched;  // bit c: column c may be nonzero
   res_vector<uint64_t> mWords;    // bit w: word w of mTouched may be nonzero
+  // The syzygy being made (at most one term per column, and its lead).
   res_vector<uint32_t> mCoefficients;
   res_vector<const int *> mMonomials;
   // The finished syzygies' coefficients, until they become element arrays.
   ResChunkPool<uint32_t> mReduced;
-  explicit DenseRow(size_t ncols) : mValues(ncols, 0), mTouched((ncols + 63) / 64, 0), mWords((ncols + 4095) / 4096, 0) {}
+  explicit DenseRow(size_t ncols)
+      : mValues(ncols, 0),
+        mTouched((ncols + 63) / 64, 0),
+        mWords((ncols + 4095) / 4096, 0),
+        mCoefficients(ncols + 1),
+        mMonomials(ncols + 1)
+  {
+  }
 };
 
 F4Res::F4Res(SchreyerFrame &frame)
@@ -860,13 +868,18 @@ void F4Res::reorderColumns()
       mSortedReducers.clear();
     }
   auto renumber = [&](Row &r) {
-    for (int j = 0; j < r.mLength; j++) r.mColumns[j] = inverse[r.mColumns[j]];
-    for (int j = 1; j < r.mLength; j++)
-      if (r.mColumns[j - 1] >= r.mColumns[j])
-        {
-          std::fprintf(stderr, "Internal error: array out of order\n");
-          break;
-        }
+    // The new numbers must increase along the row.
+    int *cols = r.mColumns;
+    int prev = -1;
+    bool ordered = true;
+    for (int j = 0; j < r.mLength; j++)
+      {
+        const int c = inverse[cols[j]];
+        ordered &= prev < c;
+        prev = c;
+        cols[j] = c;
+      }
+    if (!ordered) std::fprintf(stderr, "Internal error: array out of order\n");
   };
   if (mParallelLoad)
     mFrame.scheduler().execute([&] {
@@ -980,11 +993,12 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
     touched[col >> 6] |= uint64_t{1} << (col & 63);
     words[col >> 12] |= uint64_t{1} << ((col >> 6) & 63);
   };
-  d.mCoefficients.clear();
-  d.mMonomials.clear();
+  uint32_t *coefficients = d.mCoefficients.data();
+  const int **monomials = d.mMonomials.data();
   auto &e = mFrame.elements(mLevel)[static_cast<size_t>(mSyzygyRowElements[i])];
-  d.mCoefficients.push_back(1);
-  d.mMonomials.push_back(e.mMonom);
+  coefficients[0] = 1;
+  monomials[0] = e.mMonom;
+  size_t len = 1;
   const Row &row = mSyzygyRows[i];
   if (row.mLength > 0)
     {
@@ -1025,8 +1039,8 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
                     val[col] = r;
                     mark(static_cast<size_t>(col));
                   }
-              d.mCoefficients.push_back(static_cast<uint32_t>(na));
-              d.mMonomials.push_back(red.mLeadMonomial);
+              coefficients[len] = static_cast<uint32_t>(na);
+              monomials[len++] = red.mLeadMonomial;
             }
           // The next column that may be nonzero: in c's word, or in the
           // first word after it that may be nonzero.
@@ -1047,18 +1061,17 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
     }
   // Store the syzygy's monomials and length; its coefficients stay in the
   // thread's pool for gaussReduce.
-  const size_t len = d.mCoefficients.size();
   ResPolynomial &f = e.mSyzygy;
   f.len = static_cast<int>(len);
   f.monoms.resize(len * static_cast<size_t>(mSlots));
   int *out = f.monoms.data();
-  for (const int *m : d.mMonomials)
+  for (size_t k = 0; k < len; k++)
     {
-      copyMonomial(out, m, mSlots);
+      copyMonomial(out, monomials[k], mSlots);
       out += mSlots;
     }
   uint32_t *coeffs = d.mReduced.reserve(len);
-  std::memcpy(coeffs, d.mCoefficients.data(), len * sizeof(uint32_t));
+  std::memcpy(coeffs, coefficients, len * sizeof(uint32_t));
   d.mReduced.commit(len);
   return coeffs;
 }
