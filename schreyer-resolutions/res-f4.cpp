@@ -278,6 +278,22 @@ void F4Res::makeMatrix()
         std::memcpy(mDivisorMonomials.data() + i * slots, prev[i].mMonom, slots * sizeof(int));
         if (prev[i].mDegree < mDegree) mTermBound += static_cast<size_t>(prev[i].mSyzygy.len);
       }
+    // Per range, the variables of its elements when each has exactly one
+    // (then a product whose variables miss them all has no divisor), else
+    // all bits.
+    mRangeVariables.resize(mComponentRanges.size());
+    for (size_t k = 0; k < mComponentRanges.size(); k++)
+      {
+        uint64_t any = 0;
+        bool single = true;
+        for (int i = mComponentRanges[k].first; i < mComponentRanges[k].second; i++)
+          {
+            const uint64_t v = mSupports[static_cast<size_t>(i)];
+            single &= v != 0 && (v & (v - 1)) == 0;
+            any |= v;
+          }
+        mRangeVariables[k] = single ? any : ~uint64_t{0};
+      }
   }
   for (size_t i = 0; i < elems.size(); i++)
     {
@@ -565,7 +581,9 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
   for (const Term *T = terms.first; T != terms.second; ++T)
     {
       const uint64_t s = sm | T->mSupport;
-      const auto &K = mComponentRanges[static_cast<size_t>(T->mComponent)];
+      const size_t k = static_cast<size_t>(T->mComponent);
+      if ((mRangeVariables[k] & s) == 0) continue;
+      const auto &K = mComponentRanges[k];
       const int first = firstCandidate(K.first, K.second, s);
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
@@ -1105,6 +1123,7 @@ void F4Res::clearMatrix()
   mSyzygyRowElements.clear();
   mColumnMonomials.clear();
   mComponentRanges.clear();
+  mRangeVariables.clear();
   mSupports.clear();
   mPrevDegrees.clear();
   mSharedTermRanges.clear();
