@@ -188,7 +188,7 @@ struct F4Res::DenseRow
   res_vector<uint64_t> mValues;  // residues, possibly unreduced (below)
   res_vector<uint64_t> mTouched;  // bit c: column c may be nonzero
   res_vector<uint64_t> mWords;    // bit w: word w of mTouched may be nonzero
-  // The syzygy being made (at most one term per column, and its lead).
+  // The syzygy being made, growing by doubling (most are short).
   res_vector<uint32_t> mCoefficients;
   res_vector<const int *> mMonomials;
   // The finished syzygies' coefficients, until they become element arrays.
@@ -197,8 +197,8 @@ struct F4Res::DenseRow
       : mValues(ncols, 0),
         mTouched((ncols + 63) / 64, 0),
         mWords((ncols + 4095) / 4096, 0),
-        mCoefficients(ncols + 1),
-        mMonomials(ncols + 1)
+        mCoefficients(64),
+        mMonomials(64)
   {
   }
 };
@@ -1057,6 +1057,13 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
                     val[col] = r;
                     mark(static_cast<size_t>(col));
                   }
+              if (len == d.mCoefficients.size())
+                {
+                  d.mCoefficients.resize(2 * len);
+                  d.mMonomials.resize(2 * len);
+                  coefficients = d.mCoefficients.data();
+                  monomials = d.mMonomials.data();
+                }
               coefficients[len] = static_cast<uint32_t>(na);
               monomials[len++] = red.mLeadMonomial;
             }
