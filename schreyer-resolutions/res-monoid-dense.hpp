@@ -171,6 +171,12 @@ class ResMonomialHashTable
   void release();
   size_t size() const { return mCount; }
   size_t capacity() const { return mMask + 1; }
+  // Slots hold whole addresses from now on (taken by the table itself when
+  // an address needs the top bits).
+  void useWholeAddresses()
+  {
+    if (!mWide) widen();
+  }
 
  private:
   static constexpr int kAddressBits = 48;
