@@ -187,11 +187,20 @@ struct F4Res::DenseRow
 {
   res_vector<uint64_t> mValues;  // residues, possibly unreduced (below)
   res_vector<uint64_t> mTouched;  // bit c: column c may be nonzero
+  res_vector<uint64_t> mWords;    // bit w: word w of mTouched may be nonzero
+  // The syzygy being made, growing by doubling (most are short).
   res_vector<uint32_t> mCoefficients;
   res_vector<const int *> mMonomials;
   // The finished syzygies' coefficients, until they become element arrays.
   ResChunkPool<uint32_t> mReduced;
-  explicit DenseRow(size_t ncols) : mValues(ncols, 0), mTouched((ncols + 63) / 64, 0) {}
+  explicit DenseRow(size_t ncols)
+      : mValues(ncols, 0),
+        mTouched((ncols + 63) / 64, 0),
+        mWords((ncols + 4095) / 4096, 0),
+        mCoefficients(64),
+        mMonomials(64)
+  {
+  }
 };
 
 F4Res::F4Res(SchreyerFrame &frame)
@@ -268,6 +277,22 @@ void F4Res::makeMatrix()
         mPrevDegrees[i] = prev[i].mDegree;
         std::memcpy(mDivisorMonomials.data() + i * slots, prev[i].mMonom, slots * sizeof(int));
         if (prev[i].mDegree < mDegree) mTermBound += static_cast<size_t>(prev[i].mSyzygy.len);
+      }
+    // Per range, the variables of its elements when each has exactly one
+    // (then a product whose variables miss them all has no divisor), else
+    // all bits.
+    mRangeVariables.resize(mComponentRanges.size());
+    for (size_t k = 0; k < mComponentRanges.size(); k++)
+      {
+        uint64_t any = 0;
+        bool single = true;
+        for (int i = mComponentRanges[k].first; i < mComponentRanges[k].second; i++)
+          {
+            const uint64_t v = mSupports[static_cast<size_t>(i)];
+            single &= v != 0 && (v & (v - 1)) == 0;
+            any |= v;
+          }
+        mRangeVariables[k] = single ? any : ~uint64_t{0};
       }
   }
   for (size_t i = 0; i < elems.size(); i++)
@@ -485,6 +510,21 @@ inline void product(int *p, const int *m, const int *t, int slots)
   for (int v = 0; v < slots; v++) p[v] = static_cast<int>(static_cast<uint32_t>(m[v]) + static_cast<uint32_t>(t[v]));
 }
 
+// p = m, every word (a call of memcpy costs more at this size).
+inline void copyMonomial(int *p, const int *m, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      for (int v = 0; v + 4 < slots; v += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), load4(m + v));
+      const int v = slots - 4;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), load4(m + v));
+      return;
+    }
+#endif
+  for (int v = 0; v < slots; v++) p[v] = m[v];
+}
+
 // Whether n's exponents are at most m's (words 2 .. slots-1).
 inline bool divides(const int *n, const int *m, int slots)
 {
@@ -543,7 +583,9 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
   for (const Term *T = terms.first; T != terms.second; ++T)
     {
       const uint64_t s = sm | T->mSupport;
-      const auto &K = mComponentRanges[static_cast<size_t>(T->mComponent)];
+      const size_t k = static_cast<size_t>(T->mComponent);
+      if ((mRangeVariables[k] & s) == 0) continue;
+      const auto &K = mComponentRanges[k];
       const int first = firstCandidate(K.first, K.second, s);
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
@@ -846,13 +888,18 @@ void F4Res::reorderColumns()
       mSortedReducers.clear();
     }
   auto renumber = [&](Row &r) {
-    for (int j = 0; j < r.mLength; j++) r.mColumns[j] = inverse[r.mColumns[j]];
-    for (int j = 1; j < r.mLength; j++)
-      if (r.mColumns[j - 1] >= r.mColumns[j])
-        {
-          std::fprintf(stderr, "Internal error: array out of order\n");
-          break;
-        }
+    // The new numbers must increase along the row.
+    int *cols = r.mColumns;
+    int prev = -1;
+    bool ordered = true;
+    for (int j = 0; j < r.mLength; j++)
+      {
+        const int c = inverse[cols[j]];
+        ordered &= prev < c;
+        prev = c;
+        cols[j] = c;
+      }
+    if (!ordered) std::fprintf(stderr, "Internal error: array out of order\n");
   };
   if (mParallelLoad)
     mFrame.scheduler().execute([&] {
@@ -958,12 +1005,20 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
   const unsigned __int128 barrett = UINT64_MAX / p;
   uint64_t *val = d.mValues.data();
   uint64_t *touched = d.mTouched.data();
-  const size_t nwords = d.mTouched.size();
-  d.mCoefficients.clear();
-  d.mMonomials.clear();
+  // A row reaches columns far apart: the next pivot is found through the
+  // words that may be nonzero.
+  uint64_t *words = d.mWords.data();
+  const size_t nwords = d.mWords.size();
+  auto mark = [&](size_t col) {
+    touched[col >> 6] |= uint64_t{1} << (col & 63);
+    words[col >> 12] |= uint64_t{1} << ((col >> 6) & 63);
+  };
+  uint32_t *coefficients = d.mCoefficients.data();
+  const int **monomials = d.mMonomials.data();
   auto &e = mFrame.elements(mLevel)[static_cast<size_t>(mSyzygyRowElements[i])];
-  d.mCoefficients.push_back(1);
-  d.mMonomials.push_back(e.mMonom);
+  coefficients[0] = 1;
+  monomials[0] = e.mMonom;
+  size_t len = 1;
   const Row &row = mSyzygyRows[i];
   if (row.mLength > 0)
     {
@@ -971,7 +1026,7 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
         {
           const int c = row.mColumns[j];
           val[c] = row.mResidues[j];
-          touched[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
+          mark(static_cast<size_t>(c));
         }
       size_t c = static_cast<size_t>(row.mColumns[0]);
       while (true)
@@ -992,7 +1047,7 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
                   {
                     const int col = rc[j];
                     val[col] += na * rs[j];
-                    touched[static_cast<size_t>(col) >> 6] |= uint64_t{1} << (col & 63);
+                    mark(static_cast<size_t>(col));
                   }
               else
                 for (int j = 1; j < n; j++)
@@ -1002,34 +1057,48 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
                     uint64_t r = t - static_cast<uint64_t>((t * barrett) >> 64) * p;
                     if (r >= p) r -= p;
                     val[col] = r;
-                    touched[static_cast<size_t>(col) >> 6] |= uint64_t{1} << (col & 63);
+                    mark(static_cast<size_t>(col));
                   }
-              d.mCoefficients.push_back(static_cast<uint32_t>(na));
-              d.mMonomials.push_back(red.mLeadMonomial);
+              if (len == d.mCoefficients.size())
+                {
+                  d.mCoefficients.resize(2 * len);
+                  d.mMonomials.resize(2 * len);
+                  coefficients = d.mCoefficients.data();
+                  monomials = d.mMonomials.data();
+                }
+              coefficients[len] = static_cast<uint32_t>(na);
+              monomials[len++] = red.mLeadMonomial;
             }
-          // The next column that may be nonzero.
-          size_t w = (c + 1) >> 6;
-          if (w >= nwords) break;
-          uint64_t bits = touched[w] & (~uint64_t{0} << ((c + 1) & 63));
-          while (bits == 0 && ++w < nwords) bits = touched[w];
-          if (bits == 0) break;
+          // The next column that may be nonzero: in c's word, or in the
+          // first word after it that may be nonzero.
+          size_t w = c >> 6;
+          uint64_t bits = touched[w] & (~uint64_t{0} << (c & 63));  // c's bit is clear
+          if (bits == 0)
+            {
+              words[w >> 6] &= ~(uint64_t{1} << (w & 63));
+              size_t g = w >> 6;
+              uint64_t wb = words[g] & (~uint64_t{0} << (w & 63));
+              while (wb == 0 && ++g < nwords) wb = words[g];
+              if (wb == 0) break;
+              w = (g << 6) + static_cast<size_t>(__builtin_ctzll(wb));
+              bits = touched[w];
+            }
           c = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
         }
     }
   // Store the syzygy's monomials and length; its coefficients stay in the
   // thread's pool for gaussReduce.
-  const size_t len = d.mCoefficients.size();
   ResPolynomial &f = e.mSyzygy;
   f.len = static_cast<int>(len);
   f.monoms.resize(len * static_cast<size_t>(mSlots));
   int *out = f.monoms.data();
-  for (const int *m : d.mMonomials)
+  for (size_t k = 0; k < len; k++)
     {
-      std::memcpy(out, m, static_cast<size_t>(mSlots) * sizeof(int));
+      copyMonomial(out, monomials[k], mSlots);
       out += mSlots;
     }
   uint32_t *coeffs = d.mReduced.reserve(len);
-  std::memcpy(coeffs, d.mCoefficients.data(), len * sizeof(uint32_t));
+  std::memcpy(coeffs, coefficients, len * sizeof(uint32_t));
   d.mReduced.commit(len);
   return coeffs;
 }
@@ -1063,6 +1132,7 @@ void F4Res::clearMatrix()
   mSyzygyRowElements.clear();
   mColumnMonomials.clear();
   mComponentRanges.clear();
+  mRangeVariables.clear();
   mSupports.clear();
   mPrevDegrees.clear();
   mSharedTermRanges.clear();

@@ -281,6 +281,9 @@ class F4Res
   tbb::enumerable_thread_specific<Loader> mLoaders;
   // Per element of level L-2: its syzygies' range [begin, end) in level L-1.
   res_vector<std::pair<int, int>> mComponentRanges;
+  // Per element of level L-2: the variables (mod 64) of its range's
+  // elements when each has one, else all bits (see makeMatrix).
+  res_vector<uint64_t> mRangeVariables;
   // Per element of level L-1: the variables (mod 64) of its monomial.
   res_vector<uint64_t> mSupports;
   // Per element of level L-1: its degree.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ostream>
 
@@ -172,7 +173,7 @@ bool ResMonomialsIgnoringComponent::is_equal(const int *a, const int *b) const
 ResMonomialHashTable::ResMonomialHashTable(const ResMonomialsWithComponent &conf, int logsize)
     : mConf(conf),
       mLogSize(logsize),
-      mSlots(size_t{1} << logsize, Slot{0, nullptr}),
+      mSlots(size_t{1} << logsize, 0),
       mMask((size_t{1} << logsize) - 1),
       mShift(64 - logsize)
 {
@@ -194,11 +195,19 @@ bool ResMonomialHashTable::find_or_insert(const int *m, const int *&result)
   return false;
 }
 
+uint32_t ResMonomialHashTable::hashOf(uint64_t s) const
+{
+  // mConf's hash, without its counters (a lookup did not ask for it).
+  const int *m = reinterpret_cast<const int *>(mWide ? s : s & kAddressMask);
+  return static_cast<uint32_t>(m[0]) + 34141u * static_cast<uint32_t>(m[1]);
+}
+
 void ResMonomialHashTable::setSize(int log)
 {
   reset();
   const size_t size = size_t{1} << log;
-  if (mSlots.size() < size) mSlots.resize(size, Slot{0, nullptr});
+  // The old slots are empty: new storage, nothing copied.
+  if (mSlots.size() < size) std::vector<uint64_t, ResMallocAllocator<uint64_t>>(size, 0).swap(mSlots);
   mMask = size - 1;
   mShift = 64 - log;
 }
@@ -206,18 +215,25 @@ void ResMonomialHashTable::setSize(int log)
 void ResMonomialHashTable::grow()
 {
   // The stored slots, moved aside while the table doubles.
-  std::vector<Slot, ResMallocAllocator<Slot>> old;
+  std::vector<uint64_t, ResMallocAllocator<uint64_t>> old;
   old.reserve(mCount);
   for (size_t i = 0; i < capacity(); i++)
-    if (mSlots[i].mMonom != nullptr) old.push_back(mSlots[i]);
+    if (mSlots[i] != 0) old.push_back(mSlots[i]);
   setSize(65 - mShift);
-  for (const Slot &s : old)
+  for (const uint64_t s : old)
     {
-      size_t i = index(s.mHash);
-      while (mSlots[i].mMonom != nullptr) i = (i + 1) & mMask;
+      size_t i = index(hashOf(s));
+      while (mSlots[i] != 0) i = (i + 1) & mMask;
       mSlots[i] = s;
     }
   mCount = old.size();
+}
+
+void ResMonomialHashTable::widen()
+{
+  for (size_t i = 0; i < capacity(); i++)
+    if (mSlots[i] != 0) mSlots[i] &= kAddressMask;
+  mWide = true;
 }
 
 void ResMonomialHashTable::reserve(size_t n)
@@ -235,16 +251,15 @@ void ResMonomialHashTable::reserve(size_t n)
 void ResMonomialHashTable::reset()
 {
   // Only insert fills a slot.
-  if (mCount > 0) std::fill(mSlots.begin(), mSlots.begin() + static_cast<long>(capacity()), Slot{0, nullptr});
+  if (mCount > 0) std::memset(mSlots.data(), 0, capacity() * sizeof(uint64_t));
   mCount = 0;
 }
 
 void ResMonomialHashTable::release()
 {
   setSize(mLogSize);
-  // Storage up to a megabyte stays for the next matrix; more goes, so
+  // Storage up to half a megabyte stays for the next matrix; more goes, so
   // a large table does not add to what the reductions after it hold.
   constexpr size_t kKeptSlots = size_t{1} << 16;
-  if (mSlots.size() > kKeptSlots)
-    std::vector<Slot, ResMallocAllocator<Slot>>(size_t{1} << mLogSize, Slot{0, nullptr}).swap(mSlots);
+  if (mSlots.size() > kKeptSlots) std::vector<uint64_t, ResMallocAllocator<uint64_t>>(size_t{1} << mLogSize, 0).swap(mSlots);
 }

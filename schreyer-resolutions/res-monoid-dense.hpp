@@ -112,12 +112,14 @@ class ResMonomialsIgnoringComponent
 };
 
 // Open-addressing table of packed frame monomials (pointers; never owned).
-// A slot keeps the monomial's full 32-bit hash beside the pointer, so a
-// probe touches the monomial only when the hashes agree; the table stays at
-// most half full.  Lookups can compare against a monomial that is not built
-// yet (a product m * t), through the equality predicate they pass.  The
-// table uses the first capacity() slots of its storage, which keeps its
-// largest size (up to a megabyte): emptied and sized again for the
+// A slot is one word: the monomial's address in its low 48 bits and the
+// top 16 bits of its 32-bit hash above them, so a probe touches the
+// monomial only when those agree (an address that needs the top bits turns
+// the table to whole addresses, compared on every probe); the table stays
+// at most half full.  Lookups can compare against a monomial that is not
+// built yet (a product m * t), through the equality predicate they pass.
+// The table uses the first capacity() slots of its storage, which keeps its
+// largest size (up to half a megabyte): emptied and sized again for the
 // next matrix, it touches no new memory.
 class ResMonomialHashTable
 {
@@ -132,20 +134,32 @@ class ResMonomialHashTable
   template <typename Eq>
   const int *find(uint32_t h, Eq eq) const
   {
+    const uint64_t tag = static_cast<uint64_t>(h >> 16) << kAddressBits;
     for (size_t i = index(h);; i = (i + 1) & mMask)
       {
-        const Slot &s = mSlots[i];
-        if (s.mMonom == nullptr) return nullptr;
-        if (s.mHash == h && eq(s.mMonom)) return s.mMonom;
+        const uint64_t s = mSlots[i];
+        if (s == 0) return nullptr;
+        if (mWide)
+          {
+            if (eq(reinterpret_cast<const int *>(s))) return reinterpret_cast<const int *>(s);
+          }
+        else if ((s & ~kAddressMask) == tag)
+          {
+            const int *m = reinterpret_cast<const int *>(s & kAddressMask);
+            if (eq(m)) return m;
+          }
       }
   }
   void prefetch(uint32_t h) const { __builtin_prefetch(&mSlots[index(h)]); }
   // Stores m (not present) under hash h.
   void insert(uint32_t h, const int *m)
   {
+    const uint64_t a = reinterpret_cast<uintptr_t>(m);
+    if ((a & ~kAddressMask) != 0 && !mWide) widen();
+    const uint64_t s = mWide ? a : a | (static_cast<uint64_t>(h >> 16) << kAddressBits);
     size_t i = index(h);
-    while (mSlots[i].mMonom != nullptr) i = (i + 1) & mMask;
-    mSlots[i] = Slot{h, m};
+    while (mSlots[i] != 0) i = (i + 1) & mMask;
+    mSlots[i] = s;
     if (++mCount > (mMask + 1) / 2) grow();
   }
   // Empty, at its size.
@@ -157,23 +171,32 @@ class ResMonomialHashTable
   void release();
   size_t size() const { return mCount; }
   size_t capacity() const { return mMask + 1; }
+  // Slots hold whole addresses from now on (taken by the table itself when
+  // an address needs the top bits).
+  void useWholeAddresses()
+  {
+    if (!mWide) widen();
+  }
 
  private:
-  struct Slot
-  {
-    uint32_t mHash;
-    const int *mMonom;
-  };
+  static constexpr int kAddressBits = 48;
+  static constexpr uint64_t kAddressMask = (uint64_t{1} << kAddressBits) - 1;
+  static_assert(sizeof(uintptr_t) <= sizeof(uint64_t), "a slot holds an address");
   // Fibonacci hashing: the linear hash words are spread over all slots.
   size_t index(uint32_t h) const { return (static_cast<uint64_t>(h) * 0x9E3779B97F4A7C15ull) >> mShift; }
+  // The stored hash of a slot's monomial (the table does not keep it whole).
+  uint32_t hashOf(uint64_t s) const;
   // Uses 2^log slots (empty: the slots in use are cleared first).
   void setSize(int log);
   void grow();
+  // From now on slots hold whole addresses.
+  void widen();
   const ResMonomialsWithComponent &mConf;
   int mLogSize;
-  // Slots past capacity() are always empty.
-  std::vector<Slot, ResMallocAllocator<Slot>> mSlots;
+  // Slots past capacity() are always empty (0).
+  std::vector<uint64_t, ResMallocAllocator<uint64_t>> mSlots;
   size_t mMask;
   int mShift;
   size_t mCount = 0;
+  bool mWide = false;
 };

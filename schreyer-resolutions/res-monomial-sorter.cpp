@@ -422,7 +422,54 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
         parts[k] = (static_cast<uint64_t>(w - clo) << cshift) | static_cast<uint64_t>(mOrder.mTieBreaker[k] - tlo);
       }
   const uint64_t *part = parts.data();
-  std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(nvars);
+  // The sums' room rounded up to fours (the lanes past nvars have mask 0).
+  const size_t groups = (nvars + 3) / 4;
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(4 * groups, 0);
+#if defined(__SSE2__)
+  // A field is placed by a multiplication: below bit 32 by 2^shift into a
+  // 64-bit product, from bit 32 on by 2^(shift-32) into the high half
+  // (shift + width <= 64: the product fits).  Per four sums: their masks,
+  // and the multipliers of lanes 0, 2 and of lanes 1, 3 for both halves.
+  std::vector<uint64_t, ResMallocAllocator<uint64_t>> placeWords(10 * groups);
+  auto *place = reinterpret_cast<__m128i *>(placeWords.data());
+  for (size_t g = 0; g < groups; g++)
+    {
+      uint32_t mk[4] = {0, 0, 0, 0};
+      uint64_t lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
+      for (size_t l = 0; l < 4; l++)
+        {
+          const size_t v = 4 * g + l;
+          if (v >= nvars || width[v] == 0) continue;
+          mk[l] = mask[v];
+          if (shift[v] < 32)
+            lo[l] = uint64_t{1} << shift[v];
+          else
+            hi[l] = uint64_t{1} << (shift[v] - 32);
+        }
+      __m128i *P = place + 5 * g;
+      _mm_storeu_si128(P, _mm_loadu_si128(reinterpret_cast<const __m128i *>(mk)));
+      _mm_storeu_si128(P + 1, _mm_set_epi64x(static_cast<int64_t>(lo[2]), static_cast<int64_t>(lo[0])));
+      _mm_storeu_si128(P + 2, _mm_set_epi64x(static_cast<int64_t>(lo[3]), static_cast<int64_t>(lo[1])));
+      _mm_storeu_si128(P + 3, _mm_set_epi64x(static_cast<int64_t>(hi[2]), static_cast<int64_t>(hi[0])));
+      _mm_storeu_si128(P + 4, _mm_set_epi64x(static_cast<int64_t>(hi[3]), static_cast<int64_t>(hi[1])));
+    }
+  auto keyOf = [&](size_t i) {
+    uint32_t *x = buf.data();
+    sums(i, x);
+    __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    for (size_t g = 0; g < groups; g++)
+      {
+        const __m128i *P = place + 5 * g;
+        const __m128i y = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + 4 * g)), _mm_loadu_si128(P));
+        const __m128i odd = _mm_srli_epi64(y, 32);
+        low = _mm_or_si128(low, _mm_or_si128(_mm_mul_epu32(y, _mm_loadu_si128(P + 1)), _mm_mul_epu32(odd, _mm_loadu_si128(P + 2))));
+        high = _mm_or_si128(high, _mm_or_si128(_mm_mul_epu32(y, _mm_loadu_si128(P + 3)), _mm_mul_epu32(odd, _mm_loadu_si128(P + 4))));
+      }
+    const __m128i both = _mm_or_si128(low, _mm_slli_epi64(high, 32));
+    const __m128i folded = _mm_or_si128(both, _mm_unpackhi_epi64(both, both));
+    return part[mMonomials[i][1]] | static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
+  };
+#else
   auto keyOf = [&](size_t i) {
     uint32_t *x = buf.data();
     sums(i, x);
@@ -430,6 +477,7 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
     for (size_t v = 0; v < nvars; v++) key |= static_cast<uint64_t>(x[v] & mask[v]) << shift[v];
     return key;
   };
+#endif
   sortByKeys(n, used, keyOf, mScratch, result);
   return true;
 }

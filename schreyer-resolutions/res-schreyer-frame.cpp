@@ -517,6 +517,8 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
             fillinSyzygies(d, l);
           }
     }
+  // The fills' buffers go back before the ranks, which reuse the memory.
+  if (result == FillDone) mSerialFill.reset();
   if (Xq_gbTrace > 0)
     {
       showMemoryUsage();

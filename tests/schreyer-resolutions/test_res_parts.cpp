@@ -135,4 +135,16 @@ TEST(FrameMonomials, ColumnTableReuse)
   fill(3);
   H.reset();
   fill(0);
+  // Whole addresses in the slots (the form for addresses above 48 bits):
+  // the same answers, while it holds monomials and as it grows.
+  fill(300);
+  H.useWholeAddresses();
+  for (size_t i = 0; i < 300; i++)
+    {
+      const int *m = monoms[i].data();
+      const uint32_t h = static_cast<uint32_t>(conf.hash_value(m));
+      EXPECT_EQ(H.find(h, [&](const int *q) { return M.is_equal(q, m); }), m) << i;
+    }
+  H.reset();
+  fill(1600);
 }
