@@ -2206,6 +2206,7 @@ void gbA::remove_gb()
     }
   delete lookup;
   lookup = nullptr;
+  lead_masks_.reset();
   delete lookupZZ;
   lookupZZ = nullptr;
   delete spair_stash;
@@ -3245,39 +3246,6 @@ int gbA::get_resolved_gb_index(int i) const
   return r;
 }
 
-// A divisibility filter: bit b stands for "exponent of variable v at least
-// t" for a few thresholds t per variable (1, 2, 3, 4, 6, 8, ... as the 64
-// bits allow).  A divisor's bits are a subset of the multiple's.
-uint64_t gbA::lead_mask(const_exponents e) const
-{
-  // reached[v]: the thresholds at most v (v = 0 .. 256)
-  static const std::array<uint8_t, 257> reached = [] {
-    static const int thresholds[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
-    std::array<uint8_t, 257> r{};
-    for (int v = 0; v <= 256; v++)
-      for (int t : thresholds) r[static_cast<size_t>(v)] += (v >= t ? 1 : 0);
-    return r;
-  }();
-  uint64_t m = 0;
-  int per = nvars > 0 ? 64 / nvars : 0;
-  if (per > 16) per = 16;
-  if (per == 0)
-    {
-      for (int i = 0; i < nvars; i++)
-        if (e[i] > 0) m |= static_cast<uint64_t>(1) << (i & 63);
-      return m;
-    }
-  // the bits of variable i are i * per .. i * per + per - 1, the first of
-  // them set for every threshold reached
-  for (int i = 0; i < nvars; i++)
-    {
-      const int v = e[i] < 0 ? 0 : (e[i] > 256 ? 256 : e[i]);
-      const int k = std::min<int>(per, reached[static_cast<size_t>(v)]);
-      m |= ((uint64_t{1} << k) - 1) << (i * per);
-    }
-  return m;
-}
-
 int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
 {
   int ealpha = degf - weightInfo_->exponents_weight(e, x);
@@ -3310,50 +3278,7 @@ int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
       ringtable->find_divisors(-1, e, 1, &divisors_);
       for (MonomialTable::mon_term *t : divisors_) cand_.push_back(t->_val);
     }
-  if (x > 0 && x < static_cast<int>(flat_leads_.size()))
-    {
-      const uint64_t emask = lead_mask(e);
-      const FlatLeads &L = flat_leads_[static_cast<size_t>(x)];
-      const uint64_t *mk = L.masks.data();
-      const size_t nl = L.masks.size();
-      auto consider = [&](size_t j) {
-        const int idx = L.idx[j];
-        const_exponents lead = gb[static_cast<size_t>(idx)]->lead;
-        for (int i = 0; i < nvars; i++)
-          if (lead[i] > e[i]) return;
-        cand_.push_back(idx);
-      };
-      size_t j = 0;
-#if defined(__SSE2__)
-      // two masks at a time: a lane passes when (mask & ~emask) is zero
-      const __m128i outside = _mm_set1_epi64x(static_cast<long long>(~emask));
-      const __m128i zero = _mm_setzero_si128();
-      // (both halves of a lane or'ed into each: a lane is zero when they are)
-      auto passing = [&](size_t at) {
-        __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(mk + at)), outside);
-        v = _mm_or_si128(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-        return _mm_cmpeq_epi32(v, zero);
-      };
-      for (; j + 4 <= nl; j += 4)
-        {
-          const __m128i a = passing(j), b = passing(j + 2);
-          if (_mm_movemask_epi8(_mm_or_si128(a, b)) == 0) continue;
-          const int za = _mm_movemask_epi8(a), zb = _mm_movemask_epi8(b);
-          if ((za & 0xff) != 0) consider(j);
-          if ((za & 0xff00) != 0) consider(j + 1);
-          if ((zb & 0xff) != 0) consider(j + 2);
-          if ((zb & 0xff00) != 0) consider(j + 3);
-        }
-      for (; j + 2 <= nl; j += 2)
-        {
-          const int z = _mm_movemask_epi8(passing(j));
-          if ((z & 0xff) != 0) consider(j);
-          if ((z & 0xff00) != 0) consider(j + 1);
-        }
-#endif
-      for (; j < nl; j++)
-        if ((mk[j] & ~emask) == 0) consider(j);
-    }
+  if (x > 0 && lead_masks_ != nullptr) lead_masks_->find_divisors(x, e, cand_);
   int n = static_cast<int>(cand_.size());
 
   if (Xq_gbTrace == 15 && n > 1)
@@ -3909,9 +3834,8 @@ void gbA::insert_gb(POLY f, int minlevel)
   else
     {
       lookup->insert(g->lead, x, me);
-      if (static_cast<int>(flat_leads_.size()) <= x) flat_leads_.resize(static_cast<size_t>(x) + 1);
-      flat_leads_[static_cast<size_t>(x)].masks.push_back(lead_mask(g->lead));
-      flat_leads_[static_cast<size_t>(x)].idx.push_back(me);
+      if (lead_masks_ == nullptr) lead_masks_ = std::make_unique<LeadMaskTable>(nvars);
+      lead_masks_->insert(x, g->lead, me);
     }
 
   if (Xq_gbTrace == 15)

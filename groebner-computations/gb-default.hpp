@@ -22,9 +22,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
+#include "groebner-computations/gb-lead-masks.hpp"
 #include "groebner-computations/gbvector.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "groebner-computations/reducedgb.hpp"
@@ -202,15 +204,9 @@ class gbA : public GBComputation
   int divisor_previous;
   int divisor_previous_comp;
 
-  // The lead terms of lead_table again, per component in insertion order,
-  // in flat arrays for fast scans.
-  struct FlatLeads
-  {
-    std::vector<uint64_t> masks;  // divisibility masks, scanned two at a time
-    std::vector<int> idx;         // element indices
-  };
-  std::vector<FlatLeads> flat_leads_;
-  uint64_t lead_mask(const_exponents e) const;
+  // The lead terms of lookup again, with divisibility masks in flat arrays
+  // for fast scans (over fields; set up with the ring's variables).
+  std::unique_ptr<LeadMaskTable> lead_masks_;
 
   // scratch of find_good_divisor
   gc_vector<MonomialTable::mon_term *> divisors_;
