@@ -4006,6 +4006,54 @@ void gbA::settle_element(int i)
   g->lead_only = true;
 }
 
+namespace {
+// compare_rows on rows of one byte a word
+inline int compare_bytes(const int8_t *a, const int8_t *b, int sbc, int ns)
+{
+  for (int i = 0; i < sbc; i++)
+    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+  if (a[ns] != b[ns]) return a[ns] > b[ns] ? 1 : -1;
+  for (int i = sbc; i < ns; i++)
+    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+  return 0;
+}
+
+// The largest absolute value of n bytes (0 for none).
+int max_abs_bytes(const int8_t *p, size_t n)
+{
+  int hi = 0, lo = 0;
+  size_t k = 0;
+#if defined(__SSE2__)
+  if (n >= 16)
+    {
+      // (biased by 128, the bytes compare as unsigned ones)
+      const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+      __m128i vhi = _mm_setzero_si128(), vlo = _mm_set1_epi8(static_cast<char>(0xff));
+      for (; k + 16 <= n; k += 16)
+        {
+          const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)), bias);
+          vhi = _mm_max_epu8(vhi, v);
+          vlo = _mm_min_epu8(vlo, v);
+        }
+      alignas(16) uint8_t h[16], l[16];
+      _mm_store_si128(reinterpret_cast<__m128i *>(h), vhi);
+      _mm_store_si128(reinterpret_cast<__m128i *>(l), vlo);
+      for (int j = 0; j < 16; j++)
+        {
+          hi = std::max(hi, static_cast<int>(h[j]) - 128);
+          lo = std::min(lo, static_cast<int>(l[j]) - 128);
+        }
+    }
+#endif
+  for (; k < n; k++)
+    {
+      hi = std::max(hi, static_cast<int>(p[k]));
+      lo = std::min(lo, static_cast<int>(p[k]));
+    }
+  return std::max(hi, -lo);
+}
+}  // namespace
+
 // f = u f + v g, made monic, as gbvector_auto_reduce does on the lists,
 // with f and its change part read and written as packed copies.
 bool gbA::auto_reduce_settled(int i, int id)
@@ -4016,16 +4064,39 @@ bool gbA::auto_reduce_settled(int i, int id)
   const PackedPoly *A = packed(i);
   const PackedPoly *B = packed(id);
   const int ns = R->get_monoid()->monomial_size();
+  const int sbc = R->get_monoid()->slots_before_component();
   const size_t W = static_cast<size_t>(ns) + 1;
   const ZZpEngine *E = hasher_;
   std::vector<int32_t> bufa(W), bufb(W);
-  const int32_t *b0 = B->mon_at(0, W, bufb.data());
+  const bool syz = gi->g.fsyz != nullptr || gj->g.fsyz != nullptr;
+  const PackedPoly *As = gi->g.fsyz != nullptr ? packed_syz(i) : nullptr;
+  const PackedPoly *Bs = gj->g.fsyz != nullptr ? packed_syz(id) : nullptr;
+  // Copies of one byte a word, with their hashes (the usual form): merged
+  // as bytes, the result is in that form too.
+  auto bytes = [](const PackedPoly *x) {
+    return x == nullptr || (x->narrow && !x->tiny && x->hash.size() == static_cast<size_t>(x->n));
+  };
+  const bool narrow = bytes(A) && bytes(B) && bytes(As) && bytes(Bs);
   int t = -1;
-  for (int k = 0; k < A->n; k++)
+  if (narrow)
     {
-      int cmp = E->compare(A->mon_at(static_cast<size_t>(k), W, bufa.data()), b0);
-      if (cmp == 0) t = k;
-      if (cmp <= 0) break;
+      const int8_t *b0 = B->mon8.data();
+      for (int k = 0; k < A->n; k++)
+        {
+          int cmp = compare_bytes(A->mon8.data() + static_cast<size_t>(k) * W, b0, sbc, ns);
+          if (cmp == 0) t = k;
+          if (cmp <= 0) break;
+        }
+    }
+  else
+    {
+      const int32_t *b0 = B->mon_at(0, W, bufb.data());
+      for (int k = 0; k < A->n; k++)
+        {
+          int cmp = E->compare(A->mon_at(static_cast<size_t>(k), W, bufa.data()), b0);
+          if (cmp == 0) t = k;
+          if (cmp <= 0) break;
+        }
     }
   if (t < 0) return true;  // nothing to cancel
   if (t == 0) return false;
@@ -4033,39 +4104,79 @@ bool gbA::auto_reduce_settled(int i, int id)
   ring_elem u, v;
   K->syzygy(elem_of(A->coef[static_cast<size_t>(t)]), elem_of(B->coef[0]), u, v);
   const uint64_t uu = residue_of(u), vv = residue_of(v);
-  // u a + v b, term by term (a and b sorted decreasingly)
-  auto combine = [&](const PackedPoly *a, const PackedPoly *b, std::vector<int32_t> &mons,
-                     std::vector<uint32_t> &coefs) {
+  // u a + v b, term by term (a and b sorted decreasingly), each monomial
+  // read once; its hash goes along when both copies hold hashes.  Rows are
+  // int32_t (read through mon_at) or, for two copies of bytes, int8_t.
+  std::vector<uint64_t> fh, sh;
+  auto combine = [&](auto row0, const PackedPoly *a, const PackedPoly *b, auto &mons,
+                     std::vector<uint32_t> &coefs, std::vector<uint64_t> &hashes) {
+    using Row = decltype(row0);
     const int na = a == nullptr ? 0 : a->n, nb = b == nullptr ? 0 : b->n;
+    const bool with_hash = (na == 0 || a->hash.size() == static_cast<size_t>(na)) &&
+                           (nb == 0 || b->hash.size() == static_cast<size_t>(nb));
+    auto row = [&](const PackedPoly *x, int k, std::vector<int32_t> &buf) -> Row {
+      if constexpr (std::is_same_v<Row, const int8_t *>)
+        return x->mon8.data() + static_cast<size_t>(k) * W;
+      else
+        return x->mon_at(static_cast<size_t>(k), W, buf.data());
+    };
+    auto cmp_rows = [&](Row x, Row y) {
+      if constexpr (std::is_same_v<Row, const int8_t *>)
+        return compare_bytes(x, y, sbc, ns);
+      else
+        return E->compare(x, y);
+    };
+    const size_t most = static_cast<size_t>(na) + static_cast<size_t>(nb);
+    mons.resize(most * W);
+    coefs.resize(most);
+    if (with_hash) hashes.resize(most);
+    size_t n = 0;
     int ka = 0, kb = 0;
-    while (ka < na || kb < nb)
+    Row ma = na > 0 ? row(a, 0, bufa) : nullptr;
+    Row mb = nb > 0 ? row(b, 0, bufb) : nullptr;
+    while (ma != nullptr || mb != nullptr)
       {
-        const int32_t *ma = ka < na ? a->mon_at(static_cast<size_t>(ka), W, bufa.data()) : nullptr;
-        const int32_t *mb = kb < nb ? b->mon_at(static_cast<size_t>(kb), W, bufb.data()) : nullptr;
-        int cmp = ma == nullptr ? -1 : (mb == nullptr ? 1 : E->compare(ma, mb));
+        const int cmp = ma == nullptr ? -1 : (mb == nullptr ? 1 : cmp_rows(ma, mb));
         uint64_t c = 0;
-        const int32_t *m = cmp >= 0 ? ma : mb;
-        if (cmp >= 0) c += uu * a->coef[static_cast<size_t>(ka++)];
-        if (cmp <= 0) c += vv * b->coef[static_cast<size_t>(kb++)];
+        const Row m = cmp >= 0 ? ma : mb;
+        const uint64_t h =
+            !with_hash ? 0 : (cmp >= 0 ? a->hash[static_cast<size_t>(ka)] : b->hash[static_cast<size_t>(kb)]);
+        if (cmp >= 0) c += uu * a->coef[static_cast<size_t>(ka)];
+        if (cmp <= 0) c += vv * b->coef[static_cast<size_t>(kb)];
         c %= zzp_p_;
-        if (c == 0) continue;
-        mons.insert(mons.end(), m, m + W);
-        coefs.push_back(static_cast<uint32_t>(c));
+        if (c != 0)
+          {
+            std::memcpy(mons.data() + n * W, m, W * sizeof(*m));
+            coefs[n] = static_cast<uint32_t>(c);
+            if (with_hash) hashes[n] = h;
+            n++;
+          }
+        if (cmp >= 0) ma = ++ka < na ? row(a, ka, bufa) : nullptr;
+        if (cmp <= 0) mb = ++kb < nb ? row(b, kb, bufb) : nullptr;
       }
+    mons.resize(n * W);
+    coefs.resize(n);
+    if (with_hash) hashes.resize(n);
   };
   std::vector<int32_t> fm, sm;
+  std::vector<int8_t> fm8, sm8;
   std::vector<uint32_t> fc, sc;
-  combine(A, B, fm, fc);
-  const bool syz = gi->g.fsyz != nullptr || gj->g.fsyz != nullptr;
-  if (syz)
-    combine(gi->g.fsyz != nullptr ? packed_syz(i) : nullptr,
-            gj->g.fsyz != nullptr ? packed_syz(id) : nullptr, sm, sc);
+  if (narrow)
+    {
+      combine(static_cast<const int8_t *>(nullptr), A, B, fm8, fc, fh);
+      if (syz) combine(static_cast<const int8_t *>(nullptr), As, Bs, sm8, sc, sh);
+    }
+  else
+    {
+      combine(static_cast<const int32_t *>(nullptr), A, B, fm, fc, fh);
+      if (syz) combine(static_cast<const int32_t *>(nullptr), As, Bs, sm, sc, sh);
+    }
   // (the lead term of f is not cancelled, so f is not zero)
   const uint64_t cinv = inverse(fc[0]);
   for (uint32_t &c : fc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
   for (uint32_t &c : sc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
   invalidate_packed(i);
-  packed_[static_cast<size_t>(i)] = pack_words(fm, fc);
+  packed_[static_cast<size_t>(i)] = narrow ? pack_bytes(fm8, fc, fh) : pack_words(fm, fc, fh);
   gi->g.f->coeff = elem_of(fc[0]);
   if (syz)
     {
@@ -4073,7 +4184,13 @@ bool gbA::auto_reduce_settled(int i, int id)
         gi->g.fsyz = nullptr;
       else
         {
-          packed_syz_[static_cast<size_t>(i)] = pack_words(sm, sc);
+          if (narrow)
+            {
+              packed_syz_[static_cast<size_t>(i)] = pack_bytes(sm8, sc, sh);
+              sm.assign(sm8.begin(), sm8.begin() + static_cast<std::ptrdiff_t>(W));
+            }
+          else
+            packed_syz_[static_cast<size_t>(i)] = pack_words(sm, sc, sh);
           const bool up = R->get_monoid()->component_ascending();
           gi->g.fsyz = R->gbvector_raw_term(elem_of(sc[0]), sm.data(), up ? sm[W - 1] : -sm[W - 1]);
         }
@@ -4081,15 +4198,38 @@ bool gbA::auto_reduce_settled(int i, int id)
   return true;
 }
 
-gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons,
-                                 const std::vector<uint32_t> &coefs) const
+// The copy pack_words makes of words that all fit a byte (given as bytes).
+gbA::PackedPoly *gbA::pack_bytes(const std::vector<int8_t> &mons, const std::vector<uint32_t> &coefs,
+                                 const std::vector<uint64_t> &hashes) const
+{
+  const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+  PackedPoly *P = new_packed();
+  P->fit(0, W);
+  raw_vector<int32_t>().swap(P->mon);
+  P->narrow = true;
+  P->mon8.reserve(mons.size());
+  P->mon8.assign(mons.begin(), mons.end());
+  P->coef.reserve(coefs.size());
+  P->coef.assign(coefs.begin(), coefs.end());
+  P->hash.reserve(coefs.size());
+  P->hash.assign(hashes.begin(), hashes.end());
+  P->n = static_cast<int>(coefs.size());
+  P->maxabs = max_abs_bytes(mons.data(), mons.size());
+  return P;
+}
+
+gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
+                                 const std::vector<uint64_t> &hashes) const
 {
   const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
   PackedPoly *P = new_packed();
   P->fit(coefs.size(), W);
   P->mon.assign(mons.begin(), mons.end());
   P->coef.assign(coefs.begin(), coefs.end());
-  for (size_t k = 0; k < coefs.size(); k++) P->hash.push_back(hasher_->hash_of(mons.data() + k * W));
+  if (hashes.size() == coefs.size())
+    P->hash.assign(hashes.begin(), hashes.end());
+  else
+    for (size_t k = 0; k < coefs.size(); k++) P->hash.push_back(hasher_->hash_of(mons.data() + k * W));
   P->n = static_cast<int>(coefs.size());
   narrow_copy(P);  // the form pack gives
   return P;

@@ -458,7 +458,11 @@ class gbA : public GBComputation
   // (the lists of i stay lead terms).  False when it cannot (the lead term
   // of i would cancel, or the trace shows the lists): then nothing changed.
   bool auto_reduce_settled(int i, int id);
-  PackedPoly *pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs) const;
+  // (hashes: those of the monomials, or empty to compute them)
+  PackedPoly *pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
+                         const std::vector<uint64_t> &hashes) const;
+  PackedPoly *pack_bytes(const std::vector<int8_t> &mons, const std::vector<uint32_t> &coefs,
+                         const std::vector<uint64_t> &hashes) const;
   // Terms first.. of a packed element copy, as a new vector.
   gbvector *unpack_copy(const PackedPoly *P, int first) const;
   // The whole f of element i: g.f itself, or a copy made in tmp (for text).
