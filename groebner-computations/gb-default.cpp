@@ -2095,6 +2095,7 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
     {
       fast_zzp_ = true;
       zzp_p_ = static_cast<uint32_t>(charac);
+      zzp_pinv_ = ~uint64_t{0} / zzp_p_;
       engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
       hasher_ = engines_[0];
       if (Kp != nullptr)
@@ -4018,6 +4019,15 @@ inline int compare_bytes(const int8_t *a, const int8_t *b, int sbc, int ns)
   return 0;
 }
 
+// a mod p for any 64-bit a, with pinv = floor((2^64 - 1) / p) (the estimated
+// quotient is low by at most one)
+inline uint64_t mod_by(uint64_t a, uint64_t p, uint64_t pinv)
+{
+  const uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(a) * pinv) >> 64);
+  const uint64_t r = a - q * p;
+  return r >= p ? r - p : r;
+}
+
 // The largest absolute value of n bytes (0 for none).
 int max_abs_bytes(const int8_t *p, size_t n)
 {
@@ -4104,6 +4114,7 @@ bool gbA::auto_reduce_settled(int i, int id)
   ring_elem u, v;
   K->syzygy(elem_of(A->coef[static_cast<size_t>(t)]), elem_of(B->coef[0]), u, v);
   const uint64_t uu = residue_of(u), vv = residue_of(v);
+  const uint64_t p = zzp_p_, pinv = ~uint64_t{0} / p;
   // u a + v b, term by term (a and b sorted decreasingly), each monomial
   // read once; its hash goes along when both copies hold hashes.  Rows are
   // int32_t (read through mon_at) or, for two copies of bytes, int8_t.
@@ -4143,7 +4154,7 @@ bool gbA::auto_reduce_settled(int i, int id)
             !with_hash ? 0 : (cmp >= 0 ? a->hash[static_cast<size_t>(ka)] : b->hash[static_cast<size_t>(kb)]);
         if (cmp >= 0) c += uu * a->coef[static_cast<size_t>(ka)];
         if (cmp <= 0) c += vv * b->coef[static_cast<size_t>(kb)];
-        c %= zzp_p_;
+        c = mod_by(c, p, pinv);
         if (c != 0)
           {
             std::memcpy(mons.data() + n * W, m, W * sizeof(*m));
@@ -4173,8 +4184,8 @@ bool gbA::auto_reduce_settled(int i, int id)
     }
   // (the lead term of f is not cancelled, so f is not zero)
   const uint64_t cinv = inverse(fc[0]);
-  for (uint32_t &c : fc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
-  for (uint32_t &c : sc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
+  for (uint32_t &c : fc) c = static_cast<uint32_t>(mod_by(c * cinv, p, pinv));
+  for (uint32_t &c : sc) c = static_cast<uint32_t>(mod_by(c * cinv, p, pinv));
   invalidate_packed(i);
   packed_[static_cast<size_t>(i)] = narrow ? pack_bytes(fm8, fc, fh) : pack_words(fm, fc, fh);
   gi->g.f->coeff = elem_of(fc[0]);
@@ -4617,6 +4628,17 @@ ring_elem gbA::elem_of(uint32_t r) const
   return zzp_ring_->from_long(static_cast<long>(r));
 }
 
+uint64_t gbA::cancel_factor(uint32_t c, uint32_t lc) const
+{
+  const uint64_t p = zzp_p_;
+  const uint64_t a = p - c;  // (c is a residue 0..p-1)
+  if (lc == 1) return a == p ? 0 : a;
+  const uint64_t x = a * inverse(lc);
+  const uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * zzp_pinv_) >> 64);
+  const uint64_t r = x - q * p;
+  return r >= p ? r - p : r;
+}
+
 uint64_t gbA::inverse(uint32_t a) const
 {
   int64_t t = 0, newt = 1;
@@ -4977,7 +4999,7 @@ void gbA::engine_reduce_by(Sum *E, Sum *Es, const int32_t *t, uint32_t c, int w)
   const int32_t *g0 = g->mon_at(0, static_cast<size_t>(W), lead);
   R->get_monoid()->divide(t, g0, m);
   m[ns] = t[ns] - g0[ns];
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * inverse(g->coef[0])) % zzp_p_;
+  uint64_t v = cancel_factor(c, g->coef[0]);
   E->add_stream(g, v, m, 1);
   syz_add(Es, w, v, m, 0);
 }
@@ -5015,7 +5037,7 @@ bool gbA::start_s_pair_fast(spair *p, Sum *E, Sum *Es)
   xa[ns] = 0;
   xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
            b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
+  uint64_t v = cancel_factor(a->coef[0], b->coef[0]);
   E->add_stream(a, 1, xa, 1);
   E->add_stream(b, v, xb, 1);
   syz_add(Es, i, 1, xa, 0);
@@ -5050,7 +5072,7 @@ void gbA::lead_spoly_fast(spair *p)
   xa[ns] = 0;
   xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
            b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
+  uint64_t v = cancel_factor(a->coef[0], b->coef[0]);
   auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
     const int32_t *t = g->mon_at(static_cast<size_t>(k), static_cast<size_t>(W), r);
     M->mult(x, t, r);

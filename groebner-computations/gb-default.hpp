@@ -251,9 +251,12 @@ class gbA : public GBComputation
   const int *zzp_exp_;    // Z_mod: code -> residue, else null
   const int *zzp_log_;    // Z_mod: residue -> code, else null
   uint32_t zzp_p_;
+  uint64_t zzp_pinv_ = 0;  // floor((2^64 - 1) / p)
   uint32_t residue_of(ring_elem c) const;
   ring_elem elem_of(uint32_t r) const;
   uint64_t inverse(uint32_t a) const;
+  // (p - c) / lc mod p: the multiplier by which a term c cancels against lead coefficient lc
+  uint64_t cancel_factor(uint32_t c, uint32_t lc) const;
 
   void acquire(ZZpEngine *&E);
   void acquire(ZZpStreams *&E);
