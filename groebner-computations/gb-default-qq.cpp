@@ -55,21 +55,25 @@ uint64_t word_hash(const int32_t *m, size_t W)
 inline bool add_words(const int32_t *__restrict x, const int32_t *__restrict y, int32_t *__restrict r,
                       size_t W)
 {
-  size_t i = 0;
-  uint32_t bad = 0;
 #if defined(__SSE2__)
-  __m128i vbad = _mm_setzero_si128();
-  for (; i + 4 <= W; i += 4)
+  if (W >= 4)
     {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
-      const __m128i z = _mm_add_epi32(a, b);
-      vbad = _mm_or_si128(vbad, _mm_and_si128(_mm_xor_si128(a, z), _mm_xor_si128(b, z)));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(r + i), z);
+      __m128i vbad = _mm_setzero_si128();
+      auto step = [&](size_t i) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
+        const __m128i z = _mm_add_epi32(a, b);
+        vbad = _mm_or_si128(vbad, _mm_and_si128(_mm_xor_si128(a, z), _mm_xor_si128(b, z)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(r + i), z);
+      };
+      size_t i = 0;
+      for (; i + 4 <= W; i += 4) step(i);
+      if (i < W) step(W - 4);  // (the last four words again: the same sums)
+      return _mm_movemask_ps(_mm_castsi128_ps(vbad)) != 0;
     }
-  bad = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(vbad))) != 0 ? 0x80000000u : 0u;
 #endif
-  for (; i < W; i++)
+  uint32_t bad = 0;
+  for (size_t i = 0; i < W; i++)
     {
       const uint32_t a = static_cast<uint32_t>(x[i]), b = static_cast<uint32_t>(y[i]);
       const uint32_t z = a + b;
@@ -82,17 +86,22 @@ inline bool add_words(const int32_t *__restrict x, const int32_t *__restrict y, 
 // whether x and y have the same W words
 inline bool equal_words(const int32_t *x, const int32_t *y, size_t W)
 {
-  size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 4 <= W; i += 4)
+  if (W >= 4)
     {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xffff) return false;
+      auto same = [&](size_t i) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xffff;
+      };
+      size_t i = 0;
+      for (; i + 4 <= W; i += 4)
+        if (!same(i)) return false;
+      return i == W || same(W - 4);
     }
 #endif
   uint32_t d = 0;
-  for (; i < W; i++) d |= static_cast<uint32_t>(x[i] ^ y[i]);
+  for (size_t i = 0; i < W; i++) d |= static_cast<uint32_t>(x[i] ^ y[i]);
   return d == 0;
 }
 
