@@ -2096,6 +2096,7 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
       fast_zzp_ = true;
       zzp_p_ = static_cast<uint32_t>(charac);
       zzp_pinv_ = ~uint64_t{0} / zzp_p_;
+      plain_slots_ = !R->get_monoid()->has_packed_slots();
       engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
       hasher_ = engines_[0];
       if (Kp != nullptr)
@@ -4985,6 +4986,36 @@ void gbA::engine_load(ZZpStreams *E, gbvector *&f, PackedPoly *&fast)
   f = nullptr;
 }
 
+namespace {
+// r = x - y word by word; true when a word overflowed
+inline bool subtract_words(const int32_t *__restrict x, const int32_t *__restrict y, int32_t *__restrict r,
+                           size_t n)
+{
+  size_t i = 0;
+  uint32_t bad = 0;
+#if defined(__SSE2__)
+  __m128i vbad = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4)
+    {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
+      const __m128i z = _mm_sub_epi32(a, b);
+      vbad = _mm_or_si128(vbad, _mm_and_si128(_mm_xor_si128(a, b), _mm_xor_si128(a, z)));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(r + i), z);
+    }
+  bad = _mm_movemask_ps(_mm_castsi128_ps(vbad)) != 0 ? 0x80000000u : 0u;
+#endif
+  for (; i < n; i++)
+    {
+      const uint32_t a = static_cast<uint32_t>(x[i]), b = static_cast<uint32_t>(y[i]);
+      const uint32_t z = a - b;
+      bad |= (a ^ b) & (a ^ z);
+      r[i] = static_cast<int32_t>(z);
+    }
+  return (bad & 0x80000000u) != 0;
+}
+}  // namespace
+
 // Cancels the term (t, c) of the engine's sum by element w: adds the stream
 // -c/lc(w) * (t / lead(w)) * w[1..], and the same multiple of w's change
 // part into Es.
@@ -4997,7 +5028,14 @@ void gbA::engine_reduce_by(Sum *E, Sum *Es, const int32_t *t, uint32_t c, int w)
   int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   int32_t *lead = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   const int32_t *g0 = g->mon_at(0, static_cast<size_t>(W), lead);
-  R->get_monoid()->divide(t, g0, m);
+  if (plain_slots_)
+    {
+      // (Monoid::divide without packed slots)
+      if (subtract_words(t, g0, m, static_cast<size_t>(ns)))
+        safe::ov("monomial exponent overflow: int32_t - int32_t");
+    }
+  else
+    R->get_monoid()->divide(t, g0, m);
   m[ns] = t[ns] - g0[ns];
   uint64_t v = cancel_factor(c, g->coef[0]);
   E->add_stream(g, v, m, 1);

@@ -252,6 +252,7 @@ class gbA : public GBComputation
   const int *zzp_log_;    // Z_mod: residue -> code, else null
   uint32_t zzp_p_;
   uint64_t zzp_pinv_ = 0;  // floor((2^64 - 1) / p)
+  bool plain_slots_ = false;  // no packed slots: a quotient of monomials is a difference of words
   uint32_t residue_of(ring_elem c) const;
   ring_elem elem_of(uint32_t r) const;
   uint64_t inverse(uint32_t a) const;
