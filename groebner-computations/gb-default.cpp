@@ -4119,9 +4119,8 @@ bool gbA::auto_reduce_settled(int i, int id)
   // u a + v b, term by term (a and b sorted decreasingly), each monomial
   // read once; its hash goes along when both copies hold hashes.  Rows are
   // int32_t (read through mon_at) or, for two copies of bytes, int8_t.
-  std::vector<uint64_t> fh, sh;
-  auto combine = [&](auto row0, const PackedPoly *a, const PackedPoly *b, auto &mons,
-                     std::vector<uint32_t> &coefs, std::vector<uint64_t> &hashes) {
+  auto combine = [&](auto row0, const PackedPoly *a, const PackedPoly *b, auto &mons, auto &coefs,
+                     auto &hashes) {
     using Row = decltype(row0);
     const int na = a == nullptr ? 0 : a->n, nb = b == nullptr ? 0 : b->n;
     const bool with_hash = (na == 0 || a->hash.size() == static_cast<size_t>(na)) &&
@@ -4170,25 +4169,52 @@ bool gbA::auto_reduce_settled(int i, int id)
     coefs.resize(n);
     if (with_hash) hashes.resize(n);
   };
-  std::vector<int32_t> fm, sm;
-  std::vector<int8_t> fm8, sm8;
-  std::vector<uint32_t> fc, sc;
+  const bool up = R->get_monoid()->component_ascending();
   if (narrow)
     {
-      combine(static_cast<const int8_t *>(nullptr), A, B, fm8, fc, fh);
-      if (syz) combine(static_cast<const int8_t *>(nullptr), As, Bs, sm8, sc, sh);
+      // (the results are made in the vectors of the new copies)
+      PackedPoly *F8 = new_byte_copy();
+      PackedPoly *S8 = syz ? new_byte_copy() : nullptr;
+      combine(static_cast<const int8_t *>(nullptr), A, B, F8->mon8, F8->coef, F8->hash);
+      if (syz) combine(static_cast<const int8_t *>(nullptr), As, Bs, S8->mon8, S8->coef, S8->hash);
+      // (the lead term of f is not cancelled, so f is not zero)
+      const uint64_t cinv = inverse(F8->coef[0]);
+      for (PackedPoly *P : {F8, S8})
+        if (P != nullptr)
+          {
+            for (uint32_t &c : P->coef) c = static_cast<uint32_t>(mod_by(c * cinv, p, pinv));
+            finish_byte_copy(P);
+          }
+      invalidate_packed(i);
+      packed_[static_cast<size_t>(i)] = F8;
+      gi->g.f->coeff = elem_of(F8->coef[0]);
+      if (syz)
+        {
+          if (S8->n == 0)
+            {
+              recycle_packed(S8);
+              gi->g.fsyz = nullptr;
+            }
+          else
+            {
+              packed_syz_[static_cast<size_t>(i)] = S8;
+              const int32_t *m = S8->mon_at(0, W, bufa.data());
+              gi->g.fsyz = R->gbvector_raw_term(elem_of(S8->coef[0]), m, up ? m[W - 1] : -m[W - 1]);
+            }
+        }
+      return true;
     }
-  else
-    {
-      combine(static_cast<const int32_t *>(nullptr), A, B, fm, fc, fh);
-      if (syz) combine(static_cast<const int32_t *>(nullptr), As, Bs, sm, sc, sh);
-    }
+  std::vector<int32_t> fm, sm;
+  std::vector<uint32_t> fc, sc;
+  std::vector<uint64_t> fh, sh;
+  combine(static_cast<const int32_t *>(nullptr), A, B, fm, fc, fh);
+  if (syz) combine(static_cast<const int32_t *>(nullptr), As, Bs, sm, sc, sh);
   // (the lead term of f is not cancelled, so f is not zero)
   const uint64_t cinv = inverse(fc[0]);
   for (uint32_t &c : fc) c = static_cast<uint32_t>(mod_by(c * cinv, p, pinv));
   for (uint32_t &c : sc) c = static_cast<uint32_t>(mod_by(c * cinv, p, pinv));
   invalidate_packed(i);
-  packed_[static_cast<size_t>(i)] = narrow ? pack_bytes(fm8, fc, fh) : pack_words(fm, fc, fh);
+  packed_[static_cast<size_t>(i)] = pack_words(fm, fc, fh);
   gi->g.f->coeff = elem_of(fc[0]);
   if (syz)
     {
@@ -4196,38 +4222,33 @@ bool gbA::auto_reduce_settled(int i, int id)
         gi->g.fsyz = nullptr;
       else
         {
-          if (narrow)
-            {
-              packed_syz_[static_cast<size_t>(i)] = pack_bytes(sm8, sc, sh);
-              sm.assign(sm8.begin(), sm8.begin() + static_cast<std::ptrdiff_t>(W));
-            }
-          else
-            packed_syz_[static_cast<size_t>(i)] = pack_words(sm, sc, sh);
-          const bool up = R->get_monoid()->component_ascending();
+          packed_syz_[static_cast<size_t>(i)] = pack_words(sm, sc, sh);
           gi->g.fsyz = R->gbvector_raw_term(elem_of(sc[0]), sm.data(), up ? sm[W - 1] : -sm[W - 1]);
         }
     }
   return true;
 }
 
-// The copy pack_words makes of words that all fit a byte (given as bytes).
-gbA::PackedPoly *gbA::pack_bytes(const std::vector<int8_t> &mons, const std::vector<uint32_t> &coefs,
-                                 const std::vector<uint64_t> &hashes) const
+// An empty copy in the form pack_words gives words that all fit a byte
+// (mon8, coef and hash to be filled, then finish_byte_copy).
+gbA::PackedPoly *gbA::new_byte_copy() const
 {
   const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
   PackedPoly *P = new_packed();
   P->fit(0, W);
   raw_vector<int32_t>().swap(P->mon);
   P->narrow = true;
-  P->mon8.reserve(mons.size());
-  P->mon8.assign(mons.begin(), mons.end());
-  P->coef.reserve(coefs.size());
-  P->coef.assign(coefs.begin(), coefs.end());
-  P->hash.reserve(coefs.size());
-  P->hash.assign(hashes.begin(), hashes.end());
-  P->n = static_cast<int>(coefs.size());
-  P->maxabs = max_abs_bytes(mons.data(), mons.size());
   return P;
+}
+
+// Its term count and largest word; room it does not need given back.
+void gbA::finish_byte_copy(PackedPoly *P) const
+{
+  P->n = static_cast<int>(P->coef.size());
+  P->maxabs = max_abs_bytes(P->mon8.data(), P->mon8.size());
+  if (P->mon8.capacity() > 2 * P->mon8.size() + 64) P->mon8.shrink_to_fit();
+  if (P->coef.capacity() > 2 * P->coef.size() + 16) P->coef.shrink_to_fit();
+  if (P->hash.capacity() > 2 * P->hash.size() + 16) P->hash.shrink_to_fit();
 }
 
 gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,

@@ -465,8 +465,8 @@ class gbA : public GBComputation
   // (hashes: those of the monomials, or empty to compute them)
   PackedPoly *pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
                          const std::vector<uint64_t> &hashes) const;
-  PackedPoly *pack_bytes(const std::vector<int8_t> &mons, const std::vector<uint32_t> &coefs,
-                         const std::vector<uint64_t> &hashes) const;
+  PackedPoly *new_byte_copy() const;
+  void finish_byte_copy(PackedPoly *P) const;
   // Terms first.. of a packed element copy, as a new vector.
   gbvector *unpack_copy(const PackedPoly *P, int first) const;
   // The whole f of element i: g.f itself, or a copy made in tmp (for text).
