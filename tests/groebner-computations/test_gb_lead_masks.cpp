@@ -58,7 +58,7 @@ struct Checked
 // components, with removals and indices inserted out of order.
 TEST(GbLeadMasks, AgreesWithBruteForce)
 {
-  for (int nvars : {1, 3, 8, 9, 15, 16, 17, 40, 64, 70})
+  for (int nvars : {0, 1, 3, 8, 9, 15, 16, 17, 40, 64, 70})
     {
       SCOPED_TRACE(nvars);
       std::mt19937 gen(static_cast<unsigned>(nvars) * 7919u);
