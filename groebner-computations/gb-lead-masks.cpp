@@ -53,16 +53,19 @@ LeadMaskTable::LeadMaskTable(int nvars) : nvars_(nvars < 0 ? 0 : nvars)
 
 uint64_t LeadMaskTable::mask_and_signature(const int *e, uint16_t &sig) const
 {
-  const auto &reached = reached_thresholds();
+  const uint8_t *reached = reached_thresholds().data();
+  const uint64_t *bits = bits_.data();
+  const uint16_t *sig_bits = sig_bits_.data();
+  const int n = nvars_;
   uint64_t m = 0;
   unsigned s = 0;
-  for (int i = 0; i < nvars_; i++)
+  for (int i = 0; i < n; i++, bits += 17, sig_bits += 17)
     {
       const int a = e[i];
-      const int v = a < 0 ? 0 : (a > 256 ? 256 : a);
-      const size_t at = static_cast<size_t>(i) * 17 + reached[static_cast<size_t>(v)];
-      m |= bits_[at];
-      s |= sig_bits_[at];
+      const unsigned v = a <= 0 ? 0u : (a >= 256 ? 256u : static_cast<unsigned>(a));
+      const unsigned k = reached[v];
+      m |= bits[k];
+      s |= sig_bits[k];
     }
   sig = static_cast<uint16_t>(s);
   return m;
