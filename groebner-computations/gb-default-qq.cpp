@@ -6,6 +6,9 @@
 #include "groebner-computations/gb-default-qq.hpp"
 
 #include <alloca.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -46,6 +49,60 @@ uint64_t word_hash(const int32_t *m, size_t W)
       h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * (z | 1);
     }
   return h;
+}
+
+// r = x + y word by word; true when a word overflowed
+inline bool add_words(const int32_t *__restrict x, const int32_t *__restrict y, int32_t *__restrict r,
+                      size_t W)
+{
+#if defined(__SSE2__)
+  if (W >= 4)
+    {
+      __m128i vbad = _mm_setzero_si128();
+      auto step = [&](size_t i) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
+        const __m128i z = _mm_add_epi32(a, b);
+        vbad = _mm_or_si128(vbad, _mm_and_si128(_mm_xor_si128(a, z), _mm_xor_si128(b, z)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(r + i), z);
+      };
+      size_t i = 0;
+      for (; i + 4 <= W; i += 4) step(i);
+      if (i < W) step(W - 4);  // (the last four words again: the same sums)
+      return _mm_movemask_ps(_mm_castsi128_ps(vbad)) != 0;
+    }
+#endif
+  uint32_t bad = 0;
+  for (size_t i = 0; i < W; i++)
+    {
+      const uint32_t a = static_cast<uint32_t>(x[i]), b = static_cast<uint32_t>(y[i]);
+      const uint32_t z = a + b;
+      bad |= (a ^ z) & (b ^ z);
+      r[i] = static_cast<int32_t>(z);
+    }
+  return (bad & 0x80000000u) != 0;
+}
+
+// whether x and y have the same W words
+inline bool equal_words(const int32_t *x, const int32_t *y, size_t W)
+{
+#if defined(__SSE2__)
+  if (W >= 4)
+    {
+      auto same = [&](size_t i) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xffff;
+      };
+      size_t i = 0;
+      for (; i + 4 <= W; i += 4)
+        if (!same(i)) return false;
+      return i == W || same(W - 4);
+    }
+#endif
+  uint32_t d = 0;
+  for (size_t i = 0; i < W; i++) d |= static_cast<uint32_t>(x[i] ^ y[i]);
+  return d == 0;
 }
 
 void clear_pool(mpz_pool &pool)
@@ -170,12 +227,7 @@ class gbA::QQReduction::Sum
     heap_[i] = x;
   }
 
-  bool same_words(const int32_t *x, const int32_t *y) const
-  {
-    uint32_t d = 0;
-    for (size_t i = 0; i < W; i++) d |= static_cast<uint32_t>(x[i] ^ y[i]);
-    return d == 0;
-  }
+  bool same_words(const int32_t *x, const int32_t *y) const { return equal_words(x, y, W); }
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> 20) & mask_; }
   void rehash(size_t size)
   {
@@ -201,15 +253,7 @@ class gbA::QQReduction::Sum
     const int32_t *a = shift_.data() + k * W;
     const int32_t *b = g.mon.data() + p * W;
     int32_t *r = buf_.data();
-    uint32_t bad = 0;
-    for (size_t i = 0; i < W; i++)
-      {
-        uint32_t x = static_cast<uint32_t>(a[i]), y = static_cast<uint32_t>(b[i]);
-        uint32_t z = x + y;
-        bad |= (x ^ z) & (y ^ z);
-        r[i] = static_cast<int32_t>(z);
-      }
-    if ((bad & 0x80000000u) != 0) safe::ov("monomial exponent overflow: int32_t + int32_t");
+    if (add_words(a, b, r, W)) safe::ov("monomial exponent overflow: int32_t + int32_t");
     uint64_t h = shash_[k] + g.hash[p];
     size_t i = slot_of(h);
     for (;;)

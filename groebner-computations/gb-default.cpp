@@ -2095,6 +2095,8 @@ void gbA::initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weight
     {
       fast_zzp_ = true;
       zzp_p_ = static_cast<uint32_t>(charac);
+      zzp_pinv_ = ~uint64_t{0} / zzp_p_;
+      plain_slots_ = !R->get_monoid()->has_packed_slots();
       engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
       hasher_ = engines_[0];
       if (Kp != nullptr)
@@ -2206,6 +2208,7 @@ void gbA::remove_gb()
     }
   delete lookup;
   lookup = nullptr;
+  lead_masks_.reset();
   delete lookupZZ;
   lookupZZ = nullptr;
   delete spair_stash;
@@ -3245,39 +3248,6 @@ int gbA::get_resolved_gb_index(int i) const
   return r;
 }
 
-// A divisibility filter: bit b stands for "exponent of variable v at least
-// t" for a few thresholds t per variable (1, 2, 3, 4, 6, 8, ... as the 64
-// bits allow).  A divisor's bits are a subset of the multiple's.
-uint64_t gbA::lead_mask(const_exponents e) const
-{
-  // reached[v]: the thresholds at most v (v = 0 .. 256)
-  static const std::array<uint8_t, 257> reached = [] {
-    static const int thresholds[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
-    std::array<uint8_t, 257> r{};
-    for (int v = 0; v <= 256; v++)
-      for (int t : thresholds) r[static_cast<size_t>(v)] += (v >= t ? 1 : 0);
-    return r;
-  }();
-  uint64_t m = 0;
-  int per = nvars > 0 ? 64 / nvars : 0;
-  if (per > 16) per = 16;
-  if (per == 0)
-    {
-      for (int i = 0; i < nvars; i++)
-        if (e[i] > 0) m |= static_cast<uint64_t>(1) << (i & 63);
-      return m;
-    }
-  // the bits of variable i are i * per .. i * per + per - 1, the first of
-  // them set for every threshold reached
-  for (int i = 0; i < nvars; i++)
-    {
-      const int v = e[i] < 0 ? 0 : (e[i] > 256 ? 256 : e[i]);
-      const int k = std::min<int>(per, reached[static_cast<size_t>(v)]);
-      m |= ((uint64_t{1} << k) - 1) << (i * per);
-    }
-  return m;
-}
-
 int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
 {
   int ealpha = degf - weightInfo_->exponents_weight(e, x);
@@ -3310,50 +3280,7 @@ int gbA::find_good_divisor(const_exponents e, int x, int degf, int &result_gap)
       ringtable->find_divisors(-1, e, 1, &divisors_);
       for (MonomialTable::mon_term *t : divisors_) cand_.push_back(t->_val);
     }
-  if (x > 0 && x < static_cast<int>(flat_leads_.size()))
-    {
-      const uint64_t emask = lead_mask(e);
-      const FlatLeads &L = flat_leads_[static_cast<size_t>(x)];
-      const uint64_t *mk = L.masks.data();
-      const size_t nl = L.masks.size();
-      auto consider = [&](size_t j) {
-        const int idx = L.idx[j];
-        const_exponents lead = gb[static_cast<size_t>(idx)]->lead;
-        for (int i = 0; i < nvars; i++)
-          if (lead[i] > e[i]) return;
-        cand_.push_back(idx);
-      };
-      size_t j = 0;
-#if defined(__SSE2__)
-      // two masks at a time: a lane passes when (mask & ~emask) is zero
-      const __m128i outside = _mm_set1_epi64x(static_cast<long long>(~emask));
-      const __m128i zero = _mm_setzero_si128();
-      // (both halves of a lane or'ed into each: a lane is zero when they are)
-      auto passing = [&](size_t at) {
-        __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(mk + at)), outside);
-        v = _mm_or_si128(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-        return _mm_cmpeq_epi32(v, zero);
-      };
-      for (; j + 4 <= nl; j += 4)
-        {
-          const __m128i a = passing(j), b = passing(j + 2);
-          if (_mm_movemask_epi8(_mm_or_si128(a, b)) == 0) continue;
-          const int za = _mm_movemask_epi8(a), zb = _mm_movemask_epi8(b);
-          if ((za & 0xff) != 0) consider(j);
-          if ((za & 0xff00) != 0) consider(j + 1);
-          if ((zb & 0xff) != 0) consider(j + 2);
-          if ((zb & 0xff00) != 0) consider(j + 3);
-        }
-      for (; j + 2 <= nl; j += 2)
-        {
-          const int z = _mm_movemask_epi8(passing(j));
-          if ((z & 0xff) != 0) consider(j);
-          if ((z & 0xff00) != 0) consider(j + 1);
-        }
-#endif
-      for (; j < nl; j++)
-        if ((mk[j] & ~emask) == 0) consider(j);
-    }
+  if (x > 0 && lead_masks_ != nullptr) lead_masks_->find_divisors(x, e, cand_);
   int n = static_cast<int>(cand_.size());
 
   if (Xq_gbTrace == 15 && n > 1)
@@ -3909,9 +3836,8 @@ void gbA::insert_gb(POLY f, int minlevel)
   else
     {
       lookup->insert(g->lead, x, me);
-      if (static_cast<int>(flat_leads_.size()) <= x) flat_leads_.resize(static_cast<size_t>(x) + 1);
-      flat_leads_[static_cast<size_t>(x)].masks.push_back(lead_mask(g->lead));
-      flat_leads_[static_cast<size_t>(x)].idx.push_back(me);
+      if (lead_masks_ == nullptr) lead_masks_ = std::make_unique<LeadMaskTable>(nvars);
+      lead_masks_->insert(x, g->lead, me);
     }
 
   if (Xq_gbTrace == 15)
@@ -4082,6 +4008,63 @@ void gbA::settle_element(int i)
   g->lead_only = true;
 }
 
+namespace {
+// compare_rows on rows of one byte a word
+inline int compare_bytes(const int8_t *a, const int8_t *b, int sbc, int ns)
+{
+  for (int i = 0; i < sbc; i++)
+    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+  if (a[ns] != b[ns]) return a[ns] > b[ns] ? 1 : -1;
+  for (int i = sbc; i < ns; i++)
+    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+  return 0;
+}
+
+// a mod p for any 64-bit a, with pinv = floor((2^64 - 1) / p) (the estimated
+// quotient is low by at most one)
+inline uint64_t mod_by(uint64_t a, uint64_t p, uint64_t pinv)
+{
+  const uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(a) * pinv) >> 64);
+  const uint64_t r = a - q * p;
+  return r >= p ? r - p : r;
+}
+
+// The largest absolute value of n bytes (0 for none).
+int max_abs_bytes(const int8_t *p, size_t n)
+{
+  int hi = 0, lo = 0;
+  size_t k = 0;
+#if defined(__SSE2__)
+  if (n >= 16)
+    {
+      // (biased by 128, the bytes compare as unsigned ones)
+      const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+      __m128i vhi = _mm_setzero_si128(), vlo = _mm_set1_epi8(static_cast<char>(0xff));
+      for (; k + 16 <= n; k += 16)
+        {
+          const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)), bias);
+          vhi = _mm_max_epu8(vhi, v);
+          vlo = _mm_min_epu8(vlo, v);
+        }
+      alignas(16) uint8_t h[16], l[16];
+      _mm_store_si128(reinterpret_cast<__m128i *>(h), vhi);
+      _mm_store_si128(reinterpret_cast<__m128i *>(l), vlo);
+      for (int j = 0; j < 16; j++)
+        {
+          hi = std::max(hi, static_cast<int>(h[j]) - 128);
+          lo = std::min(lo, static_cast<int>(l[j]) - 128);
+        }
+    }
+#endif
+  for (; k < n; k++)
+    {
+      hi = std::max(hi, static_cast<int>(p[k]));
+      lo = std::min(lo, static_cast<int>(p[k]));
+    }
+  return std::max(hi, -lo);
+}
+}  // namespace
+
 // f = u f + v g, made monic, as gbvector_auto_reduce does on the lists,
 // with f and its change part read and written as packed copies.
 bool gbA::auto_reduce_settled(int i, int id)
@@ -4092,16 +4075,39 @@ bool gbA::auto_reduce_settled(int i, int id)
   const PackedPoly *A = packed(i);
   const PackedPoly *B = packed(id);
   const int ns = R->get_monoid()->monomial_size();
+  const int sbc = R->get_monoid()->slots_before_component();
   const size_t W = static_cast<size_t>(ns) + 1;
   const ZZpEngine *E = hasher_;
   std::vector<int32_t> bufa(W), bufb(W);
-  const int32_t *b0 = B->mon_at(0, W, bufb.data());
+  const bool syz = gi->g.fsyz != nullptr || gj->g.fsyz != nullptr;
+  const PackedPoly *As = gi->g.fsyz != nullptr ? packed_syz(i) : nullptr;
+  const PackedPoly *Bs = gj->g.fsyz != nullptr ? packed_syz(id) : nullptr;
+  // Copies of one byte a word, with their hashes (the usual form): merged
+  // as bytes, the result is in that form too.
+  auto bytes = [](const PackedPoly *x) {
+    return x == nullptr || (x->narrow && !x->tiny && x->hash.size() == static_cast<size_t>(x->n));
+  };
+  const bool narrow = bytes(A) && bytes(B) && bytes(As) && bytes(Bs);
   int t = -1;
-  for (int k = 0; k < A->n; k++)
+  if (narrow)
     {
-      int cmp = E->compare(A->mon_at(static_cast<size_t>(k), W, bufa.data()), b0);
-      if (cmp == 0) t = k;
-      if (cmp <= 0) break;
+      const int8_t *b0 = B->mon8.data();
+      for (int k = 0; k < A->n; k++)
+        {
+          int cmp = compare_bytes(A->mon8.data() + static_cast<size_t>(k) * W, b0, sbc, ns);
+          if (cmp == 0) t = k;
+          if (cmp <= 0) break;
+        }
+    }
+  else
+    {
+      const int32_t *b0 = B->mon_at(0, W, bufb.data());
+      for (int k = 0; k < A->n; k++)
+        {
+          int cmp = E->compare(A->mon_at(static_cast<size_t>(k), W, bufa.data()), b0);
+          if (cmp == 0) t = k;
+          if (cmp <= 0) break;
+        }
     }
   if (t < 0) return true;  // nothing to cancel
   if (t == 0) return false;
@@ -4109,39 +4115,106 @@ bool gbA::auto_reduce_settled(int i, int id)
   ring_elem u, v;
   K->syzygy(elem_of(A->coef[static_cast<size_t>(t)]), elem_of(B->coef[0]), u, v);
   const uint64_t uu = residue_of(u), vv = residue_of(v);
-  // u a + v b, term by term (a and b sorted decreasingly)
-  auto combine = [&](const PackedPoly *a, const PackedPoly *b, std::vector<int32_t> &mons,
-                     std::vector<uint32_t> &coefs) {
+  const uint64_t p = zzp_p_, pinv = ~uint64_t{0} / p;
+  // u a + v b, term by term (a and b sorted decreasingly), each monomial
+  // read once; its hash goes along when both copies hold hashes.  Rows are
+  // int32_t (read through mon_at) or, for two copies of bytes, int8_t.
+  auto combine = [&](auto row0, const PackedPoly *a, const PackedPoly *b, auto &mons, auto &coefs,
+                     auto &hashes) {
+    using Row = decltype(row0);
     const int na = a == nullptr ? 0 : a->n, nb = b == nullptr ? 0 : b->n;
+    const bool with_hash = (na == 0 || a->hash.size() == static_cast<size_t>(na)) &&
+                           (nb == 0 || b->hash.size() == static_cast<size_t>(nb));
+    auto row = [&](const PackedPoly *x, int k, std::vector<int32_t> &buf) -> Row {
+      if constexpr (std::is_same_v<Row, const int8_t *>)
+        return x->mon8.data() + static_cast<size_t>(k) * W;
+      else
+        return x->mon_at(static_cast<size_t>(k), W, buf.data());
+    };
+    auto cmp_rows = [&](Row x, Row y) {
+      if constexpr (std::is_same_v<Row, const int8_t *>)
+        return compare_bytes(x, y, sbc, ns);
+      else
+        return E->compare(x, y);
+    };
+    const size_t most = static_cast<size_t>(na) + static_cast<size_t>(nb);
+    mons.resize(most * W);
+    coefs.resize(most);
+    if (with_hash) hashes.resize(most);
+    size_t n = 0;
     int ka = 0, kb = 0;
-    while (ka < na || kb < nb)
+    Row ma = na > 0 ? row(a, 0, bufa) : nullptr;
+    Row mb = nb > 0 ? row(b, 0, bufb) : nullptr;
+    while (ma != nullptr || mb != nullptr)
       {
-        const int32_t *ma = ka < na ? a->mon_at(static_cast<size_t>(ka), W, bufa.data()) : nullptr;
-        const int32_t *mb = kb < nb ? b->mon_at(static_cast<size_t>(kb), W, bufb.data()) : nullptr;
-        int cmp = ma == nullptr ? -1 : (mb == nullptr ? 1 : E->compare(ma, mb));
+        const int cmp = ma == nullptr ? -1 : (mb == nullptr ? 1 : cmp_rows(ma, mb));
         uint64_t c = 0;
-        const int32_t *m = cmp >= 0 ? ma : mb;
-        if (cmp >= 0) c += uu * a->coef[static_cast<size_t>(ka++)];
-        if (cmp <= 0) c += vv * b->coef[static_cast<size_t>(kb++)];
-        c %= zzp_p_;
-        if (c == 0) continue;
-        mons.insert(mons.end(), m, m + W);
-        coefs.push_back(static_cast<uint32_t>(c));
+        const Row m = cmp >= 0 ? ma : mb;
+        const uint64_t h =
+            !with_hash ? 0 : (cmp >= 0 ? a->hash[static_cast<size_t>(ka)] : b->hash[static_cast<size_t>(kb)]);
+        if (cmp >= 0) c += uu * a->coef[static_cast<size_t>(ka)];
+        if (cmp <= 0) c += vv * b->coef[static_cast<size_t>(kb)];
+        c = mod_by(c, p, pinv);
+        if (c != 0)
+          {
+            std::memcpy(mons.data() + n * W, m, W * sizeof(*m));
+            coefs[n] = static_cast<uint32_t>(c);
+            if (with_hash) hashes[n] = h;
+            n++;
+          }
+        if (cmp >= 0) ma = ++ka < na ? row(a, ka, bufa) : nullptr;
+        if (cmp <= 0) mb = ++kb < nb ? row(b, kb, bufb) : nullptr;
       }
+    mons.resize(n * W);
+    coefs.resize(n);
+    if (with_hash) hashes.resize(n);
   };
+  const bool up = R->get_monoid()->component_ascending();
+  if (narrow)
+    {
+      // (the results are made in the vectors of the new copies)
+      PackedPoly *F8 = new_byte_copy();
+      PackedPoly *S8 = syz ? new_byte_copy() : nullptr;
+      combine(static_cast<const int8_t *>(nullptr), A, B, F8->mon8, F8->coef, F8->hash);
+      if (syz) combine(static_cast<const int8_t *>(nullptr), As, Bs, S8->mon8, S8->coef, S8->hash);
+      // (the lead term of f is not cancelled, so f is not zero)
+      const uint64_t cinv = inverse(F8->coef[0]);
+      for (PackedPoly *P : {F8, S8})
+        if (P != nullptr)
+          {
+            for (uint32_t &c : P->coef) c = static_cast<uint32_t>(mod_by(c * cinv, p, pinv));
+            finish_byte_copy(P);
+          }
+      invalidate_packed(i);
+      packed_[static_cast<size_t>(i)] = F8;
+      gi->g.f->coeff = elem_of(F8->coef[0]);
+      if (syz)
+        {
+          if (S8->n == 0)
+            {
+              recycle_packed(S8);
+              gi->g.fsyz = nullptr;
+            }
+          else
+            {
+              packed_syz_[static_cast<size_t>(i)] = S8;
+              const int32_t *m = S8->mon_at(0, W, bufa.data());
+              gi->g.fsyz = R->gbvector_raw_term(elem_of(S8->coef[0]), m, up ? m[W - 1] : -m[W - 1]);
+            }
+        }
+      return true;
+    }
   std::vector<int32_t> fm, sm;
   std::vector<uint32_t> fc, sc;
-  combine(A, B, fm, fc);
-  const bool syz = gi->g.fsyz != nullptr || gj->g.fsyz != nullptr;
-  if (syz)
-    combine(gi->g.fsyz != nullptr ? packed_syz(i) : nullptr,
-            gj->g.fsyz != nullptr ? packed_syz(id) : nullptr, sm, sc);
+  std::vector<uint64_t> fh, sh;
+  combine(static_cast<const int32_t *>(nullptr), A, B, fm, fc, fh);
+  if (syz) combine(static_cast<const int32_t *>(nullptr), As, Bs, sm, sc, sh);
   // (the lead term of f is not cancelled, so f is not zero)
   const uint64_t cinv = inverse(fc[0]);
-  for (uint32_t &c : fc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
-  for (uint32_t &c : sc) c = static_cast<uint32_t>((c * cinv) % zzp_p_);
+  for (uint32_t &c : fc) c = static_cast<uint32_t>(mod_by(c * cinv, p, pinv));
+  for (uint32_t &c : sc) c = static_cast<uint32_t>(mod_by(c * cinv, p, pinv));
   invalidate_packed(i);
-  packed_[static_cast<size_t>(i)] = pack_words(fm, fc);
+  packed_[static_cast<size_t>(i)] = pack_words(fm, fc, fh);
   gi->g.f->coeff = elem_of(fc[0]);
   if (syz)
     {
@@ -4149,23 +4222,47 @@ bool gbA::auto_reduce_settled(int i, int id)
         gi->g.fsyz = nullptr;
       else
         {
-          packed_syz_[static_cast<size_t>(i)] = pack_words(sm, sc);
-          const bool up = R->get_monoid()->component_ascending();
+          packed_syz_[static_cast<size_t>(i)] = pack_words(sm, sc, sh);
           gi->g.fsyz = R->gbvector_raw_term(elem_of(sc[0]), sm.data(), up ? sm[W - 1] : -sm[W - 1]);
         }
     }
   return true;
 }
 
-gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons,
-                                 const std::vector<uint32_t> &coefs) const
+// An empty copy in the form pack_words gives words that all fit a byte
+// (mon8, coef and hash to be filled, then finish_byte_copy).
+gbA::PackedPoly *gbA::new_byte_copy() const
+{
+  const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+  PackedPoly *P = new_packed();
+  P->fit(0, W);
+  raw_vector<int32_t>().swap(P->mon);
+  P->narrow = true;
+  return P;
+}
+
+// Its term count and largest word; room it does not need given back.
+void gbA::finish_byte_copy(PackedPoly *P) const
+{
+  P->n = static_cast<int>(P->coef.size());
+  P->maxabs = max_abs_bytes(P->mon8.data(), P->mon8.size());
+  if (P->mon8.capacity() > 2 * P->mon8.size() + 64) P->mon8.shrink_to_fit();
+  if (P->coef.capacity() > 2 * P->coef.size() + 16) P->coef.shrink_to_fit();
+  if (P->hash.capacity() > 2 * P->hash.size() + 16) P->hash.shrink_to_fit();
+}
+
+gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
+                                 const std::vector<uint64_t> &hashes) const
 {
   const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
   PackedPoly *P = new_packed();
   P->fit(coefs.size(), W);
   P->mon.assign(mons.begin(), mons.end());
   P->coef.assign(coefs.begin(), coefs.end());
-  for (size_t k = 0; k < coefs.size(); k++) P->hash.push_back(hasher_->hash_of(mons.data() + k * W));
+  if (hashes.size() == coefs.size())
+    P->hash.assign(hashes.begin(), hashes.end());
+  else
+    for (size_t k = 0; k < coefs.size(); k++) P->hash.push_back(hasher_->hash_of(mons.data() + k * W));
   P->n = static_cast<int>(coefs.size());
   narrow_copy(P);  // the form pack gives
   return P;
@@ -4553,6 +4650,17 @@ ring_elem gbA::elem_of(uint32_t r) const
   return zzp_ring_->from_long(static_cast<long>(r));
 }
 
+uint64_t gbA::cancel_factor(uint32_t c, uint32_t lc) const
+{
+  const uint64_t p = zzp_p_;
+  const uint64_t a = p - c;  // (c is a residue 0..p-1)
+  if (lc == 1) return a == p ? 0 : a;
+  const uint64_t x = a * inverse(lc);
+  const uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * zzp_pinv_) >> 64);
+  const uint64_t r = x - q * p;
+  return r >= p ? r - p : r;
+}
+
 uint64_t gbA::inverse(uint32_t a) const
 {
   int64_t t = 0, newt = 1;
@@ -4899,6 +5007,36 @@ void gbA::engine_load(ZZpStreams *E, gbvector *&f, PackedPoly *&fast)
   f = nullptr;
 }
 
+namespace {
+// r = x - y word by word; true when a word overflowed
+inline bool subtract_words(const int32_t *__restrict x, const int32_t *__restrict y, int32_t *__restrict r,
+                           size_t n)
+{
+  size_t i = 0;
+  uint32_t bad = 0;
+#if defined(__SSE2__)
+  __m128i vbad = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4)
+    {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
+      const __m128i z = _mm_sub_epi32(a, b);
+      vbad = _mm_or_si128(vbad, _mm_and_si128(_mm_xor_si128(a, b), _mm_xor_si128(a, z)));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(r + i), z);
+    }
+  bad = _mm_movemask_ps(_mm_castsi128_ps(vbad)) != 0 ? 0x80000000u : 0u;
+#endif
+  for (; i < n; i++)
+    {
+      const uint32_t a = static_cast<uint32_t>(x[i]), b = static_cast<uint32_t>(y[i]);
+      const uint32_t z = a - b;
+      bad |= (a ^ b) & (a ^ z);
+      r[i] = static_cast<int32_t>(z);
+    }
+  return (bad & 0x80000000u) != 0;
+}
+}  // namespace
+
 // Cancels the term (t, c) of the engine's sum by element w: adds the stream
 // -c/lc(w) * (t / lead(w)) * w[1..], and the same multiple of w's change
 // part into Es.
@@ -4911,9 +5049,16 @@ void gbA::engine_reduce_by(Sum *E, Sum *Es, const int32_t *t, uint32_t c, int w)
   int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   int32_t *lead = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   const int32_t *g0 = g->mon_at(0, static_cast<size_t>(W), lead);
-  R->get_monoid()->divide(t, g0, m);
+  if (plain_slots_)
+    {
+      // (Monoid::divide without packed slots)
+      if (subtract_words(t, g0, m, static_cast<size_t>(ns)))
+        safe::ov("monomial exponent overflow: int32_t - int32_t");
+    }
+  else
+    R->get_monoid()->divide(t, g0, m);
   m[ns] = t[ns] - g0[ns];
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - c) * inverse(g->coef[0])) % zzp_p_;
+  uint64_t v = cancel_factor(c, g->coef[0]);
   E->add_stream(g, v, m, 1);
   syz_add(Es, w, v, m, 0);
 }
@@ -4951,7 +5096,7 @@ bool gbA::start_s_pair_fast(spair *p, Sum *E, Sum *Es)
   xa[ns] = 0;
   xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
            b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
+  uint64_t v = cancel_factor(a->coef[0], b->coef[0]);
   E->add_stream(a, 1, xa, 1);
   E->add_stream(b, v, xb, 1);
   syz_add(Es, i, 1, xa, 0);
@@ -4986,7 +5131,7 @@ void gbA::lead_spoly_fast(spair *p)
   xa[ns] = 0;
   xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
            b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
-  uint64_t v = (static_cast<uint64_t>(zzp_p_ - a->coef[0]) * inverse(b->coef[0])) % zzp_p_;
+  uint64_t v = cancel_factor(a->coef[0], b->coef[0]);
   auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
     const int32_t *t = g->mon_at(static_cast<size_t>(k), static_cast<size_t>(W), r);
     M->mult(x, t, r);

@@ -22,9 +22,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
+#include "groebner-computations/gb-lead-masks.hpp"
 #include "groebner-computations/gbvector.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "groebner-computations/reducedgb.hpp"
@@ -202,15 +204,9 @@ class gbA : public GBComputation
   int divisor_previous;
   int divisor_previous_comp;
 
-  // The lead terms of lead_table again, per component in insertion order,
-  // in flat arrays for fast scans.
-  struct FlatLeads
-  {
-    std::vector<uint64_t> masks;  // divisibility masks, scanned two at a time
-    std::vector<int> idx;         // element indices
-  };
-  std::vector<FlatLeads> flat_leads_;
-  uint64_t lead_mask(const_exponents e) const;
+  // The lead terms of lookup again, with divisibility masks in flat arrays
+  // for fast scans (over fields; set up with the ring's variables).
+  std::unique_ptr<LeadMaskTable> lead_masks_;
 
   // scratch of find_good_divisor
   gc_vector<MonomialTable::mon_term *> divisors_;
@@ -255,9 +251,13 @@ class gbA : public GBComputation
   const int *zzp_exp_;    // Z_mod: code -> residue, else null
   const int *zzp_log_;    // Z_mod: residue -> code, else null
   uint32_t zzp_p_;
+  uint64_t zzp_pinv_ = 0;  // floor((2^64 - 1) / p)
+  bool plain_slots_ = false;  // no packed slots: a quotient of monomials is a difference of words
   uint32_t residue_of(ring_elem c) const;
   ring_elem elem_of(uint32_t r) const;
   uint64_t inverse(uint32_t a) const;
+  // (p - c) / lc mod p: the multiplier by which a term c cancels against lead coefficient lc
+  uint64_t cancel_factor(uint32_t c, uint32_t lc) const;
 
   void acquire(ZZpEngine *&E);
   void acquire(ZZpStreams *&E);
@@ -462,7 +462,11 @@ class gbA : public GBComputation
   // (the lists of i stay lead terms).  False when it cannot (the lead term
   // of i would cancel, or the trace shows the lists): then nothing changed.
   bool auto_reduce_settled(int i, int id);
-  PackedPoly *pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs) const;
+  // (hashes: those of the monomials, or empty to compute them)
+  PackedPoly *pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
+                         const std::vector<uint64_t> &hashes) const;
+  PackedPoly *new_byte_copy() const;
+  void finish_byte_copy(PackedPoly *P) const;
   // Terms first.. of a packed element copy, as a new vector.
   gbvector *unpack_copy(const PackedPoly *P, int first) const;
   // The whole f of element i: g.f itself, or a copy made in tmp (for text).
