@@ -160,6 +160,28 @@ void unpack_nibbles(const uint8_t *__restrict in, int32_t *__restrict out, size_
     }
 }
 
+// The same into bytes: out[2i] = in[i] & 15, out[2i+1] = in[i] >> 4.
+void unpack_nibbles8(const uint8_t *__restrict in, uint8_t *__restrict out, size_t n)
+{
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(0x0f);
+  for (; i + 16 <= n; i += 16)
+    {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+      const __m128i l = _mm_and_si128(x, low);
+      const __m128i h = _mm_and_si128(_mm_srli_epi16(x, 4), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i), _mm_unpacklo_epi8(l, h));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i + 16), _mm_unpackhi_epi8(l, h));
+    }
+#endif
+  for (; i < n; i++)
+    {
+      out[2 * i] = in[i] & 15;
+      out[2 * i + 1] = static_cast<uint8_t>(in[i] >> 4);
+    }
+}
+
 // out[k] = in[k] for n residues below 2^16; eight at a time where SSE2 is
 // at hand (shifted by 2^15 into the range of the signed packing, and back).
 void narrow_residues(const uint32_t *__restrict in, uint16_t *__restrict out, size_t n)
@@ -538,6 +560,53 @@ class gbA::ZZpEngine
   {
     return static_cast<uint32_t>(!rot_ ? k : (k == 0 ? nrun_ - 1 : k - 1));
   }
+  // A run loaded from a form of one byte a word stays in bytes (brun_):
+  // the rows 0 .. nb_-1 are in runb_, their pool rows unused, so that a
+  // resume widens nothing and a pause copies those rows out as they are.
+  // The pool rows are made (materialize_run) only when the sum leaves the
+  // exact hashes or its paused form needs full words.
+  raw_vector<int8_t> runb_;
+  size_t nb_ = 0;
+  bool brun_ = false;
+  const int8_t *brow(uint32_t i) const { return runb_.data() + static_cast<size_t>(i) * static_cast<size_t>(W); }
+  // The row of monomial i (widened into buf when it is a row in bytes).
+  const int32_t *row(uint32_t i, int32_t *buf) const
+  {
+    if (!brun_ || i >= nb_) return mon(i);
+    const int8_t *b = brow(i);
+    for (int j = 0; j < W; j++) buf[j] = b[j];
+    return buf;
+  }
+  HeapEntry run_entry(size_t k) const
+  {
+    const uint32_t i = run_idx(k);
+    if (!brun_) return entry_of(mon(i), i);
+    if (W < 4)
+      {
+        int32_t buf[4];
+        return entry_of(row(i, buf), i);
+      }
+    const int8_t *b = brow(i);
+    const uint64_t w0 = static_cast<uint32_t>(static_cast<int32_t>(b[ord4_[0]])) ^ 0x80000000u;
+    const uint64_t w1 = static_cast<uint32_t>(static_cast<int32_t>(b[ord4_[1]])) ^ 0x80000000u;
+    const uint64_t w2 = static_cast<uint32_t>(static_cast<int32_t>(b[ord4_[2]])) ^ 0x80000000u;
+    const uint64_t w3 = static_cast<uint32_t>(static_cast<int32_t>(b[ord4_[3]])) ^ 0x80000000u;
+    return HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, i};
+  }
+  // The order of run entry r (its row ri) and heap entry e.
+  int compare_run(const HeapEntry &r, const int32_t *ri, const HeapEntry &e) const
+  {
+    if (r.k1 != e.k1) return r.k1 > e.k1 ? 1 : -1;
+    if (r.k2 != e.k2) return r.k2 > e.k2 ? 1 : -1;
+    if (W <= 4) return 0;
+    return compare(ri, mon(e.idx));
+  }
+  void materialize_run()
+  {
+    if (!brun_) return;
+    widen_bytes(runb_.data(), pool.data(), nb_ * static_cast<size_t>(W));
+    brun_ = false;
+  }
 
   // nslots: a power of 2.
   void rehash(size_t nslots)
@@ -612,6 +681,8 @@ class gbA::ZZpEngine
     nrun_ = 0;
     rpos_ = 0;
     rot_ = false;
+    brun_ = false;
+    nb_ = 0;
     if (++gen == 0) rehash(table.size());
   }
 
@@ -629,7 +700,12 @@ class gbA::ZZpEngine
     grow_table_for(n);
     make_room(n);
     bool as_run = false;
-    if (g->narrow)
+    if (g->narrow && try_run && g->run != 0)
+      {
+        load_byte_run(g, n);
+        as_run = take_run(n, g->run);
+      }
+    else if (g->narrow)
       {
         int32_t *__restrict r = pool.data() + base * static_cast<size_t>(W);
         const size_t w = static_cast<size_t>(W);
@@ -743,6 +819,64 @@ class gbA::ZZpEngine
       index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
   }
+  // The rows and hashes of the narrow run g (n terms) into an empty engine,
+  // the rows kept in bytes.
+  void load_byte_run(const PackedPoly *g, size_t n)
+  {
+    const size_t w = static_cast<size_t>(W);
+    runb_.resize(n * w);
+    int8_t *__restrict o = runb_.data();
+    if (g->tiny)
+      {
+        const size_t per = static_cast<size_t>(ns + 1) / 2;
+        const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+        const int8_t comp = static_cast<int8_t>(g->tiny_comp);
+        if (w % 2 == 0)
+          {
+            unpack_nibbles8(in, reinterpret_cast<uint8_t *>(o), n * per);
+            if (comp != 0)
+              for (size_t k = 0; k < n; k++) o[k * w + static_cast<size_t>(ns)] = comp;
+          }
+        else
+          for (size_t k = 0; k < n; k++, in += per, o += w)
+            {
+              size_t j = 0;
+              for (; j + 1 < static_cast<size_t>(ns); j += 2)
+                {
+                  o[j] = static_cast<int8_t>(in[j / 2] & 15);
+                  o[j + 1] = static_cast<int8_t>(in[j / 2] >> 4);
+                }
+              if (j < static_cast<size_t>(ns)) o[j] = static_cast<int8_t>(in[j / 2] & 15);
+              o[ns] = comp;
+            }
+      }
+    else if (n > 0)
+      std::memcpy(o, g->mon8.data(), n * w);
+    nb_ = n;
+    brun_ = true;
+    phash.resize(n);
+    uint64_t *__restrict hs = phash.data();
+    if (g->hash.size() >= n)
+      {
+        if (n > 0) std::memcpy(hs, g->hash.data(), n * sizeof(uint64_t));
+      }
+    else if (g->tiny)
+      hash_tiny(reinterpret_cast<const uint8_t *>(g->mon8.data()), n, g->tiny_comp, hs);
+    else
+      {
+        const int8_t *r = runb_.data();
+        switch (W)
+          {
+            case 6: hash_rows<6>(r, n, hs); break;
+            case 8: hash_rows<8>(r, n, hs); break;
+            case 10: hash_rows<10>(r, n, hs); break;
+            case 12: hash_rows<12>(r, n, hs); break;
+            case 14: hash_rows<14>(r, n, hs); break;
+            case 16: hash_rows<16>(r, n, hs); break;
+            default: hash_rows<0>(r, n, hs); break;
+          }
+      }
+  }
   void grow_table_for(size_t n)
   {
     if (2 * n > table.size())
@@ -799,14 +933,14 @@ class gbA::ZZpEngine
       }
   }
   // The hashes of the n rows of r.  WC: W as a constant, or 0.
-  template <int WC>
-  void hash_rows(const int32_t *__restrict r, size_t n, uint64_t *__restrict hs) const
+  template <int WC, typename T>
+  void hash_rows(const T *__restrict r, size_t n, uint64_t *__restrict hs) const
   {
     const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
     const uint64_t *__restrict hw = hash_weights.data();
     for (size_t k = 0; k < n; k++)
       {
-        const int32_t *__restrict m = r + k * w;
+        const T *__restrict m = r + k * w;
         uint64_t h = 0;
 #pragma GCC unroll 16
         for (size_t i = 0; i < w; i++) h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
@@ -901,9 +1035,18 @@ class gbA::ZZpEngine
     const __m128i bias = _mm_set1_epi32(128);
     const __m128i zero = _mm_setzero_si128();
 #endif
+    const size_t nb = brun_ ? nb_ : 0;
     for (size_t k = 0; k < n; k++, out += w)
       {
         const uint32_t i = ids != nullptr ? ids[k] : heap[k].idx;
+        if (i < nb)
+          {
+            // (a row in bytes: in range)
+            std::memcpy(out, brow(i), w);
+            co[k] = static_cast<uint32_t>(reduce(acc[i]));
+            if (hs != nullptr) hs[k] = phash[i];
+            continue;
+          }
         const int32_t *__restrict m = mon(i);
         size_t j = 0;
 #if defined(__SSE2__)
@@ -950,9 +1093,11 @@ class gbA::ZZpEngine
     ids_.resize(nh + nrun_ - rpos_);
     uint32_t *__restrict out = ids_.data();
     size_t j = rpos_;
-    auto run_entry = [this](size_t k) {
-      const uint32_t i = run_idx(k);
-      return entry_of(mon(i), i);
+    int32_t *rb = tbuf_.data();
+    // (run entry r against table entry e)
+    auto run_cmp = [&](const HeapEntry &r, const HeapEntry &e) {
+      if (r.k1 != e.k1 || r.k2 != e.k2 || W <= 4) return compare_run(r, nullptr, e);
+      return compare_run(r, row(r.idx, rb), e);
     };
     // (the run's rows between two table terms are found by a binary search
     // and copied whole)
@@ -966,14 +1111,14 @@ class gbA::ZZpEngine
         while (lo < hi)
           {
             const size_t mid = lo + (hi - lo) / 2;
-            if (greater(run_entry(mid), e))
+            if (run_cmp(run_entry(mid), e) > 0)
               lo = mid + 1;
             else
               hi = mid;
           }
         copy_run(j, lo);
         j = lo;
-        if (j < nrun_ && !greater(e, run_entry(j)))
+        if (j < nrun_ && run_cmp(run_entry(j), e) == 0)
           {
             const uint32_t r = run_idx(j++);
             acc[r] = reduce(acc[r] + acc[e.idx]);
@@ -999,10 +1144,19 @@ class gbA::ZZpEngine
     uint32_t idx;
   };
   raw_vector<SortKey> keys_;
-  void sort_table_terms()
+  // True when every word of the table's rows lies in -128..127 (known for
+  // rows of at most sixteen words only: false otherwise).
+  bool sort_table_terms()
   {
     const size_t n = heap.size();
-    if (n < 2) return;
+    if (n < 2)
+      {
+        if (W > 16) return false;
+        uint32_t bad = 0;
+        if (n == 1)
+          for (int j = 0; j < W; j++) bad |= static_cast<uint32_t>(mon(heap[0].idx)[j]) + 128u;
+        return bad < 256u;
+      }
     if (W <= 16)
       {
         keys_.resize(n);
@@ -1034,16 +1188,192 @@ class gbA::ZZpEngine
               return a.hi != b.hi ? a.hi > b.hi : a.lo > b.lo;
             });
             for (size_t k = 0; k < n; k++) heap[k] = entry_of(mon(keys_[k].idx), keys_[k].idx);
-            return;
+            return true;
           }
       }
     std::sort(heap.begin(), heap.end(), [this](const HeapEntry &a, const HeapEntry &b) { return greater(a, b); });
+    return false;
+  }
+
+  // The pause of a run in bytes (brun_) whose table rows and current term
+  // fit in bytes too: one merge writes the narrow form, the run's rows
+  // between two table terms copied whole (bytes and hashes).  False, with
+  // nothing written, otherwise.
+  template <int WC>
+  bool suspend_byte_run(const int32_t *t, uint32_t c, PackedPoly *P, bool tight)
+  {
+    const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    if (!sort_table_terms()) return false;
+    if (c != 0)
+      {
+        uint32_t bad = 0;
+        for (size_t j = 0; j < w; j++) bad |= static_cast<uint32_t>(t[j]) + 128u;
+        if (bad >= 256u) return false;
+      }
+    const size_t nh = heap.size();
+    const size_t most = nh + (nrun_ - rpos_) + (c != 0 ? 1 : 0);
+    P->fit_narrow(most, w);
+    P->mon8.resize(most * w);
+    P->coef.resize(most);
+    if (!tight)
+      {
+        P->hash.reserve(most);
+        P->hash.resize(most);
+      }
+    int8_t *__restrict out = P->mon8.data();
+    uint32_t *__restrict co = P->coef.data();
+    uint64_t *__restrict hs = tight ? nullptr : P->hash.data();
+    // the run's positions j0 .. j1-1 (consecutive rows, but for the first
+    // position of a rotated run)
+    auto put_run = [&](size_t j0, size_t j1) {
+      while (j0 < j1)
+        {
+          const uint32_t i0 = run_idx(j0);
+          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
+          std::memcpy(out, brow(i0), len * w);
+          out += len * w;
+          if (hs != nullptr)
+            {
+              std::memcpy(hs, phash.data() + i0, len * sizeof(uint64_t));
+              hs += len;
+            }
+          const uint64_t *__restrict a = acc.data() + i0;
+          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint32_t>(reduce(a[q]));
+          co += len;
+          j0 += len;
+        }
+    };
+    int32_t *rb = tbuf_.data();
+    auto run_cmp = [&](const HeapEntry &r, const HeapEntry &e) {
+      if (r.k1 != e.k1 || r.k2 != e.k2 || W <= 4) return compare_run(r, nullptr, e);
+      return compare_run(r, row(r.idx, rb), e);
+    };
+    size_t j = rpos_;
+    for (size_t i = 0; i < nh; i++)
+      {
+        const HeapEntry &e = heap[i];
+        size_t lo = j, hi = nrun_;
+        while (lo < hi)
+          {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (run_cmp(run_entry(mid), e) > 0)
+              lo = mid + 1;
+            else
+              hi = mid;
+          }
+        put_run(j, lo);
+        j = lo;
+        if (j < nrun_ && run_cmp(run_entry(j), e) == 0)
+          {
+            const uint32_t r = run_idx(j);
+            acc[r] = reduce(acc[r] + acc[e.idx]);
+            put_run(j, j + 1);
+            j++;
+            continue;
+          }
+        const int32_t *__restrict m = mon(e.idx);
+        for (size_t q = 0; q < w; q++) out[q] = static_cast<int8_t>(m[q]);
+        out += w;
+        *co++ = static_cast<uint32_t>(reduce(acc[e.idx]));
+        if (hs != nullptr) *hs++ = phash[e.idx];
+      }
+    put_run(j, nrun_);
+    if (c != 0)
+      {
+        for (size_t q = 0; q < w; q++) out[q] = static_cast<int8_t>(t[q]);
+        out += w;
+        *co++ = c;
+        if (hs != nullptr) hs++;  // (its hash comes with finish_narrow)
+      }
+    const size_t n = static_cast<size_t>(co - P->coef.data());
+    P->mon8.resize(n * w);
+    P->coef.resize(n);
+    if (!tight) P->hash.resize(n);
+    P->n = static_cast<int>(n);
+    P->maxabs = wide_ ? INT64_MAX : half_ - 1;
+    nrun_ = 0;
+    rpos_ = 0;
+    rot_ = false;
+    finish_narrow(t, c, P, n, tight);
+    return true;
+  }
+
+  // The narrow paused form of n terms in P (the current term (t, c) last,
+  // its hash still to come unless tight) made final: in the tight form two
+  // words a byte when they all lie in 0..15, 16-bit residues when p allows.
+  void finish_narrow(const int32_t *t, uint32_t c, PackedPoly *P, size_t n, bool tight)
+  {
+    const size_t w = static_cast<size_t>(W);
+    // Two words a byte when they all lie in 0..15.
+    uint32_t big = 0, comps = 0;
+    const int8_t comp0 = n > 0 ? P->mon8[static_cast<size_t>(ns)] : 0;
+    if (tight)
+      {
+        // The component words zero while they all equal the first
+        // (so that one or of all the bytes bounds the slot words),
+        // put back below unless the sum is written two words a byte.
+        uint8_t *__restrict b = reinterpret_cast<uint8_t *>(P->mon8.data());
+        for (size_t k = 0; k < n; k++)
+          {
+            const uint8_t d = static_cast<uint8_t>(b[k * w + static_cast<size_t>(ns)] ^ comp0);
+            comps |= d;
+            b[k * w + static_cast<size_t>(ns)] = d;
+          }
+        big = or_bytes(b, n * w);
+      }
+    const bool tiny = tight && big < 16u && comps == 0;
+    if (tiny)
+      {
+        // The slot words two a byte, the component word once for all.
+        const size_t per = static_cast<size_t>(ns + 1) / 2;
+        raw_vector<int8_t> nib(n * per);
+        const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(P->mon8.data());
+        uint8_t *__restrict o = reinterpret_cast<uint8_t *>(nib.data());
+        if (w % 2 == 0)
+          pack_nibbles(in, o, n * per);  // (the zero component word fills the last byte)
+        else
+          for (size_t k = 0; k < n; k++, in += w, o += per)
+            {
+              size_t j = 0;
+              for (; j + 1 < static_cast<size_t>(ns); j += 2)
+                o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
+              if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
+            }
+        P->mon8.swap(nib);
+        P->tiny_comp = comp0;
+        P->tiny = true;
+      }
+    else if (tight)
+      {
+        int8_t *b = P->mon8.data();
+        for (size_t k = 0; k < n; k++) b[k * w + static_cast<size_t>(ns)] ^= comp0;
+      }
+    if (!tight && c != 0) P->hash[n - 1] = hash_of(t);
+    if (tight && p < 65536)
+      {
+        P->coef16.resize(n);
+        narrow_residues(P->coef.data(), P->coef16.data(), n);
+        raw_vector<uint32_t>().swap(P->coef);
+      }
+    P->run = runs_ ? (c != 0 ? 2 : 1) : 0;
   }
 
   // Writes the sum (the current term (t, c) last) into P.  With runs_ it
   // is written decreasing (the current term still last) and marked as a run.
   void suspend(const int32_t *t, uint32_t c, PackedPoly *P, bool tight)
   {
+    if (runs_ && brun_ && W <= 16)
+      {
+        bool done;
+        switch (W)
+          {
+            case 8: done = suspend_byte_run<8>(t, c, P, tight); break;
+            case 10: done = suspend_byte_run<10>(t, c, P, tight); break;
+            case 12: done = suspend_byte_run<12>(t, c, P, tight); break;
+            default: done = suspend_byte_run<0>(t, c, P, tight); break;
+          }
+        if (done) return;
+      }
     if (runs_) sort_for_pause();
     const uint32_t *ids = runs_ ? ids_.data() : nullptr;
     const size_t rows = runs_ ? ids_.size() : heap.size();
@@ -1093,61 +1423,11 @@ class gbA::ZZpEngine
         }
       if (bad < 256u)
         {
-          // Two words a byte when they all lie in 0..15.
-          uint32_t big = 0, comps = 0;
-          const int8_t comp0 = n > 0 ? P->mon8[static_cast<size_t>(ns)] : 0;
-          if (tight)
-            {
-              // The component words zero while they all equal the first
-              // (so that one or of all the bytes bounds the slot words),
-              // put back below unless the sum is written two words a byte.
-              uint8_t *__restrict b = reinterpret_cast<uint8_t *>(P->mon8.data());
-              for (size_t k = 0; k < n; k++)
-                {
-                  const uint8_t d = static_cast<uint8_t>(b[k * w + static_cast<size_t>(ns)] ^ comp0);
-                  comps |= d;
-                  b[k * w + static_cast<size_t>(ns)] = d;
-                }
-              big = or_bytes(b, n * w);
-            }
-          const bool tiny = tight && big < 16u && comps == 0;
-          if (tiny)
-            {
-              // The slot words two a byte, the component word once for all.
-              const size_t per = static_cast<size_t>(ns + 1) / 2;
-              raw_vector<int8_t> nib(n * per);
-              const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(P->mon8.data());
-              uint8_t *__restrict o = reinterpret_cast<uint8_t *>(nib.data());
-              if (w % 2 == 0)
-                pack_nibbles(in, o, n * per);  // (the zero component word fills the last byte)
-              else
-                for (size_t k = 0; k < n; k++, in += w, o += per)
-                  {
-                    size_t j = 0;
-                    for (; j + 1 < static_cast<size_t>(ns); j += 2)
-                      o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
-                    if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
-                  }
-              P->mon8.swap(nib);
-              P->tiny_comp = comp0;
-              P->tiny = true;
-            }
-          else if (tight)
-            {
-              int8_t *b = P->mon8.data();
-              for (size_t k = 0; k < n; k++) b[k * w + static_cast<size_t>(ns)] ^= comp0;
-            }
-          if (hs != nullptr && c != 0) P->hash[n - 1] = hash_of(t);
-          if (tight && p < 65536)
-            {
-              P->coef16.resize(n);
-              narrow_residues(P->coef.data(), P->coef16.data(), n);
-              raw_vector<uint32_t>().swap(P->coef);
-            }
-          P->run = runs_ ? (c != 0 ? 2 : 1) : 0;
+          finish_narrow(t, c, P, n, tight);
           return;
         }
     }
+    materialize_run();
     P->fit(n, static_cast<size_t>(W));
     P->mon.resize(n * W);
     P->coef.resize(n);
@@ -1287,7 +1567,11 @@ class gbA::ZZpEngine
     int64_t mm = 0;
     for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
     const bool exact = !wide_ && g->maxabs + mm < half_;
-    if (!exact) wide_ = true;
+    if (!exact)
+      {
+        wide_ = true;
+        materialize_run();
+      }
     const int n = g->n;
     {
       // (at most three quarters full while the stream goes in; the usual
@@ -1346,11 +1630,14 @@ class gbA::ZZpEngine
     while (rpos_ < nrun_)
       {
         const uint32_t i = run_idx(rpos_);
-        const HeapEntry r = entry_of(mon(i), i);
+        // (a row in bytes is widened into t at once)
+        const int32_t *ri = row(i, t);
+        const HeapEntry r = entry_of(ri, i);
         uint64_t a = acc[i];
-        if (heap.empty() || greater(r, heap[0]))
+        const int cmp = heap.empty() ? 1 : compare_run(r, ri, heap[0]);
+        if (cmp > 0)
           rpos_++;
-        else if (greater(heap[0], r))
+        else if (cmp < 0)
           {
             const uint32_t j = heap[0].idx;
             pop_top();
@@ -1371,7 +1658,7 @@ class gbA::ZZpEngine
         coef = static_cast<uint32_t>(reduce(a));
         if (coef != 0)
           {
-            std::copy(mon(i), mon(i) + W, t);
+            if (ri != t) std::copy(ri, ri + W, t);
             return true;
           }
       }
@@ -1392,12 +1679,14 @@ class gbA::ZZpEngine
   // Every term still to come (distinct monomials, unsorted; zero sums left out).
   void remaining(std::vector<int32_t> &mons, std::vector<uint32_t> &coefs) const
   {
+    std::vector<int32_t> buf(static_cast<size_t>(W));
     for (size_t k = rpos_; k < nrun_; k++)
       {
         const uint32_t i = run_idx(k);
         const uint32_t c = static_cast<uint32_t>(reduce(acc[i]));
         if (c == 0) continue;
-        mons.insert(mons.end(), mon(i), mon(i) + W);
+        const int32_t *r = row(i, buf.data());
+        mons.insert(mons.end(), r, r + W);
         coefs.push_back(c);
       }
     for (const HeapEntry &e : heap)
