@@ -608,14 +608,20 @@ class gbA::ZZpEngine
     brun_ = false;
   }
 
+  // The table in use is its first slots() slots (a new generation empties
+  // them all, so that it shrinks and grows back within its room for free).
+  size_t slots() const { return static_cast<size_t>(mask) + 1; }
   // nslots: a power of 2.
   void rehash(size_t nslots)
   {
-    table.assign(nslots, Slot{0, 0, 0});
+    if (nslots > table.size() || gen == 0 || ++gen == 0)
+      {
+        table.assign(std::max(nslots, table.size()), Slot{0, 0, 0});
+        gen = 1;
+      }
     mask = nslots - 1;
     shift = 64;
     for (size_t t = nslots; t > 1; t >>= 1) shift--;
-    gen = 1;
     for (const HeapEntry &e : heap) place(e.idx);
     for (size_t k = rpos_; k < nrun_; k++) place(run_idx(k));
   }
@@ -683,7 +689,7 @@ class gbA::ZZpEngine
     rot_ = false;
     brun_ = false;
     nb_ = 0;
-    if (++gen == 0) rehash(table.size());
+    if (++gen == 0) rehash(slots());
   }
 
 
@@ -879,9 +885,9 @@ class gbA::ZZpEngine
   }
   void grow_table_for(size_t n)
   {
-    if (2 * n > table.size())
+    if (2 * n > slots())
       {
-        size_t sz = table.size();
+        size_t sz = slots();
         while (sz < 4 * n) sz *= 2;
         rehash(sz);
       }
@@ -948,14 +954,14 @@ class gbA::ZZpEngine
       }
   }
 
-  // An empty engine whose table was made for a much larger sum than the n
-  // terms about to come takes a smaller one (the probes of a sum spread
-  // over the whole table: a large one misses the caches).
+  // An empty engine takes a table sized for the n terms about to come (the
+  // probes of a sum spread over the whole table: one larger than needed
+  // misses the caches; a smaller one costs nothing, see slots()).
   void fit_table(size_t n)
   {
-    size_t sz = 4096;
+    size_t sz = 1024;
     while (sz < 4 * n) sz *= 2;
-    if (table.size() > 16 * sz) rehash(sz);
+    if (slots() != sz) rehash(sz);
   }
 
   // Table slots and heap entries for the n monomials from base on (two
@@ -1576,9 +1582,9 @@ class gbA::ZZpEngine
     {
       // (at most three quarters full while the stream goes in; the usual
       // half after it)
-      size_t sz = table.size();
+      size_t sz = slots();
       while (4 * (acc.size() + static_cast<size_t>(n - start)) > 3 * sz) sz *= 2;
-      if (sz != table.size()) rehash(sz);
+      if (sz != slots()) rehash(sz);
     }
     const uint64_t hm = hash_of(m);
     const uint32_t first_new = static_cast<uint32_t>(acc.size());
@@ -1618,7 +1624,7 @@ class gbA::ZZpEngine
         heap.push_back(entry_of(r, idx));
         sift_up(heap.size() - 1);
       }
-    if (2 * acc.size() > table.size()) rehash(2 * table.size());
+    if (2 * acc.size() > slots()) rehash(2 * slots());
   }
 
   // The next term of the sum (monomial into t, W words); false when the
