@@ -470,6 +470,8 @@ class gbA::ZZpEngine
     uint32_t gen;
     uint32_t idx;
   };
+  static_assert(offsetof(Slot, idx) == offsetof(Slot, gen) + 4 && sizeof(Slot) == 16,
+                "a slot's generation and index words are one 64-bit word");
   std::vector<Slot> table;
   uint64_t mask = 0;
   int shift = 64;  // a slot is found from the high bits of the mixed hash
@@ -665,8 +667,9 @@ class gbA::ZZpEngine
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
   // scratch: one term of a narrow copy
   std::vector<int32_t> tbuf_;
-  // scratch of add_terms_w: the stream positions of the monomials new to the sum
-  raw_vector<uint32_t> misses_;
+  // scratch of add_terms_w: the stream positions of the monomials new to
+  // the sum, and the home slots of the stream's terms
+  raw_vector<uint32_t> misses_, homes_;
 
   uint64_t hash_of(const int32_t *m) const
   {
@@ -1013,14 +1016,28 @@ class gbA::ZZpEngine
     const int sh = shift;
     const uint32_t gn = gen;
     auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
-    constexpr size_t ahead = 8;
-    for (size_t k = 0; k < n; k++)
+    // (the home slots first, each fetched early, in blocks that stay in
+    // the caches)
+    homes_.resize(std::min<size_t>(n, 1024));
+    uint32_t *__restrict home = homes_.data();
+    for (size_t k0 = 0; k0 < n; k0 += 1024)
       {
-        if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hs[k + ahead])]);
-        const uint64_t h = hs[k];
-        size_t slot = slot_at(h);
-        while (tab[slot].gen == gn) slot = (slot + 1) & msk;
-        tab[slot] = Slot{h, gn, static_cast<uint32_t>(base + k)};
+        const size_t k1 = std::min(n, k0 + 1024);
+        for (size_t k = k0; k < k1; k++)
+          {
+            const size_t s = slot_at(hs[k]);
+            home[k - k0] = static_cast<uint32_t>(s);
+            __builtin_prefetch(&tab[s]);
+          }
+        // (the generation and index words of a slot as one)
+        uint64_t gi = gn | (static_cast<uint64_t>(base + k0) << 32);
+        for (size_t k = k0; k < k1; k++, gi += uint64_t{1} << 32)
+          {
+            size_t slot = home[k - k0];
+            while (tab[slot].gen == gn) slot = (slot + 1) & msk;
+            tab[slot].hash = hs[k];
+            std::memcpy(reinterpret_cast<char *>(tab + slot) + offsetof(Slot, gen), &gi, 8);
+          }
       }
   }
 
@@ -1509,14 +1526,19 @@ class gbA::ZZpEngine
     uint32_t next_idx = first_new;
     uint32_t *__restrict miss = misses_.data();
     auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
-    // The table slot of a term a few terms ahead is fetched early: the
+    // The home slots of the whole stream first, each fetched early: the
     // probes are random accesses into a large table.
-    constexpr int ahead = 8;
+    uint32_t *__restrict home = homes_.data();
     for (int k = start; k < n; k++)
       {
-        if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hm + gh[k + ahead])]);
+        const size_t s = slot_at(hm + gh[k]);
+        home[k - start] = static_cast<uint32_t>(s);
+        __builtin_prefetch(&tab[s]);
+      }
+    for (int k = start; k < n; k++)
+      {
         const uint64_t h = hm + gh[k];
-        size_t slot = slot_at(h);
+        size_t slot = home[k - start];
         for (;;)
           {
             Slot &sl = tab[slot];
@@ -1589,6 +1611,7 @@ class gbA::ZZpEngine
     const uint64_t hm = hash_of(m);
     const uint32_t first_new = static_cast<uint32_t>(acc.size());
     misses_.resize(static_cast<size_t>(n - start));
+    homes_.resize(static_cast<size_t>(n - start));
     const uint32_t next_idx = exact ? probe_stream<true, T, WC>(g, words, c, m, hm, start)
                                     : probe_stream<false, T, WC>(g, words, c, m, hm, start);
     if (next_idx == first_new) return;
