@@ -311,6 +311,10 @@ struct gbA::PackedPoly
   int64_t maxabs = INT64_MAX;
   int32_t tiny_comp = 0;  // the component word of every term (tiny form)
   raw_vector<uint16_t> coef16;
+  // A paused sum not in the tight form: its accumulators as they were
+  // (below 2^63, reduced when read), coef empty, so that neither the pause
+  // nor the resume reduces or widens them.
+  raw_vector<uint64_t> acc64;
   // A paused sum written decreasing (ZZpEngine with sorted runs): 1, or 2
   // when its last term (the current one) is the largest; 0 otherwise.
   int run = 0;
@@ -371,6 +375,7 @@ struct gbA::PackedPoly
     tiny = false;
     raw_vector<int8_t>().swap(mon8);
     raw_vector<uint16_t>().swap(coef16);
+    raw_vector<uint64_t>().swap(acc64);
     if (mon.capacity() > 2 * n * W + 64) raw_vector<int32_t>().swap(mon);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
     if (hash.capacity() > 2 * n + 16) raw_vector<uint64_t>().swap(hash);
@@ -384,6 +389,7 @@ struct gbA::PackedPoly
     narrow = true;
     tiny = false;
     raw_vector<uint16_t>().swap(coef16);
+    raw_vector<uint64_t>().swap(acc64);
     raw_vector<int32_t>().swap(mon);
     raw_vector<uint64_t>().swap(hash);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
@@ -406,7 +412,7 @@ struct gbA::PackedPoly
   }
   size_t capacity_words() const
   {
-    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + mon8.capacity() / 4 +
+    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + 2 * acc64.capacity() + mon8.capacity() / 4 +
            coef16.capacity() / 2 + srec.capacity() / 4 +
            (state != nullptr ? state->capacity_bytes() / 4 : 0);
   }
@@ -787,7 +793,11 @@ class gbA::ZZpEngine
       }
     acc.resize(base + n);
     uint64_t *__restrict a = acc.data() + base;
-    if (g->coef.size() >= n)
+    if (g->acc64.size() >= n)
+      {
+        if (n > 0) std::memcpy(a, g->acc64.data(), n * sizeof(uint64_t));
+      }
+    else if (g->coef.size() >= n)
       {
         const uint32_t *__restrict co = g->coef.data();
         size_t k = 0;
@@ -1237,14 +1247,20 @@ class gbA::ZZpEngine
     const size_t most = nh + (nrun_ - rpos_) + (c != 0 ? 1 : 0);
     P->fit_narrow(most, w);
     P->mon8.resize(most * w);
-    P->coef.resize(most);
-    if (!tight)
+    // (the tight form: residues; else the accumulators as they are)
+    if (tight)
+      P->coef.resize(most);
+    else
       {
+        raw_vector<uint32_t>().swap(P->coef);
+        P->acc64.reserve(most);
+        P->acc64.resize(most);
         P->hash.reserve(most);
         P->hash.resize(most);
       }
     int8_t *__restrict out = P->mon8.data();
-    uint32_t *__restrict co = P->coef.data();
+    uint32_t *__restrict co = tight ? P->coef.data() : nullptr;
+    uint64_t *__restrict ac = tight ? nullptr : P->acc64.data();
     uint64_t *__restrict hs = tight ? nullptr : P->hash.data();
     // the run's positions j0 .. j1-1 (consecutive rows, but for the first
     // position of a rotated run)
@@ -1261,8 +1277,16 @@ class gbA::ZZpEngine
               hs += len;
             }
           const uint64_t *__restrict a = acc.data() + i0;
-          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint32_t>(reduce(a[q]));
-          co += len;
+          if (ac != nullptr)
+            {
+              std::memcpy(ac, a, len * sizeof(uint64_t));
+              ac += len;
+            }
+          else
+            {
+              for (size_t q = 0; q < len; q++) co[q] = static_cast<uint32_t>(reduce(a[q]));
+              co += len;
+            }
           j0 += len;
         }
     };
@@ -1297,7 +1321,10 @@ class gbA::ZZpEngine
         const int32_t *__restrict m = mon(e.idx);
         for (size_t q = 0; q < w; q++) out[q] = static_cast<int8_t>(m[q]);
         out += w;
-        *co++ = static_cast<uint32_t>(reduce(acc[e.idx]));
+        if (ac != nullptr)
+          *ac++ = acc[e.idx];
+        else
+          *co++ = static_cast<uint32_t>(reduce(acc[e.idx]));
         if (hs != nullptr) *hs++ = phash[e.idx];
       }
     put_run(j, nrun_);
@@ -1305,13 +1332,21 @@ class gbA::ZZpEngine
       {
         for (size_t q = 0; q < w; q++) out[q] = static_cast<int8_t>(t[q]);
         out += w;
-        *co++ = c;
+        if (ac != nullptr)
+          *ac++ = c;
+        else
+          *co++ = c;
         if (hs != nullptr) hs++;  // (its hash comes with finish_narrow)
       }
-    const size_t n = static_cast<size_t>(co - P->coef.data());
+    const size_t n = static_cast<size_t>(out - P->mon8.data()) / w;
     P->mon8.resize(n * w);
-    P->coef.resize(n);
-    if (!tight) P->hash.resize(n);
+    if (tight)
+      P->coef.resize(n);
+    else
+      {
+        P->acc64.resize(n);
+        P->hash.resize(n);
+      }
     P->n = static_cast<int>(n);
     P->maxabs = wide_ ? INT64_MAX : half_ - 1;
     nrun_ = 0;
@@ -4969,6 +5004,7 @@ gbA::PackedPoly *gbA::new_packed() const
   P->srec.clear();
   P->srec_stride = 0;
   P->coef16.clear();
+  P->acc64.clear();
   P->mon.clear();
   P->mon8.clear();
   P->coef.clear();
@@ -5196,6 +5232,13 @@ void gbA::engine_load(ZZpStreams *E, gbvector *&f, PackedPoly *&fast)
       else
         {
           // (written out by the other engine: the computation was made with it)
+          if (!pf->acc64.empty())
+            {
+              pf->coef.resize(pf->acc64.size());
+              for (size_t k = 0; k < pf->acc64.size(); k++)
+                pf->coef[k] = static_cast<uint32_t>(pf->acc64[k] % zzp_p_);
+              raw_vector<uint64_t>().swap(pf->acc64);
+            }
           orphans_.insert(pf);
           const std::vector<int32_t> one(static_cast<size_t>(E->width()), 0);
           E->add_stream(pf, 1, one.data(), 0);
