@@ -576,6 +576,12 @@ class gbA::ZZpEngine
   raw_vector<int8_t> runb_;
   size_t nb_ = 0;
   bool brun_ = false;
+  // A run loaded from the tightest form keeps those rows too (two slot
+  // words a byte, the component word nibc_ for all), so that a tight pause
+  // can copy them out as they were (suspend_nibbles).
+  raw_vector<uint8_t> runnib_;
+  bool nib_ = false;
+  int32_t nibc_ = 0;
   const int8_t *brow(uint32_t i) const { return runb_.data() + static_cast<size_t>(i) * static_cast<size_t>(W); }
   // The row of monomial i (widened into buf when it is a row in bytes).
   const int32_t *row(uint32_t i, int32_t *buf) const
@@ -698,6 +704,7 @@ class gbA::ZZpEngine
     rot_ = false;
     brun_ = false;
     nb_ = 0;
+    nib_ = false;
     if (++gen == 0) rehash(slots());
   }
 
@@ -850,6 +857,10 @@ class gbA::ZZpEngine
         const size_t per = static_cast<size_t>(ns + 1) / 2;
         const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
         const int8_t comp = static_cast<int8_t>(g->tiny_comp);
+        runnib_.resize(n * per);
+        if (n > 0) std::memcpy(runnib_.data(), in, n * per);
+        nib_ = true;
+        nibc_ = g->tiny_comp;
         if (w % 2 == 0)
           {
             unpack_nibbles8(in, reinterpret_cast<uint8_t *>(o), n * per);
@@ -1228,6 +1239,114 @@ class gbA::ZZpEngine
     return false;
   }
 
+  // The run's rows still to come merged with the table's (sorted): the
+  // run's rows between two table terms go to put_run(j0, j1) (positions),
+  // each table row to put_table(entry); a monomial in both is added into
+  // the run's row.  The run is then used up.
+  template <class PutRun, class PutTable>
+  void merge_run(PutRun &put_run, PutTable put_table)
+  {
+    int32_t *rb = tbuf_.data();
+    auto run_cmp = [&](const HeapEntry &r, const HeapEntry &e) {
+      if (r.k1 != e.k1 || r.k2 != e.k2 || W <= 4) return compare_run(r, nullptr, e);
+      return compare_run(r, row(r.idx, rb), e);
+    };
+    const size_t nh = heap.size();
+    size_t j = rpos_;
+    for (size_t i = 0; i < nh; i++)
+      {
+        const HeapEntry &e = heap[i];
+        size_t lo = j, hi = nrun_;
+        while (lo < hi)
+          {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (run_cmp(run_entry(mid), e) > 0)
+              lo = mid + 1;
+            else
+              hi = mid;
+          }
+        put_run(j, lo);
+        j = lo;
+        if (j < nrun_ && run_cmp(run_entry(j), e) == 0)
+          {
+            const uint32_t r = run_idx(j);
+            acc[r] = reduce(acc[r] + acc[e.idx]);
+            put_run(j, j + 1);
+            j++;
+          }
+        else
+          put_table(e);
+      }
+    put_run(j, nrun_);
+    nrun_ = 0;
+    rpos_ = 0;
+    rot_ = false;
+  }
+
+  // The tight pause of a run loaded from the tightest form (nib_) whose
+  // table rows and current term fit it too (slot words in 0..15, the
+  // run's component word): written in that form at once, the run's rows
+  // copied as they were.  False, with nothing written, otherwise.
+  bool suspend_nibbles(const int32_t *t, uint32_t c, PackedPoly *P)
+  {
+    auto fits = [this](const int32_t *m) {
+      uint32_t big = 0;
+      for (int j = 0; j < ns; j++) big |= static_cast<uint32_t>(m[j]);
+      return big < 16u && m[ns] == nibc_;
+    };
+    if (c != 0 && !fits(t)) return false;
+    for (const HeapEntry &e : heap)
+      if (!fits(mon(e.idx))) return false;
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    const size_t most = heap.size() + (nrun_ - rpos_) + (c != 0 ? 1 : 0);
+    P->fit_narrow(0, static_cast<size_t>(W));
+    raw_vector<uint32_t>().swap(P->coef);
+    raw_vector<int8_t>().swap(P->mon8);
+    P->mon8.resize(most * per);
+    P->coef16.resize(most);
+    uint8_t *__restrict out = reinterpret_cast<uint8_t *>(P->mon8.data());
+    uint16_t *__restrict co = P->coef16.data();
+    auto pack_row = [&](const int32_t *m) {
+      for (size_t j = 0; j < per; j++)
+        {
+          const uint32_t hi = 2 * j + 1 < static_cast<size_t>(ns) ? static_cast<uint32_t>(m[2 * j + 1]) : 0u;
+          out[j] = static_cast<uint8_t>(static_cast<uint32_t>(m[2 * j]) | (hi << 4));
+        }
+      out += per;
+    };
+    auto put_run = [&](size_t j0, size_t j1) {
+      while (j0 < j1)
+        {
+          const uint32_t i0 = run_idx(j0);
+          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
+          std::memcpy(out, runnib_.data() + i0 * per, len * per);
+          out += len * per;
+          const uint64_t *__restrict a = acc.data() + i0;
+          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint16_t>(reduce(a[q]));
+          co += len;
+          j0 += len;
+        }
+    };
+    merge_run(put_run, [&](const HeapEntry &e) {
+      pack_row(mon(e.idx));
+      *co++ = static_cast<uint16_t>(reduce(acc[e.idx]));
+    });
+    if (c != 0)
+      {
+        pack_row(t);
+        *co++ = static_cast<uint16_t>(c);
+      }
+    const size_t n = static_cast<size_t>(co - P->coef16.data());
+    P->mon8.resize(n * per);
+    P->coef16.resize(n);
+    P->n = static_cast<int>(n);
+    P->maxabs = wide_ ? INT64_MAX : half_ - 1;
+    P->tiny = true;
+    P->tiny_comp = nibc_;
+    P->run = c != 0 ? 2 : 1;
+    return true;
+  }
+
   // The pause of a run in bytes (brun_) whose table rows and current term
   // fit in bytes too: one merge writes the narrow form, the run's rows
   // between two table terms copied whole (bytes and hashes).  False, with
@@ -1237,6 +1356,7 @@ class gbA::ZZpEngine
   {
     const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
     if (!sort_table_terms()) return false;
+    if (tight && nib_ && p < 65536 && suspend_nibbles(t, c, P)) return true;
     if (c != 0)
       {
         uint32_t bad = 0;
@@ -1290,34 +1410,7 @@ class gbA::ZZpEngine
           j0 += len;
         }
     };
-    int32_t *rb = tbuf_.data();
-    auto run_cmp = [&](const HeapEntry &r, const HeapEntry &e) {
-      if (r.k1 != e.k1 || r.k2 != e.k2 || W <= 4) return compare_run(r, nullptr, e);
-      return compare_run(r, row(r.idx, rb), e);
-    };
-    size_t j = rpos_;
-    for (size_t i = 0; i < nh; i++)
-      {
-        const HeapEntry &e = heap[i];
-        size_t lo = j, hi = nrun_;
-        while (lo < hi)
-          {
-            const size_t mid = lo + (hi - lo) / 2;
-            if (run_cmp(run_entry(mid), e) > 0)
-              lo = mid + 1;
-            else
-              hi = mid;
-          }
-        put_run(j, lo);
-        j = lo;
-        if (j < nrun_ && run_cmp(run_entry(j), e) == 0)
-          {
-            const uint32_t r = run_idx(j);
-            acc[r] = reduce(acc[r] + acc[e.idx]);
-            put_run(j, j + 1);
-            j++;
-            continue;
-          }
+    merge_run(put_run, [&](const HeapEntry &e) {
         const int32_t *__restrict m = mon(e.idx);
         for (size_t q = 0; q < w; q++) out[q] = static_cast<int8_t>(m[q]);
         out += w;
@@ -1326,8 +1419,7 @@ class gbA::ZZpEngine
         else
           *co++ = static_cast<uint32_t>(reduce(acc[e.idx]));
         if (hs != nullptr) *hs++ = phash[e.idx];
-      }
-    put_run(j, nrun_);
+    });
     if (c != 0)
       {
         for (size_t q = 0; q < w; q++) out[q] = static_cast<int8_t>(t[q]);
@@ -1349,9 +1441,6 @@ class gbA::ZZpEngine
       }
     P->n = static_cast<int>(n);
     P->maxabs = wide_ ? INT64_MAX : half_ - 1;
-    nrun_ = 0;
-    rpos_ = 0;
-    rot_ = false;
     finish_narrow(t, c, P, n, tight);
     return true;
   }
