@@ -1188,6 +1188,37 @@ class gbA::ZZpEngine
     uint32_t idx;
   };
   raw_vector<SortKey> keys_;
+  // The keys of the n table rows into keys_; the or of their words + 128.
+  // WC: W as a constant, or 0.
+  template <int WC>
+  uint32_t make_keys(size_t n)
+  {
+    uint32_t bad = 0;
+    const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    const int *ord = order_.data();
+    for (size_t k = 0; k < n; k++)
+      {
+        const uint32_t i = heap[k].idx;
+        const int32_t *m = mon(i);
+        uint64_t hi = 0, lo = 0;
+#pragma GCC unroll 8
+        for (size_t j = 0; j < 8; j++)
+          {
+            const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
+            bad |= b;
+            hi = (hi << 8) | (b & 255u);
+          }
+#pragma GCC unroll 8
+        for (size_t j = 8; j < 16; j++)
+          {
+            const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
+            bad |= b;
+            lo = (lo << 8) | (b & 255u);
+          }
+        keys_[k] = SortKey{hi, lo, i};
+      }
+    return bad;
+  }
   // True when every word of the table's rows lies in -128..127 (known for
   // rows of at most sixteen words only: false otherwise).
   bool sort_table_terms()
@@ -1204,27 +1235,13 @@ class gbA::ZZpEngine
     if (W <= 16)
       {
         keys_.resize(n);
-        uint32_t bad = 0;
-        const size_t w = static_cast<size_t>(W);
-        const int *ord = order_.data();
-        for (size_t k = 0; k < n; k++)
+        uint32_t bad;
+        switch (W)
           {
-            const uint32_t i = heap[k].idx;
-            const int32_t *m = mon(i);
-            uint64_t hi = 0, lo = 0;
-            for (size_t j = 0; j < 8; j++)
-              {
-                const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
-                bad |= b;
-                hi = (hi << 8) | (b & 255u);
-              }
-            for (size_t j = 8; j < 16; j++)
-              {
-                const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
-                bad |= b;
-                lo = (lo << 8) | (b & 255u);
-              }
-            keys_[k] = SortKey{hi, lo, i};
+            case 8: bad = make_keys<8>(n); break;
+            case 10: bad = make_keys<10>(n); break;
+            case 12: bad = make_keys<12>(n); break;
+            default: bad = make_keys<0>(n); break;
           }
         if (bad < 256u)
           {
