@@ -467,6 +467,8 @@ class gbA::ZZpEngine
   std::vector<uint64_t> hash_weights;  // 2^(bits * i)
   int hash_bits_ = 0;  // bits
   std::array<uint64_t, 256> pair_hash_{};  // a byte of two words w0 | w1 << 4: w0 + w1 2^bits
+  // the same at each byte place j of a tiny row: 256 j + byte (bits * 2j below 64)
+  std::vector<uint64_t> tiny_places_;
   int32_t half_ = 0;  // 0: never exact
   bool wide_ = false;
 
@@ -664,6 +666,8 @@ class gbA::ZZpEngine
     half_ = bits >= 2 ? int32_t{1} << (bits - 1) : 0;
     hash_bits_ = bits;
     for (uint64_t b = 0; b < 256; b++) pair_hash_[b] = (b & 15) + ((b >> 4) << bits);
+    for (int j = 0; j < (ns + 1) / 2 && 2 * bits * j < 64; j++)
+      for (uint64_t b = 0; b < 256; b++) tiny_places_.push_back(pair_hash_[b] << (2 * bits * j));
     for (int i = 0; i < sbc; i++) order_.push_back(i);
     order_.push_back(ns);
     for (int i = sbc; i < ns; i++) order_.push_back(i);
@@ -950,7 +954,7 @@ class gbA::ZZpEngine
   {
     const size_t per = static_cast<size_t>(WC != 0 ? WC : W) / 2;  // (ns + 1) / 2
     const uint64_t hc = static_cast<uint64_t>(static_cast<int64_t>(comp)) * hash_weights[static_cast<size_t>(ns)];
-    const uint64_t *__restrict T = pair_hash_.data();
+    const uint64_t *__restrict T = tiny_places_.data();
     const int step = 2 * (WC != 0 ? 64 / WC : hash_bits_);
     size_t places = 0;  // the bytes whose place lies within 64 bits
     while (places < per && places * static_cast<size_t>(step) < 64) places++;
@@ -958,7 +962,7 @@ class gbA::ZZpEngine
       {
         uint64_t h = hc;
 #pragma GCC unroll 8
-        for (size_t j = 0; j < places; j++) h += T[in[j]] << (step * static_cast<int>(j));
+        for (size_t j = 0; j < places; j++) h += T[256 * j + in[j]];
         hs[k] = h;
       }
   }
