@@ -862,27 +862,44 @@ class gbA::ZZpEngine
         const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
         const int8_t comp = static_cast<int8_t>(g->tiny_comp);
         runnib_.resize(n * per);
-        if (n > 0) std::memcpy(runnib_.data(), in, n * per);
         nib_ = true;
         nibc_ = g->tiny_comp;
-        if (w % 2 == 0)
+        // (in blocks of rows, each copied, widened and hashed while in the caches)
+        phash.resize(n);
+        const bool hashes = g->hash.size() < n;
+        constexpr size_t block = 512;
+        for (size_t k0 = 0; k0 < n; k0 += block)
           {
-            unpack_nibbles8(in, reinterpret_cast<uint8_t *>(o), n * per);
-            if (comp != 0)
-              for (size_t k = 0; k < n; k++) o[k * w + static_cast<size_t>(ns)] = comp;
-          }
-        else
-          for (size_t k = 0; k < n; k++, in += per, o += w)
-            {
-              size_t j = 0;
-              for (; j + 1 < static_cast<size_t>(ns); j += 2)
+            const size_t nk = std::min(block, n - k0);
+            const uint8_t *__restrict bin = in + k0 * per;
+            int8_t *__restrict bo = o + k0 * w;
+            std::memcpy(runnib_.data() + k0 * per, bin, nk * per);
+            if (w % 2 == 0)
+              {
+                unpack_nibbles8(bin, reinterpret_cast<uint8_t *>(bo), nk * per);
+                if (comp != 0)
+                  for (size_t k = 0; k < nk; k++) bo[k * w + static_cast<size_t>(ns)] = comp;
+              }
+            else
+              for (size_t k = 0; k < nk; k++)
                 {
-                  o[j] = static_cast<int8_t>(in[j / 2] & 15);
-                  o[j + 1] = static_cast<int8_t>(in[j / 2] >> 4);
+                  const uint8_t *ri = bin + k * per;
+                  int8_t *ro = bo + k * w;
+                  size_t j = 0;
+                  for (; j + 1 < static_cast<size_t>(ns); j += 2)
+                    {
+                      ro[j] = static_cast<int8_t>(ri[j / 2] & 15);
+                      ro[j + 1] = static_cast<int8_t>(ri[j / 2] >> 4);
+                    }
+                  if (j < static_cast<size_t>(ns)) ro[j] = static_cast<int8_t>(ri[j / 2] & 15);
+                  ro[ns] = comp;
                 }
-              if (j < static_cast<size_t>(ns)) o[j] = static_cast<int8_t>(in[j / 2] & 15);
-              o[ns] = comp;
-            }
+            if (hashes) hash_tiny(bin, nk, g->tiny_comp, phash.data() + k0);
+          }
+        nb_ = n;
+        brun_ = true;
+        if (!hashes && n > 0) std::memcpy(phash.data(), g->hash.data(), n * sizeof(uint64_t));
+        return;
       }
     else if (n > 0)
       std::memcpy(o, g->mon8.data(), n * w);
@@ -894,8 +911,6 @@ class gbA::ZZpEngine
       {
         if (n > 0) std::memcpy(hs, g->hash.data(), n * sizeof(uint64_t));
       }
-    else if (g->tiny)
-      hash_tiny(reinterpret_cast<const uint8_t *>(g->mon8.data()), n, g->tiny_comp, hs);
     else
       {
         const int8_t *r = runb_.data();
