@@ -160,6 +160,28 @@ void unpack_nibbles(const uint8_t *__restrict in, int32_t *__restrict out, size_
     }
 }
 
+// The same into bytes: out[2i] = in[i] & 15, out[2i+1] = in[i] >> 4.
+void unpack_nibbles8(const uint8_t *__restrict in, uint8_t *__restrict out, size_t n)
+{
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(0x0f);
+  for (; i + 16 <= n; i += 16)
+    {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+      const __m128i l = _mm_and_si128(x, low);
+      const __m128i h = _mm_and_si128(_mm_srli_epi16(x, 4), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i), _mm_unpacklo_epi8(l, h));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i + 16), _mm_unpackhi_epi8(l, h));
+    }
+#endif
+  for (; i < n; i++)
+    {
+      out[2 * i] = in[i] & 15;
+      out[2 * i + 1] = static_cast<uint8_t>(in[i] >> 4);
+    }
+}
+
 // out[k] = in[k] for n residues below 2^16; eight at a time where SSE2 is
 // at hand (shifted by 2^15 into the range of the signed packing, and back).
 void narrow_residues(const uint32_t *__restrict in, uint16_t *__restrict out, size_t n)
@@ -289,6 +311,10 @@ struct gbA::PackedPoly
   int64_t maxabs = INT64_MAX;
   int32_t tiny_comp = 0;  // the component word of every term (tiny form)
   raw_vector<uint16_t> coef16;
+  // A paused sum not in the tight form: its accumulators as they were
+  // (below 2^63, reduced when read), coef empty, so that neither the pause
+  // nor the resume reduces or widens them.
+  raw_vector<uint64_t> acc64;
   // A paused sum written decreasing (ZZpEngine with sorted runs): 1, or 2
   // when its last term (the current one) is the largest; 0 otherwise.
   int run = 0;
@@ -349,6 +375,7 @@ struct gbA::PackedPoly
     tiny = false;
     raw_vector<int8_t>().swap(mon8);
     raw_vector<uint16_t>().swap(coef16);
+    raw_vector<uint64_t>().swap(acc64);
     if (mon.capacity() > 2 * n * W + 64) raw_vector<int32_t>().swap(mon);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
     if (hash.capacity() > 2 * n + 16) raw_vector<uint64_t>().swap(hash);
@@ -362,6 +389,7 @@ struct gbA::PackedPoly
     narrow = true;
     tiny = false;
     raw_vector<uint16_t>().swap(coef16);
+    raw_vector<uint64_t>().swap(acc64);
     raw_vector<int32_t>().swap(mon);
     raw_vector<uint64_t>().swap(hash);
     if (coef.capacity() > 2 * n + 16) raw_vector<uint32_t>().swap(coef);
@@ -384,7 +412,7 @@ struct gbA::PackedPoly
   }
   size_t capacity_words() const
   {
-    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + mon8.capacity() / 4 +
+    return mon.capacity() + coef.capacity() + 2 * hash.capacity() + 2 * acc64.capacity() + mon8.capacity() / 4 +
            coef16.capacity() / 2 + srec.capacity() / 4 +
            (state != nullptr ? state->capacity_bytes() / 4 : 0);
   }
@@ -439,6 +467,8 @@ class gbA::ZZpEngine
   std::vector<uint64_t> hash_weights;  // 2^(bits * i)
   int hash_bits_ = 0;  // bits
   std::array<uint64_t, 256> pair_hash_{};  // a byte of two words w0 | w1 << 4: w0 + w1 2^bits
+  // the same at each byte place j of a tiny row: 256 j + byte (bits * 2j below 64)
+  std::vector<uint64_t> tiny_places_;
   int32_t half_ = 0;  // 0: never exact
   bool wide_ = false;
 
@@ -448,6 +478,8 @@ class gbA::ZZpEngine
     uint32_t gen;
     uint32_t idx;
   };
+  static_assert(offsetof(Slot, idx) == offsetof(Slot, gen) + 4 && sizeof(Slot) == 16,
+                "a slot's generation and index words are one 64-bit word");
   std::vector<Slot> table;
   uint64_t mask = 0;
   int shift = 64;  // a slot is found from the high bits of the mixed hash
@@ -538,15 +570,74 @@ class gbA::ZZpEngine
   {
     return static_cast<uint32_t>(!rot_ ? k : (k == 0 ? nrun_ - 1 : k - 1));
   }
+  // A run loaded from a form of one byte a word stays in bytes (brun_):
+  // the rows 0 .. nb_-1 are in runb_, their pool rows unused, so that a
+  // resume widens nothing and a pause copies those rows out as they are.
+  // The pool rows are made (materialize_run) only when the sum leaves the
+  // exact hashes or its paused form needs full words.
+  raw_vector<int8_t> runb_;
+  size_t nb_ = 0;
+  bool brun_ = false;
+  // A run loaded from the tightest form keeps those rows too (two slot
+  // words a byte, the component word nibc_ for all), so that a tight pause
+  // can copy them out as they were (suspend_nibbles).
+  raw_vector<uint8_t> runnib_;
+  bool nib_ = false;
+  int32_t nibc_ = 0;
+  const int8_t *brow(uint32_t i) const { return runb_.data() + static_cast<size_t>(i) * static_cast<size_t>(W); }
+  // The row of monomial i (widened into buf when it is a row in bytes).
+  const int32_t *row(uint32_t i, int32_t *buf) const
+  {
+    if (!brun_ || i >= nb_) return mon(i);
+    const int8_t *b = brow(i);
+    for (int j = 0; j < W; j++) buf[j] = b[j];
+    return buf;
+  }
+  HeapEntry run_entry(size_t k) const
+  {
+    const uint32_t i = run_idx(k);
+    if (!brun_) return entry_of(mon(i), i);
+    if (W < 4)
+      {
+        int32_t buf[4];
+        return entry_of(row(i, buf), i);
+      }
+    const int8_t *b = brow(i);
+    const uint64_t w0 = static_cast<uint32_t>(static_cast<int32_t>(b[ord4_[0]])) ^ 0x80000000u;
+    const uint64_t w1 = static_cast<uint32_t>(static_cast<int32_t>(b[ord4_[1]])) ^ 0x80000000u;
+    const uint64_t w2 = static_cast<uint32_t>(static_cast<int32_t>(b[ord4_[2]])) ^ 0x80000000u;
+    const uint64_t w3 = static_cast<uint32_t>(static_cast<int32_t>(b[ord4_[3]])) ^ 0x80000000u;
+    return HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, i};
+  }
+  // The order of run entry r (its row ri) and heap entry e.
+  int compare_run(const HeapEntry &r, const int32_t *ri, const HeapEntry &e) const
+  {
+    if (r.k1 != e.k1) return r.k1 > e.k1 ? 1 : -1;
+    if (r.k2 != e.k2) return r.k2 > e.k2 ? 1 : -1;
+    if (W <= 4) return 0;
+    return compare(ri, mon(e.idx));
+  }
+  void materialize_run()
+  {
+    if (!brun_) return;
+    widen_bytes(runb_.data(), pool.data(), nb_ * static_cast<size_t>(W));
+    brun_ = false;
+  }
 
+  // The table in use is its first slots() slots (a new generation empties
+  // them all, so that it shrinks and grows back within its room for free).
+  size_t slots() const { return static_cast<size_t>(mask) + 1; }
   // nslots: a power of 2.
   void rehash(size_t nslots)
   {
-    table.assign(nslots, Slot{0, 0, 0});
+    if (nslots > table.size() || gen == 0 || ++gen == 0)
+      {
+        table.assign(std::max(nslots, table.size()), Slot{0, 0, 0});
+        gen = 1;
+      }
     mask = nslots - 1;
     shift = 64;
     for (size_t t = nslots; t > 1; t >>= 1) shift--;
-    gen = 1;
     for (const HeapEntry &e : heap) place(e.idx);
     for (size_t k = rpos_; k < nrun_; k++) place(run_idx(k));
   }
@@ -575,6 +666,8 @@ class gbA::ZZpEngine
     half_ = bits >= 2 ? int32_t{1} << (bits - 1) : 0;
     hash_bits_ = bits;
     for (uint64_t b = 0; b < 256; b++) pair_hash_[b] = (b & 15) + ((b >> 4) << bits);
+    for (int j = 0; j < (ns + 1) / 2 && 2 * bits * j < 64; j++)
+      for (uint64_t b = 0; b < 256; b++) tiny_places_.push_back(pair_hash_[b] << (2 * bits * j));
     for (int i = 0; i < sbc; i++) order_.push_back(i);
     order_.push_back(ns);
     for (int i = sbc; i < ns; i++) order_.push_back(i);
@@ -590,8 +683,9 @@ class gbA::ZZpEngine
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
   // scratch: one term of a narrow copy
   std::vector<int32_t> tbuf_;
-  // scratch of add_terms_w: the stream positions of the monomials new to the sum
-  raw_vector<uint32_t> misses_;
+  // scratch of add_terms_w: the stream positions of the monomials new to
+  // the sum, and the home slots of the stream's terms
+  raw_vector<uint32_t> misses_, homes_;
 
   uint64_t hash_of(const int32_t *m) const
   {
@@ -612,7 +706,10 @@ class gbA::ZZpEngine
     nrun_ = 0;
     rpos_ = 0;
     rot_ = false;
-    if (++gen == 0) rehash(table.size());
+    brun_ = false;
+    nb_ = 0;
+    nib_ = false;
+    if (++gen == 0) rehash(slots());
   }
 
 
@@ -629,7 +726,12 @@ class gbA::ZZpEngine
     grow_table_for(n);
     make_room(n);
     bool as_run = false;
-    if (g->narrow)
+    if (g->narrow && try_run && g->run != 0)
+      {
+        load_byte_run(g, n);
+        as_run = take_run(n, g->run);
+      }
+    else if (g->narrow)
       {
         int32_t *__restrict r = pool.data() + base * static_cast<size_t>(W);
         const size_t w = static_cast<size_t>(W);
@@ -702,7 +804,11 @@ class gbA::ZZpEngine
       }
     acc.resize(base + n);
     uint64_t *__restrict a = acc.data() + base;
-    if (g->coef.size() >= n)
+    if (g->acc64.size() >= n)
+      {
+        if (n > 0) std::memcpy(a, g->acc64.data(), n * sizeof(uint64_t));
+      }
+    else if (g->coef.size() >= n)
       {
         const uint32_t *__restrict co = g->coef.data();
         size_t k = 0;
@@ -743,11 +849,88 @@ class gbA::ZZpEngine
       index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
   }
+  // The rows and hashes of the narrow run g (n terms) into an empty engine,
+  // the rows kept in bytes.
+  void load_byte_run(const PackedPoly *g, size_t n)
+  {
+    const size_t w = static_cast<size_t>(W);
+    runb_.resize(n * w);
+    int8_t *__restrict o = runb_.data();
+    if (g->tiny)
+      {
+        const size_t per = static_cast<size_t>(ns + 1) / 2;
+        const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+        const int8_t comp = static_cast<int8_t>(g->tiny_comp);
+        runnib_.resize(n * per);
+        nib_ = true;
+        nibc_ = g->tiny_comp;
+        // (in blocks of rows, each copied, widened and hashed while in the caches)
+        phash.resize(n);
+        const bool hashes = g->hash.size() < n;
+        constexpr size_t block = 512;
+        for (size_t k0 = 0; k0 < n; k0 += block)
+          {
+            const size_t nk = std::min(block, n - k0);
+            const uint8_t *__restrict bin = in + k0 * per;
+            int8_t *__restrict bo = o + k0 * w;
+            std::memcpy(runnib_.data() + k0 * per, bin, nk * per);
+            if (w % 2 == 0)
+              {
+                unpack_nibbles8(bin, reinterpret_cast<uint8_t *>(bo), nk * per);
+                if (comp != 0)
+                  for (size_t k = 0; k < nk; k++) bo[k * w + static_cast<size_t>(ns)] = comp;
+              }
+            else
+              for (size_t k = 0; k < nk; k++)
+                {
+                  const uint8_t *ri = bin + k * per;
+                  int8_t *ro = bo + k * w;
+                  size_t j = 0;
+                  for (; j + 1 < static_cast<size_t>(ns); j += 2)
+                    {
+                      ro[j] = static_cast<int8_t>(ri[j / 2] & 15);
+                      ro[j + 1] = static_cast<int8_t>(ri[j / 2] >> 4);
+                    }
+                  if (j < static_cast<size_t>(ns)) ro[j] = static_cast<int8_t>(ri[j / 2] & 15);
+                  ro[ns] = comp;
+                }
+            if (hashes) hash_tiny(bin, nk, g->tiny_comp, phash.data() + k0);
+          }
+        nb_ = n;
+        brun_ = true;
+        if (!hashes && n > 0) std::memcpy(phash.data(), g->hash.data(), n * sizeof(uint64_t));
+        return;
+      }
+    else if (n > 0)
+      std::memcpy(o, g->mon8.data(), n * w);
+    nb_ = n;
+    brun_ = true;
+    phash.resize(n);
+    uint64_t *__restrict hs = phash.data();
+    if (g->hash.size() >= n)
+      {
+        if (n > 0) std::memcpy(hs, g->hash.data(), n * sizeof(uint64_t));
+      }
+    else
+      {
+        const int8_t *r = runb_.data();
+        switch (W)
+          {
+            case 6: hash_rows<6>(r, n, hs); break;
+            case 8: hash_rows<8>(r, n, hs); break;
+            case 10: hash_rows<10>(r, n, hs); break;
+            case 12: hash_rows<12>(r, n, hs); break;
+            case 14: hash_rows<14>(r, n, hs); break;
+            case 16: hash_rows<16>(r, n, hs); break;
+            default: hash_rows<0>(r, n, hs); break;
+          }
+      }
+  }
   void grow_table_for(size_t n)
   {
-    if (2 * n > table.size())
+    if (2 * n > slots())
       {
-        size_t sz = table.size();
+        size_t sz = slots();
         while (sz < 4 * n) sz *= 2;
         rehash(sz);
       }
@@ -786,7 +969,7 @@ class gbA::ZZpEngine
   {
     const size_t per = static_cast<size_t>(WC != 0 ? WC : W) / 2;  // (ns + 1) / 2
     const uint64_t hc = static_cast<uint64_t>(static_cast<int64_t>(comp)) * hash_weights[static_cast<size_t>(ns)];
-    const uint64_t *__restrict T = pair_hash_.data();
+    const uint64_t *__restrict T = tiny_places_.data();
     const int step = 2 * (WC != 0 ? 64 / WC : hash_bits_);
     size_t places = 0;  // the bytes whose place lies within 64 bits
     while (places < per && places * static_cast<size_t>(step) < 64) places++;
@@ -794,19 +977,19 @@ class gbA::ZZpEngine
       {
         uint64_t h = hc;
 #pragma GCC unroll 8
-        for (size_t j = 0; j < places; j++) h += T[in[j]] << (step * static_cast<int>(j));
+        for (size_t j = 0; j < places; j++) h += T[256 * j + in[j]];
         hs[k] = h;
       }
   }
   // The hashes of the n rows of r.  WC: W as a constant, or 0.
-  template <int WC>
-  void hash_rows(const int32_t *__restrict r, size_t n, uint64_t *__restrict hs) const
+  template <int WC, typename T>
+  void hash_rows(const T *__restrict r, size_t n, uint64_t *__restrict hs) const
   {
     const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
     const uint64_t *__restrict hw = hash_weights.data();
     for (size_t k = 0; k < n; k++)
       {
-        const int32_t *__restrict m = r + k * w;
+        const T *__restrict m = r + k * w;
         uint64_t h = 0;
 #pragma GCC unroll 16
         for (size_t i = 0; i < w; i++) h += static_cast<uint64_t>(static_cast<int64_t>(m[i])) * hw[i];
@@ -814,14 +997,14 @@ class gbA::ZZpEngine
       }
   }
 
-  // An empty engine whose table was made for a much larger sum than the n
-  // terms about to come takes a smaller one (the probes of a sum spread
-  // over the whole table: a large one misses the caches).
+  // An empty engine takes a table sized for the n terms about to come (the
+  // probes of a sum spread over the whole table: one larger than needed
+  // misses the caches; a smaller one costs nothing, see slots()).
   void fit_table(size_t n)
   {
-    size_t sz = 4096;
+    size_t sz = 1024;
     while (sz < 4 * n) sz *= 2;
-    if (table.size() > 16 * sz) rehash(sz);
+    if (slots() != sz) rehash(sz);
   }
 
   // Table slots and heap entries for the n monomials from base on (two
@@ -873,14 +1056,28 @@ class gbA::ZZpEngine
     const int sh = shift;
     const uint32_t gn = gen;
     auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
-    constexpr size_t ahead = 8;
-    for (size_t k = 0; k < n; k++)
+    // (the home slots first, each fetched early, in blocks that stay in
+    // the caches)
+    homes_.resize(std::min<size_t>(n, 1024));
+    uint32_t *__restrict home = homes_.data();
+    for (size_t k0 = 0; k0 < n; k0 += 1024)
       {
-        if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hs[k + ahead])]);
-        const uint64_t h = hs[k];
-        size_t slot = slot_at(h);
-        while (tab[slot].gen == gn) slot = (slot + 1) & msk;
-        tab[slot] = Slot{h, gn, static_cast<uint32_t>(base + k)};
+        const size_t k1 = std::min(n, k0 + 1024);
+        for (size_t k = k0; k < k1; k++)
+          {
+            const size_t s = slot_at(hs[k]);
+            home[k - k0] = static_cast<uint32_t>(s);
+            __builtin_prefetch(&tab[s]);
+          }
+        // (the generation and index words of a slot as one)
+        uint64_t gi = gn | (static_cast<uint64_t>(base + k0) << 32);
+        for (size_t k = k0; k < k1; k++, gi += uint64_t{1} << 32)
+          {
+            size_t slot = home[k - k0];
+            while (tab[slot].gen == gn) slot = (slot + 1) & msk;
+            tab[slot].hash = hs[k];
+            std::memcpy(reinterpret_cast<char *>(tab + slot) + offsetof(Slot, gen), &gi, 8);
+          }
       }
   }
 
@@ -901,9 +1098,18 @@ class gbA::ZZpEngine
     const __m128i bias = _mm_set1_epi32(128);
     const __m128i zero = _mm_setzero_si128();
 #endif
+    const size_t nb = brun_ ? nb_ : 0;
     for (size_t k = 0; k < n; k++, out += w)
       {
         const uint32_t i = ids != nullptr ? ids[k] : heap[k].idx;
+        if (i < nb)
+          {
+            // (a row in bytes: in range)
+            std::memcpy(out, brow(i), w);
+            co[k] = static_cast<uint32_t>(reduce(acc[i]));
+            if (hs != nullptr) hs[k] = phash[i];
+            continue;
+          }
         const int32_t *__restrict m = mon(i);
         size_t j = 0;
 #if defined(__SSE2__)
@@ -950,9 +1156,11 @@ class gbA::ZZpEngine
     ids_.resize(nh + nrun_ - rpos_);
     uint32_t *__restrict out = ids_.data();
     size_t j = rpos_;
-    auto run_entry = [this](size_t k) {
-      const uint32_t i = run_idx(k);
-      return entry_of(mon(i), i);
+    int32_t *rb = tbuf_.data();
+    // (run entry r against table entry e)
+    auto run_cmp = [&](const HeapEntry &r, const HeapEntry &e) {
+      if (r.k1 != e.k1 || r.k2 != e.k2 || W <= 4) return compare_run(r, nullptr, e);
+      return compare_run(r, row(r.idx, rb), e);
     };
     // (the run's rows between two table terms are found by a binary search
     // and copied whole)
@@ -966,14 +1174,14 @@ class gbA::ZZpEngine
         while (lo < hi)
           {
             const size_t mid = lo + (hi - lo) / 2;
-            if (greater(run_entry(mid), e))
+            if (run_cmp(run_entry(mid), e) > 0)
               lo = mid + 1;
             else
               hi = mid;
           }
         copy_run(j, lo);
         j = lo;
-        if (j < nrun_ && !greater(e, run_entry(j)))
+        if (j < nrun_ && run_cmp(run_entry(j), e) == 0)
           {
             const uint32_t r = run_idx(j++);
             acc[r] = reduce(acc[r] + acc[e.idx]);
@@ -999,34 +1207,60 @@ class gbA::ZZpEngine
     uint32_t idx;
   };
   raw_vector<SortKey> keys_;
-  void sort_table_terms()
+  // The keys of the n table rows into keys_; the or of their words + 128.
+  // WC: W as a constant, or 0.
+  template <int WC>
+  uint32_t make_keys(size_t n)
+  {
+    uint32_t bad = 0;
+    const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    const int *ord = order_.data();
+    for (size_t k = 0; k < n; k++)
+      {
+        const uint32_t i = heap[k].idx;
+        const int32_t *m = mon(i);
+        uint64_t hi = 0, lo = 0;
+#pragma GCC unroll 8
+        for (size_t j = 0; j < 8; j++)
+          {
+            const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
+            bad |= b;
+            hi = (hi << 8) | (b & 255u);
+          }
+#pragma GCC unroll 8
+        for (size_t j = 8; j < 16; j++)
+          {
+            const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
+            bad |= b;
+            lo = (lo << 8) | (b & 255u);
+          }
+        keys_[k] = SortKey{hi, lo, i};
+      }
+    return bad;
+  }
+  // True when every word of the table's rows lies in -128..127 (known for
+  // rows of at most sixteen words only: false otherwise).
+  bool sort_table_terms()
   {
     const size_t n = heap.size();
-    if (n < 2) return;
+    if (n < 2)
+      {
+        if (W > 16) return false;
+        uint32_t bad = 0;
+        if (n == 1)
+          for (int j = 0; j < W; j++) bad |= static_cast<uint32_t>(mon(heap[0].idx)[j]) + 128u;
+        return bad < 256u;
+      }
     if (W <= 16)
       {
         keys_.resize(n);
-        uint32_t bad = 0;
-        const size_t w = static_cast<size_t>(W);
-        const int *ord = order_.data();
-        for (size_t k = 0; k < n; k++)
+        uint32_t bad;
+        switch (W)
           {
-            const uint32_t i = heap[k].idx;
-            const int32_t *m = mon(i);
-            uint64_t hi = 0, lo = 0;
-            for (size_t j = 0; j < 8; j++)
-              {
-                const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
-                bad |= b;
-                hi = (hi << 8) | (b & 255u);
-              }
-            for (size_t j = 8; j < 16; j++)
-              {
-                const uint32_t b = j < w ? static_cast<uint32_t>(m[ord[j]]) + 128u : 0u;
-                bad |= b;
-                lo = (lo << 8) | (b & 255u);
-              }
-            keys_[k] = SortKey{hi, lo, i};
+            case 8: bad = make_keys<8>(n); break;
+            case 10: bad = make_keys<10>(n); break;
+            case 12: bad = make_keys<12>(n); break;
+            default: bad = make_keys<0>(n); break;
           }
         if (bad < 256u)
           {
@@ -1034,16 +1268,295 @@ class gbA::ZZpEngine
               return a.hi != b.hi ? a.hi > b.hi : a.lo > b.lo;
             });
             for (size_t k = 0; k < n; k++) heap[k] = entry_of(mon(keys_[k].idx), keys_[k].idx);
-            return;
+            return true;
           }
       }
     std::sort(heap.begin(), heap.end(), [this](const HeapEntry &a, const HeapEntry &b) { return greater(a, b); });
+    return false;
+  }
+
+  // The run's rows still to come merged with the table's (sorted): the
+  // run's rows between two table terms go to put_run(j0, j1) (positions),
+  // each table row to put_table(entry); a monomial in both is added into
+  // the run's row.  The run is then used up.
+  template <class PutRun, class PutTable>
+  void merge_run(PutRun &put_run, PutTable put_table)
+  {
+    int32_t *rb = tbuf_.data();
+    auto run_cmp = [&](const HeapEntry &r, const HeapEntry &e) {
+      if (r.k1 != e.k1 || r.k2 != e.k2 || W <= 4) return compare_run(r, nullptr, e);
+      return compare_run(r, row(r.idx, rb), e);
+    };
+    const size_t nh = heap.size();
+    size_t j = rpos_;
+    for (size_t i = 0; i < nh; i++)
+      {
+        const HeapEntry &e = heap[i];
+        size_t lo = j, hi = nrun_;
+        while (lo < hi)
+          {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (run_cmp(run_entry(mid), e) > 0)
+              lo = mid + 1;
+            else
+              hi = mid;
+          }
+        put_run(j, lo);
+        j = lo;
+        if (j < nrun_ && run_cmp(run_entry(j), e) == 0)
+          {
+            const uint32_t r = run_idx(j);
+            acc[r] = reduce(acc[r] + acc[e.idx]);
+            put_run(j, j + 1);
+            j++;
+          }
+        else
+          put_table(e);
+      }
+    put_run(j, nrun_);
+    nrun_ = 0;
+    rpos_ = 0;
+    rot_ = false;
+  }
+
+  // The tight pause of a run loaded from the tightest form (nib_) whose
+  // table rows and current term fit it too (slot words in 0..15, the
+  // run's component word): written in that form at once, the run's rows
+  // copied as they were.  False, with nothing written, otherwise.
+  bool suspend_nibbles(const int32_t *t, uint32_t c, PackedPoly *P)
+  {
+    auto fits = [this](const int32_t *m) {
+      uint32_t big = 0;
+      for (int j = 0; j < ns; j++) big |= static_cast<uint32_t>(m[j]);
+      return big < 16u && m[ns] == nibc_;
+    };
+    if (c != 0 && !fits(t)) return false;
+    for (const HeapEntry &e : heap)
+      if (!fits(mon(e.idx))) return false;
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    const size_t most = heap.size() + (nrun_ - rpos_) + (c != 0 ? 1 : 0);
+    P->fit_narrow(0, static_cast<size_t>(W));
+    raw_vector<uint32_t>().swap(P->coef);
+    raw_vector<int8_t>().swap(P->mon8);
+    P->mon8.resize(most * per);
+    P->coef16.resize(most);
+    uint8_t *__restrict out = reinterpret_cast<uint8_t *>(P->mon8.data());
+    uint16_t *__restrict co = P->coef16.data();
+    auto pack_row = [&](const int32_t *m) {
+      for (size_t j = 0; j < per; j++)
+        {
+          const uint32_t hi = 2 * j + 1 < static_cast<size_t>(ns) ? static_cast<uint32_t>(m[2 * j + 1]) : 0u;
+          out[j] = static_cast<uint8_t>(static_cast<uint32_t>(m[2 * j]) | (hi << 4));
+        }
+      out += per;
+    };
+    auto put_run = [&](size_t j0, size_t j1) {
+      while (j0 < j1)
+        {
+          const uint32_t i0 = run_idx(j0);
+          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
+          std::memcpy(out, runnib_.data() + i0 * per, len * per);
+          out += len * per;
+          const uint64_t *__restrict a = acc.data() + i0;
+          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint16_t>(reduce(a[q]));
+          co += len;
+          j0 += len;
+        }
+    };
+    merge_run(put_run, [&](const HeapEntry &e) {
+      pack_row(mon(e.idx));
+      *co++ = static_cast<uint16_t>(reduce(acc[e.idx]));
+    });
+    if (c != 0)
+      {
+        pack_row(t);
+        *co++ = static_cast<uint16_t>(c);
+      }
+    const size_t n = static_cast<size_t>(co - P->coef16.data());
+    P->mon8.resize(n * per);
+    P->coef16.resize(n);
+    P->n = static_cast<int>(n);
+    P->maxabs = wide_ ? INT64_MAX : half_ - 1;
+    P->tiny = true;
+    P->tiny_comp = nibc_;
+    P->run = c != 0 ? 2 : 1;
+    return true;
+  }
+
+  // The pause of a run in bytes (brun_) whose table rows and current term
+  // fit in bytes too: one merge writes the narrow form, the run's rows
+  // between two table terms copied whole (bytes and hashes).  False, with
+  // nothing written, otherwise.
+  template <int WC>
+  bool suspend_byte_run(const int32_t *t, uint32_t c, PackedPoly *P, bool tight)
+  {
+    const size_t w = static_cast<size_t>(WC != 0 ? WC : W);
+    if (!sort_table_terms()) return false;
+    if (tight && nib_ && p < 65536 && suspend_nibbles(t, c, P)) return true;
+    if (c != 0)
+      {
+        uint32_t bad = 0;
+        for (size_t j = 0; j < w; j++) bad |= static_cast<uint32_t>(t[j]) + 128u;
+        if (bad >= 256u) return false;
+      }
+    const size_t nh = heap.size();
+    const size_t most = nh + (nrun_ - rpos_) + (c != 0 ? 1 : 0);
+    P->fit_narrow(most, w);
+    P->mon8.resize(most * w);
+    // (the tight form: residues; else the accumulators as they are)
+    if (tight)
+      P->coef.resize(most);
+    else
+      {
+        raw_vector<uint32_t>().swap(P->coef);
+        P->acc64.reserve(most);
+        P->acc64.resize(most);
+        P->hash.reserve(most);
+        P->hash.resize(most);
+      }
+    int8_t *__restrict out = P->mon8.data();
+    uint32_t *__restrict co = tight ? P->coef.data() : nullptr;
+    uint64_t *__restrict ac = tight ? nullptr : P->acc64.data();
+    uint64_t *__restrict hs = tight ? nullptr : P->hash.data();
+    // the run's positions j0 .. j1-1 (consecutive rows, but for the first
+    // position of a rotated run)
+    auto put_run = [&](size_t j0, size_t j1) {
+      while (j0 < j1)
+        {
+          const uint32_t i0 = run_idx(j0);
+          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
+          std::memcpy(out, brow(i0), len * w);
+          out += len * w;
+          if (hs != nullptr)
+            {
+              std::memcpy(hs, phash.data() + i0, len * sizeof(uint64_t));
+              hs += len;
+            }
+          const uint64_t *__restrict a = acc.data() + i0;
+          if (ac != nullptr)
+            {
+              std::memcpy(ac, a, len * sizeof(uint64_t));
+              ac += len;
+            }
+          else
+            {
+              for (size_t q = 0; q < len; q++) co[q] = static_cast<uint32_t>(reduce(a[q]));
+              co += len;
+            }
+          j0 += len;
+        }
+    };
+    merge_run(put_run, [&](const HeapEntry &e) {
+        const int32_t *__restrict m = mon(e.idx);
+        for (size_t q = 0; q < w; q++) out[q] = static_cast<int8_t>(m[q]);
+        out += w;
+        if (ac != nullptr)
+          *ac++ = acc[e.idx];
+        else
+          *co++ = static_cast<uint32_t>(reduce(acc[e.idx]));
+        if (hs != nullptr) *hs++ = phash[e.idx];
+    });
+    if (c != 0)
+      {
+        for (size_t q = 0; q < w; q++) out[q] = static_cast<int8_t>(t[q]);
+        out += w;
+        if (ac != nullptr)
+          *ac++ = c;
+        else
+          *co++ = c;
+        if (hs != nullptr) hs++;  // (its hash comes with finish_narrow)
+      }
+    const size_t n = static_cast<size_t>(out - P->mon8.data()) / w;
+    P->mon8.resize(n * w);
+    if (tight)
+      P->coef.resize(n);
+    else
+      {
+        P->acc64.resize(n);
+        P->hash.resize(n);
+      }
+    P->n = static_cast<int>(n);
+    P->maxabs = wide_ ? INT64_MAX : half_ - 1;
+    finish_narrow(t, c, P, n, tight);
+    return true;
+  }
+
+  // The narrow paused form of n terms in P (the current term (t, c) last,
+  // its hash still to come unless tight) made final: in the tight form two
+  // words a byte when they all lie in 0..15, 16-bit residues when p allows.
+  void finish_narrow(const int32_t *t, uint32_t c, PackedPoly *P, size_t n, bool tight)
+  {
+    const size_t w = static_cast<size_t>(W);
+    // Two words a byte when they all lie in 0..15.
+    uint32_t big = 0, comps = 0;
+    const int8_t comp0 = n > 0 ? P->mon8[static_cast<size_t>(ns)] : 0;
+    if (tight)
+      {
+        // The component words zero while they all equal the first
+        // (so that one or of all the bytes bounds the slot words),
+        // put back below unless the sum is written two words a byte.
+        uint8_t *__restrict b = reinterpret_cast<uint8_t *>(P->mon8.data());
+        for (size_t k = 0; k < n; k++)
+          {
+            const uint8_t d = static_cast<uint8_t>(b[k * w + static_cast<size_t>(ns)] ^ comp0);
+            comps |= d;
+            b[k * w + static_cast<size_t>(ns)] = d;
+          }
+        big = or_bytes(b, n * w);
+      }
+    const bool tiny = tight && big < 16u && comps == 0;
+    if (tiny)
+      {
+        // The slot words two a byte, the component word once for all.
+        const size_t per = static_cast<size_t>(ns + 1) / 2;
+        raw_vector<int8_t> nib(n * per);
+        const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(P->mon8.data());
+        uint8_t *__restrict o = reinterpret_cast<uint8_t *>(nib.data());
+        if (w % 2 == 0)
+          pack_nibbles(in, o, n * per);  // (the zero component word fills the last byte)
+        else
+          for (size_t k = 0; k < n; k++, in += w, o += per)
+            {
+              size_t j = 0;
+              for (; j + 1 < static_cast<size_t>(ns); j += 2)
+                o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
+              if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
+            }
+        P->mon8.swap(nib);
+        P->tiny_comp = comp0;
+        P->tiny = true;
+      }
+    else if (tight)
+      {
+        int8_t *b = P->mon8.data();
+        for (size_t k = 0; k < n; k++) b[k * w + static_cast<size_t>(ns)] ^= comp0;
+      }
+    if (!tight && c != 0) P->hash[n - 1] = hash_of(t);
+    if (tight && p < 65536)
+      {
+        P->coef16.resize(n);
+        narrow_residues(P->coef.data(), P->coef16.data(), n);
+        raw_vector<uint32_t>().swap(P->coef);
+      }
+    P->run = runs_ ? (c != 0 ? 2 : 1) : 0;
   }
 
   // Writes the sum (the current term (t, c) last) into P.  With runs_ it
   // is written decreasing (the current term still last) and marked as a run.
   void suspend(const int32_t *t, uint32_t c, PackedPoly *P, bool tight)
   {
+    if (runs_ && brun_ && W <= 16)
+      {
+        bool done;
+        switch (W)
+          {
+            case 8: done = suspend_byte_run<8>(t, c, P, tight); break;
+            case 10: done = suspend_byte_run<10>(t, c, P, tight); break;
+            case 12: done = suspend_byte_run<12>(t, c, P, tight); break;
+            default: done = suspend_byte_run<0>(t, c, P, tight); break;
+          }
+        if (done) return;
+      }
     if (runs_) sort_for_pause();
     const uint32_t *ids = runs_ ? ids_.data() : nullptr;
     const size_t rows = runs_ ? ids_.size() : heap.size();
@@ -1093,61 +1606,11 @@ class gbA::ZZpEngine
         }
       if (bad < 256u)
         {
-          // Two words a byte when they all lie in 0..15.
-          uint32_t big = 0, comps = 0;
-          const int8_t comp0 = n > 0 ? P->mon8[static_cast<size_t>(ns)] : 0;
-          if (tight)
-            {
-              // The component words zero while they all equal the first
-              // (so that one or of all the bytes bounds the slot words),
-              // put back below unless the sum is written two words a byte.
-              uint8_t *__restrict b = reinterpret_cast<uint8_t *>(P->mon8.data());
-              for (size_t k = 0; k < n; k++)
-                {
-                  const uint8_t d = static_cast<uint8_t>(b[k * w + static_cast<size_t>(ns)] ^ comp0);
-                  comps |= d;
-                  b[k * w + static_cast<size_t>(ns)] = d;
-                }
-              big = or_bytes(b, n * w);
-            }
-          const bool tiny = tight && big < 16u && comps == 0;
-          if (tiny)
-            {
-              // The slot words two a byte, the component word once for all.
-              const size_t per = static_cast<size_t>(ns + 1) / 2;
-              raw_vector<int8_t> nib(n * per);
-              const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(P->mon8.data());
-              uint8_t *__restrict o = reinterpret_cast<uint8_t *>(nib.data());
-              if (w % 2 == 0)
-                pack_nibbles(in, o, n * per);  // (the zero component word fills the last byte)
-              else
-                for (size_t k = 0; k < n; k++, in += w, o += per)
-                  {
-                    size_t j = 0;
-                    for (; j + 1 < static_cast<size_t>(ns); j += 2)
-                      o[j / 2] = static_cast<uint8_t>(in[j] | (in[j + 1] << 4));
-                    if (j < static_cast<size_t>(ns)) o[j / 2] = in[j];
-                  }
-              P->mon8.swap(nib);
-              P->tiny_comp = comp0;
-              P->tiny = true;
-            }
-          else if (tight)
-            {
-              int8_t *b = P->mon8.data();
-              for (size_t k = 0; k < n; k++) b[k * w + static_cast<size_t>(ns)] ^= comp0;
-            }
-          if (hs != nullptr && c != 0) P->hash[n - 1] = hash_of(t);
-          if (tight && p < 65536)
-            {
-              P->coef16.resize(n);
-              narrow_residues(P->coef.data(), P->coef16.data(), n);
-              raw_vector<uint32_t>().swap(P->coef);
-            }
-          P->run = runs_ ? (c != 0 ? 2 : 1) : 0;
+          finish_narrow(t, c, P, n, tight);
           return;
         }
     }
+    materialize_run();
     P->fit(n, static_cast<size_t>(W));
     P->mon.resize(n * W);
     P->coef.resize(n);
@@ -1223,14 +1686,19 @@ class gbA::ZZpEngine
     uint32_t next_idx = first_new;
     uint32_t *__restrict miss = misses_.data();
     auto slot_at = [sh](uint64_t h) { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> sh); };
-    // The table slot of a term a few terms ahead is fetched early: the
+    // The home slots of the whole stream first, each fetched early: the
     // probes are random accesses into a large table.
-    constexpr int ahead = 8;
+    uint32_t *__restrict home = homes_.data();
     for (int k = start; k < n; k++)
       {
-        if (k + ahead < n) __builtin_prefetch(&tab[slot_at(hm + gh[k + ahead])]);
+        const size_t s = slot_at(hm + gh[k]);
+        home[k - start] = static_cast<uint32_t>(s);
+        __builtin_prefetch(&tab[s]);
+      }
+    for (int k = start; k < n; k++)
+      {
         const uint64_t h = hm + gh[k];
-        size_t slot = slot_at(h);
+        size_t slot = home[k - start];
         for (;;)
           {
             Slot &sl = tab[slot];
@@ -1287,18 +1755,23 @@ class gbA::ZZpEngine
     int64_t mm = 0;
     for (int i = 0; i < W; i++) mm = std::max(mm, std::abs(static_cast<int64_t>(m[i])));
     const bool exact = !wide_ && g->maxabs + mm < half_;
-    if (!exact) wide_ = true;
+    if (!exact)
+      {
+        wide_ = true;
+        materialize_run();
+      }
     const int n = g->n;
     {
       // (at most three quarters full while the stream goes in; the usual
       // half after it)
-      size_t sz = table.size();
+      size_t sz = slots();
       while (4 * (acc.size() + static_cast<size_t>(n - start)) > 3 * sz) sz *= 2;
-      if (sz != table.size()) rehash(sz);
+      if (sz != slots()) rehash(sz);
     }
     const uint64_t hm = hash_of(m);
     const uint32_t first_new = static_cast<uint32_t>(acc.size());
     misses_.resize(static_cast<size_t>(n - start));
+    homes_.resize(static_cast<size_t>(n - start));
     const uint32_t next_idx = exact ? probe_stream<true, T, WC>(g, words, c, m, hm, start)
                                     : probe_stream<false, T, WC>(g, words, c, m, hm, start);
     if (next_idx == first_new) return;
@@ -1334,7 +1807,7 @@ class gbA::ZZpEngine
         heap.push_back(entry_of(r, idx));
         sift_up(heap.size() - 1);
       }
-    if (2 * acc.size() > table.size()) rehash(2 * table.size());
+    if (2 * acc.size() > slots()) rehash(2 * slots());
   }
 
   // The next term of the sum (monomial into t, W words); false when the
@@ -1346,11 +1819,14 @@ class gbA::ZZpEngine
     while (rpos_ < nrun_)
       {
         const uint32_t i = run_idx(rpos_);
-        const HeapEntry r = entry_of(mon(i), i);
+        // (a row in bytes is widened into t at once)
+        const int32_t *ri = row(i, t);
+        const HeapEntry r = entry_of(ri, i);
         uint64_t a = acc[i];
-        if (heap.empty() || greater(r, heap[0]))
+        const int cmp = heap.empty() ? 1 : compare_run(r, ri, heap[0]);
+        if (cmp > 0)
           rpos_++;
-        else if (greater(heap[0], r))
+        else if (cmp < 0)
           {
             const uint32_t j = heap[0].idx;
             pop_top();
@@ -1371,7 +1847,7 @@ class gbA::ZZpEngine
         coef = static_cast<uint32_t>(reduce(a));
         if (coef != 0)
           {
-            std::copy(mon(i), mon(i) + W, t);
+            if (ri != t) std::copy(ri, ri + W, t);
             return true;
           }
       }
@@ -1392,12 +1868,14 @@ class gbA::ZZpEngine
   // Every term still to come (distinct monomials, unsorted; zero sums left out).
   void remaining(std::vector<int32_t> &mons, std::vector<uint32_t> &coefs) const
   {
+    std::vector<int32_t> buf(static_cast<size_t>(W));
     for (size_t k = rpos_; k < nrun_; k++)
       {
         const uint32_t i = run_idx(k);
         const uint32_t c = static_cast<uint32_t>(reduce(acc[i]));
         if (c == 0) continue;
-        mons.insert(mons.end(), mon(i), mon(i) + W);
+        const int32_t *r = row(i, buf.data());
+        mons.insert(mons.end(), r, r + W);
         coefs.push_back(c);
       }
     for (const HeapEntry &e : heap)
@@ -4759,6 +5237,7 @@ gbA::PackedPoly *gbA::new_packed() const
   P->srec.clear();
   P->srec_stride = 0;
   P->coef16.clear();
+  P->acc64.clear();
   P->mon.clear();
   P->mon8.clear();
   P->coef.clear();
@@ -4986,6 +5465,13 @@ void gbA::engine_load(ZZpStreams *E, gbvector *&f, PackedPoly *&fast)
       else
         {
           // (written out by the other engine: the computation was made with it)
+          if (!pf->acc64.empty())
+            {
+              pf->coef.resize(pf->acc64.size());
+              for (size_t k = 0; k < pf->acc64.size(); k++)
+                pf->coef[k] = static_cast<uint32_t>(pf->acc64[k] % zzp_p_);
+              raw_vector<uint64_t>().swap(pf->acc64);
+            }
           orphans_.insert(pf);
           const std::vector<int32_t> one(static_cast<size_t>(E->width()), 0);
           E->add_stream(pf, 1, one.data(), 0);

@@ -90,6 +90,9 @@ std::vector<Case> reduction_cases()
       {"a prime near 2^31", "ZZ/2147483647:flint", 4, "grevlex", cyclic(4), -1, true, 1},
       {"words beyond a byte", "Zmod/32003", 4, "grevlex", "a^130*b+c^2*d, b^3-a*c*d+d^129, c^2*a-b^2*d", -1,
        true, 1},
+      // (a sum paused with every word in a byte, whose later products leave it)
+      {"a resumed sum reaching beyond a byte", "Zmod/32003", 3, "lex",
+       "a-c^100, b-c^2, a*b^3*c^10+b^2*c^60+a*c^30+c^5", -1, true, 1},
       {"module, position down", "Zmod/32003", 3, "grevlex,Position=>Down",
        "a^2+b*c, a*b, b^2+c, 0; c, a+b, a*c, b^3+a", -1, true, 1},
       {"module, position up first", "Zmod/2", 3, "Position=>Up,grevlex",
