@@ -4719,14 +4719,18 @@ gbA::PackedPoly *gbA::new_byte_copy() const
   return P;
 }
 
-// Its term count and largest word; room it does not need given back.
+// Its term count and largest word; room it does not need given back (the
+// copy lives as long as its element, and a merge reserves for both sides).
 void gbA::finish_byte_copy(PackedPoly *P) const
 {
   P->n = static_cast<int>(P->coef.size());
   P->maxabs = max_abs_bytes(P->mon8.data(), P->mon8.size());
-  if (P->mon8.capacity() > 2 * P->mon8.size() + 64) P->mon8.shrink_to_fit();
-  if (P->coef.capacity() > 2 * P->coef.size() + 16) P->coef.shrink_to_fit();
-  if (P->hash.capacity() > 2 * P->hash.size() + 16) P->hash.shrink_to_fit();
+  auto fit = [](auto &v) {
+    if (v.capacity() > v.size() + v.size() / 16 + 16) v.shrink_to_fit();
+  };
+  fit(P->mon8);
+  fit(P->coef);
+  fit(P->hash);
 }
 
 gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
