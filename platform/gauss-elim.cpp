@@ -197,10 +197,18 @@ bool ResidueElimination::addColumn(const int *rows, const uint32_t *residues, si
       val[q] = 0;
     }
   for (size_t j = first; j < mRows.size(); j++) touched[static_cast<size_t>(mRows[j]) >> 6] = 0;
-  // The inverse of the lead (p is prime).
-  uint64_t inv = 1, b = mResidues[first], e = p - 2;
-  for (; e > 0; e >>= 1, b = b * b % p)
-    if (e & 1) inv = inv * b % p;
+  // The inverse of the lead, by the extended Euclidean algorithm (p is
+  // prime, so the lead is a unit).
+  int64_t a = static_cast<int64_t>(mResidues[first]), m = static_cast<int64_t>(p), x = 1, y = 0;
+  while (a > 1)
+    {
+      const int64_t t = m / a;
+      m -= t * a;
+      std::swap(a, m);
+      y -= t * x;
+      std::swap(x, y);
+    }
+  const uint64_t inv = static_cast<uint64_t>(x < 0 ? x + static_cast<int64_t>(p) : x);
   for (size_t j = first; j < mResidues.size(); j++)
     mResidues[j] = static_cast<uint32_t>(mResidues[j] * inv % p);
   mPivotOfRow[static_cast<size_t>(r)] = rank();
