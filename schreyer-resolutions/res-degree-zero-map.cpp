@@ -1,7 +1,10 @@
-// Ranks of the degree-zero parts of the frame's maps.  Very sparse maps go
-// to sparse Gaussian elimination over the coefficient field itself; the
-// others to a dense rank over ZZ/p (fflas-ffpack for p <= 32767, FLINT
-// beyond).  Over Galois fields every rank is taken over the field.
+// Ranks of the degree-zero parts of the frame's maps.  Over ZZ/p (p below
+// 2^31) a map is read once as residues, and the sparse ones (nearly all:
+// their density is a few in a thousand) are eliminated on those; the
+// others go to a dense rank over ZZ/p (fflas-ffpack for p <= 32767, FLINT
+// beyond).  Over larger primes the very sparse maps go to sparse Gaussian
+// elimination over the coefficient field itself.  Over Galois fields every
+// rank is taken over the field.
 #include "schreyer-resolutions/res-degree-zero-map.hpp"
 
 #include <algorithm>
