@@ -102,51 +102,74 @@ bool GaussElimComputation::residuesApply() const
          mRing->characteristic() < (1L << 31);
 }
 
-bool GaussElimComputation::reduceOnResidues(int c)
+void ResidueElimination::reset(uint32_t p, int nrows)
+{
+  clear();
+  mPrime = p;
+  mNumRows = nrows;
+  mPivotOfRow.assign(static_cast<size_t>(nrows), -1);
+}
+
+void ResidueElimination::releaseScratch()
+{
+  mDense.clear();
+  mDense.shrink_to_fit();
+  mTouched.clear();
+  mTouched.shrink_to_fit();
+}
+
+void ResidueElimination::clear()
+{
+  releaseScratch();
+  mPivotOfRow.assign(mPivotOfRow.size(), -1);
+  mRows.clear();
+  mResidues.clear();
+  mStart.assign(1, 0);
+  mColumn.clear();
+}
+
+int ResidueElimination::nextRow(int r)
+{
+  const uint64_t *val = mDense.data();
+  uint64_t *touched = mTouched.data();
+  for (; r >= 0; r--)
+    {
+      uint64_t bits = touched[static_cast<size_t>(r) >> 6] & (~uint64_t{0} >> (63 - (r & 63)));
+      if (bits == 0)
+        {
+          r &= ~63;
+          continue;
+        }
+      int q = (r & ~63) + 63 - __builtin_clzll(bits);
+      if (val[q] != 0) return q;
+      touched[static_cast<size_t>(q) >> 6] &= ~(uint64_t{1} << (q & 63));
+      r = q + 1;
+    }
+  return -1;
+}
+
+bool ResidueElimination::addColumn(const int *rows, const uint32_t *residues, size_t n, int column)
 {
   const uint64_t p = mPrime;
+  if (mDense.size() != static_cast<size_t>(mNumRows))
+    {
+      mDense.assign(static_cast<size_t>(mNumRows), 0);
+      mTouched.assign((static_cast<size_t>(mNumRows) + 63) / 64, 0);
+    }
   uint64_t *val = mDense.data();
   uint64_t *touched = mTouched.data();
-  // The column into the scratch; its largest row.
+  // The column into the scratch (which is zero between columns); its
+  // largest row.
   int lead = -1;
-  for (vecterm *t = mInput->elem(c); t != nullptr; t = t->next)
+  for (size_t i = 0; i < n; i++)
     {
-      std::pair<bool, long> a = mRing->coerceToLongInteger(t->coeff);
-      if (!a.first)
-        {
-          // Clear what was written: the scratch stays zero between columns.
-          for (vecterm *u = mInput->elem(c); u != t; u = u->next)
-            {
-              val[u->comp] = 0;
-              touched[static_cast<size_t>(u->comp) >> 6] = 0;
-            }
-          return false;
-        }
-      long r = a.second % static_cast<long>(p);
-      if (r < 0) r += static_cast<long>(p);
-      if (r == 0) continue;
-      val[t->comp] = static_cast<uint64_t>(r);
-      touched[static_cast<size_t>(t->comp) >> 6] |= uint64_t{1} << (t->comp & 63);
-      lead = std::max(lead, t->comp);
+      if (residues[i] == 0) continue;
+      const int row = rows[i];
+      val[row] = residues[i];
+      touched[static_cast<size_t>(row) >> 6] |= uint64_t{1} << (row & 63);
+      lead = std::max(lead, row);
     }
-  // The next nonzero row at or below r, or -1.
-  auto next = [&](int r) {
-    for (; r >= 0; r--)
-      {
-        uint64_t bits = touched[static_cast<size_t>(r) >> 6] & (~uint64_t{0} >> (63 - (r & 63)));
-        if (bits == 0)
-          {
-            r &= ~63;
-            continue;
-          }
-        int q = (r & ~63) + 63 - __builtin_clzll(bits);
-        if (val[q] != 0) return q;
-        touched[static_cast<size_t>(q) >> 6] &= ~(uint64_t{1} << (q & 63));
-        r = q + 1;
-      }
-    return -1;
-  };
-  int r = lead < 0 ? -1 : next(lead);
+  int r = lead < 0 ? -1 : nextRow(lead);
   while (r >= 0)
     {
       const int k = mPivotOfRow[static_cast<size_t>(r)];
@@ -155,32 +178,60 @@ bool GaussElimComputation::reduceOnResidues(int c)
       const uint64_t na = p - val[r];
       val[r] = 0;
       touched[static_cast<size_t>(r) >> 6] &= ~(uint64_t{1} << (r & 63));
-      const auto &g = mResiduePivots[static_cast<size_t>(k)].f;
-      for (size_t j = 1; j < g.size(); j++)
+      const size_t end = mStart[static_cast<size_t>(k) + 1];
+      for (size_t j = mStart[static_cast<size_t>(k)] + 1; j < end; j++)
         {
-          const int row = g[j].first;
-          val[row] = (val[row] + na * g[j].second) % p;
+          const int row = mRows[j];
+          val[row] = (val[row] + na * mResidues[j]) % p;
           touched[static_cast<size_t>(row) >> 6] |= uint64_t{1} << (row & 63);
         }
-      r = next(r - 1);
+      r = nextRow(r - 1);
     }
-  if (r < 0) return true;  // reduced to zero
+  if (r < 0) return false;  // reduced to zero
   // The rest of the column, from its lead down, is the new pivot.
-  ResiduePivot P;
-  P.column = c;
-  for (int q = r; q >= 0; q = next(q - 1))
+  const size_t first = mRows.size();
+  for (int q = r; q >= 0; q = nextRow(q - 1))
     {
-      P.f.emplace_back(q, static_cast<uint32_t>(val[q]));
+      mRows.push_back(q);
+      mResidues.push_back(static_cast<uint32_t>(val[q]));
       val[q] = 0;
     }
-  for (const auto &t : P.f) touched[static_cast<size_t>(t.first) >> 6] = 0;
-  // The inverse of the lead (p is prime).
-  uint64_t inv = 1, b = P.f[0].second, e = p - 2;
-  for (; e > 0; e >>= 1, b = b * b % p)
-    if (e & 1) inv = inv * b % p;
-  for (auto &t : P.f) t.second = static_cast<uint32_t>(t.second * inv % p);
-  mPivotOfRow[static_cast<size_t>(r)] = static_cast<int>(mResiduePivots.size());
-  mResiduePivots.push_back(std::move(P));
+  for (size_t j = first; j < mRows.size(); j++) touched[static_cast<size_t>(mRows[j]) >> 6] = 0;
+  // The inverse of the lead, by the extended Euclidean algorithm (p is
+  // prime, so the lead is a unit).
+  int64_t a = static_cast<int64_t>(mResidues[first]), m = static_cast<int64_t>(p), x = 1, y = 0;
+  while (a > 1)
+    {
+      const int64_t t = m / a;
+      m -= t * a;
+      std::swap(a, m);
+      y -= t * x;
+      std::swap(x, y);
+    }
+  const uint64_t inv = static_cast<uint64_t>(x < 0 ? x + static_cast<int64_t>(p) : x);
+  for (size_t j = first; j < mResidues.size(); j++)
+    mResidues[j] = static_cast<uint32_t>(mResidues[j] * inv % p);
+  mPivotOfRow[static_cast<size_t>(r)] = rank();
+  mStart.push_back(mRows.size());
+  mColumn.push_back(column);
+  return true;
+}
+
+bool GaussElimComputation::reduceOnResidues(int c)
+{
+  const long p = static_cast<long>(mRing->characteristic());
+  mColumnRows.clear();
+  mColumnResidues.clear();
+  for (vecterm *t = mInput->elem(c); t != nullptr; t = t->next)
+    {
+      std::pair<bool, long> a = mRing->coerceToLongInteger(t->coeff);
+      if (!a.first) return false;
+      long r = a.second % p;
+      if (r < 0) r += p;
+      mColumnRows.push_back(t->comp);
+      mColumnResidues.push_back(static_cast<uint32_t>(r));
+    }
+  mResidues.addColumn(mColumnRows.data(), mColumnResidues.data(), mColumnRows.size(), c);
   return true;
 }
 
@@ -188,16 +239,18 @@ void GaussElimComputation::ringPivots()
 {
   // The elimination goes on in the ring from here (after an interrupt).
   mOnResidues = false;
-  if (mResiduePivots.empty()) return;
-  for (const ResiduePivot &P : mResiduePivots)
+  if (mResidues.rank() == 0) return;
+  for (int k = 0; k < mResidues.rank(); k++)
     {
       SparseColumn f;
-      f.reserve(P.f.size());
-      for (const auto &t : P.f) f.push_back({t.first, mRing->from_long(static_cast<long>(t.second))});
-      mPivots.push_back(Pivot{std::move(f), SparseColumn(), P.column});
+      const size_t n = mResidues.pivotLength(k);
+      f.reserve(n);
+      for (size_t j = 0; j < n; j++)
+        f.push_back({mResidues.pivotRows(k)[j], mRing->from_long(static_cast<long>(mResidues.pivotResidues(k)[j]))});
+      mPivotOfRow[static_cast<size_t>(f[0].comp)] = static_cast<int>(mPivots.size());
+      mPivots.push_back(Pivot{std::move(f), SparseColumn(), mResidues.pivotColumn(k)});
     }
-  mResiduePivots.clear();
-  mResiduePivots.shrink_to_fit();
+  mResidues.clear();
 }
 
 void GaussElimComputation::start_computation()
@@ -209,13 +262,7 @@ void GaussElimComputation::start_computation()
   if (mNextColumn == 0 && mPivots.empty() && residuesApply())
     {
       mOnResidues = true;
-      mPrime = static_cast<uint32_t>(mRing->characteristic());
-    }
-  if (mOnResidues)
-    {
-      const size_t nrows = mPivotOfRow.size();
-      mDense.assign(nrows, 0);
-      mTouched.assign((nrows + 63) / 64, 0);
+      mResidues.reset(static_cast<uint32_t>(mRing->characteristic()), static_cast<int>(mPivotOfRow.size()));
     }
   for (; mNextColumn < ncols; mNextColumn++)
     {
@@ -253,10 +300,11 @@ void GaussElimComputation::start_computation()
       mPivotOfRow[static_cast<size_t>(f[0].comp)] = static_cast<int>(mPivots.size());
       mPivots.push_back(Pivot{std::move(f), std::move(fsyz), c});
     }
-  mDense.clear();
-  mDense.shrink_to_fit();
-  mTouched.clear();
-  mTouched.shrink_to_fit();
+  mResidues.releaseScratch();
+  mColumnRows.clear();
+  mColumnRows.shrink_to_fit();
+  mColumnResidues.clear();
+  mColumnResidues.shrink_to_fit();
   set_status(StatusDone);
 }
 
@@ -274,7 +322,7 @@ int GaussElimComputation::rank_of(const Matrix *m)
 void GaussElimComputation::remove_gb()
 {
   mPivots.clear();
-  mResiduePivots.clear();
+  mResidues.clear();
   mOnResidues = false;
   mSyzygies.clear();
   mPivotOfRow.assign(mPivotOfRow.size(), -1);
@@ -322,7 +370,7 @@ const Matrix *GaussElimComputation::get_initial(int)
   KeepReachable keep(this);
   MatrixConstructor mat(mInput->rows(), 0);
   for (const Pivot &p : mPivots) mat.append(mRing->make_vec(p.f[0].comp, p.f[0].coeff));
-  for (const ResiduePivot &p : mResiduePivots) mat.append(mRing->make_vec(p.f[0].first, mRing->one()));
+  for (int k = 0; k < mResidues.rank(); k++) mat.append(mRing->make_vec(mResidues.pivotRows(k)[0], mRing->one()));
   return mat.to_matrix();
 }
 

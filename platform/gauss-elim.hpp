@@ -38,6 +38,50 @@
 class FreeModule;
 class Matrix;
 
+// Sparse elimination of columns over ZZ/p (p prime, p < 2^31) on residues:
+// each column is reduced against the pivots found so far in a dense
+// scratch column, and what is left (monic at its largest row) becomes a
+// pivot.  Holds no collected memory; callers that have their columns as
+// residues (the scalar maps of a resolution) rank them without making ring
+// elements.
+class ResidueElimination
+{
+ public:
+  ResidueElimination() = default;
+  ResidueElimination(uint32_t p, int nrows) { reset(p, nrows); }
+  // No pivots, columns of nrows rows over ZZ/p.
+  void reset(uint32_t p, int nrows);
+  // Reduces a column, given as n (row, residue) pairs with distinct rows
+  // and residues below p in any order, against the pivots; true when a
+  // nonzero remainder became a new pivot (recorded as from `column`).
+  bool addColumn(const int *rows, const uint32_t *residues, size_t n, int column);
+  int rank() const { return static_cast<int>(mColumn.size()); }
+  // Pivot k: its terms in decreasing rows, 1 at the first.
+  size_t pivotLength(int k) const { return mStart[static_cast<size_t>(k) + 1] - mStart[static_cast<size_t>(k)]; }
+  const int *pivotRows(int k) const { return mRows.data() + mStart[static_cast<size_t>(k)]; }
+  const uint32_t *pivotResidues(int k) const { return mResidues.data() + mStart[static_cast<size_t>(k)]; }
+  int pivotColumn(int k) const { return mColumn[static_cast<size_t>(k)]; }
+  // The scratch column goes back (it comes again with the next column).
+  void releaseScratch();
+  // Pivots and scratch go back.
+  void clear();
+
+ private:
+  // The next nonzero scratch row at or below r, or -1.
+  int nextRow(int r);
+
+  uint64_t mPrime = 0;
+  int mNumRows = 0;
+  malloc_vector<uint64_t> mDense;    // scratch values, below p
+  malloc_vector<uint64_t> mTouched;  // bitmap of possibly nonzero scratch rows
+  malloc_vector<int> mPivotOfRow;    // by row: pivot index, or -1
+  // The pivots, one after the other: pivot k is [mStart[k], mStart[k+1]).
+  malloc_vector<int> mRows;
+  malloc_vector<uint32_t> mResidues;
+  malloc_vector<size_t> mStart{0};
+  malloc_vector<int> mColumn;
+};
+
 class GaussElimComputation : public GBComputation
 {
  public:
@@ -73,7 +117,7 @@ class GaussElimComputation : public GBComputation
   // "Gaussian elimination: " rank " pivots, " syzygies " syzygies".
   void text_out(buffer &o) const override;
 
-  int rank() const { return static_cast<int>(mPivots.size() + mResiduePivots.size()); }
+  int rank() const { return static_cast<int>(mPivots.size()) + mResidues.rank(); }
   // A caller that needs the whole result at once (a rank) turns the
   // interrupt polling off.
   void set_interruptible(bool b) { mPollInterrupt = b; }
@@ -87,14 +131,6 @@ class GaussElimComputation : public GBComputation
     SparseColumn f;     // monic at f[0]
     SparseColumn fsyz;  // the change of basis (empty unless kept)
     int column;         // the input column it came from
-  };
-
-  // A pivot on residues: (row, residue) with rows strictly decreasing,
-  // monic at its first term.
-  struct ResiduePivot
-  {
-    malloc_vector<std::pair<int, uint32_t>> f;
-    int column;
   };
 
   SparseColumn from_vec(vec v) const;
@@ -123,13 +159,12 @@ class GaussElimComputation : public GBComputation
   int mNextColumn;
   bool mPollInterrupt = true;
   gc_vector<Pivot> mPivots;
-  // While the elimination runs on residues: its pivots (mPivots empty),
-  // the scratch column (values below p) and a bitmap of its nonzero rows.
+  // While the elimination runs on residues: its pivots (mPivots empty)
+  // and a column's residues.
   bool mOnResidues = false;
-  uint32_t mPrime = 0;
-  malloc_vector<ResiduePivot> mResiduePivots;
-  malloc_vector<uint64_t> mDense;
-  malloc_vector<uint64_t> mTouched;
+  ResidueElimination mResidues;
+  malloc_vector<int> mColumnRows;
+  malloc_vector<uint32_t> mColumnResidues;
   std::vector<int> mPivotOfRow;  // by row: index into mPivots, or -1
   gc_vector<SparseColumn> mSyzygies;
   SparseColumn mScratch;

@@ -1,7 +1,10 @@
-// Ranks of the degree-zero parts of the frame's maps.  Very sparse maps go
-// to sparse Gaussian elimination over the coefficient field itself; the
-// others to a dense rank over ZZ/p (fflas-ffpack for p <= 32767, FLINT
-// beyond).  Over Galois fields every rank is taken over the field.
+// Ranks of the degree-zero parts of the frame's maps.  Over ZZ/p (p below
+// 2^31) a map is read once as residues, and the sparse ones (nearly all:
+// their density is a few in a thousand) are eliminated on those; the
+// others go to a dense rank over ZZ/p (fflas-ffpack for p <= 32767, FLINT
+// beyond).  Over larger primes the very sparse maps go to sparse Gaussian
+// elimination over the coefficient field itself.  Over Galois fields every
+// rank is taken over the field.
 #include "schreyer-resolutions/res-degree-zero-map.hpp"
 
 #include <algorithm>
@@ -93,6 +96,42 @@ void DegreeZeroMapGenerator::iterator::increment()
   mElement++;
 }
 
+void DegreeZeroMapGenerator::residues(uint32_t p, DegreeZeroResidues &M) const
+{
+  M.numRows = mNumRows;
+  M.rows.clear();
+  M.residues.clear();
+  M.start.assign(1, 0);
+  if (mNumColumns == 0) return;
+  M.start.reserve(static_cast<size_t>(mNumColumns) + 1);
+  const VectorArithmetic &V = mFrame.ring().vectorArithmetic();
+  const Z_mod *classic = V.kind() == 8 ? mFrame.ring().coefficientRing()->cast_to_Z_mod() : nullptr;
+  const ResMonoidDense &Mon = mFrame.monoid();
+  const int slots = Mon.max_monomial_size();
+  const int *rowIndex = mRowIndex.data();
+  const int64_t q = static_cast<int64_t>(p);
+  for (const auto &e : mFrame.elements(mLevel))
+    {
+      if (e.mDegree != mDegree) continue;
+      const ResPolynomial &f = e.mSyzygy;
+      // Only the terms on a row (whose monomial is 1) are read further.
+      const int *m = f.monoms.data();
+      for (int i = 0; i < f.len; i++, m += slots)
+        {
+          const int r = rowIndex[Mon.get_component(m)];
+          if (r < 0) continue;
+          int64_t w = classic != nullptr ? classic->to_int(V.ringElemFromElementArray(f.coeffs, i))
+                                         : V.integerFromElementArray(f.coeffs, i);
+          w %= q;
+          if (w == 0) continue;
+          if (w < 0) w += q;
+          M.rows.push_back(r);
+          M.residues.push_back(static_cast<uint32_t>(w));
+        }
+      M.start.push_back(M.rows.size());
+    }
+}
+
 DegreeZeroMapGenerator::iterator DegreeZeroMapGenerator::begin() const
 {
   iterator it(*this, false);
@@ -129,6 +168,20 @@ Matrix *matrixFromSparseMatrixGenerator(const DegreeZeroMapGenerator &G)
   return result.to_matrix();
 }
 
+void residuesFromSparseMatrixGenerator(const DegreeZeroMapGenerator &G, uint32_t p, DegreeZeroResidues &M)
+{
+  G.residues(p, M);
+}
+
+int rankOfResidues(const DegreeZeroResidues &M, uint32_t p)
+{
+  ResidueElimination E(p, M.numRows);
+  for (size_t j = 0; j + 1 < M.start.size(); j++)
+    E.addColumn(M.rows.data() + M.start[j], M.residues.data() + M.start[j], M.start[j + 1] - M.start[j],
+                static_cast<int>(j));
+  return E.rank();
+}
+
 void setDMatFromSparseMatrixGenerator(const DegreeZeroMapGenerator &G, DMat<Xq::ARingZZpFFPACK> &M)
 {
   const auto &F = M.ring();
@@ -157,6 +210,12 @@ void setDMatFromSparseMatrixGeneratorTransposed(const DegreeZeroMapGenerator &G,
 // load (the first time, some ten milliseconds with its threads) than the
 // whole elimination.
 std::atomic<long> SchreyerFrame::denseRankSmallEntries{1L << 18};
+
+namespace {
+// Above this fraction of nonzero entries a map over ZZ/p goes to the dense
+// rank: fill-in makes the sparse elimination a dense one without blocks.
+constexpr double residueRankDensity = 0.05;
+}  // namespace
 
 int SchreyerFrame::rankUsingDenseMatrix(int s, int L)
 {
@@ -225,8 +284,27 @@ int SchreyerFrame::rankUsingSparseMatrix(const DegreeZeroMapGenerator &G)
 int SchreyerFrame::rank(int s, int L)
 {
   DegreeZeroMapGenerator G(*this, s, L);
-  long n = G.numEntries();
   double size = static_cast<double>(G.numRows()) * static_cast<double>(G.numColumns());
+  const long p = mRing.coefficientRing()->characteristic();
+  if (size > 0 && G.integerValues() && p < (1L << 31))
+    {
+      // Over ZZ/p the map is read once, as residues; the very sparse maps
+      // (nearly all of them) are eliminated on those.
+      auto t0 = std::chrono::steady_clock::now();
+      DegreeZeroResidues M;
+      residuesFromSparseMatrixGenerator(G, static_cast<uint32_t>(p), M);
+      const double density = static_cast<double>(M.numEntries()) / size;
+      if (Xq_gbTrace > 1)
+        std::cout << "  rank(" << L << "," << s << ") size = " << G.numRows() << " x " << G.numColumns()
+                  << " frac non-zero= " << density << std::endl;
+      if (density > residueRankDensity) return rankUsingDenseMatrix(G);
+      const int result = rankOfResidues(M, static_cast<uint32_t>(p));
+      double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      mTimeComputeSparseRanks.add(t);
+      if (Xq_gbTrace > 1) std::cout << "  sparse rank = " << result << " time = " << t << " sec" << std::endl;
+      return result;
+    }
+  long n = G.numEntries();
   double density = size > 0 ? static_cast<double>(n) / size : 1.0;
   if (Xq_gbTrace > 1)
     std::cout << "  rank(" << L << "," << s << ") size = " << G.numRows() << " x " << G.numColumns()

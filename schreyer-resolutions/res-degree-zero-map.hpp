@@ -9,11 +9,13 @@
 
 #include "matrices/dmat.hpp"
 #include "newdelete.hpp"
+#include "platform/malloc-allocator.hpp"
 #include "platform/ring.hpp"
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 
 class Matrix;
 class SchreyerFrame;
+struct DegreeZeroResidues;
 
 class DegreeZeroMapGenerator
 {
@@ -58,6 +60,10 @@ class DegreeZeroMapGenerator
   iterator begin() const;
   iterator end() const;
 
+  // The columns as residues mod p, read straight from the syzygies (only
+  // for integer values).
+  void residues(uint32_t p, DegreeZeroResidues &M) const;
+
   const SchreyerFrame &frame() const { return mFrame; }
   int degree() const { return mDegree; }
   int level() const { return mLevel; }
@@ -72,6 +78,21 @@ class DegreeZeroMapGenerator
   bool mIntegerValues;
   std::vector<int> mRowIndex;  // per level L-1 element: its row or -1
 };
+
+// The map's columns as residues mod p (integer values only): column j is
+// terms [start[j], start[j + 1]) of rows and residues, zeros left out.
+struct DegreeZeroResidues
+{
+  int numRows = 0;
+  malloc_vector<int> rows;
+  malloc_vector<uint32_t> residues;
+  malloc_vector<size_t> start;
+  long numEntries() const { return static_cast<long>(rows.size()); }
+};
+void residuesFromSparseMatrixGenerator(const DegreeZeroMapGenerator &G, uint32_t p, DegreeZeroResidues &M);
+// The rank of those columns over ZZ/p, p prime below 2^31, by sparse
+// elimination on residues.
+int rankOfResidues(const DegreeZeroResidues &M, uint32_t p);
 
 // The map as an engine matrix over the frame's coefficient field.
 Matrix *matrixFromSparseMatrixGenerator(const DegreeZeroMapGenerator &G);

@@ -2,6 +2,7 @@
 // of mutable matrices, the basis queries, syzygies, lifts and interrupts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -232,6 +233,89 @@ TEST(GaussElim, ResiduesGiveTheRingsPivots)
       G->start_computation();
       ASSERT_EQ(G->status(), StatusDone);
       EXPECT_TRUE(G->get_gb()->is_equal(*ring->get_gb()));
+    }
+}
+
+// Columns handed over as residues (unsorted, with zero residues and
+// negative representatives reduced by the caller) give the pivots the ring
+// elimination gives: lead rows, residues and source columns.  Zero maps,
+// full rank, empty rows and columns, and primes up to 2^31 - 1.
+TEST(GaussElim, ResidueColumnsGiveTheRingsPivots)
+{
+  struct Case
+  {
+    const char *name;
+    unsigned long p;
+    int nrows, ncols, r;
+    double density;
+  };
+  const Case cases[] = {
+      {"ZZ/2", 2, 40, 50, 30, 0.1},
+      {"ZZ/3 full rank", 3, 30, 40, 30, 0.3},
+      {"ZZ/32003 very sparse", 32003, 500, 300, 200, 0.005},
+      {"ZZ/32003 square full rank", 32003, 60, 60, 60, 0.1},
+      {"ZZ/1000003", 1000003, 80, 120, 50, 0.04},
+      {"ZZ/2147483647", 2147483647, 70, 50, 40, 0.06},
+      {"zero map", 101, 20, 30, 0, 0.2},
+      {"no rows", 101, 0, 7, 0, 0.2},
+      {"no columns", 101, 9, 0, 0, 0.2},
+  };
+  unsigned seed = 40;
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE(c.name);
+      const Ring *K = rawARingZZpFlint(c.p);
+      ASSERT_NE(K, nullptr);
+      // Empty rows and columns come from the zero column, and from rows
+      // the factors never reach at this density.
+      const Matrix *M = c.r == 0 ? MatrixConstructor(K->make_FreeModule(c.nrows), c.ncols).to_matrix()
+                                 : random_low_rank(K, c.nrows, c.ncols, c.r, c.density, seed++);
+      GaussElimComputation *ring = eliminate(M, 1, -1);
+      ResidueElimination E(static_cast<uint32_t>(c.p), M->n_rows());
+      int pivots = 0;
+      for (int j = 0; j < M->n_cols(); j++)
+        {
+          std::vector<int> rows;
+          std::vector<uint32_t> residues;
+          for (vecterm *t = M->elem(j); t != nullptr; t = t->next)
+            {
+              long a = K->coerceToLongInteger(t->coeff).second % static_cast<long>(c.p);
+              rows.push_back(t->comp);
+              residues.push_back(static_cast<uint32_t>(a < 0 ? a + static_cast<long>(c.p) : a));
+            }
+          // Rows in increasing order, and a zero residue among them.
+          std::reverse(rows.begin(), rows.end());
+          std::reverse(residues.begin(), residues.end());
+          if (c.nrows > 0 && std::find(rows.begin(), rows.end(), 0) == rows.end())
+            {
+              rows.push_back(0);
+              residues.push_back(0);
+            }
+          if (E.addColumn(rows.data(), residues.data(), rows.size(), j)) pivots++;
+        }
+      ASSERT_EQ(E.rank(), ring->rank());
+      EXPECT_EQ(pivots, E.rank());
+      const Matrix *gb = ring->get_gb();
+      const Matrix *mingens = ring->get_mingens();
+      ASSERT_EQ(gb->n_cols(), E.rank());
+      for (int k = 0; k < E.rank(); k++)
+        {
+          SCOPED_TRACE("pivot " + std::to_string(k));
+          size_t n = 0;
+          for (vecterm *t = gb->elem(k); t != nullptr; t = t->next, n++)
+            {
+              ASSERT_LT(n, E.pivotLength(k));
+              EXPECT_EQ(E.pivotRows(k)[n], t->comp);
+              long a = K->coerceToLongInteger(t->coeff).second % static_cast<long>(c.p);
+              EXPECT_EQ(static_cast<long>(E.pivotResidues(k)[n]), a < 0 ? a + static_cast<long>(c.p) : a);
+            }
+          EXPECT_EQ(n, E.pivotLength(k));
+          EXPECT_EQ(E.pivotResidues(k)[0], 1u);
+          EXPECT_TRUE(K->is_equal(mingens->elem(k), M->elem(E.pivotColumn(k))));
+        }
+      // Cleared, it starts over with the same columns.
+      E.clear();
+      EXPECT_EQ(E.rank(), 0);
     }
 }
 

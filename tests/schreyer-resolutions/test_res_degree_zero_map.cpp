@@ -62,6 +62,8 @@ TEST(FrameDegreeZeroMaps, DenseAndSparseRanksAgree)
       {"ZZ/101 by tables", rawARingZZp(101)},
       {"ZZ/1000003 on FLINT", rawARingZZpFlint(1000003)},
       {"classic ZZ/32003", Z_mod::create(32003)},
+      {"ZZ/32003 by fflas-ffpack", rawARingGaloisField(32003, 1)},
+      {"ZZ/2147483647 on FLINT", rawARingZZpFlint(2147483647)},
   };
   for (const Case &c : cases)
     {
@@ -82,6 +84,30 @@ TEST(FrameDegreeZeroMaps, DenseAndSparseRanksAgree)
             EXPECT_EQ(F.rankUsingDenseMatrix(s, L), dense) << "(" << s << "," << L << ")";
             SchreyerFrame::denseRankSmallEntries = small;
             EXPECT_EQ(F.rank(s, L), dense);
+            // On residues read straight from the syzygies: the same
+            // entries as the generator's columns, and the same rank.
+            DegreeZeroMapGenerator G(F, s, L);
+            const auto p = static_cast<uint32_t>(c.K->characteristic());
+            DegreeZeroResidues R;
+            residuesFromSparseMatrixGenerator(G, p, R);
+            ASSERT_EQ(R.start.size(), static_cast<size_t>(G.numColumns()) + 1);
+            EXPECT_EQ(R.numRows, G.numRows());
+            long entries = 0;
+            for (auto it = G.begin(); it != G.end(); it.increment())
+              for (size_t k = 0; k < it.rows().size(); k++)
+                {
+                  const size_t j = static_cast<size_t>(it.column());
+                  int64_t w = ((it.values()[k] % p) + p) % p;
+                  if (w == 0) continue;
+                  const size_t at = static_cast<size_t>(entries);
+                  ASSERT_GE(at, R.start[j]);
+                  ASSERT_LT(at, R.start[j + 1]);
+                  EXPECT_EQ(R.rows[at], it.rows()[k]);
+                  EXPECT_EQ(static_cast<int64_t>(R.residues[at]), w);
+                  entries++;
+                }
+            EXPECT_EQ(R.numEntries(), entries);
+            EXPECT_EQ(rankOfResidues(R, p), dense);
             total += dense;
             if (dense > 0) nonzero++;
           }
