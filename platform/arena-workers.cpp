@@ -116,6 +116,12 @@ void engine_start_arena_workers_async(tbb::task_arena &arena)
     });
 }
 
+namespace {
+std::atomic<long> shared_arena_requests{0};
+}
+
+long engine_shared_arena_requests() { return shared_arena_requests.load(); }
+
 tbb::task_arena &engine_shared_arena(int n, bool wait)
 {
   struct Shared
@@ -125,6 +131,7 @@ tbb::task_arena &engine_shared_arena(int n, bool wait)
     explicit Shared(int k) : mArena(k, 1), mObserver((mArena.initialize(), mArena)) {}
   };
   if (n < 1) n = tbb::info::default_concurrency();
+  if (n > 1) shared_arena_requests++;
   // Never destroyed: workers may still be leaving an arena while the
   // process's static objects go.
   static auto *arenas = new std::map<int, Shared *>;

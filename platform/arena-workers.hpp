@@ -44,3 +44,8 @@ void engine_start_arena_workers_async(tbb::task_arena &arena);
 // not during the work the caller would do meanwhile (whose heap would grow
 // instead of being collected).
 tbb::task_arena &engine_shared_arena(int n, bool wait = false);
+
+// How many times a shared arena of more than one slot has been asked for
+// since the process started: a caller's own parallel steps show as a rise,
+// whatever threads earlier work left running.
+long engine_shared_arena_requests();

@@ -8,6 +8,7 @@
 
 #include "free-modules/freemod.hpp"
 #include "matrices/mutable-matrix.hpp"
+#include "platform/arena-workers.hpp"
 #include "platform/comp-gb.hpp"
 #include "platform/error.hpp"
 #include "platform/matrix.hpp"
@@ -462,10 +463,11 @@ TEST(FrameResolution, FourByFiveMinors)
     for (int j = 0; j < 5; j++) rows[static_cast<size_t>(i)].push_back("x" + std::to_string(5 * i + j));
   F4ResComputation *C = res(gb(minors2(R, rows)), 13, 0, true);
   ASSERT_NE(C, nullptr);
-  const int before = thread_count();
+  const long before = engine_shared_arena_requests();
   run(C);
-  // Overlapped by degree, and its large matrices loaded in parallel.
-  EXPECT_GT(thread_count(), before);
+  // Overlapped by degree, and its large matrices loaded in parallel (the
+  // workers may be running already, from earlier work in this process).
+  EXPECT_GT(engine_shared_arena_requests(), before);
   std::vector<int> b = values(rawMinimalBetti(C, nullptr, nullptr));
   ASSERT_GE(b.size(), 3u);
   int lo = b[0], len = b[2];
