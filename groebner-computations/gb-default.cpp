@@ -1152,49 +1152,13 @@ class gbA::ZZpEngine
   void sort_for_pause()
   {
     sort_table_terms();
-    const size_t nh = heap.size();
-    ids_.resize(nh + nrun_ - rpos_);
+    ids_.resize(heap.size() + nrun_ - rpos_);
     uint32_t *__restrict out = ids_.data();
-    size_t j = rpos_;
-    int32_t *rb = tbuf_.data();
-    // (run entry r against table entry e)
-    auto run_cmp = [&](const HeapEntry &r, const HeapEntry &e) {
-      if (r.k1 != e.k1 || r.k2 != e.k2 || W <= 4) return compare_run(r, nullptr, e);
-      return compare_run(r, row(r.idx, rb), e);
-    };
-    // (the run's rows between two table terms are found by a binary search
-    // and copied whole)
-    auto copy_run = [&](size_t j0, size_t j1) {
+    auto put_run = [&](size_t j0, size_t j1) {
       for (size_t k = j0; k < j1; k++) *out++ = run_idx(k);
     };
-    for (size_t i = 0; i < nh; i++)
-      {
-        const HeapEntry &e = heap[i];
-        size_t lo = j, hi = nrun_;
-        while (lo < hi)
-          {
-            const size_t mid = lo + (hi - lo) / 2;
-            if (run_cmp(run_entry(mid), e) > 0)
-              lo = mid + 1;
-            else
-              hi = mid;
-          }
-        copy_run(j, lo);
-        j = lo;
-        if (j < nrun_ && run_cmp(run_entry(j), e) == 0)
-          {
-            const uint32_t r = run_idx(j++);
-            acc[r] = reduce(acc[r] + acc[e.idx]);
-            *out++ = r;
-          }
-        else
-          *out++ = e.idx;
-      }
-    copy_run(j, nrun_);
+    merge_run(put_run, [&](const HeapEntry &e) { *out++ = e.idx; });
     ids_.resize(static_cast<size_t>(out - ids_.data()));
-    nrun_ = 0;
-    rpos_ = 0;
-    rot_ = false;
   }
   raw_vector<uint32_t> ids_;  // the rows a pause writes, in order (runs_)
   // The heap's entries sorted, decreasing.  Rows of at most sixteen words
