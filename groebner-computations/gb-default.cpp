@@ -780,17 +780,7 @@ class gbA::ZZpEngine
           hash_tiny(reinterpret_cast<const uint8_t *>(g->mon8.data()), n, g->tiny_comp, phash.data() + h0);
         else
           {
-            uint64_t *__restrict hs = phash.data() + h0;
-            switch (W)
-              {
-                case 6: hash_rows<6>(r, n, hs); break;
-                case 8: hash_rows<8>(r, n, hs); break;
-                case 10: hash_rows<10>(r, n, hs); break;
-                case 12: hash_rows<12>(r, n, hs); break;
-                case 14: hash_rows<14>(r, n, hs); break;
-                case 16: hash_rows<16>(r, n, hs); break;
-                default: hash_rows<0>(r, n, hs); break;
-              }
+            hash_rows_any(r, n, phash.data() + h0);
           }
       }
     else
@@ -913,17 +903,7 @@ class gbA::ZZpEngine
       }
     else
       {
-        const int8_t *r = runb_.data();
-        switch (W)
-          {
-            case 6: hash_rows<6>(r, n, hs); break;
-            case 8: hash_rows<8>(r, n, hs); break;
-            case 10: hash_rows<10>(r, n, hs); break;
-            case 12: hash_rows<12>(r, n, hs); break;
-            case 14: hash_rows<14>(r, n, hs); break;
-            case 16: hash_rows<16>(r, n, hs); break;
-            default: hash_rows<0>(r, n, hs); break;
-          }
+        hash_rows_any(runb_.data(), n, hs);
       }
   }
   void grow_table_for(size_t n)
@@ -979,6 +959,21 @@ class gbA::ZZpEngine
 #pragma GCC unroll 8
         for (size_t j = 0; j < places; j++) h += T[256 * j + in[j]];
         hs[k] = h;
+      }
+  }
+  // hash_rows with the usual widths as constants.
+  template <typename T>
+  __attribute__((always_inline)) void hash_rows_any(const T *r, size_t n, uint64_t *hs) const
+  {
+    switch (W)
+      {
+        case 6: hash_rows<6>(r, n, hs); break;
+        case 8: hash_rows<8>(r, n, hs); break;
+        case 10: hash_rows<10>(r, n, hs); break;
+        case 12: hash_rows<12>(r, n, hs); break;
+        case 14: hash_rows<14>(r, n, hs); break;
+        case 16: hash_rows<16>(r, n, hs); break;
+        default: hash_rows<0>(r, n, hs); break;
       }
   }
   // The hashes of the n rows of r.  WC: W as a constant, or 0.
