@@ -83,7 +83,6 @@ void ResChunkPool<T>::rewind()
 
 template class ResChunkPool<int>;
 template class ResChunkPool<uint32_t>;
-template class ResChunkPool<const int *>;
 
 // ---- residues of prime fields -------------------------------------------------
 
@@ -192,10 +191,8 @@ struct F4Res::DenseRow
   // The syzygy being made, growing by doubling (most are short).
   res_vector<uint32_t> mCoefficients;
   res_vector<const int *> mMonomials;
-  // The finished syzygies' coefficients, until they become element arrays,
-  // and their monomials' addresses, until they are copied to the frame.
+  // The finished syzygies' coefficients, until they become element arrays.
   ResChunkPool<uint32_t> mReduced;
-  ResChunkPool<const int *> mReducedMonomials;
   explicit DenseRow(size_t ncols)
       : mValues(ncols, 0),
         mTouched((ncols + 63) / 64, 0),
@@ -935,7 +932,7 @@ void F4Res::gaussReduce()
       // for each other.  The rows are reduced in parallel into plain
       // buffers, and their arrays made afterwards on this thread.
       tbb::enumerable_thread_specific<DenseRow> dense([&] { return DenseRow(static_cast<size_t>(ncols)); });
-      res_vector<std::pair<const uint32_t *, const int *const *>> reduced(static_cast<size_t>(nrows));
+      res_vector<const uint32_t *> reduced(static_cast<size_t>(nrows));
       auto body = [&](const tbb::blocked_range<int> &r) {
         DenseRow &d = dense.local();
         for (int i = r.begin(); i != r.end(); ++i)
@@ -947,25 +944,11 @@ void F4Res::gaussReduce()
         body(tbb::blocked_range<int>(0, nrows, 1));
       const VectorArithmetic &V = mRing.vectorArithmetic();
       auto &elems = mFrame.elements(mLevel);
-      // The syzygies' monomials in one piece of the frame's space.
-      const size_t slots = static_cast<size_t>(mSlots);
-      size_t total = 0;
-      for (size_t i = 0; i < static_cast<size_t>(nrows); i++)
-        total += static_cast<size_t>(elems[static_cast<size_t>(mSyzygyRowElements[i])].mSyzygy.len) * slots;
-      int *out = total > 0 ? mFrame.syzygyMonomialSpace(total) : nullptr;
       for (size_t i = 0; i < static_cast<size_t>(nrows); i++)
         {
           ResPolynomial &f = elems[static_cast<size_t>(mSyzygyRowElements[i])].mSyzygy;
-          const size_t len = static_cast<size_t>(f.len);
-          const int *const *monomials = reduced[i].second;
-          f.monoms.borrow(out, len * slots);
-          for (size_t k = 0; k < len; k++)
-            {
-              copyMonomial(out, monomials[k], mSlots);
-              out += slots;
-            }
           if (!f.coeffs.isNull()) V.deallocateElementArray(f.coeffs);
-          f.coeffs = mField.make(V, reduced[i].first, len);
+          f.coeffs = mField.make(V, reduced[i], static_cast<size_t>(f.len));
         }
       ResPolynomialConstructor::ncalls += nrows;
       return;
@@ -1013,7 +996,7 @@ void F4Res::gaussReduceRow(size_t i, ElementArray &dense)
 // below 2^64 the dense entries are reduced only when they are read (a
 // column receives at most one product per pivot before it is read);
 // otherwise every update is reduced (p < 2^32).
-std::pair<const uint32_t *, const int *const *> F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
+const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
 {
   const uint64_t p = mField.characteristic();
   const size_t ncols = mColumnMonomials.size();
@@ -1103,16 +1086,22 @@ std::pair<const uint32_t *, const int *const *> F4Res::gaussReduceRowResidues(si
           c = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
         }
     }
-  // Store the syzygy's length; its coefficients and its monomials'
-  // addresses stay in the thread's pools for gaussReduce.
-  e.mSyzygy.len = static_cast<int>(len);
+  // Store the syzygy's monomials (in the frame's syzygy space) and length;
+  // its coefficients stay in the thread's pool for gaussReduce.
+  ResPolynomial &f = e.mSyzygy;
+  f.len = static_cast<int>(len);
+  const size_t n = len * static_cast<size_t>(mSlots);
+  int *out = mFrame.syzygyMonomialSpace(n);
+  f.monoms.borrow(out, n);
+  for (size_t k = 0; k < len; k++)
+    {
+      copyMonomial(out, monomials[k], mSlots);
+      out += mSlots;
+    }
   uint32_t *coeffs = d.mReduced.reserve(len);
   std::memcpy(coeffs, coefficients, len * sizeof(uint32_t));
   d.mReduced.commit(len);
-  const int **monoms = d.mReducedMonomials.reserve(len);
-  std::memcpy(monoms, monomials, len * sizeof(const int *));
-  d.mReducedMonomials.commit(len);
-  return {coeffs, monoms};
+  return coeffs;
 }
 
 void F4Res::Loader::reset()

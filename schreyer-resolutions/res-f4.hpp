@@ -256,10 +256,9 @@ class F4Res
   void reorderColumns();
   void gaussReduce();
   void gaussReduceRow(size_t i, ElementArray &dense);
-  // Reduces S-pair row i into the element's syzygy's length: its
-  // coefficients and the addresses of its monomials are returned, kept in
-  // the thread's pools.
-  std::pair<const uint32_t *, const int *const *> gaussReduceRowResidues(size_t i, DenseRow &dense);
+  // Reduces S-pair row i into the element's syzygy, all but its
+  // coefficients: those are returned, kept in the thread's pool.
+  const uint32_t *gaussReduceRowResidues(size_t i, DenseRow &dense);
   void clearMatrix();
 
   SchreyerFrame &mFrame;

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include <tbb/spin_mutex.h>
+
 #include "schreyer-resolutions/res-malloc-allocator.hpp"
 
 template <typename T, int NumElements>
@@ -108,13 +110,16 @@ using ResIntPool = ResMemoryBlock<int, kResBlockInts>;
 // takes one piece per matrix; fills of the schedule by degree may take
 // theirs at the same time.  A few whole blocks given back are kept for the
 // next arena of the process: a computation repeated on a warm process then
-// writes its syzygies to memory already mapped.
+// writes its syzygies to memory already mapped.  Each reduced syzygy takes
+// its piece as it is made: the blocks hold them back to back.
 class ResSyzygyArena
 {
  public:
-  // The ints of a standard block, and the most blocks kept process-wide.
-  static constexpr size_t kBlockInts = size_t{1} << 18;
-  static constexpr size_t kKeptBlocks = 8;
+  // The ints of a standard block (malloc gives blocks of this size from
+  // its heap, not mappings of their own), and the most blocks kept
+  // process-wide.
+  static constexpr size_t kBlockInts = (size_t{1} << 15) - 64;
+  static constexpr size_t kKeptBlocks = 64;
 
   ResSyzygyArena() = default;
   ~ResSyzygyArena();
@@ -134,7 +139,7 @@ class ResSyzygyArena
     int *mData;
     size_t mSize;
   };
-  mutable std::mutex mLock;
+  mutable tbb::spin_mutex mLock;
   res_vector<Block> mBlocks;
   int *mNext = nullptr;
   int *mEnd = nullptr;

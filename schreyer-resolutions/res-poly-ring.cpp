@@ -60,7 +60,7 @@ ResSyzygyArena::~ResSyzygyArena()
 
 int *ResSyzygyArena::allocate(size_t n)
 {
-  std::lock_guard<std::mutex> g(mLock);
+  tbb::spin_mutex::scoped_lock g(mLock);
   if (static_cast<size_t>(mEnd - mNext) < n)
     {
       int *p = nullptr;
@@ -92,7 +92,7 @@ int *ResSyzygyArena::allocate(size_t n)
 
 long ResSyzygyArena::memoryUsage() const
 {
-  std::lock_guard<std::mutex> g(mLock);
+  tbb::spin_mutex::scoped_lock g(mLock);
   long bytes = 0;
   for (const Block &b : mBlocks) bytes += static_cast<long>(b.mSize * sizeof(int));
   return bytes;
@@ -100,7 +100,7 @@ long ResSyzygyArena::memoryUsage() const
 
 size_t ResSyzygyArena::numBlocks() const
 {
-  std::lock_guard<std::mutex> g(mLock);
+  tbb::spin_mutex::scoped_lock g(mLock);
   return mBlocks.size();
 }
 
