@@ -118,8 +118,8 @@ class ResSyzygyArena
   // The ints of a standard block (malloc gives blocks of this size from
   // its heap, not mappings of their own), and the most blocks kept
   // process-wide.
-  static constexpr size_t kBlockInts = (size_t{1} << 15) - 64;
-  static constexpr size_t kKeptBlocks = 64;
+  static constexpr size_t kBlockInts = (size_t{1} << 14) - 64;
+  static constexpr size_t kKeptBlocks = 128;
 
   ResSyzygyArena() = default;
   ~ResSyzygyArena();
