@@ -1086,12 +1086,13 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
           c = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
         }
     }
-  // Store the syzygy's monomials and length; its coefficients stay in the
-  // thread's pool for gaussReduce.
+  // Store the syzygy's monomials (in the frame's syzygy space) and length;
+  // its coefficients stay in the thread's pool for gaussReduce.
   ResPolynomial &f = e.mSyzygy;
   f.len = static_cast<int>(len);
-  f.monoms.resize(len * static_cast<size_t>(mSlots));
-  int *out = f.monoms.data();
+  const size_t n = len * static_cast<size_t>(mSlots);
+  int *out = mFrame.syzygyMonomialSpace(n);
+  f.monoms.borrow(out, n);
   for (size_t k = 0; k < len; k++)
     {
       copyMonomial(out, monomials[k], mSlots);

@@ -4,7 +4,13 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <utility>
+
+#include <tbb/spin_mutex.h>
+
+#include "schreyer-resolutions/res-malloc-allocator.hpp"
 
 template <typename T, int NumElements>
 class ResMemoryBlock
@@ -98,3 +104,43 @@ class ResMemoryBlock
 // The frame's monomial pool: a monomial of nvars + 2 ints must fit one block.
 constexpr int kResBlockInts = 4092;
 using ResIntPool = ResMemoryBlock<int, kResBlockInts>;
+
+// Room for the syzygies of one frame: pieces of ints cut from large blocks,
+// all given back at once when the arena goes (no free per syzygy).  A fill
+// takes one piece per matrix; fills of the schedule by degree may take
+// theirs at the same time.  A few whole blocks given back are kept for the
+// next arena of the process: a computation repeated on a warm process then
+// writes its syzygies to memory already mapped.  Each reduced syzygy takes
+// its piece as it is made: the blocks hold them back to back.
+class ResSyzygyArena
+{
+ public:
+  // The ints of a standard block (malloc gives blocks of this size from
+  // its heap, not mappings of their own), and the most blocks kept
+  // process-wide.
+  static constexpr size_t kBlockInts = (size_t{1} << 14) - 64;
+  static constexpr size_t kKeptBlocks = 128;
+
+  ResSyzygyArena() = default;
+  ~ResSyzygyArena();
+  ResSyzygyArena(const ResSyzygyArena &) = delete;
+  ResSyzygyArena &operator=(const ResSyzygyArena &) = delete;
+
+  // n ints, valid while the arena lives.
+  int *allocate(size_t n);
+  long memoryUsage() const;
+  size_t numBlocks() const;
+  // The blocks kept for the next arenas (for tests).
+  static size_t keptBlocks();
+
+ private:
+  struct Block
+  {
+    int *mData;
+    size_t mSize;
+  };
+  mutable tbb::spin_mutex mLock;
+  res_vector<Block> mBlocks;
+  int *mNext = nullptr;
+  int *mEnd = nullptr;
+};

@@ -1,9 +1,117 @@
 #include "schreyer-resolutions/res-poly-ring.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 #include "schreyer-resolutions/res-monomial-sorter.hpp"
+
+// ---- syzygy storage -------------------------------------------------------------
+
+void ResMonomialArray::resize(size_t n)
+{
+  if (mOwned && n == mSize) return;
+  int *p = static_cast<int *>(std::malloc(std::max<size_t>(n, 1) * sizeof(int)));
+  if (p == nullptr) throw std::bad_alloc();
+  if (mData != nullptr) std::memcpy(p, mData, std::min(n, mSize) * sizeof(int));
+  if (mOwned) std::free(mData);
+  mData = p;
+  mSize = n;
+  mOwned = true;
+}
+
+void ResMonomialArray::assign(const int *src, size_t n)
+{
+  int *p = static_cast<int *>(std::malloc(std::max<size_t>(n, 1) * sizeof(int)));
+  if (p == nullptr) throw std::bad_alloc();
+  if (n > 0) std::memcpy(p, src, n * sizeof(int));
+  if (mOwned) std::free(mData);
+  mData = p;
+  mSize = n;
+  mOwned = true;
+}
+
+namespace {
+// Whole standard blocks given back by arenas, for the next ones.
+struct KeptBlocks
+{
+  std::mutex mLock;
+  int *mBlocks[ResSyzygyArena::kKeptBlocks] = {};
+  size_t mCount = 0;
+};
+KeptBlocks &keptBlockStore()
+{
+  static KeptBlocks *k = new KeptBlocks;  // never destroyed: arenas may go after exit starts
+  return *k;
+}
+}  // namespace
+
+ResSyzygyArena::~ResSyzygyArena()
+{
+  KeptBlocks &K = keptBlockStore();
+  std::lock_guard<std::mutex> g(K.mLock);
+  for (const Block &b : mBlocks)
+    if (b.mSize == kBlockInts && K.mCount < kKeptBlocks)
+      K.mBlocks[K.mCount++] = b.mData;
+    else
+      std::free(b.mData);
+}
+
+int *ResSyzygyArena::allocate(size_t n)
+{
+  tbb::spin_mutex::scoped_lock g(mLock);
+  if (static_cast<size_t>(mEnd - mNext) < n)
+    {
+      int *p = nullptr;
+      const size_t size = std::max(n, kBlockInts);
+      if (size == kBlockInts)
+        {
+          KeptBlocks &K = keptBlockStore();
+          std::lock_guard<std::mutex> k(K.mLock);
+          if (K.mCount > 0) p = K.mBlocks[--K.mCount];
+        }
+      if (p == nullptr) p = static_cast<int *>(std::malloc(size * sizeof(int)));
+      if (p == nullptr) throw std::bad_alloc();
+      try
+        {
+          mBlocks.push_back(Block{p, size});
+        }
+      catch (...)
+        {
+          std::free(p);
+          throw;
+        }
+      mNext = p;
+      mEnd = p + size;
+    }
+  int *result = mNext;
+  mNext += n;
+  return result;
+}
+
+long ResSyzygyArena::memoryUsage() const
+{
+  tbb::spin_mutex::scoped_lock g(mLock);
+  long bytes = 0;
+  for (const Block &b : mBlocks) bytes += static_cast<long>(b.mSize * sizeof(int));
+  return bytes;
+}
+
+size_t ResSyzygyArena::numBlocks() const
+{
+  tbb::spin_mutex::scoped_lock g(mLock);
+  return mBlocks.size();
+}
+
+size_t ResSyzygyArena::keptBlocks()
+{
+  KeptBlocks &K = keptBlockStore();
+  std::lock_guard<std::mutex> g(K.mLock);
+  return K.mCount;
+}
+
+// ---- polynomials ------------------------------------------------------------------
 
 std::atomic<int64_t> ResPolynomial::npoly_destructor{0};
 std::atomic<int64_t> ResPolynomialConstructor::ncalls{0};
@@ -41,7 +149,8 @@ void ResPolynomialConstructor::setPolyFromArray(ResPolynomial &result, int len,
   ++ncalls_fromarray;
   std::swap(result.len, len);
   std::swap(result.coeffs, coeffs);
-  result.monoms.swap(monoms);
+  result.monoms.assign(monoms.data(), monoms.size());
+  monoms.clear();
 }
 
 bool check_poly(const ResPolyRing &R, const ResPolynomial &f, const ResSchreyerOrder &order)

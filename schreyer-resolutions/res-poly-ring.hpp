@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -16,12 +17,66 @@ class Monoid;
 class Ring;
 class SkewMultiplication;
 
+// A polynomial's monomials back to back: an array of its own (malloc
+// memory), or a piece of its frame's syzygy arena, which outlives it.
+class ResMonomialArray
+{
+ public:
+  ResMonomialArray() = default;
+  ~ResMonomialArray()
+  {
+    if (mOwned) std::free(mData);
+  }
+  ResMonomialArray(const ResMonomialArray &) = delete;
+  ResMonomialArray &operator=(const ResMonomialArray &) = delete;
+  ResMonomialArray(ResMonomialArray &&o) noexcept : mData(o.mData), mSize(o.mSize), mOwned(o.mOwned)
+  {
+    o.mData = nullptr;
+    o.mSize = 0;
+    o.mOwned = false;
+  }
+  ResMonomialArray &operator=(ResMonomialArray &&o) noexcept
+  {
+    swap(o);
+    return *this;
+  }
+  void swap(ResMonomialArray &o) noexcept
+  {
+    std::swap(mData, o.mData);
+    std::swap(mSize, o.mSize);
+    std::swap(mOwned, o.mOwned);
+  }
+  int *data() { return mData; }
+  const int *data() const { return mData; }
+  size_t size() const { return mSize; }
+  // What it holds (a piece of an arena counts as exactly its size).
+  size_t capacity() const { return mSize; }
+  bool owned() const { return mOwned; }
+  // An array of its own of n ints, the first ones kept.
+  void resize(size_t n);
+  // Its own copy of n ints.
+  void assign(const int *src, size_t n);
+  // The piece p[0..n-1] of an arena, not freed here.
+  void borrow(int *p, size_t n)
+  {
+    if (mOwned) std::free(mData);
+    mData = p;
+    mSize = n;
+    mOwned = false;
+  }
+
+ private:
+  int *mData = nullptr;
+  size_t mSize = 0;
+  bool mOwned = false;
+};
+
 class ResPolynomial
 {
  public:
   int len = 0;
   ElementArray coeffs;
-  res_vector<int> monoms;
+  ResMonomialArray monoms;
 
   static std::atomic<int64_t> npoly_destructor;
 

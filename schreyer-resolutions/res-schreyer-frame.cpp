@@ -729,6 +729,8 @@ void SchreyerFrame::showMemoryUsage() const
   long monomBytes = monoid().max_monomial_size() * totalElems * 8;
   std::cout << "monomials     " << std::setw(6) << monomBytes << " " << std::setw(11)
             << mMonomialSpace.memoryUsage() << std::endl;
+  std::cout << "syzygy space  " << std::setw(6) << mSyzygySpace.numBlocks() << " " << std::setw(11)
+            << mSyzygySpace.memoryUsage() << std::endl;
   std::cout << "total mem     " << std::setw(6) << totalUsed + monomBytes + totalPolyUsed << " "
             << std::setw(11) << totalAlloc + mMonomialSpace.memoryUsage() + totalPolyAlloc
             << std::endl;
@@ -736,7 +738,7 @@ void SchreyerFrame::showMemoryUsage() const
 
 long SchreyerFrame::memoryUsage() const
 {
-  long result = mMonomialSpace.memoryUsage();
+  long result = mMonomialSpace.memoryUsage() + mSyzygySpace.memoryUsage();
   for (const auto &L : mLevels)
     result += static_cast<long>(L.mElements.capacity() * sizeof(L.mElements[0]));
   return result;

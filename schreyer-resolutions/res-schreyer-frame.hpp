@@ -77,6 +77,10 @@ class SchreyerFrame
   ResSchreyerOrder &schreyerOrder(int lev) { return level(lev).mSchreyerOrder; }
   int *monomialBlockReserve() { return mMonomialSpace.reserve(monoid().max_monomial_size()); }
   void monomialBlockIntern() { mMonomialSpace.intern(monoid().max_monomial_size()); }
+  // Room for n ints of syzygy monomials, valid while the frame lives (any
+  // thread may ask).
+  int *syzygyMonomialSpace(size_t n) { return mSyzygySpace.allocate(n); }
+  const ResSyzygyArena &syzygySpace() const { return mSyzygySpace; }
 
   // ---- building -------------------------------------------------------------
   void insertLevelZero(int *monom, int degree);
@@ -152,6 +156,8 @@ class SchreyerFrame
   const ResPolyRing &mRing;
   std::vector<Level> mLevels;
   ResIntPool mMonomialSpace;
+  // The fills' syzygy monomials.
+  ResSyzygyArena mSyzygySpace;
   BettiDisplay mBettiNonminimal;
   BettiDisplay mBettiMinimal;
   BettiDisplay mComputationStatus;

@@ -396,6 +396,59 @@ TEST(FrameResolution, ThreadsAgreeOverGaloisField)
     EXPECT_TRUE(P->get_matrix(l)->is_equal(*S->get_matrix(l))) << "level " << l;
 }
 
+// Over a prime field the fills write their syzygies' monomials into the
+// frame's syzygy space, back to back, each syzygy's terms decreasing; the
+// space counts in the frame's memory.  Over other fields each syzygy keeps
+// an array of its own.
+TEST(FrameResolution, SyzygiesInTheFrameSpace)
+{
+  for (const char *coeffs : {"ZZ/32003", "GF(9)"})
+    {
+      const PolyRing *R = std::string(coeffs) == "GF(9)" ? nullptr : ring(coeffs, vars(8));
+      if (R == nullptr)
+        {
+          const Ring *K = rawARingGaloisField1(RingElement::make_raw(
+              xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
+              xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)));
+          ASSERT_NE(K, nullptr);
+          R = xqtest::make_poly_ring(K, vars(8));
+        }
+      F4ResComputation *C = res(gb(normal_curve(R, 7)), 8);
+      ASSERT_NE(C, nullptr);
+      run(C);
+      const SchreyerFrame &F = C->frame();
+      const bool prime = std::string(coeffs) != "GF(9)";
+      const size_t slots = static_cast<size_t>(F.monoid().max_monomial_size());
+      size_t ints = 0, elements = 0;
+      for (int l = 2; l <= F.maxLevel(); l++)
+        for (const auto &e : F.elements(l))
+          {
+            const ResPolynomial &f = e.mSyzygy;
+            ASSERT_GT(f.len, 0);
+            EXPECT_EQ(f.monoms.size(), static_cast<size_t>(f.len) * slots);
+            EXPECT_EQ(f.monoms.owned(), !prime) << coeffs;
+            EXPECT_TRUE(check_poly(F.ring(), f, F.level(l - 1).mSchreyerOrder)) << coeffs << " level " << l;
+            EXPECT_TRUE(F.monoid().is_equal(f.monoms.data(), e.mMonom));  // the lead term
+            ints += f.monoms.size();
+            elements++;
+          }
+      EXPECT_GT(elements, 100u);
+      const long space = F.syzygySpace().memoryUsage();
+      if (prime)
+        {
+          EXPECT_GE(space, static_cast<long>(ints * sizeof(int)));
+          // Little is left unused: less than a quarter of each block but
+          // the last.
+          const size_t blocks = F.syzygySpace().numBlocks();
+          EXPECT_LE(static_cast<size_t>(space) - ints * sizeof(int),
+                    (blocks / 4 + 1) * ResSyzygyArena::kBlockInts * sizeof(int));
+          EXPECT_GE(F.memoryUsage(), space);
+        }
+      else
+        EXPECT_EQ(space, 0) << coeffs;
+    }
+}
+
 // A frame with nothing to do in parallel (one slanted degree, matrices too
 // small to load in parallel) computes on the calling thread, whatever the
 // thread count: no worker is started for it.

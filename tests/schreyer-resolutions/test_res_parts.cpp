@@ -1,11 +1,14 @@
 // The frame's monomials, pool and divisor table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "schreyer-resolutions/res-f4-monlookup.hpp"
 #include "schreyer-resolutions/res-memory-block.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
+#include "schreyer-resolutions/res-poly-ring.hpp"
 
 TEST(FrameMonomials, ProductsQuotientsAndHashes)
 {
@@ -147,4 +150,82 @@ TEST(FrameMonomials, ColumnTableReuse)
     }
   H.reset();
   fill(1600);
+}
+
+// The frame's syzygy space: pieces back to back in standard blocks, a piece
+// larger than a block in one of its own, and standard blocks kept for the
+// next space (at most kKeptBlocks, process-wide).
+TEST(FrameMonomials, SyzygySpace)
+{
+  constexpr size_t B = ResSyzygyArena::kBlockInts;
+  const size_t before = ResSyzygyArena::keptBlocks();
+  std::vector<int *> standard;
+  {
+    ResSyzygyArena A;
+    EXPECT_EQ(A.memoryUsage(), 0);
+    int *a = A.allocate(10);
+    int *b = A.allocate(B - 10);  // fills the block exactly
+    EXPECT_EQ(b, a + 10);
+    int *c = A.allocate(3 * B);  // a block of its own
+    int *d = A.allocate(1);      // a new standard block
+    EXPECT_EQ(A.numBlocks(), 3u);
+    EXPECT_EQ(A.memoryUsage(), static_cast<long>(5 * B * sizeof(int)));
+    for (size_t i = 0; i < 3 * B; i++) c[i] = static_cast<int>(i);
+    a[0] = b[B - 11] = d[0] = 7;
+    EXPECT_EQ(c[3 * B - 1], static_cast<int>(3 * B - 1));
+    standard = {a, d};
+  }
+  // Both standard blocks were kept (the store was not full: the space
+  // took its blocks from it first); the next space takes the last kept.
+  const size_t kept = ResSyzygyArena::keptBlocks();
+  EXPECT_EQ(kept, std::min(before + 2, ResSyzygyArena::kKeptBlocks));
+  ResSyzygyArena A;
+  int *e = A.allocate(5);
+  EXPECT_EQ(ResSyzygyArena::keptBlocks(), kept - 1);
+  EXPECT_EQ(e, standard[1]);
+  // Many spaces given back never keep more than the bound.
+  {
+    std::vector<std::unique_ptr<ResSyzygyArena>> many;
+    for (size_t i = 0; i < ResSyzygyArena::kKeptBlocks + 3; i++)
+      {
+        many.push_back(std::make_unique<ResSyzygyArena>());
+        many.back()->allocate(B);
+      }
+  }
+  EXPECT_EQ(ResSyzygyArena::keptBlocks(), ResSyzygyArena::kKeptBlocks);
+}
+
+// A polynomial's monomials: its own array (resized keeping its first
+// entries, copied, moved) or a piece of a space, which it never frees.
+TEST(FrameMonomials, MonomialArrays)
+{
+  ResMonomialArray a;
+  EXPECT_EQ(a.data(), nullptr);
+  a.resize(3);
+  for (int i = 0; i < 3; i++) a.data()[i] = i + 1;
+  a.resize(5);
+  EXPECT_TRUE(a.owned());
+  EXPECT_EQ(std::vector<int>(a.data(), a.data() + 3), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(a.size(), 5u);
+  ResSyzygyArena space;
+  int *piece = space.allocate(4);
+  for (int i = 0; i < 4; i++) piece[i] = 10 * i;
+  ResMonomialArray b;
+  b.borrow(piece, 4);
+  EXPECT_FALSE(b.owned());
+  EXPECT_EQ(b.data(), piece);
+  ResMonomialArray c(std::move(b));  // the piece moves, still not owned
+  EXPECT_EQ(b.data(), nullptr);
+  EXPECT_EQ(c.data(), piece);
+  EXPECT_FALSE(c.owned());
+  c = std::move(a);  // swapped: a now holds the piece
+  EXPECT_TRUE(c.owned());
+  EXPECT_EQ(c.data()[2], 3);
+  EXPECT_EQ(a.data(), piece);
+  a.assign(piece, 4);  // its own copy
+  EXPECT_TRUE(a.owned());
+  EXPECT_NE(a.data(), piece);
+  EXPECT_EQ(std::vector<int>(a.data(), a.data() + 4), (std::vector<int>{0, 10, 20, 30}));
+  a.borrow(piece + 1, 2);  // the copy is freed, the piece not
+  EXPECT_EQ(a.data()[1], 20);
 }
