@@ -274,17 +274,28 @@ void ResSortScratch::trim(size_t bytes)
 
 bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
 {
+  // Grevlex compares the running sums of the exponents from the last (the
+  // degree) down.  Two monomials of one degree whose sums agree down to the
+  // sum of the first v+1 exponents differ there exactly where exponent v+1
+  // does, the larger sum with the smaller exponent.  So the key is the
+  // degree, then exponents n-1 .. 1 negated (exponent 0 follows from the
+  // others): fields as wide as the exponents vary, not the sums.
   const size_t n = mCount;
   const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
+  const int before = mo->slots_before_component;
+  if (before != 0 && before != mo->slot_count) return false;
   const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
   const size_t tw = nvars + 1;
   const int *totals = mScratch.mTotals.data();
   const int *totalAt = mScratch.mTotalAt.data();
-  // The slots of m T(k) into out: slot n-1-v is the sum of its first v+1
-  // exponents.  With no exponent, exponent sum or running sum at 2^31 or
-  // above (as a 32-bit sign) no sum overflows and none is negative;
-  // otherwise (false) the general path decides.
-  auto sums = [&](size_t i, uint32_t *out) {
+  // The sums' room rounded up to fours; the lanes past nvars stay 0.
+  const size_t groups = (nvars + 3) / 4;
+  // The exponents of m T(k) into out, its degree into degree.  With no
+  // exponent, exponent sum or degree at 2^31 or above (as a 32-bit sign) no
+  // sum overflows and none is negative; otherwise (false) the general path
+  // decides.  (Every partial sum is at most the degree, so adding in any
+  // order and testing each sign is enough.)
+  auto exponents = [&](size_t i, uint32_t *out, uint32_t &degree) {
     const int *m = mMonomials[i];
     const int *e = m + 2;
     const int *t = totals + static_cast<size_t>(totalAt[m[1]]) * tw;
@@ -292,23 +303,23 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
     uint32_t sign = 0;
     uint32_t sum = 0;
 #if defined(__SSE2__)
-    // Four at a time: the running sums within the four by two shifted
-    // additions, plus the last sum before them.
-    __m128i bad = _mm_setzero_si128(), carry = _mm_setzero_si128();
+    __m128i bad = _mm_setzero_si128(), acc = _mm_setzero_si128();
     for (; v + 4 <= nvars; v += 4)
       {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + v));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + v));
         const __m128i x = _mm_add_epi32(a, b);
-        __m128i r = _mm_add_epi32(x, _mm_slli_si128(x, 4));
-        r = _mm_add_epi32(r, _mm_slli_si128(r, 8));
-        r = _mm_add_epi32(r, carry);
-        carry = _mm_shuffle_epi32(r, 0xff);
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(x, r)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + v), r);
+        acc = _mm_add_epi32(acc, x);
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(x, acc)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + v), x);
       }
+    // The four lane sums folded: lanes 0+2, 1+3, then both.
+    __m128i s = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, 0x4e));
+    bad = _mm_or_si128(bad, s);
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0xb1));
+    bad = _mm_or_si128(bad, s);
     sign = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(bad)));
-    sum = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+    sum = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
 #endif
     for (; v < nvars; v++)
       {
@@ -316,35 +327,54 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
         const uint32_t x = a + b;
         sum += x;
         sign |= (a | b | x | sum) >> 31;
-        out[v] = sum;
+        out[v] = x;
       }
+    degree = sum;
     return sign == 0;
   };
-  // Per slot (indexed by v), the bits in which some monomial's sum differs
-  // from the first one's.  All sums are at least 0, so all agree above a
-  // slot's highest differing bit and its bits up to there order it.
-  std::vector<uint32_t, ResMallocAllocator<uint32_t>> first(nvars), differ(nvars, 0);
-  if (!sums(0, first.data())) return false;
-  auto scan = [&](size_t begin, size_t end, uint32_t *d) {
-    std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(nvars);
+  // Per exponent, and for the degree, the bits in which some monomial
+  // differs from the first one.  All are at least 0, so all agree above a
+  // field's highest differing bit and its bits up to there order it.
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> first(4 * groups, 0), differ(4 * groups, 0);
+  uint32_t firstDegree = 0, differDegree = 0;
+  if (!exponents(0, first.data(), firstDegree)) return false;
+  auto scan = [&](size_t begin, size_t end, uint32_t *d, uint32_t &dd) {
+    std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(4 * groups, 0);
     uint32_t *x = buf.data();
     const uint32_t *f = first.data();
     bool ok = true;
+    uint32_t degrees = 0;
+#if defined(__SSE2__)
+    // The differing bits in registers for up to four groups.
+    if (groups <= 4)
+      {
+        __m128i acc[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        for (size_t i = begin; i < end; i++)
+          {
+            uint32_t deg;
+            ok &= exponents(i, x, deg);
+            degrees |= deg ^ firstDegree;
+            for (size_t g = 0; g < groups; g++)
+              acc[g] = _mm_or_si128(acc[g], _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + 4 * g)),
+                                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + 4 * g))));
+          }
+        for (size_t g = 0; g < groups; g++)
+          {
+            __m128i *dv = reinterpret_cast<__m128i *>(d + 4 * g);
+            _mm_storeu_si128(dv, _mm_or_si128(_mm_loadu_si128(dv), acc[g]));
+          }
+        dd |= degrees;
+        return ok;
+      }
+#endif
     for (size_t i = begin; i < end; i++)
       {
-        ok &= sums(i, x);
-        size_t v = 0;
-#if defined(__SSE2__)
-        for (; v + 4 <= nvars; v += 4)
-          {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + v));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + v));
-            __m128i *dv = reinterpret_cast<__m128i *>(d + v);
-            _mm_storeu_si128(dv, _mm_or_si128(_mm_loadu_si128(dv), _mm_xor_si128(a, b)));
-          }
-#endif
-        for (; v < nvars; v++) d[v] |= x[v] ^ f[v];
+        uint32_t deg;
+        ok &= exponents(i, x, deg);
+        degrees |= deg ^ firstDegree;
+        for (size_t v = 0; v < nvars; v++) d[v] |= x[v] ^ f[v];
       }
+    dd |= degrees;
     return ok;
   };
   bool ok = true;
@@ -352,15 +382,17 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
     {
       tbb::spin_mutex lock;
       tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024), [&](const tbb::blocked_range<size_t> &r) {
-        std::vector<uint32_t, ResMallocAllocator<uint32_t>> d(nvars, 0);
-        const bool good = scan(r.begin(), r.end(), d.data());
+        std::vector<uint32_t, ResMallocAllocator<uint32_t>> d(4 * groups, 0);
+        uint32_t dd = 0;
+        const bool good = scan(r.begin(), r.end(), d.data(), dd);
         tbb::spin_mutex::scoped_lock guard(lock);
         ok &= good;
         for (size_t v = 0; v < nvars; v++) differ[v] |= d[v];
+        differDegree |= dd;
       });
     }
   else
-    ok = scan(0, n, differ.data());
+    ok = scan(0, n, differ.data(), differDegree);
   if (!ok) return false;
   // The component word (T(k)'s position, negated when descending) and the
   // tie-breaker, as offsets from their least values over the components
@@ -381,21 +413,22 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
   auto bitsOf = [](uint64_t span) { return span == 0 ? 0 : 64 - __builtin_clzll(span); };
   const int cbits = bitsOf(static_cast<uint64_t>(chi - clo));
   const int tbits = bitsOf(static_cast<uint64_t>(thi - tlo));
-  int used = cbits + tbits;
-  std::vector<int, ResMallocAllocator<int>> width(nvars);
-  for (size_t v = 0; v < nvars; v++)
+  const int dbits = bitsOf(differDegree);
+  int used = cbits + tbits + dbits;
+  // Exponent 0 takes no field.
+  std::vector<int, ResMallocAllocator<int>> width(nvars, 0);
+  for (size_t v = 1; v < nvars; v++)
     {
-      width[v] = differ[v] == 0 ? 0 : 32 - __builtin_clz(differ[v]);
+      width[v] = bitsOf(differ[v]);
       used += width[v];
     }
   if (used > 64) return false;
-  // The key's fields from the top: the slots (slot 0, the last sum, first)
-  // around the component word as the order places it, then the
-  // tie-breaker.
-  std::vector<int, ResMallocAllocator<int>> shift(nvars);
-  std::vector<uint32_t, ResMallocAllocator<uint32_t>> mask(nvars);
+  // The key's fields from the top: the component word where the order
+  // places it, the degree, exponents n-1 .. 1, then the tie-breaker.
+  std::vector<int, ResMallocAllocator<int>> shift(nvars, 0);
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> mask(nvars, 0);
   int top = used;
-  const bool componentFirst = mo->slots_before_component == 0;
+  const bool componentFirst = before == 0;
   // (A field of no bits gets shift 0: a shift by 64 is not defined.)
   int cshift = 0;
   auto placeComponent = [&] {
@@ -403,9 +436,11 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
     cshift = cbits > 0 ? top : 0;
   };
   if (componentFirst) placeComponent();
-  for (size_t j = 0; j < nvars; j++)
+  top -= dbits;
+  const int dshift = dbits > 0 ? top : 0;
+  const uint32_t dmask = static_cast<uint32_t>((uint64_t{1} << dbits) - 1);
+  for (size_t v = nvars; v-- > 1;)
     {
-      const size_t v = nvars - 1 - j;  // slot j
       top -= width[v];
       shift[v] = width[v] > 0 ? top : 0;
       mask[v] = static_cast<uint32_t>((uint64_t{1} << width[v]) - 1);
@@ -422,14 +457,13 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
         parts[k] = (static_cast<uint64_t>(w - clo) << cshift) | static_cast<uint64_t>(mOrder.mTieBreaker[k] - tlo);
       }
   const uint64_t *part = parts.data();
-  // The sums' room rounded up to fours (the lanes past nvars have mask 0).
-  const size_t groups = (nvars + 3) / 4;
   std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(4 * groups, 0);
 #if defined(__SSE2__)
   // A field is placed by a multiplication: below bit 32 by 2^shift into a
   // 64-bit product, from bit 32 on by 2^(shift-32) into the high half
-  // (shift + width <= 64: the product fits).  Per four sums: their masks,
-  // and the multipliers of lanes 0, 2 and of lanes 1, 3 for both halves.
+  // (shift + width <= 64: the product fits).  Per four exponents: their
+  // masks, and the multipliers of lanes 0, 2 and of lanes 1, 3 for both
+  // halves.  A field holds the complement of its exponent's low bits.
   std::vector<uint64_t, ResMallocAllocator<uint64_t>> placeWords(10 * groups);
   auto *place = reinterpret_cast<__m128i *>(placeWords.data());
   for (size_t g = 0; g < groups; g++)
@@ -455,26 +489,29 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
     }
   auto keyOf = [&](size_t i) {
     uint32_t *x = buf.data();
-    sums(i, x);
+    uint32_t degree;
+    exponents(i, x, degree);
     __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
     for (size_t g = 0; g < groups; g++)
       {
         const __m128i *P = place + 5 * g;
-        const __m128i y = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + 4 * g)), _mm_loadu_si128(P));
+        const __m128i y = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + 4 * g)), _mm_loadu_si128(P));
         const __m128i odd = _mm_srli_epi64(y, 32);
         low = _mm_or_si128(low, _mm_or_si128(_mm_mul_epu32(y, _mm_loadu_si128(P + 1)), _mm_mul_epu32(odd, _mm_loadu_si128(P + 2))));
         high = _mm_or_si128(high, _mm_or_si128(_mm_mul_epu32(y, _mm_loadu_si128(P + 3)), _mm_mul_epu32(odd, _mm_loadu_si128(P + 4))));
       }
     const __m128i both = _mm_or_si128(low, _mm_slli_epi64(high, 32));
     const __m128i folded = _mm_or_si128(both, _mm_unpackhi_epi64(both, both));
-    return part[mMonomials[i][1]] | static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
+    return part[mMonomials[i][1]] | (static_cast<uint64_t>(degree & dmask) << dshift) |
+           static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
   };
 #else
   auto keyOf = [&](size_t i) {
     uint32_t *x = buf.data();
-    sums(i, x);
-    uint64_t key = part[mMonomials[i][1]];
-    for (size_t v = 0; v < nvars; v++) key |= static_cast<uint64_t>(x[v] & mask[v]) << shift[v];
+    uint32_t degree;
+    exponents(i, x, degree);
+    uint64_t key = part[mMonomials[i][1]] | (static_cast<uint64_t>(degree & dmask) << dshift);
+    for (size_t v = 1; v < nvars; v++) key |= static_cast<uint64_t>(~x[v] & mask[v]) << shift[v];
     return key;
   };
 #endif
