@@ -274,6 +274,42 @@ void ResSortScratch::trim(size_t bytes)
 
 bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
 {
+#if !defined(__SSE2__)
+  (void)result;
+  (void)parallel;
+  return false;
+#else
+  // Four exponents at a time, the last four ending at the last variable;
+  // a fixed number of fours for the usual rings, any number up to
+  // kMaxGRevLexGroups otherwise.
+  const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
+  const size_t groups = (nvars + 3) / 4;
+  if (nvars < 4 || groups > kMaxGRevLexGroups) return false;
+  switch (groups)
+    {
+      case 1:
+        return sortGRevLexGroups<1>(result, parallel);
+      case 2:
+        return sortGRevLexGroups<2>(result, parallel);
+      case 3:
+        return sortGRevLexGroups<3>(result, parallel);
+      case 4:
+        return sortGRevLexGroups<4>(result, parallel);
+      case 5:
+        return sortGRevLexGroups<5>(result, parallel);
+      case 6:
+        return sortGRevLexGroups<6>(result, parallel);
+      default:
+        return sortGRevLexGroups<0>(result, parallel);
+    }
+#endif
+}
+
+#if defined(__SSE2__)
+
+template <int G>
+bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
+{
   // Grevlex compares the running sums of the exponents from the last (the
   // degree) down.  Two monomials of one degree whose sums agree down to the
   // sum of the first v+1 exponents differ there exactly where exponent v+1
@@ -285,94 +321,72 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
   const int before = mo->slots_before_component;
   if (before != 0 && before != mo->slot_count) return false;
   const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
+  const size_t groups = G > 0 ? static_cast<size_t>(G) : (nvars + 3) / 4;
   const size_t tw = nvars + 1;
   const int *totals = mScratch.mTotals.data();
   const int *totalAt = mScratch.mTotalAt.data();
-  // The sums' room rounded up to fours; the lanes past nvars stay 0.
-  const size_t groups = (nvars + 3) / 4;
-  // The exponents of m T(k) into out, its degree into degree.  With no
-  // exponent, exponent sum or degree at 2^31 or above (as a 32-bit sign) no
-  // sum overflows and none is negative; otherwise (false) the general path
+  const size_t ncomps = mOrder.mTotalMonom.size();
+  // No exponent of a T(k) at 2^31 or above (as a 32-bit sign), or the
+  // general path decides.
+  for (size_t k = 0; k < ncomps; k++)
+    if (totalAt[k] >= 0)
+      {
+        const int *t = totals + static_cast<size_t>(totalAt[k]) * tw;
+        for (size_t v = 0; v < nvars; v++)
+          if (t[v] < 0) return false;
+      }
+  // The last four lanes start at exponent nvars-4: those before
+  // `lastFrom` repeat the group before and count only there.
+  const size_t lastAt = nvars - 4;
+  const size_t lastFrom = 4 * (groups - 1) - lastAt;
+  alignas(16) uint32_t lastLanes[4];
+  for (size_t l = 0; l < 4; l++) lastLanes[l] = l < lastFrom ? 0 : ~0u;
+  const __m128i lastMask = _mm_load_si128(reinterpret_cast<const __m128i *>(lastLanes));
+  // The exponents of m T(k) into x[0 .. groups), its degree into degree.
+  // With no exponent, exponent sum or degree at 2^31 or above no sum
+  // overflows and none is negative; otherwise (false) the general path
   // decides.  (Every partial sum is at most the degree, so adding in any
   // order and testing each sign is enough.)
-  auto exponents = [&](size_t i, uint32_t *out, uint32_t &degree) {
+  auto exponents = [&](size_t i, __m128i *x, uint32_t &degree) {
     const int *m = mMonomials[i];
     const int *e = m + 2;
     const int *t = totals + static_cast<size_t>(totalAt[m[1]]) * tw;
-    size_t v = 0;
-    uint32_t sign = 0;
-    uint32_t sum = 0;
-#if defined(__SSE2__)
     __m128i bad = _mm_setzero_si128(), acc = _mm_setzero_si128();
-    for (; v + 4 <= nvars; v += 4)
+    for (size_t g = 0; g < groups; g++)
       {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + v));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + v));
-        const __m128i x = _mm_add_epi32(a, b);
-        acc = _mm_add_epi32(acc, x);
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(x, acc)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + v), x);
+        const size_t at = g + 1 < groups ? 4 * g : lastAt;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at));
+        const __m128i s = _mm_add_epi32(a, b);
+        x[g] = s;
+        acc = _mm_add_epi32(acc, g + 1 < groups ? s : _mm_and_si128(s, lastMask));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(a, s), acc));
       }
     // The four lane sums folded: lanes 0+2, 1+3, then both.
     __m128i s = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, 0x4e));
     bad = _mm_or_si128(bad, s);
     s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0xb1));
     bad = _mm_or_si128(bad, s);
-    sign = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(bad)));
-    sum = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
-#endif
-    for (; v < nvars; v++)
-      {
-        const uint32_t a = static_cast<uint32_t>(e[v]), b = static_cast<uint32_t>(t[v]);
-        const uint32_t x = a + b;
-        sum += x;
-        sign |= (a | b | x | sum) >> 31;
-        out[v] = x;
-      }
-    degree = sum;
-    return sign == 0;
+    degree = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
+    return _mm_movemask_ps(_mm_castsi128_ps(bad)) == 0;
   };
-  // Per exponent, and for the degree, the bits in which some monomial
-  // differs from the first one.  All are at least 0, so all agree above a
-  // field's highest differing bit and its bits up to there order it.
-  std::vector<uint32_t, ResMallocAllocator<uint32_t>> first(4 * groups, 0), differ(4 * groups, 0);
+  // Per lane, and for the degree, the bits in which some monomial differs
+  // from the first one.  All are at least 0, so all agree above a field's
+  // highest differing bit and its bits up to there order it.
+  __m128i first[kMaxGRevLexGroups], differ[kMaxGRevLexGroups];
   uint32_t firstDegree = 0, differDegree = 0;
-  if (!exponents(0, first.data(), firstDegree)) return false;
-  auto scan = [&](size_t begin, size_t end, uint32_t *d, uint32_t &dd) {
-    std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(4 * groups, 0);
-    uint32_t *x = buf.data();
-    const uint32_t *f = first.data();
+  if (!exponents(0, first, firstDegree)) return false;
+  for (size_t g = 0; g < groups; g++) differ[g] = _mm_setzero_si128();
+  auto scan = [&](size_t begin, size_t end, __m128i *d, uint32_t &dd) {
+    __m128i x[kMaxGRevLexGroups];
     bool ok = true;
     uint32_t degrees = 0;
-#if defined(__SSE2__)
-    // The differing bits in registers for up to four groups.
-    if (groups <= 4)
-      {
-        __m128i acc[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
-        for (size_t i = begin; i < end; i++)
-          {
-            uint32_t deg;
-            ok &= exponents(i, x, deg);
-            degrees |= deg ^ firstDegree;
-            for (size_t g = 0; g < groups; g++)
-              acc[g] = _mm_or_si128(acc[g], _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + 4 * g)),
-                                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + 4 * g))));
-          }
-        for (size_t g = 0; g < groups; g++)
-          {
-            __m128i *dv = reinterpret_cast<__m128i *>(d + 4 * g);
-            _mm_storeu_si128(dv, _mm_or_si128(_mm_loadu_si128(dv), acc[g]));
-          }
-        dd |= degrees;
-        return ok;
-      }
-#endif
     for (size_t i = begin; i < end; i++)
       {
         uint32_t deg;
         ok &= exponents(i, x, deg);
         degrees |= deg ^ firstDegree;
-        for (size_t v = 0; v < nvars; v++) d[v] |= x[v] ^ f[v];
+        for (size_t g = 0; g < groups; g++) d[g] = _mm_or_si128(d[g], _mm_xor_si128(x[g], first[g]));
       }
     dd |= degrees;
     return ok;
@@ -382,22 +396,35 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
     {
       tbb::spin_mutex lock;
       tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024), [&](const tbb::blocked_range<size_t> &r) {
-        std::vector<uint32_t, ResMallocAllocator<uint32_t>> d(4 * groups, 0);
+        __m128i d[kMaxGRevLexGroups];
+        for (size_t g = 0; g < groups; g++) d[g] = _mm_setzero_si128();
         uint32_t dd = 0;
-        const bool good = scan(r.begin(), r.end(), d.data(), dd);
+        const bool good = scan(r.begin(), r.end(), d, dd);
         tbb::spin_mutex::scoped_lock guard(lock);
         ok &= good;
-        for (size_t v = 0; v < nvars; v++) differ[v] |= d[v];
+        for (size_t g = 0; g < groups; g++) differ[g] = _mm_or_si128(differ[g], d[g]);
         differDegree |= dd;
       });
     }
   else
-    ok = scan(0, n, differ.data(), differDegree);
+    ok = scan(0, n, differ, differDegree);
   if (!ok) return false;
+  // Lane l of group g holds exponent varAt(g, l) (-1: a repeat).
+  auto varAt = [&](size_t g, size_t l) -> std::ptrdiff_t {
+    if (g + 1 < groups) return static_cast<std::ptrdiff_t>(4 * g + l);
+    return l < lastFrom ? -1 : static_cast<std::ptrdiff_t>(lastAt + l);
+  };
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> differs(nvars, 0);
+  for (size_t g = 0; g < groups; g++)
+    {
+      alignas(16) uint32_t lanes[4];
+      _mm_store_si128(reinterpret_cast<__m128i *>(lanes), differ[g]);
+      for (size_t l = 0; l < 4; l++)
+        if (varAt(g, l) >= 0) differs[static_cast<size_t>(varAt(g, l))] |= lanes[l];
+    }
   // The component word (T(k)'s position, negated when descending) and the
   // tie-breaker, as offsets from their least values over the components
   // that occur.
-  const size_t ncomps = mOrder.mTotalMonom.size();
   int64_t clo = INT64_MAX, chi = INT64_MIN, tlo = INT64_MAX, thi = INT64_MIN;
   for (size_t k = 0; k < ncomps; k++)
     if (totalAt[k] >= 0)
@@ -419,7 +446,7 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
   std::vector<int, ResMallocAllocator<int>> width(nvars, 0);
   for (size_t v = 1; v < nvars; v++)
     {
-      width[v] = bitsOf(differ[v]);
+      width[v] = bitsOf(differs[v]);
       used += width[v];
     }
   if (used > 64) return false;
@@ -457,23 +484,22 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
         parts[k] = (static_cast<uint64_t>(w - clo) << cshift) | static_cast<uint64_t>(mOrder.mTieBreaker[k] - tlo);
       }
   const uint64_t *part = parts.data();
-  std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(4 * groups, 0);
-#if defined(__SSE2__)
   // A field is placed by a multiplication: below bit 32 by 2^shift into a
   // 64-bit product, from bit 32 on by 2^(shift-32) into the high half
-  // (shift + width <= 64: the product fits).  Per four exponents: their
-  // masks, and the multipliers of lanes 0, 2 and of lanes 1, 3 for both
-  // halves.  A field holds the complement of its exponent's low bits.
-  std::vector<uint64_t, ResMallocAllocator<uint64_t>> placeWords(10 * groups);
-  auto *place = reinterpret_cast<__m128i *>(placeWords.data());
+  // (shift + width <= 64: the product fits).  Per four lanes: their masks,
+  // and the multipliers of lanes 0, 2 and of lanes 1, 3 for both halves.
+  // A field holds the complement of its exponent's low bits.
+  __m128i place[5 * kMaxGRevLexGroups];
   for (size_t g = 0; g < groups; g++)
     {
-      uint32_t mk[4] = {0, 0, 0, 0};
+      alignas(16) uint32_t mk[4] = {0, 0, 0, 0};
       uint64_t lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
       for (size_t l = 0; l < 4; l++)
         {
-          const size_t v = 4 * g + l;
-          if (v >= nvars || width[v] == 0) continue;
+          const std::ptrdiff_t at = varAt(g, l);
+          if (at < 0) continue;
+          const size_t v = static_cast<size_t>(at);
+          if (width[v] == 0) continue;
           mk[l] = mask[v];
           if (shift[v] < 32)
             lo[l] = uint64_t{1} << shift[v];
@@ -481,43 +507,34 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
             hi[l] = uint64_t{1} << (shift[v] - 32);
         }
       __m128i *P = place + 5 * g;
-      _mm_storeu_si128(P, _mm_loadu_si128(reinterpret_cast<const __m128i *>(mk)));
-      _mm_storeu_si128(P + 1, _mm_set_epi64x(static_cast<int64_t>(lo[2]), static_cast<int64_t>(lo[0])));
-      _mm_storeu_si128(P + 2, _mm_set_epi64x(static_cast<int64_t>(lo[3]), static_cast<int64_t>(lo[1])));
-      _mm_storeu_si128(P + 3, _mm_set_epi64x(static_cast<int64_t>(hi[2]), static_cast<int64_t>(hi[0])));
-      _mm_storeu_si128(P + 4, _mm_set_epi64x(static_cast<int64_t>(hi[3]), static_cast<int64_t>(hi[1])));
+      P[0] = _mm_load_si128(reinterpret_cast<const __m128i *>(mk));
+      P[1] = _mm_set_epi64x(static_cast<int64_t>(lo[2]), static_cast<int64_t>(lo[0]));
+      P[2] = _mm_set_epi64x(static_cast<int64_t>(lo[3]), static_cast<int64_t>(lo[1]));
+      P[3] = _mm_set_epi64x(static_cast<int64_t>(hi[2]), static_cast<int64_t>(hi[0]));
+      P[4] = _mm_set_epi64x(static_cast<int64_t>(hi[3]), static_cast<int64_t>(hi[1]));
     }
   auto keyOf = [&](size_t i) {
-    uint32_t *x = buf.data();
+    __m128i x[kMaxGRevLexGroups];
     uint32_t degree;
     exponents(i, x, degree);
     __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
     for (size_t g = 0; g < groups; g++)
       {
         const __m128i *P = place + 5 * g;
-        const __m128i y = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + 4 * g)), _mm_loadu_si128(P));
+        const __m128i y = _mm_andnot_si128(x[g], P[0]);
         const __m128i odd = _mm_srli_epi64(y, 32);
-        low = _mm_or_si128(low, _mm_or_si128(_mm_mul_epu32(y, _mm_loadu_si128(P + 1)), _mm_mul_epu32(odd, _mm_loadu_si128(P + 2))));
-        high = _mm_or_si128(high, _mm_or_si128(_mm_mul_epu32(y, _mm_loadu_si128(P + 3)), _mm_mul_epu32(odd, _mm_loadu_si128(P + 4))));
+        low = _mm_or_si128(low, _mm_or_si128(_mm_mul_epu32(y, P[1]), _mm_mul_epu32(odd, P[2])));
+        high = _mm_or_si128(high, _mm_or_si128(_mm_mul_epu32(y, P[3]), _mm_mul_epu32(odd, P[4])));
       }
     const __m128i both = _mm_or_si128(low, _mm_slli_epi64(high, 32));
     const __m128i folded = _mm_or_si128(both, _mm_unpackhi_epi64(both, both));
     return part[mMonomials[i][1]] | (static_cast<uint64_t>(degree & dmask) << dshift) |
            static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
   };
-#else
-  auto keyOf = [&](size_t i) {
-    uint32_t *x = buf.data();
-    uint32_t degree;
-    exponents(i, x, degree);
-    uint64_t key = part[mMonomials[i][1]] | (static_cast<uint64_t>(degree & dmask) << dshift);
-    for (size_t v = 1; v < nvars; v++) key |= static_cast<uint64_t>(~x[v] & mask[v]) << shift[v];
-    return key;
-  };
-#endif
   sortByKeys(n, used, keyOf, mScratch, result);
   return true;
 }
+#endif
 
 void ResMonomialSorter::fillKeys(size_t begin, size_t end, OrderShape shape, int *first, uint32_t *differ)
 {
