@@ -213,6 +213,67 @@ void radixSortDescending(Item *&items, Item *&other, size_t n, int bits, Bits bi
     }
 }
 
+// A stable LSD radix sort of items, smaller first, by their bits
+// [low, low + P digit); the sorted items end in items (other is scratch of
+// n items).  Every pass's counts come from one read.
+template <int P>
+void radixPassesAscending(uint64_t *&items, uint64_t *&other, size_t n, int low, int digit)
+{
+  const size_t buckets = size_t{1} << digit;
+  const uint64_t mask = buckets - 1;
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> count(buckets * P, 0);
+  uint32_t *c0 = count.data();
+  for (size_t i = 0; i < n; i++)
+    {
+      const uint64_t d = items[i] >> low;
+#pragma GCC unroll 6
+      for (int p = 0; p < P; p++) c0[static_cast<size_t>(p) * buckets + ((d >> (p * digit)) & mask)]++;
+    }
+  for (int p = 0; p < P; p++)
+    {
+      uint32_t *c = c0 + static_cast<size_t>(p) * buckets;
+      const int shift = low + p * digit;
+      // A digit all items share moves nothing.
+      if (c[(items[0] >> shift) & mask] == n) continue;
+      uint32_t sum = 0;
+      for (size_t b = 0; b < buckets; b++)
+        {
+          const uint32_t t = c[b];
+          c[b] = sum;
+          sum += t;
+        }
+      for (size_t i = 0; i < n; i++)
+        {
+          const uint64_t x = items[i];
+          other[c[(x >> shift) & mask]++] = x;
+        }
+      std::swap(items, other);
+    }
+}
+
+// The same by bits [low, low + bits), in digits of at most 12 bits.
+void radixSortAscending(uint64_t *&items, uint64_t *&other, size_t n, int low, int bits)
+{
+  if (bits <= 0 || n < 2) return;
+  const int passes = (bits + 11) / 12;
+  const int digit = (bits + passes - 1) / passes;
+  switch (passes)
+    {
+      case 1:
+        return radixPassesAscending<1>(items, other, n, low, digit);
+      case 2:
+        return radixPassesAscending<2>(items, other, n, low, digit);
+      case 3:
+        return radixPassesAscending<3>(items, other, n, low, digit);
+      case 4:
+        return radixPassesAscending<4>(items, other, n, low, digit);
+      case 5:
+        return radixPassesAscending<5>(items, other, n, low, digit);
+      default:
+        return radixPassesAscending<6>(items, other, n, low, digit);
+    }
+}
+
 // A position with its key.
 struct SortItem
 {
@@ -247,8 +308,11 @@ void sortByKeys(size_t n, int used, KeyOf keyOf, ResSortScratch &S, int *result)
       if (S.mOther.size() < n) S.mOther.resize(n);
       uint64_t *items = S.mItems.data();
       uint64_t *other = S.mOther.data();
-      for (size_t i = 0; i < n; i++) items[i] = (keyOf(i) << indexBits) | i;
-      radixSortDescending(items, other, n, used, [&](uint64_t x) { return x >> indexBits; });
+      // Complemented keys in increasing order: larger keys first, equal
+      // ones by position.
+      const uint64_t keyMask = (uint64_t{1} << used) - 1;
+      for (size_t i = 0; i < n; i++) items[i] = ((~keyOf(i) & keyMask) << indexBits) | i;
+      radixSortAscending(items, other, n, indexBits, used);
       const uint64_t mask = (uint64_t{1} << indexBits) - 1;
       for (size_t i = 0; i < n; i++) result[i] = static_cast<int>(items[i] & mask);
       return;
@@ -352,6 +416,7 @@ bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
     const int *e = m + 2;
     const int *t = totals + static_cast<size_t>(totalAt[m[1]]) * tw;
     __m128i bad = _mm_setzero_si128(), acc = _mm_setzero_si128();
+    #pragma GCC unroll 8
     for (size_t g = 0; g < groups; g++)
       {
         const size_t at = g + 1 < groups ? 4 * g : lastAt;
@@ -386,6 +451,7 @@ bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
         uint32_t deg;
         ok &= exponents(i, x, deg);
         degrees |= deg ^ firstDegree;
+        #pragma GCC unroll 8
         for (size_t g = 0; g < groups; g++) d[g] = _mm_or_si128(d[g], _mm_xor_si128(x[g], first[g]));
       }
     dd |= degrees;
@@ -513,11 +579,32 @@ bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
       P[3] = _mm_set_epi64x(static_cast<int64_t>(hi[2]), static_cast<int64_t>(hi[0]));
       P[4] = _mm_set_epi64x(static_cast<int64_t>(hi[3]), static_cast<int64_t>(hi[1]));
     }
+  // The exponents again, now known to be sound; the degree only where it
+  // varies.
   auto keyOf = [&](size_t i) {
+    const int *m = mMonomials[i];
+    const int *e = m + 2;
+    const int *t = totals + static_cast<size_t>(totalAt[m[1]]) * tw;
     __m128i x[kMaxGRevLexGroups];
-    uint32_t degree;
-    exponents(i, x, degree);
+    #pragma GCC unroll 8
+    for (size_t g = 0; g < groups; g++)
+      {
+        const size_t at = g + 1 < groups ? 4 * g : lastAt;
+        x[g] = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(e + at)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at)));
+      }
+    uint64_t degreeField = 0;
+    if (dbits > 0)
+      {
+        __m128i acc = _mm_and_si128(x[groups - 1], lastMask);
+        #pragma GCC unroll 8
+        for (size_t g = 0; g + 1 < groups; g++) acc = _mm_add_epi32(acc, x[g]);
+        acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, 0x4e));
+        acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, 0xb1));
+        degreeField = static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(acc)) & dmask) << dshift;
+      }
     __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    #pragma GCC unroll 8
     for (size_t g = 0; g < groups; g++)
       {
         const __m128i *P = place + 5 * g;
@@ -528,8 +615,7 @@ bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
       }
     const __m128i both = _mm_or_si128(low, _mm_slli_epi64(high, 32));
     const __m128i folded = _mm_or_si128(both, _mm_unpackhi_epi64(both, both));
-    return part[mMonomials[i][1]] | (static_cast<uint64_t>(degree & dmask) << dshift) |
-           static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
+    return part[m[1]] | degreeField | static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
   };
   sortByKeys(n, used, keyOf, mScratch, result);
   return true;
