@@ -399,6 +399,10 @@ bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
         for (size_t v = 0; v < nvars; v++)
           if (t[v] < 0) return false;
       }
+  // T(k)'s exponents by component.
+  std::vector<const int *, ResMallocAllocator<const int *>> rows(ncomps, nullptr);
+  for (size_t k = 0; k < ncomps; k++)
+    if (totalAt[k] >= 0) rows[k] = totals + static_cast<size_t>(totalAt[k]) * tw;
   // The last four lanes start at exponent nvars-4: those before
   // `lastFrom` repeat the group before and count only there.
   const size_t lastAt = nvars - 4;
@@ -414,7 +418,7 @@ bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
   auto exponents = [&](size_t i, __m128i *x, uint32_t &degree) {
     const int *m = mMonomials[i];
     const int *e = m + 2;
-    const int *t = totals + static_cast<size_t>(totalAt[m[1]]) * tw;
+    const int *t = rows[static_cast<size_t>(m[1])];
     __m128i bad = _mm_setzero_si128(), acc = _mm_setzero_si128();
     #pragma GCC unroll 8
     for (size_t g = 0; g < groups; g++)
@@ -581,10 +585,15 @@ bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
     }
   // The exponents again, now known to be sound; the degree only where it
   // varies.
-  auto keyOf = [&](size_t i) {
-    const int *m = mMonomials[i];
+  // (Values captured and the call inlined: the loop keeps them in registers.)
+  const int *const *monoms = mMonomials;
+  const int *const *rowOf = rows.data();
+  const __m128i *placed = place;
+  auto keyOf = [monoms, rowOf, groups, lastAt, lastMask, dbits, dmask, dshift, placed, part](size_t i)
+                   __attribute__((always_inline)) {
+    const int *m = monoms[i];
     const int *e = m + 2;
-    const int *t = totals + static_cast<size_t>(totalAt[m[1]]) * tw;
+    const int *t = rowOf[m[1]];
     __m128i x[kMaxGRevLexGroups];
     #pragma GCC unroll 8
     for (size_t g = 0; g < groups; g++)
@@ -607,7 +616,7 @@ bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
     #pragma GCC unroll 8
     for (size_t g = 0; g < groups; g++)
       {
-        const __m128i *P = place + 5 * g;
+        const __m128i *P = placed + 5 * g;
         const __m128i y = _mm_andnot_si128(x[g], P[0]);
         const __m128i odd = _mm_srli_epi64(y, 32);
         low = _mm_or_si128(low, _mm_or_si128(_mm_mul_epu32(y, P[1]), _mm_mul_epu32(odd, P[2])));
