@@ -302,7 +302,10 @@ template <typename KeyOf>
 void sortByKeys(size_t n, int used, KeyOf keyOf, ResSortScratch &S, int *result)
 {
   const int indexBits = n < 2 ? 1 : 64 - __builtin_clzll(static_cast<uint64_t>(n - 1));
-  if (used + indexBits <= 64)
+  // Bits of the key sorted before the position joins it (at most one
+  // digit).
+  const int early = std::max(used + indexBits - 64, 0);
+  if (used < 64 && early <= 12)
     {
       if (S.mItems.size() < n) S.mItems.resize(n);
       if (S.mOther.size() < n) S.mOther.resize(n);
@@ -311,8 +314,34 @@ void sortByKeys(size_t n, int used, KeyOf keyOf, ResSortScratch &S, int *result)
       // Complemented keys in increasing order: larger keys first, equal
       // ones by position.
       const uint64_t keyMask = (uint64_t{1} << used) - 1;
-      for (size_t i = 0; i < n; i++) items[i] = ((~keyOf(i) & keyMask) << indexBits) | i;
-      radixSortAscending(items, other, n, indexBits, used);
+      if (early == 0)
+        for (size_t i = 0; i < n; i++) items[i] = ((~keyOf(i) & keyMask) << indexBits) | i;
+      else
+        {
+          // The low bits first by counting, the positions in order within
+          // each count; the rest of the key then beside the position.
+          const uint64_t low = (uint64_t{1} << early) - 1;
+          std::vector<uint32_t, ResMallocAllocator<uint32_t>> count(static_cast<size_t>(low) + 1, 0);
+          for (size_t i = 0; i < n; i++)
+            {
+              const uint64_t k = ~keyOf(i) & keyMask;
+              other[i] = k;
+              count[k & low]++;
+            }
+          uint32_t sum = 0;
+          for (uint32_t &c : count)
+            {
+              const uint32_t t = c;
+              c = sum;
+              sum += t;
+            }
+          for (size_t i = 0; i < n; i++)
+            {
+              const uint64_t k = other[i];
+              items[count[k & low]++] = ((k >> early) << indexBits) | i;
+            }
+        }
+      radixSortAscending(items, other, n, indexBits, used - early);
       const uint64_t mask = (uint64_t{1} << indexBits) - 1;
       for (size_t i = 0; i < n; i++) result[i] = static_cast<int>(items[i] & mask);
       return;
@@ -392,13 +421,18 @@ bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
   const size_t ncomps = mOrder.mTotalMonom.size();
   // No exponent of a T(k) at 2^31 or above (as a 32-bit sign), or the
   // general path decides.
-  for (size_t k = 0; k < ncomps; k++)
-    if (totalAt[k] >= 0)
-      {
-        const int *t = totals + static_cast<size_t>(totalAt[k]) * tw;
-        for (size_t v = 0; v < nvars; v++)
-          if (t[v] < 0) return false;
-      }
+  {
+    const size_t ntotals = static_cast<size_t>(*std::max_element(totalAt, totalAt + ncomps)) + 1;
+    const size_t words = ntotals * tw;
+    __m128i bits = _mm_setzero_si128();
+    size_t j = 0;
+    for (; j + 4 <= words; j += 4)
+      bits = _mm_or_si128(bits, _mm_loadu_si128(reinterpret_cast<const __m128i *>(totals + j)));
+    uint32_t sign = _mm_movemask_ps(_mm_castsi128_ps(bits)) != 0 ? 0x80000000u : 0u;
+    for (; j < words; j++) sign |= static_cast<uint32_t>(totals[j]);
+    // (The component words count too: they are never negative.)
+    if ((sign >> 31) != 0) return false;
+  }
   // T(k)'s exponents by component.
   std::vector<const int *, ResMallocAllocator<const int *>> rows(ncomps, nullptr);
   for (size_t k = 0; k < ncomps; k++)

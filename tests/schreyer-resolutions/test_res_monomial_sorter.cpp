@@ -81,6 +81,9 @@ TEST(FrameColumnSort, AgreesWithTheComparisonObject)
       {"grevlex", 5, 3, 10, 10},
       {"grevlex,positiondown", 22, 1, 10, 10},
       {"positionup,grevlex", 30, 1, 12, 12},
+      // A key that leaves too little room for the position beside it.
+      {"grevlex", 20, 1, 300, 1 << 12},
+      {"grevlex,positiondown", 24, 1, 200, 1 << 14},
       // Orders whose slots are written without the encoder: weighted
       // grevlex, several blocks, negated exponents.
       {"grevlex{1,2,3,1,2,3}", 6, 4, 10, 10},
