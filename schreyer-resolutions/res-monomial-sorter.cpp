@@ -213,6 +213,67 @@ void radixSortDescending(Item *&items, Item *&other, size_t n, int bits, Bits bi
     }
 }
 
+// A stable LSD radix sort of items, smaller first, by their bits
+// [low, low + P digit); the sorted items end in items (other is scratch of
+// n items).  Every pass's counts come from one read.
+template <int P>
+void radixPassesAscending(uint64_t *&items, uint64_t *&other, size_t n, int low, int digit)
+{
+  const size_t buckets = size_t{1} << digit;
+  const uint64_t mask = buckets - 1;
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> count(buckets * P, 0);
+  uint32_t *c0 = count.data();
+  for (size_t i = 0; i < n; i++)
+    {
+      const uint64_t d = items[i] >> low;
+#pragma GCC unroll 6
+      for (int p = 0; p < P; p++) c0[static_cast<size_t>(p) * buckets + ((d >> (p * digit)) & mask)]++;
+    }
+  for (int p = 0; p < P; p++)
+    {
+      uint32_t *c = c0 + static_cast<size_t>(p) * buckets;
+      const int shift = low + p * digit;
+      // A digit all items share moves nothing.
+      if (c[(items[0] >> shift) & mask] == n) continue;
+      uint32_t sum = 0;
+      for (size_t b = 0; b < buckets; b++)
+        {
+          const uint32_t t = c[b];
+          c[b] = sum;
+          sum += t;
+        }
+      for (size_t i = 0; i < n; i++)
+        {
+          const uint64_t x = items[i];
+          other[c[(x >> shift) & mask]++] = x;
+        }
+      std::swap(items, other);
+    }
+}
+
+// The same by bits [low, low + bits), in digits of at most 12 bits.
+void radixSortAscending(uint64_t *&items, uint64_t *&other, size_t n, int low, int bits)
+{
+  if (bits <= 0 || n < 2) return;
+  const int passes = (bits + 11) / 12;
+  const int digit = (bits + passes - 1) / passes;
+  switch (passes)
+    {
+      case 1:
+        return radixPassesAscending<1>(items, other, n, low, digit);
+      case 2:
+        return radixPassesAscending<2>(items, other, n, low, digit);
+      case 3:
+        return radixPassesAscending<3>(items, other, n, low, digit);
+      case 4:
+        return radixPassesAscending<4>(items, other, n, low, digit);
+      case 5:
+        return radixPassesAscending<5>(items, other, n, low, digit);
+      default:
+        return radixPassesAscending<6>(items, other, n, low, digit);
+    }
+}
+
 // A position with its key.
 struct SortItem
 {
@@ -241,14 +302,46 @@ template <typename KeyOf>
 void sortByKeys(size_t n, int used, KeyOf keyOf, ResSortScratch &S, int *result)
 {
   const int indexBits = n < 2 ? 1 : 64 - __builtin_clzll(static_cast<uint64_t>(n - 1));
-  if (used + indexBits <= 64)
+  // Bits of the key sorted before the position joins it (at most one
+  // digit).
+  const int early = std::max(used + indexBits - 64, 0);
+  if (used < 64 && early <= 12)
     {
       if (S.mItems.size() < n) S.mItems.resize(n);
       if (S.mOther.size() < n) S.mOther.resize(n);
       uint64_t *items = S.mItems.data();
       uint64_t *other = S.mOther.data();
-      for (size_t i = 0; i < n; i++) items[i] = (keyOf(i) << indexBits) | i;
-      radixSortDescending(items, other, n, used, [&](uint64_t x) { return x >> indexBits; });
+      // Complemented keys in increasing order: larger keys first, equal
+      // ones by position.
+      const uint64_t keyMask = (uint64_t{1} << used) - 1;
+      if (early == 0)
+        for (size_t i = 0; i < n; i++) items[i] = ((~keyOf(i) & keyMask) << indexBits) | i;
+      else
+        {
+          // The low bits first by counting, the positions in order within
+          // each count; the rest of the key then beside the position.
+          const uint64_t low = (uint64_t{1} << early) - 1;
+          std::vector<uint32_t, ResMallocAllocator<uint32_t>> count(static_cast<size_t>(low) + 1, 0);
+          for (size_t i = 0; i < n; i++)
+            {
+              const uint64_t k = ~keyOf(i) & keyMask;
+              other[i] = k;
+              count[k & low]++;
+            }
+          uint32_t sum = 0;
+          for (uint32_t &c : count)
+            {
+              const uint32_t t = c;
+              c = sum;
+              sum += t;
+            }
+          for (size_t i = 0; i < n; i++)
+            {
+              const uint64_t k = other[i];
+              items[count[k & low]++] = ((k >> early) << indexBits) | i;
+            }
+        }
+      radixSortAscending(items, other, n, indexBits, used - early);
       const uint64_t mask = (uint64_t{1} << indexBits) - 1;
       for (size_t i = 0; i < n; i++) result[i] = static_cast<int>(items[i] & mask);
       return;
@@ -274,77 +367,132 @@ void ResSortScratch::trim(size_t bytes)
 
 bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
 {
+#if !defined(__SSE2__)
+  (void)result;
+  (void)parallel;
+  return false;
+#else
+  // Four exponents at a time, the last four ending at the last variable;
+  // a fixed number of fours for the usual rings, any number up to
+  // kMaxGRevLexGroups otherwise.
+  const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
+  const size_t groups = (nvars + 3) / 4;
+  if (nvars < 4 || groups > kMaxGRevLexGroups) return false;
+  switch (groups)
+    {
+      case 1:
+        return sortGRevLexGroups<1>(result, parallel);
+      case 2:
+        return sortGRevLexGroups<2>(result, parallel);
+      case 3:
+        return sortGRevLexGroups<3>(result, parallel);
+      case 4:
+        return sortGRevLexGroups<4>(result, parallel);
+      case 5:
+        return sortGRevLexGroups<5>(result, parallel);
+      case 6:
+        return sortGRevLexGroups<6>(result, parallel);
+      default:
+        return sortGRevLexGroups<0>(result, parallel);
+    }
+#endif
+}
+
+#if defined(__SSE2__)
+
+template <int G>
+bool ResMonomialSorter::sortGRevLexGroups(int *result, bool parallel)
+{
+  // Grevlex compares the running sums of the exponents from the last (the
+  // degree) down.  Two monomials of one degree whose sums agree down to the
+  // sum of the first v+1 exponents differ there exactly where exponent v+1
+  // does, the larger sum with the smaller exponent.  So the key is the
+  // degree, then exponents n-1 .. 1 negated (exponent 0 follows from the
+  // others): fields as wide as the exponents vary, not the sums.
   const size_t n = mCount;
   const MonomialOrder_rec *mo = mMonoid.getCompiledOrder();
+  const int before = mo->slots_before_component;
+  if (before != 0 && before != mo->slot_count) return false;
   const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
+  const size_t groups = G > 0 ? static_cast<size_t>(G) : (nvars + 3) / 4;
   const size_t tw = nvars + 1;
   const int *totals = mScratch.mTotals.data();
   const int *totalAt = mScratch.mTotalAt.data();
-  // The slots of m T(k) into out: slot n-1-v is the sum of its first v+1
-  // exponents.  With no exponent, exponent sum or running sum at 2^31 or
-  // above (as a 32-bit sign) no sum overflows and none is negative;
-  // otherwise (false) the general path decides.
-  auto sums = [&](size_t i, uint32_t *out) {
+  const size_t ncomps = mOrder.mTotalMonom.size();
+  // No exponent of a T(k) at 2^31 or above (as a 32-bit sign), or the
+  // general path decides.
+  {
+    const size_t ntotals = static_cast<size_t>(*std::max_element(totalAt, totalAt + ncomps)) + 1;
+    const size_t words = ntotals * tw;
+    __m128i bits = _mm_setzero_si128();
+    size_t j = 0;
+    for (; j + 4 <= words; j += 4)
+      bits = _mm_or_si128(bits, _mm_loadu_si128(reinterpret_cast<const __m128i *>(totals + j)));
+    uint32_t sign = _mm_movemask_ps(_mm_castsi128_ps(bits)) != 0 ? 0x80000000u : 0u;
+    for (; j < words; j++) sign |= static_cast<uint32_t>(totals[j]);
+    // (The component words count too: they are never negative.)
+    if ((sign >> 31) != 0) return false;
+  }
+  // T(k)'s exponents by component.
+  std::vector<const int *, ResMallocAllocator<const int *>> rows(ncomps, nullptr);
+  for (size_t k = 0; k < ncomps; k++)
+    if (totalAt[k] >= 0) rows[k] = totals + static_cast<size_t>(totalAt[k]) * tw;
+  // The last four lanes start at exponent nvars-4: those before
+  // `lastFrom` repeat the group before and count only there.
+  const size_t lastAt = nvars - 4;
+  const size_t lastFrom = 4 * (groups - 1) - lastAt;
+  alignas(16) uint32_t lastLanes[4];
+  for (size_t l = 0; l < 4; l++) lastLanes[l] = l < lastFrom ? 0 : ~0u;
+  const __m128i lastMask = _mm_load_si128(reinterpret_cast<const __m128i *>(lastLanes));
+  // The exponents of m T(k) into x[0 .. groups), its degree into degree.
+  // With no exponent, exponent sum or degree at 2^31 or above no sum
+  // overflows and none is negative; otherwise (false) the general path
+  // decides.  (Every partial sum is at most the degree, so adding in any
+  // order and testing each sign is enough.)
+  auto exponents = [&](size_t i, __m128i *x, uint32_t &degree) {
     const int *m = mMonomials[i];
     const int *e = m + 2;
-    const int *t = totals + static_cast<size_t>(totalAt[m[1]]) * tw;
-    size_t v = 0;
-    uint32_t sign = 0;
-    uint32_t sum = 0;
-#if defined(__SSE2__)
-    // Four at a time: the running sums within the four by two shifted
-    // additions, plus the last sum before them.
-    __m128i bad = _mm_setzero_si128(), carry = _mm_setzero_si128();
-    for (; v + 4 <= nvars; v += 4)
+    const int *t = rows[static_cast<size_t>(m[1])];
+    __m128i bad = _mm_setzero_si128(), acc = _mm_setzero_si128();
+    #pragma GCC unroll 8
+    for (size_t g = 0; g < groups; g++)
       {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + v));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + v));
-        const __m128i x = _mm_add_epi32(a, b);
-        __m128i r = _mm_add_epi32(x, _mm_slli_si128(x, 4));
-        r = _mm_add_epi32(r, _mm_slli_si128(r, 8));
-        r = _mm_add_epi32(r, carry);
-        carry = _mm_shuffle_epi32(r, 0xff);
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(x, r)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + v), r);
+        const size_t at = g + 1 < groups ? 4 * g : lastAt;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at));
+        const __m128i s = _mm_add_epi32(a, b);
+        x[g] = s;
+        acc = _mm_add_epi32(acc, g + 1 < groups ? s : _mm_and_si128(s, lastMask));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(a, s), acc));
       }
-    sign = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(bad)));
-    sum = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
-#endif
-    for (; v < nvars; v++)
-      {
-        const uint32_t a = static_cast<uint32_t>(e[v]), b = static_cast<uint32_t>(t[v]);
-        const uint32_t x = a + b;
-        sum += x;
-        sign |= (a | b | x | sum) >> 31;
-        out[v] = sum;
-      }
-    return sign == 0;
+    // The four lane sums folded: lanes 0+2, 1+3, then both.
+    __m128i s = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, 0x4e));
+    bad = _mm_or_si128(bad, s);
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0xb1));
+    bad = _mm_or_si128(bad, s);
+    degree = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
+    return _mm_movemask_ps(_mm_castsi128_ps(bad)) == 0;
   };
-  // Per slot (indexed by v), the bits in which some monomial's sum differs
-  // from the first one's.  All sums are at least 0, so all agree above a
-  // slot's highest differing bit and its bits up to there order it.
-  std::vector<uint32_t, ResMallocAllocator<uint32_t>> first(nvars), differ(nvars, 0);
-  if (!sums(0, first.data())) return false;
-  auto scan = [&](size_t begin, size_t end, uint32_t *d) {
-    std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(nvars);
-    uint32_t *x = buf.data();
-    const uint32_t *f = first.data();
+  // Per lane, and for the degree, the bits in which some monomial differs
+  // from the first one.  All are at least 0, so all agree above a field's
+  // highest differing bit and its bits up to there order it.
+  __m128i first[kMaxGRevLexGroups], differ[kMaxGRevLexGroups];
+  uint32_t firstDegree = 0, differDegree = 0;
+  if (!exponents(0, first, firstDegree)) return false;
+  for (size_t g = 0; g < groups; g++) differ[g] = _mm_setzero_si128();
+  auto scan = [&](size_t begin, size_t end, __m128i *d, uint32_t &dd) {
+    __m128i x[kMaxGRevLexGroups];
     bool ok = true;
+    uint32_t degrees = 0;
     for (size_t i = begin; i < end; i++)
       {
-        ok &= sums(i, x);
-        size_t v = 0;
-#if defined(__SSE2__)
-        for (; v + 4 <= nvars; v += 4)
-          {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + v));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + v));
-            __m128i *dv = reinterpret_cast<__m128i *>(d + v);
-            _mm_storeu_si128(dv, _mm_or_si128(_mm_loadu_si128(dv), _mm_xor_si128(a, b)));
-          }
-#endif
-        for (; v < nvars; v++) d[v] |= x[v] ^ f[v];
+        uint32_t deg;
+        ok &= exponents(i, x, deg);
+        degrees |= deg ^ firstDegree;
+        #pragma GCC unroll 8
+        for (size_t g = 0; g < groups; g++) d[g] = _mm_or_si128(d[g], _mm_xor_si128(x[g], first[g]));
       }
+    dd |= degrees;
     return ok;
   };
   bool ok = true;
@@ -352,20 +500,35 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
     {
       tbb::spin_mutex lock;
       tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024), [&](const tbb::blocked_range<size_t> &r) {
-        std::vector<uint32_t, ResMallocAllocator<uint32_t>> d(nvars, 0);
-        const bool good = scan(r.begin(), r.end(), d.data());
+        __m128i d[kMaxGRevLexGroups];
+        for (size_t g = 0; g < groups; g++) d[g] = _mm_setzero_si128();
+        uint32_t dd = 0;
+        const bool good = scan(r.begin(), r.end(), d, dd);
         tbb::spin_mutex::scoped_lock guard(lock);
         ok &= good;
-        for (size_t v = 0; v < nvars; v++) differ[v] |= d[v];
+        for (size_t g = 0; g < groups; g++) differ[g] = _mm_or_si128(differ[g], d[g]);
+        differDegree |= dd;
       });
     }
   else
-    ok = scan(0, n, differ.data());
+    ok = scan(0, n, differ, differDegree);
   if (!ok) return false;
+  // Lane l of group g holds exponent varAt(g, l) (-1: a repeat).
+  auto varAt = [&](size_t g, size_t l) -> std::ptrdiff_t {
+    if (g + 1 < groups) return static_cast<std::ptrdiff_t>(4 * g + l);
+    return l < lastFrom ? -1 : static_cast<std::ptrdiff_t>(lastAt + l);
+  };
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> differs(nvars, 0);
+  for (size_t g = 0; g < groups; g++)
+    {
+      alignas(16) uint32_t lanes[4];
+      _mm_store_si128(reinterpret_cast<__m128i *>(lanes), differ[g]);
+      for (size_t l = 0; l < 4; l++)
+        if (varAt(g, l) >= 0) differs[static_cast<size_t>(varAt(g, l))] |= lanes[l];
+    }
   // The component word (T(k)'s position, negated when descending) and the
   // tie-breaker, as offsets from their least values over the components
   // that occur.
-  const size_t ncomps = mOrder.mTotalMonom.size();
   int64_t clo = INT64_MAX, chi = INT64_MIN, tlo = INT64_MAX, thi = INT64_MIN;
   for (size_t k = 0; k < ncomps; k++)
     if (totalAt[k] >= 0)
@@ -381,21 +544,22 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
   auto bitsOf = [](uint64_t span) { return span == 0 ? 0 : 64 - __builtin_clzll(span); };
   const int cbits = bitsOf(static_cast<uint64_t>(chi - clo));
   const int tbits = bitsOf(static_cast<uint64_t>(thi - tlo));
-  int used = cbits + tbits;
-  std::vector<int, ResMallocAllocator<int>> width(nvars);
-  for (size_t v = 0; v < nvars; v++)
+  const int dbits = bitsOf(differDegree);
+  int used = cbits + tbits + dbits;
+  // Exponent 0 takes no field.
+  std::vector<int, ResMallocAllocator<int>> width(nvars, 0);
+  for (size_t v = 1; v < nvars; v++)
     {
-      width[v] = differ[v] == 0 ? 0 : 32 - __builtin_clz(differ[v]);
+      width[v] = bitsOf(differs[v]);
       used += width[v];
     }
   if (used > 64) return false;
-  // The key's fields from the top: the slots (slot 0, the last sum, first)
-  // around the component word as the order places it, then the
-  // tie-breaker.
-  std::vector<int, ResMallocAllocator<int>> shift(nvars);
-  std::vector<uint32_t, ResMallocAllocator<uint32_t>> mask(nvars);
+  // The key's fields from the top: the component word where the order
+  // places it, the degree, exponents n-1 .. 1, then the tie-breaker.
+  std::vector<int, ResMallocAllocator<int>> shift(nvars, 0);
+  std::vector<uint32_t, ResMallocAllocator<uint32_t>> mask(nvars, 0);
   int top = used;
-  const bool componentFirst = mo->slots_before_component == 0;
+  const bool componentFirst = before == 0;
   // (A field of no bits gets shift 0: a shift by 64 is not defined.)
   int cshift = 0;
   auto placeComponent = [&] {
@@ -403,9 +567,11 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
     cshift = cbits > 0 ? top : 0;
   };
   if (componentFirst) placeComponent();
-  for (size_t j = 0; j < nvars; j++)
+  top -= dbits;
+  const int dshift = dbits > 0 ? top : 0;
+  const uint32_t dmask = static_cast<uint32_t>((uint64_t{1} << dbits) - 1);
+  for (size_t v = nvars; v-- > 1;)
     {
-      const size_t v = nvars - 1 - j;  // slot j
       top -= width[v];
       shift[v] = width[v] > 0 ? top : 0;
       mask[v] = static_cast<uint32_t>((uint64_t{1} << width[v]) - 1);
@@ -422,24 +588,22 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
         parts[k] = (static_cast<uint64_t>(w - clo) << cshift) | static_cast<uint64_t>(mOrder.mTieBreaker[k] - tlo);
       }
   const uint64_t *part = parts.data();
-  // The sums' room rounded up to fours (the lanes past nvars have mask 0).
-  const size_t groups = (nvars + 3) / 4;
-  std::vector<uint32_t, ResMallocAllocator<uint32_t>> buf(4 * groups, 0);
-#if defined(__SSE2__)
   // A field is placed by a multiplication: below bit 32 by 2^shift into a
   // 64-bit product, from bit 32 on by 2^(shift-32) into the high half
-  // (shift + width <= 64: the product fits).  Per four sums: their masks,
+  // (shift + width <= 64: the product fits).  Per four lanes: their masks,
   // and the multipliers of lanes 0, 2 and of lanes 1, 3 for both halves.
-  std::vector<uint64_t, ResMallocAllocator<uint64_t>> placeWords(10 * groups);
-  auto *place = reinterpret_cast<__m128i *>(placeWords.data());
+  // A field holds the complement of its exponent's low bits.
+  __m128i place[5 * kMaxGRevLexGroups];
   for (size_t g = 0; g < groups; g++)
     {
-      uint32_t mk[4] = {0, 0, 0, 0};
+      alignas(16) uint32_t mk[4] = {0, 0, 0, 0};
       uint64_t lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
       for (size_t l = 0; l < 4; l++)
         {
-          const size_t v = 4 * g + l;
-          if (v >= nvars || width[v] == 0) continue;
+          const std::ptrdiff_t at = varAt(g, l);
+          if (at < 0) continue;
+          const size_t v = static_cast<size_t>(at);
+          if (width[v] == 0) continue;
           mk[l] = mask[v];
           if (shift[v] < 32)
             lo[l] = uint64_t{1} << shift[v];
@@ -447,40 +611,59 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
             hi[l] = uint64_t{1} << (shift[v] - 32);
         }
       __m128i *P = place + 5 * g;
-      _mm_storeu_si128(P, _mm_loadu_si128(reinterpret_cast<const __m128i *>(mk)));
-      _mm_storeu_si128(P + 1, _mm_set_epi64x(static_cast<int64_t>(lo[2]), static_cast<int64_t>(lo[0])));
-      _mm_storeu_si128(P + 2, _mm_set_epi64x(static_cast<int64_t>(lo[3]), static_cast<int64_t>(lo[1])));
-      _mm_storeu_si128(P + 3, _mm_set_epi64x(static_cast<int64_t>(hi[2]), static_cast<int64_t>(hi[0])));
-      _mm_storeu_si128(P + 4, _mm_set_epi64x(static_cast<int64_t>(hi[3]), static_cast<int64_t>(hi[1])));
+      P[0] = _mm_load_si128(reinterpret_cast<const __m128i *>(mk));
+      P[1] = _mm_set_epi64x(static_cast<int64_t>(lo[2]), static_cast<int64_t>(lo[0]));
+      P[2] = _mm_set_epi64x(static_cast<int64_t>(lo[3]), static_cast<int64_t>(lo[1]));
+      P[3] = _mm_set_epi64x(static_cast<int64_t>(hi[2]), static_cast<int64_t>(hi[0]));
+      P[4] = _mm_set_epi64x(static_cast<int64_t>(hi[3]), static_cast<int64_t>(hi[1]));
     }
-  auto keyOf = [&](size_t i) {
-    uint32_t *x = buf.data();
-    sums(i, x);
-    __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+  // The exponents again, now known to be sound; the degree only where it
+  // varies.
+  // (Values captured and the call inlined: the loop keeps them in registers.)
+  const int *const *monoms = mMonomials;
+  const int *const *rowOf = rows.data();
+  const __m128i *placed = place;
+  auto keyOf = [monoms, rowOf, groups, lastAt, lastMask, dbits, dmask, dshift, placed, part](size_t i)
+                   __attribute__((always_inline)) {
+    const int *m = monoms[i];
+    const int *e = m + 2;
+    const int *t = rowOf[m[1]];
+    __m128i x[kMaxGRevLexGroups];
+    #pragma GCC unroll 8
     for (size_t g = 0; g < groups; g++)
       {
-        const __m128i *P = place + 5 * g;
-        const __m128i y = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + 4 * g)), _mm_loadu_si128(P));
+        const size_t at = g + 1 < groups ? 4 * g : lastAt;
+        x[g] = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(e + at)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at)));
+      }
+    uint64_t degreeField = 0;
+    if (dbits > 0)
+      {
+        __m128i acc = _mm_and_si128(x[groups - 1], lastMask);
+        #pragma GCC unroll 8
+        for (size_t g = 0; g + 1 < groups; g++) acc = _mm_add_epi32(acc, x[g]);
+        acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, 0x4e));
+        acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, 0xb1));
+        degreeField = static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(acc)) & dmask) << dshift;
+      }
+    __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    #pragma GCC unroll 8
+    for (size_t g = 0; g < groups; g++)
+      {
+        const __m128i *P = placed + 5 * g;
+        const __m128i y = _mm_andnot_si128(x[g], P[0]);
         const __m128i odd = _mm_srli_epi64(y, 32);
-        low = _mm_or_si128(low, _mm_or_si128(_mm_mul_epu32(y, _mm_loadu_si128(P + 1)), _mm_mul_epu32(odd, _mm_loadu_si128(P + 2))));
-        high = _mm_or_si128(high, _mm_or_si128(_mm_mul_epu32(y, _mm_loadu_si128(P + 3)), _mm_mul_epu32(odd, _mm_loadu_si128(P + 4))));
+        low = _mm_or_si128(low, _mm_or_si128(_mm_mul_epu32(y, P[1]), _mm_mul_epu32(odd, P[2])));
+        high = _mm_or_si128(high, _mm_or_si128(_mm_mul_epu32(y, P[3]), _mm_mul_epu32(odd, P[4])));
       }
     const __m128i both = _mm_or_si128(low, _mm_slli_epi64(high, 32));
     const __m128i folded = _mm_or_si128(both, _mm_unpackhi_epi64(both, both));
-    return part[mMonomials[i][1]] | static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
+    return part[m[1]] | degreeField | static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
   };
-#else
-  auto keyOf = [&](size_t i) {
-    uint32_t *x = buf.data();
-    sums(i, x);
-    uint64_t key = part[mMonomials[i][1]];
-    for (size_t v = 0; v < nvars; v++) key |= static_cast<uint64_t>(x[v] & mask[v]) << shift[v];
-    return key;
-  };
-#endif
   sortByKeys(n, used, keyOf, mScratch, result);
   return true;
 }
+#endif
 
 void ResMonomialSorter::fillKeys(size_t begin, size_t end, OrderShape shape, int *first, uint32_t *differ)
 {

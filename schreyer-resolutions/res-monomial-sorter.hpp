@@ -66,6 +66,10 @@ class ResMonomialSorter
   // The sort of a grevlex order whose keys fit 64 bits; false (nothing
   // written) otherwise.
   bool sortGRevLex(int *out, bool parallel);
+  // Its body for G fours of exponents (0: any number up to the most).
+  static constexpr size_t kMaxGRevLexGroups = 32;
+  template <int G>
+  bool sortGRevLexGroups(int *out, bool parallel);
   // How the order's slots are computed: one grevlex block, blocks of plain
   // sums of multiples of the exponents, or the encoder.
   enum class OrderShape { GRevLex, Linear, General };

@@ -76,6 +76,14 @@ TEST(FrameColumnSort, AgreesWithTheComparisonObject)
       {"grevlex,positionup", 9, 2, 4, 3000},
       {"grevlex", 12, 7, 60, 1 << 20},
       {"grevlex", 16, 15, 300, 1 << 12},
+      // Exponents four at a time: the last four overlap the ones before,
+      // and more fours than the ring sizes written out.
+      {"grevlex", 5, 3, 10, 10},
+      {"grevlex,positiondown", 22, 1, 10, 10},
+      {"positionup,grevlex", 30, 1, 12, 12},
+      // A key that leaves too little room for the position beside it.
+      {"grevlex", 20, 1, 300, 1 << 12},
+      {"grevlex,positiondown", 24, 1, 200, 1 << 14},
       // Orders whose slots are written without the encoder: weighted
       // grevlex, several blocks, negated exponents.
       {"grevlex{1,2,3,1,2,3}", 6, 4, 10, 10},
