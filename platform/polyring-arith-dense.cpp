@@ -51,6 +51,11 @@
 #include <cstring>
 #include <vector>
 
+
+// FLINT's NMOD_RED shifts a literal int zero by the modulus's normalisation
+// (undefined for shifts beyond 31): the same reduction with a word zero.
+#define NMOD_RED2_ZERO(r, a, mod) NMOD_RED2(r, UWORD(0), a, mod)
+
 namespace polyring_dense {
 namespace {
 
@@ -742,7 +747,7 @@ struct Channel
         if (fold)
           fold_cells(kernel, x, n, two32);
         else
-          for (size_t k = 0; k < n; k++) NMOD_RED(x[k], x[k], mod);
+          for (size_t k = 0; k < n; k++) NMOD_RED2_ZERO(x[k], x[k], mod);
       }
     count = 0;
   }
@@ -980,7 +985,7 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
   nmod_mpoly_fit_length_reset_bits(C, static_cast<slong>(plan.bound_terms), X.bits, ctx);
   mp_limb_t *cc = C->coeffs;
   const nmod_t mod = ctx->mod;
-  const u64 shift = nmod_set_ui(1UL << 16, mod);
+  const u64 shift = (UWORD(1) << 16) % mod.n;
   u64 *c0 = channels[0].cells.data();
   u64 *c1 = split ? channels[1].cells.data() : nullptr;
   slong len = run_and_read(kernel, plan, X.toff, X.groups, channels, X.Pk, X.base, X.N, C->exps,
@@ -990,7 +995,7 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
                                {
                                  if (v == 0) return false;
                                  c0[cell] = 0;
-                                 NMOD_RED(r, v, mod);
+                                 NMOD_RED2_ZERO(r, v, mod);
                                }
                              else
                                {
@@ -999,8 +1004,8 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
                                  c0[cell] = 0;
                                  c1[cell] = 0;
                                  u64 hi, lo;
-                                 NMOD_RED(hi, v, mod);
-                                 NMOD_RED(lo, w, mod);
+                                 NMOD_RED2_ZERO(hi, v, mod);
+                                 NMOD_RED2_ZERO(lo, w, mod);
                                  r = nmod_add(nmod_mul(hi, shift, mod), lo, mod);
                                }
                              if (r == 0) return false;
@@ -1070,7 +1075,7 @@ bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const 
                                  u64 v = cells[l][cell];
                                  any |= v;
                                  cells[l][cell] = 0;
-                                 NMOD_RED(r[l], v, channels[l].mod);
+                                 NMOD_RED2_ZERO(r[l], v, channels[l].mod);
                                }
                              if (any == 0) return false;
                              u64 v[kMaxPrimes];
