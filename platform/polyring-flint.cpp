@@ -605,7 +605,8 @@ using polyring_terms::TermSource;
 // atomic chunk: the record's limb pointers point into the same chunk, and a
 // ring element pointing at a record keeps the chunk alive (the collector
 // recognizes interior pointers; without that, each number has a block of
-// its own).
+// its own).  Ring elements are never written, so the denominators 1 of a
+// chunk share one limb at its start.
 class NumberChunks
 {
  public:
@@ -624,27 +625,40 @@ class NumberChunks
                       const mp_limb_t *den, mp_size_t dsize)
   {
     mp_size_t nn = nsize > 0 ? nsize : 1;
-    size_t bytes = sizeof(__mpq_struct) + static_cast<size_t>(nn + dsize) * sizeof(mp_limb_t);
-    char *p = take(bytes);
+    size_t bytes = sizeof(__mpq_struct) + static_cast<size_t>(nn) * sizeof(mp_limb_t);
+    const bool shared = dsize == 1 && den[0] == 1 && in_chunk(bytes);
+    char *p = take(shared ? bytes : bytes + static_cast<size_t>(dsize) * sizeof(mp_limb_t));
     auto *q = reinterpret_cast<__mpq_struct *>(p);
     auto *limbs = reinterpret_cast<mp_limb_t *>(p + sizeof(__mpq_struct));
     fill(mpq_numref(q), limbs, num, nsize, negative);
-    fill(mpq_denref(q), limbs + nn, den, dsize, false);
+    if (shared)
+      {
+        __mpz_struct *d = mpq_denref(q);
+        d->_mp_alloc = 1;
+        d->_mp_size = 1;
+        d->_mp_d = reinterpret_cast<mp_limb_t *>(mChunk);
+      }
+    else
+      fill(mpq_denref(q), limbs + nn, den, dsize, false);
     return q;
   }
 
  private:
   static constexpr size_t kChunk = 2000;  // below the collector's large-object size
-  static constexpr size_t kAlign = 16;
+  static constexpr size_t kAlign = alignof(__mpq_struct);
+
+  static size_t rounded(size_t bytes) { return (bytes + kAlign - 1) & ~(kAlign - 1); }
+  bool in_chunk(size_t bytes) const { return mChunked && rounded(bytes) <= kChunk / 4; }
 
   char *take(size_t bytes)
   {
-    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
-    if (!mChunked || bytes > kChunk / 4) return static_cast<char *>(getmem_atomic(bytes));
+    if (!in_chunk(bytes)) return static_cast<char *>(getmem_atomic(rounded(bytes)));
+    bytes = rounded(bytes);
     if (mUsed + bytes > kChunk)
       {
         mChunk = static_cast<char *>(getmem_atomic(kChunk));
-        mUsed = 0;
+        *reinterpret_cast<mp_limb_t *>(mChunk) = 1;
+        mUsed = sizeof(mp_limb_t);
       }
     char *p = mChunk + mUsed;
     mUsed += bytes;
@@ -768,6 +782,30 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
   mpz_clear(s);
 }
 
+// Holds the collector off while a long result is laid out: a collection in
+// between would mark the whole heap (operands, and the result so far) to
+// find little garbage, and the heap grows geometrically with the result
+// anyway.  Short results leave the collector alone.
+constexpr slong kPauseCollectionFrom = 1 << 16;
+
+class CollectionPause
+{
+ public:
+  explicit CollectionPause(bool on) : mOn(on)
+  {
+    if (mOn) GC_disable();
+  }
+  ~CollectionPause()
+  {
+    if (mOn) GC_enable();
+  }
+  CollectionPause(const CollectionPause &) = delete;
+  CollectionPause &operator=(const CollectionPause &) = delete;
+
+ private:
+  bool mOn;
+};
+
 // Builds the engine's list from n_terms FLINT terms (packed exponents exps
 // of the unpacking U); coeff(i) gives the coefficient of term i.  The
 // exponents of a term are read from the packed words once; each slot is
@@ -818,6 +856,7 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
   const int *shift = U.shift.data();
   const ulong mask = U.mask;
   TermSource terms(R->term_size(), n_terms);
+  CollectionPause pause(n_terms >= kPauseCollectionFrom);
   Nterm head;
   Nterm *tail = &head;
   for (slong i = 0; i < n_terms; i++)
