@@ -760,6 +760,22 @@ class RationalScale
 
 // ---- operands in FLINT's form -------------------------------------------------------------
 
+// c = a, where c holds no GMP integer: a value of one limb below FLINT's
+// bound for small values is stored inline, without a call.
+inline void set_integer(fmpz *c, mpz_srcptr a)
+{
+  const int size = a->_mp_size;
+  if (size == 0)
+    *c = 0;
+  else if ((size == 1 || size == -1) && a->_mp_d[0] <= static_cast<mp_limb_t>(COEFF_MAX))
+    {
+      const auto v = static_cast<slong>(a->_mp_d[0]);
+      *c = size > 0 ? v : -v;
+    }
+  else
+    fmpz_set_mpz(c, a);
+}
+
 // The rational coefficients of f over their least common denominator, into
 // coeffs; the denominator into den.
 void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
@@ -848,10 +864,28 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
         }
     }
   first[nslots] = static_cast<int>(terms_of.size());
-  std::vector<long> e(static_cast<size_t>(n));
+  // Where every slot adds at most one exponent (graded reverse orders), a
+  // slot is vals[from] + weight * e[var] with no branch: vals[nslots] and
+  // e[n] are 0 and stand for "no earlier slot" and "no exponent".
+  bool single = true;
+  for (int s = 0; s < nslots; s++) single = single && first[s + 1] - first[s] <= 1;
+  std::vector<int> sfrom(static_cast<size_t>(nslots)), svar(static_cast<size_t>(nslots));
+  std::vector<long> sweight(static_cast<size_t>(nslots));
+  for (int s = 0; s < nslots; s++)
+    {
+      sfrom[s] = from[s] < 0 ? nslots : from[s];
+      bool has = first[s + 1] > first[s];
+      svar[s] = has ? terms_of[first[s]].var : n;
+      sweight[s] = has ? terms_of[first[s]].weight : 0;
+    }
+  std::vector<long> e(static_cast<size_t>(n) + 1, 0), vals(static_cast<size_t>(nslots) + 1, 0);
   const Term *tm = terms_of.data();
   const int *fs = first.data();
   const int *fr = from.data();
+  const int *sf = sfrom.data();
+  const int *sv = svar.data();
+  const long *sw = sweight.data();
+  long *vl = vals.data();
   const slong *word = U.word.data();
   const int *shift = U.shift.data();
   const ulong mask = U.mask;
@@ -866,12 +900,19 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
       t->coeff = coeff(i);
       for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[word[v]] >> shift[v]) & mask);
       int *row = t->monom;
-      for (int s = 0; s < nslots; s++)
-        {
-          long val = fr[s] < 0 ? 0 : row[fr[s]];
-          for (int k = fs[s]; k < fs[s + 1]; k++) val += tm[k].weight * e[tm[k].var];
-          row[s] = static_cast<int>(val);
-        }
+      if (single)
+        for (int s = 0; s < nslots; s++)
+          {
+            vl[s] = vl[sf[s]] + sw[s] * e[sv[s]];
+            row[s] = static_cast<int>(vl[s]);
+          }
+      else
+        for (int s = 0; s < nslots; s++)
+          {
+            long val = fr[s] < 0 ? 0 : row[fr[s]];
+            for (int k = fs[s]; k < fs[s + 1]; k++) val += tm[k].weight * e[tm[k].var];
+            row[s] = static_cast<int>(val);
+          }
       tail->next = t;
       tail = t;
     }
@@ -1430,12 +1471,13 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       {
         P.pack(E.nslots, t->monom, X->exps + i * P.N);
         if (!rational)
-          fmpz_set_mpz(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
+          set_integer(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
         else if (integral)
           {
             mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
-            if (mpz_cmp_ui(mpq_denref(q), 1) == 0)
-              fmpz_set_mpz(X->coeffs + i, mpq_numref(q));
+            mpz_srcptr d = mpq_denref(q);
+            if (d->_mp_size == 1 && d->_mp_d[0] == 1)
+              set_integer(X->coeffs + i, mpq_numref(q));
             else
               integral = false;
           }
