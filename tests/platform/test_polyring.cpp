@@ -1032,3 +1032,43 @@ TEST(PolyRing, LongProductsOverQQAndZZKeepEveryCoefficient)
       EXPECT_TRUE(R->is_equal(R->mult(R->from_long(-1), fg), R->negate(fg))) << what;
     }
 }
+
+// Operand coefficients on both sides of FLINT's bound for inline integers
+// (2^62 - 1), of either sign, over QQ (with and without denominators) and
+// ZZ: products and quotients agree with the term-by-term sums.
+TEST(PolyRing, FlintOperandsAtTheInlineIntegerBound)
+{
+  const char *values[] = {"4611686018427387903",  "4611686018427387904", "9223372036854775808",
+                          "-4611686018427387903", "-4611686018427387904", "18446744073709551616",
+                          "1",                    "-1",                  "0"};
+  struct Case
+  {
+    const char *coeffs;
+    const char *den;  // appended to every other coefficient
+  };
+  const Case cases[] = {{"QQ", ""}, {"QQ", "/3"}, {"ZZ", ""}};
+  for (const Case &c : cases)
+    {
+      const PolyRing *R = make_poly_ring(c.coeffs, {"a", "b"}, "grevlex");
+      std::string text;
+      for (int i = 0; i < 30; i++)
+        {
+          std::string v = values[i % 9];
+          if (v == "0") continue;
+          if (i % 2 == 1) v += c.den;
+          text += (text.empty() ? "(" : "+(") + v + ")*a^" + std::to_string(i) + "*b^" +
+                  std::to_string(29 - i);
+        }
+      ring_elem f = poly(R, text.c_str()), g = poly(R, "(a+b-1)^5");
+      ring_elem fg = R->mult(f, g);
+      poly_geobucket H(R);
+      for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+        H.add(R->mult_by_term(g, t->coeff, t->monom).get_poly());
+      std::string what = std::string(c.coeffs) + c.den;
+      EXPECT_TRUE(R->is_equal(fg, ring_elem(H.value()))) << what;
+      clear_error();
+      EXPECT_TRUE(R->is_equal(R->divide(fg, g), f)) << what;
+      EXPECT_TRUE(R->is_equal(R->divide(fg, f), g)) << what;
+      EXPECT_FALSE(error()) << what;
+    }
+}
