@@ -712,6 +712,15 @@ struct Limbs
   }
 };
 
+// A GMP integer of FLINT's lies apart from its array: its record is fetched
+// some terms ahead of its conversion.
+constexpr slong kNumberLookahead = 16;
+
+inline void prefetch_number(const fmpz *c, slong k, slong length)
+{
+  if (k < length && COEFF_IS_MPZ(c[k])) __builtin_prefetch(COEFF_TO_PTR(c[k]));
+}
+
 // Coefficients c * sn / sd of a result, sn/sd canonical with sd > 0, as
 // canonical collected rationals.
 class RationalScale
@@ -1539,11 +1548,14 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
           fmpz_divexact(sd, sd, gcd);
           fmpz_clear(gcd);
           RationalScale scale(sn, sd);
-          result = to_list(this, E, U, C->exps, C->length,
-                           [&](slong k) { return scale.make(chunks, C->coeffs + k); });
+          result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
+            prefetch_number(C->coeffs, k + kNumberLookahead, C->length);
+            return scale.make(chunks, C->coeffs + k);
+          });
         }
       else
         result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
+          prefetch_number(C->coeffs, k + kNumberLookahead, C->length);
           Limbs a(C->coeffs + k);
           return ring_elem::from_ptr(chunks.integer(a.d, a.size, a.negative));
         });
