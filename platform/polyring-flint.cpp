@@ -605,7 +605,8 @@ using polyring_terms::TermSource;
 // atomic chunk: the record's limb pointers point into the same chunk, and a
 // ring element pointing at a record keeps the chunk alive (the collector
 // recognizes interior pointers; without that, each number has a block of
-// its own).
+// its own).  Ring elements are never written, so the denominators 1 of a
+// chunk share one limb at its start.
 class NumberChunks
 {
  public:
@@ -624,27 +625,40 @@ class NumberChunks
                       const mp_limb_t *den, mp_size_t dsize)
   {
     mp_size_t nn = nsize > 0 ? nsize : 1;
-    size_t bytes = sizeof(__mpq_struct) + static_cast<size_t>(nn + dsize) * sizeof(mp_limb_t);
-    char *p = take(bytes);
+    size_t bytes = sizeof(__mpq_struct) + static_cast<size_t>(nn) * sizeof(mp_limb_t);
+    const bool shared = dsize == 1 && den[0] == 1 && in_chunk(bytes);
+    char *p = take(shared ? bytes : bytes + static_cast<size_t>(dsize) * sizeof(mp_limb_t));
     auto *q = reinterpret_cast<__mpq_struct *>(p);
     auto *limbs = reinterpret_cast<mp_limb_t *>(p + sizeof(__mpq_struct));
     fill(mpq_numref(q), limbs, num, nsize, negative);
-    fill(mpq_denref(q), limbs + nn, den, dsize, false);
+    if (shared)
+      {
+        __mpz_struct *d = mpq_denref(q);
+        d->_mp_alloc = 1;
+        d->_mp_size = 1;
+        d->_mp_d = reinterpret_cast<mp_limb_t *>(mChunk);
+      }
+    else
+      fill(mpq_denref(q), limbs + nn, den, dsize, false);
     return q;
   }
 
  private:
   static constexpr size_t kChunk = 2000;  // below the collector's large-object size
-  static constexpr size_t kAlign = 16;
+  static constexpr size_t kAlign = alignof(__mpq_struct);
+
+  static size_t rounded(size_t bytes) { return (bytes + kAlign - 1) & ~(kAlign - 1); }
+  bool in_chunk(size_t bytes) const { return mChunked && rounded(bytes) <= kChunk / 4; }
 
   char *take(size_t bytes)
   {
-    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
-    if (!mChunked || bytes > kChunk / 4) return static_cast<char *>(getmem_atomic(bytes));
+    if (!in_chunk(bytes)) return static_cast<char *>(getmem_atomic(rounded(bytes)));
+    bytes = rounded(bytes);
     if (mUsed + bytes > kChunk)
       {
         mChunk = static_cast<char *>(getmem_atomic(kChunk));
-        mUsed = 0;
+        *reinterpret_cast<mp_limb_t *>(mChunk) = 1;
+        mUsed = sizeof(mp_limb_t);
       }
     char *p = mChunk + mUsed;
     mUsed += bytes;
@@ -698,6 +712,15 @@ struct Limbs
   }
 };
 
+// A GMP integer of FLINT's lies apart from its array: its record is fetched
+// some terms ahead of its conversion.
+constexpr slong kNumberLookahead = 16;
+
+inline void prefetch_number(const fmpz *c, slong k, slong length)
+{
+  if (k < length && COEFF_IS_MPZ(c[k])) __builtin_prefetch(COEFF_TO_PTR(c[k]));
+}
+
 // Coefficients c * sn / sd of a result, sn/sd canonical with sd > 0, as
 // canonical collected rationals.
 class RationalScale
@@ -746,6 +769,22 @@ class RationalScale
 
 // ---- operands in FLINT's form -------------------------------------------------------------
 
+// c = a, where c holds no GMP integer: a value of one limb below FLINT's
+// bound for small values is stored inline, without a call.
+inline void set_integer(fmpz *c, mpz_srcptr a)
+{
+  const int size = a->_mp_size;
+  if (size == 0)
+    *c = 0;
+  else if ((size == 1 || size == -1) && a->_mp_d[0] <= static_cast<mp_limb_t>(COEFF_MAX))
+    {
+      const auto v = static_cast<slong>(a->_mp_d[0]);
+      *c = size > 0 ? v : -v;
+    }
+  else
+    fmpz_set_mpz(c, a);
+}
+
 // The rational coefficients of f over their least common denominator, into
 // coeffs; the denominator into den.
 void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
@@ -767,6 +806,30 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
   mpz_clear(d);
   mpz_clear(s);
 }
+
+// Holds the collector off while a long result is laid out: a collection in
+// between would mark the whole heap (operands, and the result so far) to
+// find little garbage, and the heap grows geometrically with the result
+// anyway.  Short results leave the collector alone.
+constexpr slong kPauseCollectionFrom = 1 << 16;
+
+class CollectionPause
+{
+ public:
+  explicit CollectionPause(bool on) : mOn(on)
+  {
+    if (mOn) GC_disable();
+  }
+  ~CollectionPause()
+  {
+    if (mOn) GC_enable();
+  }
+  CollectionPause(const CollectionPause &) = delete;
+  CollectionPause &operator=(const CollectionPause &) = delete;
+
+ private:
+  bool mOn;
+};
 
 // Builds the engine's list from n_terms FLINT terms (packed exponents exps
 // of the unpacking U); coeff(i) gives the coefficient of term i.  The
@@ -810,14 +873,33 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
         }
     }
   first[nslots] = static_cast<int>(terms_of.size());
-  std::vector<long> e(static_cast<size_t>(n));
+  // Where every slot adds at most one exponent (graded reverse orders), a
+  // slot is vals[from] + weight * e[var] with no branch: vals[nslots] and
+  // e[n] are 0 and stand for "no earlier slot" and "no exponent".
+  bool single = true;
+  for (int s = 0; s < nslots; s++) single = single && first[s + 1] - first[s] <= 1;
+  std::vector<int> sfrom(static_cast<size_t>(nslots)), svar(static_cast<size_t>(nslots));
+  std::vector<long> sweight(static_cast<size_t>(nslots));
+  for (int s = 0; s < nslots; s++)
+    {
+      sfrom[s] = from[s] < 0 ? nslots : from[s];
+      bool has = first[s + 1] > first[s];
+      svar[s] = has ? terms_of[first[s]].var : n;
+      sweight[s] = has ? terms_of[first[s]].weight : 0;
+    }
+  std::vector<long> e(static_cast<size_t>(n) + 1, 0), vals(static_cast<size_t>(nslots) + 1, 0);
   const Term *tm = terms_of.data();
   const int *fs = first.data();
   const int *fr = from.data();
+  const int *sf = sfrom.data();
+  const int *sv = svar.data();
+  const long *sw = sweight.data();
+  long *vl = vals.data();
   const slong *word = U.word.data();
   const int *shift = U.shift.data();
   const ulong mask = U.mask;
   TermSource terms(R->term_size(), n_terms);
+  CollectionPause pause(n_terms >= kPauseCollectionFrom);
   Nterm head;
   Nterm *tail = &head;
   for (slong i = 0; i < n_terms; i++)
@@ -827,12 +909,19 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
       t->coeff = coeff(i);
       for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[word[v]] >> shift[v]) & mask);
       int *row = t->monom;
-      for (int s = 0; s < nslots; s++)
-        {
-          long val = fr[s] < 0 ? 0 : row[fr[s]];
-          for (int k = fs[s]; k < fs[s + 1]; k++) val += tm[k].weight * e[tm[k].var];
-          row[s] = static_cast<int>(val);
-        }
+      if (single)
+        for (int s = 0; s < nslots; s++)
+          {
+            vl[s] = vl[sf[s]] + sw[s] * e[sv[s]];
+            row[s] = static_cast<int>(vl[s]);
+          }
+      else
+        for (int s = 0; s < nslots; s++)
+          {
+            long val = fr[s] < 0 ? 0 : row[fr[s]];
+            for (int k = fs[s]; k < fs[s + 1]; k++) val += tm[k].weight * e[tm[k].var];
+            row[s] = static_cast<int>(val);
+          }
       tail->next = t;
       tail = t;
     }
@@ -1391,12 +1480,13 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       {
         P.pack(E.nslots, t->monom, X->exps + i * P.N);
         if (!rational)
-          fmpz_set_mpz(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
+          set_integer(X->coeffs + i, t->coeff.get_ptr<const __mpz_struct>());
         else if (integral)
           {
             mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
-            if (mpz_cmp_ui(mpq_denref(q), 1) == 0)
-              fmpz_set_mpz(X->coeffs + i, mpq_numref(q));
+            mpz_srcptr d = mpq_denref(q);
+            if (d->_mp_size == 1 && d->_mp_d[0] == 1)
+              set_integer(X->coeffs + i, mpq_numref(q));
             else
               integral = false;
           }
@@ -1458,11 +1548,14 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
           fmpz_divexact(sd, sd, gcd);
           fmpz_clear(gcd);
           RationalScale scale(sn, sd);
-          result = to_list(this, E, U, C->exps, C->length,
-                           [&](slong k) { return scale.make(chunks, C->coeffs + k); });
+          result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
+            prefetch_number(C->coeffs, k + kNumberLookahead, C->length);
+            return scale.make(chunks, C->coeffs + k);
+          });
         }
       else
         result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
+          prefetch_number(C->coeffs, k + kNumberLookahead, C->length);
           Limbs a(C->coeffs + k);
           return ring_elem::from_ptr(chunks.integer(a.d, a.size, a.negative));
         });

@@ -951,3 +951,124 @@ TEST(PolyRing, SparseProductsAndQuotientsOverZZpBySlices)
           EXPECT_TRUE(R->is_equal(R->divide(fg, R->from_long(1)), fg)) << what;
         }
 }
+
+// Long products over QQ and ZZ are laid out with the collector held off and
+// their numbers packed into shared chunks (denominators 1 share a limb):
+// every coefficient (small, multi-limb, negative, with denominators) must
+// come back canonical, survive collections, and agree with the sum of the
+// term products; products whose terms cancel agree with the same product
+// taken apart.
+TEST(PolyRing, LongProductsOverQQAndZZKeepEveryCoefficient)
+{
+  // 36 shifted copies of g, which has degree 13 in each variable: the
+  // product has 36 * 2380 terms, none of them shared.
+  auto shifts = [](bool rational, bool large) {
+    std::string s;
+    for (int i = 0; i < 6; i++)
+      for (int j = 0; j < 6; j++)
+        {
+          long c = (i * 7 - j * 13 + 1) * ((i + j) % 2 == 0 ? 1 : -1);
+          if (c == 0) c = 11;
+          std::string coeff = std::to_string(c);
+          if (large && (i + j) % 5 == 0) coeff += "*123456789012345678901234567";
+          if (rational && j % 3 == 1) coeff += "/" + std::to_string(j + 2);
+          s += (s.empty() ? "" : "+") + std::string("(") + coeff + ")*a^" + std::to_string(14 * i) +
+               "*b^" + std::to_string(14 * j);
+        }
+    return s;
+  };
+  struct Case
+  {
+    const char *coeffs;
+    bool large;
+    const char *g;
+  };
+  const Case cases[] = {
+      {"QQ", false, "(1+a+b+c+d)^13"},                       // integers, one limb
+      {"QQ", true, "(7/3-123456789*a+b-2*c+5/2*d)^13"},    // denominators, multi-limb
+      {"QQ", true, "(1-a-b-c-d)^13"},                       // integers, some multi-limb
+      {"ZZ", false, "(1+a-b+c-d)^13"},
+      {"ZZ", true, "(99999999999-a+b+3*c+d)^13"},
+  };
+  for (const Case &c : cases)
+    {
+      const bool rational = std::string(c.coeffs) == "QQ";
+      const PolyRing *R = make_poly_ring(c.coeffs, {"a", "b", "c", "d"}, "grevlex");
+      const std::string what = std::string(c.coeffs) + " " + c.g + (c.large ? " large" : "");
+      ring_elem f = poly(R, shifts(rational, c.large).c_str()), g = poly(R, c.g);
+      ring_elem fg = R->mult(f, g);
+      GC_gcollect();
+      for (int k = 0; k < 50; k++) (void)R->mult(g, R->from_long(k));  // reuse freed blocks
+      ASSERT_EQ(R->n_flat_terms(fg), 36 * 2380) << what;
+      ASSERT_TRUE(strictly_decreasing(R, fg)) << what;
+      for (const Nterm *t = fg.get_poly(); t != nullptr; t = t->next)
+        {
+          if (!rational) continue;
+          mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
+          mpq_t r;
+          mpq_init(r);
+          mpq_set(r, q);
+          mpq_canonicalize(r);
+          ASSERT_EQ(mpq_cmp(r, q), 0) << what;
+          ASSERT_TRUE(mpz_cmp(mpq_numref(r), mpq_numref(q)) == 0 &&
+                      mpz_cmp(mpq_denref(r), mpq_denref(q)) == 0)
+              << what;
+          ASSERT_NE(mpq_sgn(q), 0) << what;
+          mpq_clear(r);
+        }
+      poly_geobucket H(R);
+      for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+        H.add(R->mult_by_term(g, t->coeff, t->monom).get_poly());
+      EXPECT_TRUE(R->is_equal(fg, ring_elem(H.value()))) << what;
+      clear_error();
+      EXPECT_TRUE(R->is_equal(R->divide(fg, f), g)) << what;
+      EXPECT_FALSE(error()) << what;
+      // (X + Y)(X - Y): the cross terms cancel inside the product.
+      ring_elem sum = R->add(f, g), diff = R->subtract(f, g);
+      ring_elem both = R->mult(sum, diff);
+      EXPECT_TRUE(R->is_equal(both, R->subtract(R->mult(f, f), R->mult(g, g)))) << what;
+      // Zero and constant operands.
+      EXPECT_TRUE(R->is_zero(R->mult(fg, R->from_long(0)))) << what;
+      EXPECT_TRUE(R->is_equal(R->mult(R->from_long(-1), fg), R->negate(fg))) << what;
+    }
+}
+
+// Operand coefficients on both sides of FLINT's bound for inline integers
+// (2^62 - 1), of either sign, over QQ (with and without denominators) and
+// ZZ: products and quotients agree with the term-by-term sums.
+TEST(PolyRing, FlintOperandsAtTheInlineIntegerBound)
+{
+  const char *values[] = {"4611686018427387903",  "4611686018427387904", "9223372036854775808",
+                          "-4611686018427387903", "-4611686018427387904", "18446744073709551616",
+                          "1",                    "-1",                  "0"};
+  struct Case
+  {
+    const char *coeffs;
+    const char *den;  // appended to every other coefficient
+  };
+  const Case cases[] = {{"QQ", ""}, {"QQ", "/3"}, {"ZZ", ""}};
+  for (const Case &c : cases)
+    {
+      const PolyRing *R = make_poly_ring(c.coeffs, {"a", "b"}, "grevlex");
+      std::string text;
+      for (int i = 0; i < 30; i++)
+        {
+          std::string v = values[i % 9];
+          if (v == "0") continue;
+          if (i % 2 == 1) v += c.den;
+          text += (text.empty() ? "(" : "+(") + v + ")*a^" + std::to_string(i) + "*b^" +
+                  std::to_string(29 - i);
+        }
+      ring_elem f = poly(R, text.c_str()), g = poly(R, "(a+b-1)^5");
+      ring_elem fg = R->mult(f, g);
+      poly_geobucket H(R);
+      for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+        H.add(R->mult_by_term(g, t->coeff, t->monom).get_poly());
+      std::string what = std::string(c.coeffs) + c.den;
+      EXPECT_TRUE(R->is_equal(fg, ring_elem(H.value()))) << what;
+      clear_error();
+      EXPECT_TRUE(R->is_equal(R->divide(fg, g), f)) << what;
+      EXPECT_TRUE(R->is_equal(R->divide(fg, f), g)) << what;
+      EXPECT_FALSE(error()) << what;
+    }
+}
