@@ -3,9 +3,11 @@
 // the residue tables of prime fields.
 #pragma once
 
+#include <flint/mpoly.h>
 #include <gc.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "interface/xq-mem.hpp"
 #include "platform/polyring.hpp"
@@ -19,6 +21,44 @@ struct PolyRing::ResidueTables
 };
 
 namespace polyring_terms {
+
+// Where FLINT keeps each variable's exponent in packed words of the given
+// bits (at most one word per field): field rev ? v : n-1-v, fields filled
+// from the low end of each word.  Checked against FLINT's own packing.
+struct FlintFields
+{
+  slong N = 0;
+  ulong mask = 0;
+  std::vector<slong> word;
+  std::vector<int> shift;
+
+  bool make(int n, flint_bitcnt_t bits, const mpoly_ctx_t mctx)
+  {
+    if (bits > FLINT_BITS || bits < 1) return false;
+    N = mpoly_words_per_exp(bits, mctx);
+    mask = bits == FLINT_BITS ? ~0UL : ((1UL << bits) - 1);
+    slong per_word = static_cast<slong>(FLINT_BITS / bits);
+    word.resize(static_cast<size_t>(n));
+    shift.resize(static_cast<size_t>(n));
+    std::vector<ulong> unit(static_cast<size_t>(n), 0), got(static_cast<size_t>(N));
+    for (int v = 0; v < n; v++)
+      {
+        slong field = mctx->rev ? v : n - 1 - v;
+        word[v] = field / per_word;
+        shift[v] = static_cast<int>((field % per_word) * static_cast<slong>(bits));
+        unit[v] = 1;
+        mpoly_set_monomial_ui(got.data(), unit.data(), bits, mctx);
+        unit[v] = 0;
+        if (word[v] >= N || ((got[word[v]] >> shift[v]) & mask) != 1) return false;
+      }
+    return true;
+  }
+
+  void exponents(const ulong *x, int n, long *e) const
+  {
+    for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[word[v]] >> shift[v]) & mask);
+  }
+};
 
 // Terms of one size.  Long results are laid out one after another in
 // collected chunks, so that walking them reads memory in order (a term

@@ -348,39 +348,7 @@ struct Packing
   }
 };
 
-// Where FLINT keeps the exponent of each variable in packed words of the
-// given bits: field rev ? v : n-1-v, fields filled from the low end of
-// each word.  Checked against FLINT's own packing.
-struct Unpacking
-{
-  slong N = 0;
-  ulong mask = 0;
-  std::vector<slong> word;
-  std::vector<int> shift;
-
-  bool make(const Encoding &E, flint_bitcnt_t bits, const mpoly_ctx_t mctx)
-  {
-    if (bits > FLINT_BITS) return false;
-    int n = E.n;
-    N = mpoly_words_per_exp(bits, mctx);
-    mask = bits == FLINT_BITS ? ~0UL : ((1UL << bits) - 1);
-    slong per_word = static_cast<slong>(FLINT_BITS / bits);
-    word.resize(static_cast<size_t>(n));
-    shift.resize(static_cast<size_t>(n));
-    std::vector<ulong> unit(static_cast<size_t>(n), 0), got(static_cast<size_t>(N));
-    for (int v = 0; v < n; v++)
-      {
-        slong field = mctx->rev ? v : n - 1 - v;
-        word[v] = field / per_word;
-        shift[v] = static_cast<int>((field % per_word) * static_cast<slong>(bits));
-        unit[v] = 1;
-        mpoly_set_monomial_ui(got.data(), unit.data(), bits, mctx);
-        unit[v] = 0;
-        if (word[v] >= N || ((got[word[v]] >> shift[v]) & mask) != 1) return false;
-      }
-    return true;
-  }
-};
+using Unpacking = polyring_terms::FlintFields;
 
 // Slot rows from exponent vectors: row = enc * e.
 inline void encode(const Encoding &E, const long *e, int *row)
@@ -1432,7 +1400,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       else if (!polyring_dense::mul_nmod(C, A, B, ctx))  // dense operands
         nmod_mpoly_mul(C, A, B, ctx);
       Unpacking U;
-      if (ok && !U.make(E, C->bits, ctx->minfo)) ok = false;
+      if (ok && !U.make(E.n, C->bits, ctx->minfo)) ok = false;
       if (ok)
         result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
           ulong c = C->coeffs[k];
@@ -1535,7 +1503,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       fmpz_mul(sd, df, dg);
     }
   Unpacking U;
-  if (ok && !U.make(E, C->bits, ctx->minfo)) ok = false;
+  if (ok && !U.make(E.n, C->bits, ctx->minfo)) ok = false;
   if (ok)
     {
       NumberChunks chunks;
