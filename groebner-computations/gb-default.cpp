@@ -223,7 +223,9 @@ void widen_bytes(const int8_t *__restrict in, int32_t *__restrict out, size_t n)
 
 // The order of two rows of ns slots and a component word (at ns): the
 // slots before the component (sbc of them), the component, the others.
-inline int compare_rows(const int32_t *a, const int32_t *b, int sbc, int ns)
+// Rows are of words, or of one byte a word.
+template <typename T>
+inline int compare_rows(const T *a, const T *b, int sbc, int ns)
 {
   for (int i = 0; i < sbc; i++)
     if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
@@ -4446,17 +4448,6 @@ void gbA::settle_element(int i)
 }
 
 namespace {
-// compare_rows on rows of one byte a word
-inline int compare_bytes(const int8_t *a, const int8_t *b, int sbc, int ns)
-{
-  for (int i = 0; i < sbc; i++)
-    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
-  if (a[ns] != b[ns]) return a[ns] > b[ns] ? 1 : -1;
-  for (int i = sbc; i < ns; i++)
-    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
-  return 0;
-}
-
 // a mod p for any 64-bit a, with pinv = floor((2^64 - 1) / p) (the estimated
 // quotient is low by at most one)
 inline uint64_t mod_by(uint64_t a, uint64_t p, uint64_t pinv)
@@ -4531,7 +4522,7 @@ bool gbA::auto_reduce_settled(int i, int id)
       const int8_t *b0 = B->mon8.data();
       for (int k = 0; k < A->n; k++)
         {
-          int cmp = compare_bytes(A->mon8.data() + static_cast<size_t>(k) * W, b0, sbc, ns);
+          int cmp = compare_rows(A->mon8.data() + static_cast<size_t>(k) * W, b0, sbc, ns);
           if (cmp == 0) t = k;
           if (cmp <= 0) break;
         }
@@ -4570,7 +4561,7 @@ bool gbA::auto_reduce_settled(int i, int id)
     };
     auto cmp_rows = [&](Row x, Row y) {
       if constexpr (std::is_same_v<Row, const int8_t *>)
-        return compare_bytes(x, y, sbc, ns);
+        return compare_rows(x, y, sbc, ns);
       else
         return E->compare(x, y);
     };
