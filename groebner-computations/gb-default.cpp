@@ -242,6 +242,43 @@ inline bool equal_rows(const int32_t *a, const int32_t *b, int W)
   return true;
 }
 
+// An entry of a sum's heap: the first four words of its row in the
+// order's sequence, biased to unsigned, and the row's index (a node of the
+// lazy sums).
+struct SumHeapEntry
+{
+  uint64_t k1, k2;
+  uint32_t idx;
+};
+
+// The entry of row m of W words; ord4: the first four places of the order.
+inline SumHeapEntry sum_heap_entry(const int32_t *m, const int *ord4, int W, uint32_t idx)
+{
+  if (W >= 4)
+    {
+      const uint64_t w0 = static_cast<uint32_t>(m[ord4[0]]) ^ 0x80000000u;
+      const uint64_t w1 = static_cast<uint32_t>(m[ord4[1]]) ^ 0x80000000u;
+      const uint64_t w2 = static_cast<uint32_t>(m[ord4[2]]) ^ 0x80000000u;
+      const uint64_t w3 = static_cast<uint32_t>(m[ord4[3]]) ^ 0x80000000u;
+      return SumHeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, idx};
+    }
+  uint32_t w[4] = {0, 0, 0, 0};
+  for (int i = 0; i < W; i++) w[i] = static_cast<uint32_t>(m[ord4[i]]) ^ 0x80000000u;
+  return SumHeapEntry{(static_cast<uint64_t>(w[0]) << 32) | w[1], (static_cast<uint64_t>(w[2]) << 32) | w[3],
+                      idx};
+}
+
+// a > b by their keys, and for rows of more than four words by
+// rows_greater(a, b) where the keys are equal.
+template <typename RowsGreater>
+inline bool sum_heap_greater(const SumHeapEntry &a, const SumHeapEntry &b, int W, RowsGreater rows_greater)
+{
+  if (a.k1 != b.k1) return a.k1 > b.k1;
+  if (a.k2 != b.k2) return a.k2 > b.k2;
+  if (W <= 4) return false;
+  return rows_greater(a, b);
+}
+
 // Max-heap steps over entries ordered by greater(a, b) (the sums' heaps of
 // monomials still to come).
 template <typename Entry, typename Greater>
@@ -337,11 +374,7 @@ struct gbA::PackedPoly
     uint32_t stride;
     int32_t next;  // the next stream at the same node, or -1
   };
-  struct HeapEntry
-  {
-    uint64_t k1, k2;  // the first four words of the order, biased to unsigned
-    uint32_t idx;     // the node
-  };
+  using HeapEntry = SumHeapEntry;  // idx: the node
   struct State
   {
     raw_vector<Stream> st;
@@ -521,34 +554,14 @@ class gbA::ZZpEngine
   // The words in the order the comparison reads them: the slots before the
   // component, the component word, the other slots.
   std::vector<int> order_;
-  struct HeapEntry
-  {
-    uint64_t k1, k2;  // the first four words of the order, biased to unsigned
-    uint32_t idx;
-  };
-  int ord4_[4] = {0, 0, 0, 0};  // the first four of order_ (W >= 4)
-  HeapEntry entry_of(const int32_t *m, uint32_t idx) const
-  {
-    if (W >= 4)
-      {
-        const uint64_t w0 = static_cast<uint32_t>(m[ord4_[0]]) ^ 0x80000000u;
-        const uint64_t w1 = static_cast<uint32_t>(m[ord4_[1]]) ^ 0x80000000u;
-        const uint64_t w2 = static_cast<uint32_t>(m[ord4_[2]]) ^ 0x80000000u;
-        const uint64_t w3 = static_cast<uint32_t>(m[ord4_[3]]) ^ 0x80000000u;
-        return HeapEntry{(w0 << 32) | w1, (w2 << 32) | w3, idx};
-      }
-    uint32_t w[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4 && i < W; i++)
-      w[i] = static_cast<uint32_t>(m[order_[static_cast<size_t>(i)]]) ^ 0x80000000u;
-    return HeapEntry{(static_cast<uint64_t>(w[0]) << 32) | w[1],
-                     (static_cast<uint64_t>(w[2]) << 32) | w[3], idx};
-  }
+  using HeapEntry = SumHeapEntry;
+  int ord4_[4] = {0, 0, 0, 0};  // the first four of order_
+  HeapEntry entry_of(const int32_t *m, uint32_t idx) const { return sum_heap_entry(m, ord4_, W, idx); }
   bool greater(const HeapEntry &a, const HeapEntry &b) const
   {
-    if (a.k1 != b.k1) return a.k1 > b.k1;
-    if (a.k2 != b.k2) return a.k2 > b.k2;
-    if (W <= 4) return false;
-    return compare(mon(a.idx), mon(b.idx)) > 0;
+    return sum_heap_greater(a, b, W, [this](const HeapEntry &x, const HeapEntry &y) {
+      return compare(mon(x.idx), mon(y.idx)) > 0;
+    });
   }
   void sift_up(size_t k)
   {
@@ -1919,20 +1932,12 @@ class gbA::ZZpStreams
   }
   size_t home(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift_); }
 
-  HeapEntry entry_of(const int32_t *m, uint32_t idx) const
-  {
-    uint32_t w[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4 && i < W; i++)
-      w[i] = static_cast<uint32_t>(m[ord4_[i]]) ^ 0x80000000u;
-    return HeapEntry{(static_cast<uint64_t>(w[0]) << 32) | w[1],
-                     (static_cast<uint64_t>(w[2]) << 32) | w[3], idx};
-  }
+  HeapEntry entry_of(const int32_t *m, uint32_t idx) const { return sum_heap_entry(m, ord4_, W, idx); }
   bool greater(const HeapEntry &a, const HeapEntry &b) const
   {
-    if (a.k1 != b.k1) return a.k1 > b.k1;
-    if (a.k2 != b.k2) return a.k2 > b.k2;
-    if (W <= 4) return false;
-    return compare(nmon(a.idx), nmon(b.idx)) > 0;
+    return sum_heap_greater(a, b, W, [this](const HeapEntry &x, const HeapEntry &y) {
+      return compare(nmon(x.idx), nmon(y.idx)) > 0;
+    });
   }
   void sift_up(size_t k)
   {
