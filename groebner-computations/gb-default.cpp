@@ -317,14 +317,8 @@ inline void heap_pop_top(Vec &heap, Greater greater)
       hp[k] = hp[c];
       k = c;
     }
-  while (k > 0)
-    {
-      const size_t parent = (k - 1) / 2;
-      if (!greater(x, hp[parent])) break;
-      hp[k] = hp[parent];
-      k = parent;
-    }
   hp[k] = x;
+  heap_sift_up(hp, k, greater);
 }
 
 }  // namespace
