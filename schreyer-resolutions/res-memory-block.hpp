@@ -108,18 +108,27 @@ using ResIntPool = ResMemoryBlock<int, kResBlockInts>;
 // Room for the syzygies of one frame: pieces of ints cut from large blocks,
 // all given back at once when the arena goes (no free per syzygy).  A fill
 // takes one piece per matrix; fills of the schedule by degree may take
-// theirs at the same time.  A few whole blocks given back are kept for the
-// next arena of the process: a computation repeated on a warm process then
-// writes its syzygies to memory already mapped.  Each reduced syzygy takes
-// its piece as it is made: the blocks hold them back to back.
+// theirs at the same time.  Each reduced syzygy takes its piece as it is
+// made: the blocks hold them back to back.
+//
+// Whole blocks given back are kept (up to kKeptBlocks, process-wide) for
+// the next arenas: a computation repeated on a warm process then writes its
+// syzygies to memory already mapped.  A frame is a collected object, so its
+// arena goes only when the collector finalises it, and the collector does
+// not see the arenas' malloc memory: a host that makes frame after frame
+// would hold hundreds of megabytes of dead frames before its next
+// collection.  reclaimUnreachable() collects once the arenas alive hold
+// kCollectBytes more than after the last such collection.
 class ResSyzygyArena
 {
  public:
   // The ints of a standard block (malloc gives blocks of this size from
-  // its heap, not mappings of their own), and the most blocks kept
-  // process-wide.
+  // its heap, not mappings of their own), the most blocks kept
+  // process-wide (32 MB), and the growth of the arenas' memory that makes
+  // a new frame collect first.
   static constexpr size_t kBlockInts = (size_t{1} << 14) - 64;
-  static constexpr size_t kKeptBlocks = 128;
+  static constexpr size_t kKeptBlocks = 512;
+  static constexpr size_t kCollectBytes = size_t{32} << 20;
 
   ResSyzygyArena() = default;
   ~ResSyzygyArena();
@@ -132,6 +141,15 @@ class ResSyzygyArena
   size_t numBlocks() const;
   // The blocks kept for the next arenas (for tests).
   static size_t keptBlocks();
+  // Gives the kept blocks back to malloc.
+  static void releaseKeptBlocks();
+  // The bytes in the blocks of all arenas alive.
+  static size_t liveBytes();
+  // A full collection when the arenas alive have grown by kCollectBytes
+  // since the last one: the frames no longer reachable give their blocks
+  // back (to the kept blocks) before a new frame takes fresh memory.  On
+  // the host's thread, before a frame is made.
+  static void reclaimUnreachable();
 
  private:
   struct Block

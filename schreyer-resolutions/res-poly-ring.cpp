@@ -1,9 +1,12 @@
 #include "schreyer-resolutions/res-poly-ring.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+
+#include <gc/gc.h>
 
 #include "schreyer-resolutions/res-monomial-sorter.hpp"
 
@@ -45,17 +48,26 @@ KeptBlocks &keptBlockStore()
   static KeptBlocks *k = new KeptBlocks;  // never destroyed: arenas may go after exit starts
   return *k;
 }
+// The bytes in the blocks of the arenas alive, and the count at which a
+// new frame collects first.
+std::atomic<size_t> live_bytes{0};
+std::atomic<size_t> collect_at{ResSyzygyArena::kCollectBytes};
 }  // namespace
 
 ResSyzygyArena::~ResSyzygyArena()
 {
   KeptBlocks &K = keptBlockStore();
   std::lock_guard<std::mutex> g(K.mLock);
+  size_t bytes = 0;
   for (const Block &b : mBlocks)
-    if (b.mSize == kBlockInts && K.mCount < kKeptBlocks)
-      K.mBlocks[K.mCount++] = b.mData;
-    else
-      std::free(b.mData);
+    {
+      bytes += b.mSize * sizeof(int);
+      if (b.mSize == kBlockInts && K.mCount < kKeptBlocks)
+        K.mBlocks[K.mCount++] = b.mData;
+      else
+        std::free(b.mData);
+    }
+  live_bytes.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
 int *ResSyzygyArena::allocate(size_t n)
@@ -82,6 +94,7 @@ int *ResSyzygyArena::allocate(size_t n)
           std::free(p);
           throw;
         }
+      live_bytes.fetch_add(size * sizeof(int), std::memory_order_relaxed);
       mNext = p;
       mEnd = p + size;
     }
@@ -109,6 +122,23 @@ size_t ResSyzygyArena::keptBlocks()
   KeptBlocks &K = keptBlockStore();
   std::lock_guard<std::mutex> g(K.mLock);
   return K.mCount;
+}
+
+void ResSyzygyArena::releaseKeptBlocks()
+{
+  KeptBlocks &K = keptBlockStore();
+  std::lock_guard<std::mutex> g(K.mLock);
+  while (K.mCount > 0) std::free(K.mBlocks[--K.mCount]);
+}
+
+size_t ResSyzygyArena::liveBytes() { return live_bytes.load(std::memory_order_relaxed); }
+
+void ResSyzygyArena::reclaimUnreachable()
+{
+  if (live_bytes.load(std::memory_order_relaxed) < collect_at.load(std::memory_order_relaxed)) return;
+  // The collection runs the finalisers of the frames found unreachable.
+  GC_gcollect();
+  collect_at.store(live_bytes.load(std::memory_order_relaxed) + kCollectBytes, std::memory_order_relaxed);
 }
 
 // ---- polynomials ------------------------------------------------------------------

@@ -49,6 +49,7 @@ SchreyerFrame::SchreyerFrame(const ResPolyRing &R, int maxLevel, int numThreads,
       mParallelizeByDegree(parallelizeByDegree),
       mDependencyGraph(std::make_unique<DependencyGraph>(this))
 {
+  ResSyzygyArena::reclaimUnreachable();
   mLevels.resize(static_cast<size_t>(std::max(maxLevel, 1)) + 1);
 }
 

@@ -449,6 +449,33 @@ TEST(FrameResolution, SyzygiesInTheFrameSpace)
     }
 }
 
+// A host that makes frame after frame and drops them: the collector does
+// not see the frames' syzygy space, yet a new frame collects once the
+// spaces alive have grown by kCollectBytes, so the dead frames give their
+// blocks back (to the kept blocks, which the next frames take) and the
+// space alive stays bounded instead of growing with every frame.
+TEST(FrameResolution, DroppedFramesGiveTheirSpaceBack)
+{
+  const PolyRing *R = ring("ZZ/32003", vars(12));
+  const Matrix *m = gb(normal_curve(R, 11));
+  const size_t live0 = ResSyzygyArena::liveBytes();
+  size_t frameBytes = 0, most = 0, made = 0;
+  // Enough frames to hold three times the collection step.
+  for (int i = 0; i < 64 && made < 3 * ResSyzygyArena::kCollectBytes; i++)
+    {
+      F4ResComputation *C = res(m, 12);
+      ASSERT_NE(C, nullptr);
+      run(C);
+      if (frameBytes == 0) frameBytes = static_cast<size_t>(C->frame().syzygySpace().memoryUsage());
+      ASSERT_GT(frameBytes, 0u);
+      made += frameBytes;
+      most = std::max(most, ResSyzygyArena::liveBytes());
+    }
+  ASSERT_GE(made, 3 * ResSyzygyArena::kCollectBytes);
+  // Stale references on the stack may keep a frame or two.
+  EXPECT_LE(most, live0 + ResSyzygyArena::kCollectBytes + 3 * frameBytes);
+}
+
 // A frame with nothing to do in parallel (one slanted degree, matrices too
 // small to load in parallel) computes on the calling thread, whatever the
 // thread count: no worker is started for it.

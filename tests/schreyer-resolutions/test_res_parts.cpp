@@ -154,10 +154,12 @@ TEST(FrameMonomials, ColumnTableReuse)
 
 // The frame's syzygy space: pieces back to back in standard blocks, a piece
 // larger than a block in one of its own, and standard blocks kept for the
-// next space (at most kKeptBlocks, process-wide).
+// next space (at most kKeptBlocks, process-wide, until released).
 TEST(FrameMonomials, SyzygySpace)
 {
   constexpr size_t B = ResSyzygyArena::kBlockInts;
+  ResSyzygyArena::releaseKeptBlocks();
+  EXPECT_EQ(ResSyzygyArena::keptBlocks(), 0u);
   const size_t before = ResSyzygyArena::keptBlocks();
   std::vector<int *> standard;
   {
