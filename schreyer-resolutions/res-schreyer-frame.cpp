@@ -518,8 +518,13 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
             fillinSyzygies(d, l);
           }
     }
-  // The fills' buffers go back before the ranks, which reuse the memory.
-  if (result == FillDone) mSerialFill.reset();
+  // The fills' buffers (the serial one and the schedule's pool) go back
+  // before the ranks, which reuse the memory.
+  if (result == FillDone)
+    {
+      mSerialFill.reset();
+      mDependencyGraph->clear();
+    }
   if (Xq_gbTrace > 0)
     {
       showMemoryUsage();
