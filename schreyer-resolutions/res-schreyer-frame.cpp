@@ -198,6 +198,7 @@ int SchreyerFrame::computeNextLevel()
   if (L == 1 || L >= static_cast<int>(mLevels.size())) return 0;
   // One scratch for all quotients of the level: no allocation per element.
   QuotientGenerators G;
+  reserveLevel(L);
   int t = 0;
   for (auto &e : elements(L - 2))
     for (int i = e.mBegin; i < e.mEnd; i++)
@@ -210,6 +211,26 @@ int SchreyerFrame::computeNextLevel()
   setSchreyerOrder(L);
   mCurrentLevel++;
   return t;
+}
+
+void SchreyerFrame::reserveLevel(int L)
+{
+  // Element i of level L-1 gets at most one new element per earlier sibling
+  // (and per skew variable).  Room for that many, but at most a few times
+  // the level below: the elements' pages are touched only as they are
+  // made, and the array does not move as it grows (which would touch new
+  // pages for all of it).
+  const size_t skew = mRing.skewInfo() != nullptr ? static_cast<size_t>(monoid().n_vars()) : 0;
+  size_t bound = 0;
+  for (const auto &e : elements(L - 2))
+    if (e.mEnd > e.mBegin)
+      {
+        const size_t k = static_cast<size_t>(e.mEnd - e.mBegin);
+        bound += k * (k - 1) / 2 + k * skew;
+      }
+  bound = std::min(bound, 8 * elements(L - 1).size() + 64);
+  elements(L).reserve(bound);
+  schreyerOrder(L).mTotalMonom.reserve(bound);
 }
 
 SchreyerFrameTypes::PreElement *SchreyerFrame::createQuotientElement(const int *m1, const int *m)

@@ -89,6 +89,8 @@ class SchreyerFrame
   void endLevel();
   bool computeFrame();
   int computeNextLevel();
+  // Room in level L for the most elements its ideal quotients can give.
+  void reserveLevel(int L);
   int computeIdealQuotient(int level, int begin, int elem);
   SchreyerFrameTypes::PreElement *createQuotientElement(const int *m1, const int *m);
   void setSchreyerOrder(int level);
