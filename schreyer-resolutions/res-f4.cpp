@@ -1124,10 +1124,14 @@ void F4Res::clearMatrix()
   auto t0 = std::chrono::steady_clock::now();
   mColumnTable.reset();
   mFrame.mTimeResetHashTable.add(secondsSince(t0));
-  for (Row &r : mReducerRows)
-    if (!r.mCoefficients.isNull()) V.deallocateElementArray(r.mCoefficients);
-  for (Row &r : mSyzygyRows)
-    if (!r.mCoefficients.isNull()) V.deallocateElementArray(r.mCoefficients);
+  // Rows of residues have no element arrays.
+  if (!mField.usable())
+    {
+      for (Row &r : mReducerRows)
+        if (!r.mCoefficients.isNull()) V.deallocateElementArray(r.mCoefficients);
+      for (Row &r : mSyzygyRows)
+        if (!r.mCoefficients.isNull()) V.deallocateElementArray(r.mCoefficients);
+    }
   mReducerRows.clear();
   mSyzygyRows.clear();
   mSyzygyRowElements.clear();
