@@ -118,7 +118,8 @@ using ResIntPool = ResMemoryBlock<int, kResBlockInts>;
 // not see the arenas' malloc memory: a host that makes frame after frame
 // would hold hundreds of megabytes of dead frames before its next
 // collection.  reclaimUnreachable() collects once the arenas alive hold
-// kCollectBytes more than after the last such collection.
+// kCollectBytes (or the collected heap's size, when larger) more than after
+// the last such collection.
 class ResSyzygyArena
 {
  public:
@@ -145,10 +146,14 @@ class ResSyzygyArena
   static void releaseKeptBlocks();
   // The bytes in the blocks of all arenas alive.
   static size_t liveBytes();
-  // A full collection when the arenas alive have grown by kCollectBytes
-  // since the last one: the frames no longer reachable give their blocks
-  // back (to the kept blocks) before a new frame takes fresh memory.  On
-  // the host's thread, before a frame is made.
+  // The growth of the arenas alive that makes a new frame collect first:
+  // kCollectBytes, or the collected heap's size when larger.
+  static size_t collectionStep();
+  // A full collection when the arenas alive have grown by collectionStep()
+  // since the last one (or since the least they held after it): the frames
+  // no longer reachable give their blocks back (to the kept blocks) before
+  // a new frame takes fresh memory.  On the host's thread, before a frame
+  // is made.
   static void reclaimUnreachable();
 
  private:

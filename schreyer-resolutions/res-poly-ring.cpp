@@ -48,10 +48,10 @@ KeptBlocks &keptBlockStore()
   static KeptBlocks *k = new KeptBlocks;  // never destroyed: arenas may go after exit starts
   return *k;
 }
-// The bytes in the blocks of the arenas alive, and the count at which a
-// new frame collects first.
+// The bytes in the blocks of the arenas alive, and their count after the
+// last collection made for them.
 std::atomic<size_t> live_bytes{0};
-std::atomic<size_t> collect_at{ResSyzygyArena::kCollectBytes};
+std::atomic<size_t> live_after_collection{0};
 }  // namespace
 
 ResSyzygyArena::~ResSyzygyArena()
@@ -67,7 +67,10 @@ ResSyzygyArena::~ResSyzygyArena()
       else
         std::free(b.mData);
     }
-  live_bytes.fetch_sub(bytes, std::memory_order_relaxed);
+  const size_t live = live_bytes.fetch_sub(bytes, std::memory_order_relaxed) - bytes;
+  // The growth that makes the next collection counts from the least.
+  size_t base = live_after_collection.load(std::memory_order_relaxed);
+  while (live < base && !live_after_collection.compare_exchange_weak(base, live, std::memory_order_relaxed)) {}
 }
 
 int *ResSyzygyArena::allocate(size_t n)
@@ -133,12 +136,22 @@ void ResSyzygyArena::releaseKeptBlocks()
 
 size_t ResSyzygyArena::liveBytes() { return live_bytes.load(std::memory_order_relaxed); }
 
+size_t ResSyzygyArena::collectionStep()
+{
+  // A collection costs about what marking the collected heap costs: in a
+  // host with a large heap the step grows with it, so these collections
+  // add at most about as much as the collector's own.
+  return std::max(kCollectBytes, static_cast<size_t>(GC_get_heap_size()));
+}
+
 void ResSyzygyArena::reclaimUnreachable()
 {
-  if (live_bytes.load(std::memory_order_relaxed) < collect_at.load(std::memory_order_relaxed)) return;
+  if (live_bytes.load(std::memory_order_relaxed) <
+      live_after_collection.load(std::memory_order_relaxed) + collectionStep())
+    return;
   // The collection runs the finalisers of the frames found unreachable.
   GC_gcollect();
-  collect_at.store(live_bytes.load(std::memory_order_relaxed) + kCollectBytes, std::memory_order_relaxed);
+  live_after_collection.store(live_bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 // ---- polynomials ------------------------------------------------------------------

@@ -451,17 +451,20 @@ TEST(FrameResolution, SyzygiesInTheFrameSpace)
 
 // A host that makes frame after frame and drops them: the collector does
 // not see the frames' syzygy space, yet a new frame collects once the
-// spaces alive have grown by kCollectBytes, so the dead frames give their
-// blocks back (to the kept blocks, which the next frames take) and the
-// space alive stays bounded instead of growing with every frame.
+// spaces alive have grown by a step (32 MB, or the collected heap's size),
+// so the dead frames give their blocks back (to the kept blocks, which the
+// next frames take) and the space alive stays bounded instead of growing
+// with every frame.
 TEST(FrameResolution, DroppedFramesGiveTheirSpaceBack)
 {
   const PolyRing *R = ring("ZZ/32003", vars(12));
   const Matrix *m = gb(normal_curve(R, 11));
   const size_t live0 = ResSyzygyArena::liveBytes();
+  const size_t step = ResSyzygyArena::collectionStep();
+  ASSERT_GE(step, ResSyzygyArena::kCollectBytes);
   size_t frameBytes = 0, most = 0, made = 0;
   // Enough frames to hold three times the collection step.
-  for (int i = 0; i < 64 && made < 3 * ResSyzygyArena::kCollectBytes; i++)
+  for (int i = 0; i < 200 && made < 3 * step; i++)
     {
       F4ResComputation *C = res(m, 12);
       ASSERT_NE(C, nullptr);
@@ -471,9 +474,9 @@ TEST(FrameResolution, DroppedFramesGiveTheirSpaceBack)
       made += frameBytes;
       most = std::max(most, ResSyzygyArena::liveBytes());
     }
-  ASSERT_GE(made, 3 * ResSyzygyArena::kCollectBytes);
+  ASSERT_GE(made, 3 * step);
   // Stale references on the stack may keep a frame or two.
-  EXPECT_LE(most, live0 + ResSyzygyArena::kCollectBytes + 3 * frameBytes);
+  EXPECT_LE(most, live0 + step + 3 * frameBytes);
 }
 
 // A frame with nothing to do in parallel (one slanted degree, matrices too
