@@ -217,9 +217,9 @@ void SchreyerFrame::reserveLevel(int L)
 {
   // Element i of level L-1 gets at most one new element per earlier sibling
   // (and per skew variable).  Room for that many, but at most a few times
-  // the level below: the elements' pages are touched only as they are
-  // made, and the array does not move as it grows (which would touch new
-  // pages for all of it).
+  // the level below (twice, past 64 MB of room): the elements' pages are
+  // touched only as they are made, and the array does not move as it grows
+  // (which would touch new pages for all of it).
   const size_t skew = mRing.skewInfo() != nullptr ? static_cast<size_t>(monoid().n_vars()) : 0;
   size_t bound = 0;
   for (const auto &e : elements(L - 2))
@@ -228,7 +228,9 @@ void SchreyerFrame::reserveLevel(int L)
         const size_t k = static_cast<size_t>(e.mEnd - e.mBegin);
         bound += k * (k - 1) / 2 + k * skew;
       }
-  bound = std::min(bound, 8 * elements(L - 1).size() + 64);
+  const size_t prev = elements(L - 1).size();
+  constexpr size_t kRoomElements = (size_t{64} << 20) / sizeof(SchreyerFrameTypes::FrameElement);
+  bound = std::min({bound, 8 * prev + 64, std::max(2 * prev, kRoomElements)});
   elements(L).reserve(bound);
   schreyerOrder(L).mTotalMonom.reserve(bound);
 }
