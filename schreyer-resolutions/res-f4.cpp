@@ -153,27 +153,25 @@ const void *ResResidueField::data(const ElementArray &a) const
 
 ElementArray ResResidueField::make(const VectorArithmetic &V, const uint32_t *r, size_t n) const
 {
-  ElementArray a = V.allocateElementArray(static_cast<int>(n));
+  // An empty array filled in one pass (the entries are plain numbers: no
+  // zeros to make first).
+  ElementArray a = V.allocateElementArray();
   switch (mKind)
     {
       case Tables:
         {
           auto &v = *static_cast<std::vector<int> *>(a.getValue());
-          for (size_t i = 0; i < n; i++) v[i] = mLog[r[i]];
+          v.resize(n);
+          int *d = v.data();
+          for (size_t i = 0; i < n; i++) d[i] = mLog[r[i]];
           break;
         }
       case Flint:
-        {
-          auto &v = ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a);
-          for (size_t i = 0; i < n; i++) v[i] = r[i];
-          break;
-        }
+        ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a).assign(r, r + n);
+        break;
       case Ffpack:
-        {
-          auto &v = ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a);
-          for (size_t i = 0; i < n; i++) v[i] = static_cast<double>(r[i]);
-          break;
-        }
+        ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a).assign(r, r + n);
+        break;
       default:
         break;
     }
@@ -1121,6 +1119,9 @@ void F4Res::gaussReduceRowResidues(size_t i, DenseRow &d, const Reduction &R)
                   pivots = d.mPivots.data();
                   cancelled = d.mCancelled.data();
                 }
+              // What storing the term reads, fetched meanwhile.
+              __builtin_prefetch(red.mLeadMonomial);
+              __builtin_prefetch(red.mResidues);
               pivots[len] = static_cast<int>(c);
               cancelled[len++] = static_cast<uint32_t>(v);
             }
@@ -1147,47 +1148,74 @@ void F4Res::gaussReduceRowResidues(size_t i, DenseRow &d, const Reduction &R)
   d.mPending.emplace_back(i, len);
 }
 
+namespace {
+// f(std::integral_constant<int, slots>) for the usual monomial sizes, else
+// f(std::integral_constant<int, 0>): copies of a size known when compiled
+// are a few moves.
+template <int S = 4, typename F>
+void withSlots(int slots, F &&f)
+{
+  if (slots == S)
+    f(std::integral_constant<int, S>());
+  else if constexpr (S < 26)
+    withSlots<S + 1>(slots, f);
+  else
+    f(std::integral_constant<int, 0>());
+}
+}  // namespace
+
 void F4Res::storeReduced(DenseRow &d)
 {
   if (d.mPending.empty()) return;
-  const uint64_t p = mField.characteristic();
+  const uint32_t p = static_cast<uint32_t>(mField.characteristic());
   const Row *reducers = mReducerRows.data();
   auto &elems = mFrame.elements(mLevel);
   const VectorArithmetic &V = mRing.vectorArithmetic();
   const size_t slots = static_cast<size_t>(mSlots);
   // Each syzygy: its element's monomial with coefficient 1, then a term per
-  // pivot, whose reducer row is read here.
+  // pivot, whose reducer row is read here (its lead monomial and
+  // coefficient were fetched when the pivot was found).
   const size_t terms = d.mTerms + d.mPending.size();
   // ---- the syzygies' monomials: one piece of the frame's space for them all
   int *out = mFrame.syzygyMonomialSpace(terms * slots);
   // ----
-  size_t begin = 0;
-  for (const auto &[row, end] : d.mPending)
-    {
-      auto &e = elems[static_cast<size_t>(mSyzygyRowElements[row])];
-      ResPolynomial &f = e.mSyzygy;
-      const size_t len = end - begin + 1;
-      if (d.mCoefficients.size() < len) d.mCoefficients.resize(std::max(len, 2 * d.mCoefficients.size()));
-      uint32_t *coeffs = d.mCoefficients.data();
-      f.len = static_cast<int>(len);
-      f.monoms.borrow(out, len * slots);
-      copyMonomial(out, e.mMonom, mSlots);
+  withSlots(mSlots, [&](auto fixed) {
+    constexpr int S = decltype(fixed)::value;
+    auto copy = [&](const int *m) {
+      if constexpr (S > 0)
+        std::memcpy(out, m, S * sizeof(int));
+      else
+        copyMonomial(out, m, mSlots);
       out += slots;
-      coeffs[0] = 1;
-      for (size_t k = begin; k < end; k++)
-        {
-          const Row &red = reducers[d.mPivots[k]];
-          const uint32_t v = d.mCancelled[k];
-          coeffs[k - begin + 1] = red.mResidues[0] == 1 ? static_cast<uint32_t>(p - v) : v;
-          copyMonomial(out, red.mLeadMonomial, mSlots);
-          out += slots;
-        }
-      // The thread that reduced the row makes its array (a vector of the
-      // process's allocator, which serves threads apart).
-      if (!f.coeffs.isNull()) V.deallocateElementArray(f.coeffs);
-      f.coeffs = mField.make(V, coeffs, len);
-      begin = end;
-    }
+    };
+    size_t begin = 0;
+    for (const auto &[row, end] : d.mPending)
+      {
+        auto &e = elems[static_cast<size_t>(mSyzygyRowElements[row])];
+        ResPolynomial &f = e.mSyzygy;
+        const size_t len = end - begin + 1;
+        if (d.mCoefficients.size() < len) d.mCoefficients.resize(std::max(len, 2 * d.mCoefficients.size()));
+        uint32_t *coeffs = d.mCoefficients.data();
+        f.len = static_cast<int>(len);
+        f.monoms.borrow(out, len * slots);
+        copy(e.mMonom);
+        coeffs[0] = 1;
+        const int *pivots = d.mPivots.data();
+        const uint32_t *cancelled = d.mCancelled.data();
+        for (size_t k = begin; k < end; k++)
+          {
+            const Row &red = reducers[pivots[k]];
+            const uint32_t v = cancelled[k];
+            coeffs[k - begin + 1] = red.mResidues[0] == 1 ? p - v : v;
+            copy(red.mLeadMonomial);
+          }
+        // The thread that reduced the row makes its array (a vector of the
+        // process's allocator, which serves threads apart).
+        if (!f.coeffs.isNull()) V.deallocateElementArray(f.coeffs);
+        f.coeffs = mField.make(V, coeffs, len);
+        begin = end;
+      }
+  });
   d.mPending.clear();
   d.mTerms = 0;
 }
