@@ -940,9 +940,9 @@ void F4Res::releaseThreadDenseRow(bool always)
 // (each some 20 ns on one thread: a pivot and its stored term) are many
 // enough to pay for waking the workers.
 std::atomic<size_t> F4Res::parallelReduceEntries{6000};
-// Each thread of a parallel reduction gets at least this many entries; the
-// rows are cut into twice as many ranges as threads, for balance.
-constexpr size_t kReduceEntriesPerThread = 3000;
+// A parallel reduction hands out ranges of rows with about this many
+// entries at least (a small matrix thus wakes few workers).
+constexpr size_t kReduceRangeEntries = 1500;
 // The pending syzygies of a thread are stored when their monomials reach
 // this many ints: one piece of the frame's syzygy space for several rows,
 // small against its blocks (what a piece leaves of a block stays unused).
@@ -958,11 +958,9 @@ void F4Res::gaussReduce()
   // Rows are independent: each reads the reducer rows and writes its own
   // element's syzygy, so however the matrix was loaded they may be reduced
   // in parallel.
-  const size_t threads = std::clamp<size_t>(entries / kReduceEntriesPerThread, 1,
-                                            static_cast<size_t>(std::max(mFrame.numThreads(), 1)));
   const bool parallel =
       mFrame.numThreads() > 1 && nrows > 1 && (mParallelLoad || entries >= parallelReduceEntries.load());
-  const size_t grain = parallel ? std::max<size_t>(1, (nrows + 2 * threads - 1) / (2 * threads)) : nrows;
+  const size_t grain = std::max<size_t>(1, nrows * kReduceRangeEntries / std::max<size_t>(entries, 1));
   if (mField.usable())
     {
       Reduction R;
@@ -993,7 +991,7 @@ void F4Res::gaussReduce()
       };
       if (parallel)
         mFrame.scheduler().execute([&] {
-          tbb::parallel_for(tbb::blocked_range<size_t>(0, nrows, grain), body, tbb::simple_partitioner());
+          tbb::parallel_for(tbb::blocked_range<size_t>(0, nrows, grain), body);
         });
       else
         body(tbb::blocked_range<size_t>(0, nrows));
@@ -1008,7 +1006,7 @@ void F4Res::gaussReduce()
   };
   if (parallel)
     mFrame.scheduler().execute([&] {
-      tbb::parallel_for(tbb::blocked_range<size_t>(0, nrows, grain), body, tbb::simple_partitioner());
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, nrows, grain), body);
     });
   else
     body(tbb::blocked_range<size_t>(0, nrows));
