@@ -946,7 +946,7 @@ constexpr size_t kReduceRangeEntries = 1500;
 // The pending syzygies of a thread are stored when their monomials reach
 // this many ints: one piece of the frame's syzygy space for several rows,
 // small against its blocks (what a piece leaves of a block stays unused).
-constexpr size_t kStoreInts = 2048;
+constexpr size_t kStoreInts = 1024;
 
 void F4Res::gaussReduce()
 {
