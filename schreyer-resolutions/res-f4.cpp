@@ -910,11 +910,9 @@ void F4Res::DenseRow::fit(size_t ncols)
     }
 }
 
-namespace {
 // A thread's dense row is kept from matrix to matrix (and from frame to
 // frame) up to this many columns: a new one is new memory to touch.
-constexpr size_t kKeptDenseColumns = size_t{1} << 17;
-}  // namespace
+std::atomic<size_t> F4Res::keptDenseColumns{size_t{1} << 17};
 
 std::unique_ptr<F4Res::DenseRow> &F4Res::threadDenseRowSlot()
 {
@@ -930,11 +928,7 @@ F4Res::DenseRow &F4Res::threadDenseRow(size_t ncols)
   return *d;
 }
 
-void F4Res::releaseThreadDenseRow(bool always)
-{
-  std::unique_ptr<DenseRow> &d = threadDenseRowSlot();
-  if (d && (always || d->mValues.size() > kKeptDenseColumns)) d.reset();
-}
+void F4Res::releaseThreadDenseRow() { threadDenseRowSlot().reset(); }
 
 // The rows of a matrix are reduced on several threads when their entries
 // (each some 20 ns on one thread: a pivot and its stored term) are many
@@ -969,8 +963,12 @@ void F4Res::gaussReduce()
       R.mWords = (ncols + 4095) / 4096;
       R.mLazy = static_cast<unsigned __int128>(ncols + 1) * (R.mP - 1) * (R.mP - 1) + R.mP <
                 (static_cast<unsigned __int128>(1) << 64);
+      // A matrix too wide for the kept dense rows has its own.
+      tbb::enumerable_thread_specific<DenseRow> wide;
       auto body = [&](const tbb::blocked_range<size_t> &r) {
-        DenseRow &d = threadDenseRow(ncols);
+        const bool kept = ncols <= keptDenseColumns.load();
+        DenseRow &d = kept ? threadDenseRow(ncols) : wide.local();
+        if (!kept) d.fit(ncols);
         try
           {
             const size_t slots = static_cast<size_t>(mSlots);
@@ -984,10 +982,9 @@ void F4Res::gaussReduce()
         catch (...)
           {
             // A row left half reduced: the dense row is not zero.
-            releaseThreadDenseRow(true);
+            if (kept) releaseThreadDenseRow();
             throw;
           }
-        releaseThreadDenseRow(false);
       };
       if (parallel)
         mFrame.scheduler().execute([&] {

@@ -112,6 +112,9 @@ class F4Res
   // The fewest entries the S-pair rows of a matrix have for them to be
   // reduced in parallel, however the matrix was loaded (tests lower it).
   static std::atomic<size_t> parallelReduceEntries;
+  // The widest matrix whose reduction uses the dense rows each thread keeps
+  // (a wider one makes its own; tests lower it).
+  static std::atomic<size_t> keptDenseColumns;
 
   explicit F4Res(SchreyerFrame &frame);
   ~F4Res();
@@ -291,10 +294,10 @@ class F4Res
   void gaussReduceRowResidues(size_t i, DenseRow &dense, const Reduction &R);
   // Stores the pending syzygies into their elements.
   void storeReduced(DenseRow &dense);
-  // The calling thread's dense row, with room for ncols columns; released
-  // when it is larger than what is kept between matrices, or always.
+  // The calling thread's dense row, kept from matrix to matrix, with room
+  // for ncols columns; released after a failure.
   static DenseRow &threadDenseRow(size_t ncols);
-  static void releaseThreadDenseRow(bool always);
+  static void releaseThreadDenseRow();
   static std::unique_ptr<DenseRow> &threadDenseRowSlot();
   void clearMatrix();
 

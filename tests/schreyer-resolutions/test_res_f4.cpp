@@ -4,6 +4,7 @@
 
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "free-modules/freemod.hpp"
@@ -349,10 +350,12 @@ TEST(FrameResolution, ThreadsAgree)
 
 // Rows reduced in parallel, from matrices loaded on one thread, give what
 // one thread gives: over residues reduced when read (ZZ/32003) or at every
-// update (p near 2^31), and over rows of the vector arithmetic (GF(9)).
+// update (p near 2^31), and over rows of the vector arithmetic (GF(9));
+// with the dense rows the threads keep, and with dense rows of the matrix.
 TEST(FrameResolution, ParallelReductionsAgree)
 {
   ParallelReductions parallel;
+  const size_t kept = F4Res::keptDenseColumns.load();
   const Ring *GF9 = rawARingGaloisField1(RingElement::make_raw(
       xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}), xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)));
   struct Case
@@ -376,8 +379,10 @@ TEST(FrameResolution, ParallelReductionsAgree)
       std::vector<int> t = totals(minimal);
       while (!t.empty() && t.back() == 0) t.pop_back();
       EXPECT_EQ(t, (std::vector<int>{1, 28, 112, 210, 224, 140, 48, 7})) << c.name;
-      for (int threads : {2, 4, 15})
+      const std::pair<int, bool> runs[] = {{2, true}, {4, true}, {15, true}, {4, false}};
+      for (const auto &[threads, keep] : runs)
         {
+          F4Res::keptDenseColumns = keep ? kept : 0;
           const long requests = engine_shared_arena_requests();
           F4ResComputation *C = res(m, 9, threads, false);
           ASSERT_NE(C, nullptr) << c.name;
@@ -391,6 +396,7 @@ TEST(FrameResolution, ParallelReductionsAgree)
           for (int l = 1; l < 9; l++)
             EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << c.name << " " << threads << " level " << l;
         }
+      F4Res::keptDenseColumns = kept;
     }
 }
 
