@@ -931,9 +931,12 @@ F4Res::DenseRow &F4Res::threadDenseRow(size_t ncols)
 void F4Res::releaseThreadDenseRow() { threadDenseRowSlot().reset(); }
 
 // The rows of a matrix are reduced on several threads when their entries
-// (each some 20 ns on one thread: a pivot and its stored term) are many
-// enough to pay for waking the workers.
-std::atomic<size_t> F4Res::parallelReduceEntries{6000};
+// (each some 20 to 50 ns on one thread: a pivot and its stored term) are
+// many enough to pay for a parallel step.  Short steps do not: the
+// workers' waking and spinning, and the memory their heaps take, cost the
+// fills more than the step saves (the curve of degree 11, whose largest
+// matrices have some 20000 entries, is faster reduced on one thread).
+std::atomic<size_t> F4Res::parallelReduceEntries{40000};
 // A parallel reduction hands out ranges of rows with about this many
 // entries at least (a small matrix thus wakes few workers).
 constexpr size_t kReduceRangeEntries = 1500;
