@@ -6,23 +6,20 @@
 // rows, 7563 to 14689 columns) and the 2x2 minors of a generic 4x4 matrix
 // (slanted degree 2, levels 4 to 7: 247 to 665 S-pair rows, 3465 to 6735
 // columns); the arguments are (level, slanted degree, thread count).  The same
-// rows are reduced at every thread count: the figures compare the
-// reduction on one thread with the parallel one.  Counters: best_us the
-// fastest reduction, make_us the fastest build of the matrix before it.
-// Every reduction stores its syzygies in new room of the frame (the frame
-// lives on), which the process touches for the first time: page faults.
-// FRES_GAUSS_PREFAULT=N (megabytes) touches that much heap first and keeps
-// it (run with GLIBC_TUNABLES=glibc.malloc.arena_max=1, so that every
-// thread allocates from that heap), for the reduction without the faults.
+// rows are reduced at every thread count, in parallel beyond one thread
+// whatever their number of entries (FRES_REDUCE_ENTRIES=N: from N entries
+// on, as the engine decides): the figures compare the reduction on one
+// thread with the parallel one.  Counters: best_us the fastest reduction,
+// make_us the fastest build of the matrix before it.  Every reduction
+// stores its syzygies in new room of the frame (the frame lives on), which
+// the process touches for the first time: its page faults are part of the
+// figures, as in a cold computation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <malloc.h>
 #include <map>
 #include <utility>
-#include <vector>
 
 #include "bench/resolution-inputs.hpp"
 #include "engine.hpp"
@@ -113,23 +110,8 @@ BENCHMARK(BM_gauss_generic4x4)->Apply([](benchmark::internal::Benchmark *b) { le
 int main(int argc, char **argv)
 {
   IXq_initialize();
-  if (const char *m = std::getenv("FRES_GAUSS_PREFAULT"))
-    {
-      // Pieces below the mapping threshold, freed into the heap's top,
-      // which is never trimmed.
-      mallopt(M_TRIM_THRESHOLD, 1 << 30);
-      mallopt(M_MMAP_THRESHOLD, 16 << 20);
-      std::vector<void *> pieces;
-      for (long mb = 0; mb < std::atol(m); mb += 8)
-        {
-          void *p = std::malloc(8 << 20);
-          if (p == nullptr) break;
-          std::memset(p, 1, 8 << 20);
-          pieces.push_back(p);
-        }
-      for (void *p : pieces) std::free(p);
-    }
-  if (const char *e = std::getenv("FRES_REDUCE_ENTRIES")) F4Res::parallelReduceEntries = static_cast<size_t>(std::atol(e));
+  const char *e = std::getenv("FRES_REDUCE_ENTRIES");
+  F4Res::parallelReduceEntries = e != nullptr ? static_cast<size_t>(std::atol(e)) : 0;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

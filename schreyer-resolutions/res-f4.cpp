@@ -932,10 +932,12 @@ void F4Res::releaseThreadDenseRow() { threadDenseRowSlot().reset(); }
 
 // The rows of a matrix are reduced on several threads when their entries
 // (each some 20 to 50 ns on one thread: a pivot and its stored term) are
-// many enough to pay for a parallel step.  Short steps do not: the
-// workers' waking and spinning, and the memory their heaps take, cost the
-// fills more than the step saves (the curve of degree 11, whose largest
-// matrices have some 20000 entries, is faster reduced on one thread).
+// many enough to pay for a parallel step.  Shorter steps do not: the
+// reducer rows and their lead monomials were just written by the thread
+// that built the matrix, and the other threads fetch them from its cache;
+// add waking the workers (and their spinning after) and the curve of
+// degree 11, whose largest matrices have some 20000 entries, fills faster
+// with its reductions on one thread.
 std::atomic<size_t> F4Res::parallelReduceEntries{40000};
 // A parallel reduction hands out ranges of rows with about this many
 // entries at least (a small matrix thus wakes few workers).
