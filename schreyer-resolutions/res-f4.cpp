@@ -153,27 +153,25 @@ const void *ResResidueField::data(const ElementArray &a) const
 
 ElementArray ResResidueField::make(const VectorArithmetic &V, const uint32_t *r, size_t n) const
 {
-  ElementArray a = V.allocateElementArray(static_cast<int>(n));
+  // An empty array filled in one pass (the entries are plain numbers: no
+  // zeros to make first).
+  ElementArray a = V.allocateElementArray();
   switch (mKind)
     {
       case Tables:
         {
           auto &v = *static_cast<std::vector<int> *>(a.getValue());
-          for (size_t i = 0; i < n; i++) v[i] = mLog[r[i]];
+          v.resize(n);
+          int *d = v.data();
+          for (size_t i = 0; i < n; i++) d[i] = mLog[r[i]];
           break;
         }
       case Flint:
-        {
-          auto &v = ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a);
-          for (size_t i = 0; i < n; i++) v[i] = r[i];
-          break;
-        }
+        ConcreteVectorArithmetic<Xq::ARingZZpFlint>::vec(a).assign(r, r + n);
+        break;
       case Ffpack:
-        {
-          auto &v = ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a);
-          for (size_t i = 0; i < n; i++) v[i] = static_cast<double>(r[i]);
-          break;
-        }
+        ConcreteVectorArithmetic<Xq::ARingZZpFFPACK>::vec(a).assign(r, r + n);
+        break;
       default:
         break;
     }
@@ -181,27 +179,6 @@ ElementArray ResResidueField::make(const VectorArithmetic &V, const uint32_t *r,
 }
 
 // ---- the matrix -----------------------------------------------------------------
-
-// The scratch state of one thread while it reduces prime-field rows.
-struct F4Res::DenseRow
-{
-  res_vector<uint64_t> mValues;  // residues, possibly unreduced (below)
-  res_vector<uint64_t> mTouched;  // bit c: column c may be nonzero
-  res_vector<uint64_t> mWords;    // bit w: word w of mTouched may be nonzero
-  // The syzygy being made, growing by doubling (most are short).
-  res_vector<uint32_t> mCoefficients;
-  res_vector<const int *> mMonomials;
-  // The finished syzygies' coefficients, until they become element arrays.
-  ResChunkPool<uint32_t> mReduced;
-  explicit DenseRow(size_t ncols)
-      : mValues(ncols, 0),
-        mTouched((ncols + 63) / 64, 0),
-        mWords((ncols + 4095) / 4096, 0),
-        mCoefficients(64),
-        mMonomials(64)
-  {
-  }
-};
 
 F4Res::F4Res(SchreyerFrame &frame)
     : mFrame(frame),
@@ -254,9 +231,6 @@ std::atomic<size_t> F4Res::parallelLoadRows{8000};
 // (a fifth to a tenth of all the matrix's products, each some 50 ns on one
 // thread) decide too.
 constexpr size_t kParallelLoadProducts = 30000;
-// A matrix loaded in parallel reduces its S-pair rows in parallel from this
-// many rows on.
-constexpr int kParallelReduceRows = 64;
 // Column numbers a loading thread takes at a time.
 constexpr int kColumnBlock = 64;
 
@@ -919,50 +893,125 @@ void F4Res::reorderColumns()
   mFrame.mTimeReorderMatrix.add(secondsSince(t0));
 }
 
+void F4Res::DenseRow::fit(size_t ncols)
+{
+  // New entries are zero, as the others are between rows.
+  if (mValues.size() < ncols)
+    {
+      mValues.resize(ncols, 0);
+      mTouched.resize((ncols + 63) / 64, 0);
+      mWords.resize((ncols + 4095) / 4096, 0);
+    }
+  if (mPivots.empty())
+    {
+      mPivots.resize(256);
+      mCancelled.resize(256);
+      mCoefficients.resize(256);
+    }
+}
+
+// A thread's dense row is kept from matrix to matrix (and from frame to
+// frame) up to this many columns: a new one is new memory to touch.
+std::atomic<size_t> F4Res::keptDenseColumns{size_t{1} << 17};
+
+std::unique_ptr<F4Res::DenseRow> &F4Res::threadDenseRowSlot()
+{
+  static thread_local std::unique_ptr<DenseRow> d;
+  return d;
+}
+
+F4Res::DenseRow &F4Res::threadDenseRow(size_t ncols)
+{
+  std::unique_ptr<DenseRow> &d = threadDenseRowSlot();
+  if (!d) d = std::make_unique<DenseRow>();
+  d->fit(ncols);
+  return *d;
+}
+
+void F4Res::releaseThreadDenseRow() { threadDenseRowSlot().reset(); }
+
+// The rows of a matrix are reduced on several threads when their entries
+// (each some 20 to 50 ns on one thread: a pivot and its stored term) are
+// many enough to pay for a parallel step.  Shorter steps do not: the
+// reducer rows and their lead monomials were just written by the thread
+// that built the matrix, and the other threads fetch them from its cache;
+// add waking the workers (and their spinning after) and the curve of
+// degree 11, whose largest matrices have some 20000 entries, fills faster
+// with its reductions on one thread.
+std::atomic<size_t> F4Res::parallelReduceEntries{40000};
+// A parallel reduction hands out ranges of rows with about this many
+// entries at least (a small matrix thus wakes few workers).
+constexpr size_t kReduceRangeEntries = 1500;
+// The pending syzygies of a thread are stored when their monomials reach
+// this many ints: one piece of the frame's syzygy space for several rows,
+// small against its blocks (what a piece leaves of a block stays unused).
+constexpr size_t kStoreInts = 1024;
+
 void F4Res::gaussReduce()
 {
-  const int ncols = static_cast<int>(mColumnMonomials.size());
-  const int nrows = static_cast<int>(mSyzygyRows.size());
-  // A matrix too small to load in parallel is reduced on one thread too.
-  const bool parallel = mParallelLoad && nrows >= kParallelReduceRows;
+  const size_t ncols = mColumnMonomials.size();
+  const size_t nrows = mSyzygyRows.size();
+  if (nrows == 0) return;
+  size_t entries = 0;
+  for (const Row &r : mSyzygyRows) entries += static_cast<size_t>(r.mLength);
+  // Rows are independent: each reads the reducer rows and writes its own
+  // element's syzygy, so however the matrix was loaded they may be reduced
+  // in parallel.
+  const bool parallel =
+      mFrame.numThreads() > 1 && nrows > 1 && (mParallelLoad || entries >= parallelReduceEntries.load());
+  const size_t grain = std::max<size_t>(1, nrows * kReduceRangeEntries / std::max<size_t>(entries, 1));
   if (mField.usable())
     {
-      // Element arrays live on the collected heap, whose allocator takes one
-      // process-wide lock: threads allocating one per row would mostly wait
-      // for each other.  The rows are reduced in parallel into plain
-      // buffers, and their arrays made afterwards on this thread.
-      tbb::enumerable_thread_specific<DenseRow> dense([&] { return DenseRow(static_cast<size_t>(ncols)); });
-      res_vector<const uint32_t *> reduced(static_cast<size_t>(nrows));
-      auto body = [&](const tbb::blocked_range<int> &r) {
-        DenseRow &d = dense.local();
-        for (int i = r.begin(); i != r.end(); ++i)
-          reduced[static_cast<size_t>(i)] = gaussReduceRowResidues(static_cast<size_t>(i), d);
+      Reduction R;
+      R.mP = mField.characteristic();
+      R.mBarrett = UINT64_MAX / R.mP;
+      R.mWords = (ncols + 4095) / 4096;
+      R.mLazy = static_cast<unsigned __int128>(ncols + 1) * (R.mP - 1) * (R.mP - 1) + R.mP <
+                (static_cast<unsigned __int128>(1) << 64);
+      // A matrix too wide for the kept dense rows has its own.
+      tbb::enumerable_thread_specific<DenseRow> wide;
+      auto body = [&](const tbb::blocked_range<size_t> &r) {
+        const bool kept = ncols <= keptDenseColumns.load();
+        DenseRow &d = kept ? threadDenseRow(ncols) : wide.local();
+        if (!kept) d.fit(ncols);
+        try
+          {
+            const size_t slots = static_cast<size_t>(mSlots);
+            for (size_t i = r.begin(); i != r.end(); ++i)
+              {
+                gaussReduceRowResidues(i, d, R);
+                if ((d.mTerms + d.mPending.size()) * slots >= kStoreInts) storeReduced(d);
+              }
+            storeReduced(d);
+          }
+        catch (...)
+          {
+            // A row left half reduced: the dense row is not zero.
+            if (kept) releaseThreadDenseRow();
+            throw;
+          }
       };
       if (parallel)
-        mFrame.scheduler().execute([&] { tbb::parallel_for(tbb::blocked_range<int>(0, nrows, 1), body); });
+        mFrame.scheduler().execute([&] {
+          tbb::parallel_for(tbb::blocked_range<size_t>(0, nrows, grain), body);
+        });
       else
-        body(tbb::blocked_range<int>(0, nrows, 1));
-      const VectorArithmetic &V = mRing.vectorArithmetic();
-      auto &elems = mFrame.elements(mLevel);
-      for (size_t i = 0; i < static_cast<size_t>(nrows); i++)
-        {
-          ResPolynomial &f = elems[static_cast<size_t>(mSyzygyRowElements[i])].mSyzygy;
-          if (!f.coeffs.isNull()) V.deallocateElementArray(f.coeffs);
-          f.coeffs = mField.make(V, reduced[i], static_cast<size_t>(f.len));
-        }
-      ResPolynomialConstructor::ncalls += nrows;
+        body(tbb::blocked_range<size_t>(0, nrows));
+      ResPolynomialConstructor::ncalls += static_cast<int64_t>(nrows);
       return;
     }
   const VectorArithmetic &V = mRing.vectorArithmetic();
-  tbb::enumerable_thread_specific<ElementArray> dense([&] { return V.allocateElementArray(ncols); });
-  auto body = [&](const tbb::blocked_range<int> &r) {
+  tbb::enumerable_thread_specific<ElementArray> dense([&] { return V.allocateElementArray(static_cast<int>(ncols)); });
+  auto body = [&](const tbb::blocked_range<size_t> &r) {
     ElementArray &d = dense.local();
-    for (int i = r.begin(); i != r.end(); ++i) gaussReduceRow(static_cast<size_t>(i), d);
+    for (size_t i = r.begin(); i != r.end(); ++i) gaussReduceRow(i, d);
   };
   if (parallel)
-    mFrame.scheduler().execute([&] { tbb::parallel_for(tbb::blocked_range<int>(0, nrows, 1), body); });
+    mFrame.scheduler().execute([&] {
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, nrows, grain), body);
+    });
   else
-    body(tbb::blocked_range<int>(0, nrows, 1));
+    body(tbb::blocked_range<size_t>(0, nrows));
   for (ElementArray &d : dense) V.deallocateElementArray(d);
 }
 
@@ -995,33 +1044,37 @@ void F4Res::gaussReduceRow(size_t i, ElementArray &dense)
 // The same elimination on residues.  With p^2 times the number of columns
 // below 2^64 the dense entries are reduced only when they are read (a
 // column receives at most one product per pivot before it is read);
-// otherwise every update is reduced (p < 2^32).
-const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
+// otherwise every update is reduced (p < 2^32).  Most reducer rows are
+// their lead entry alone: a pivot then only records the entry it cancels,
+// and its reducer row's lead coefficient and monomial are read when the
+// syzygy is stored, away from the chain of pivots.
+void F4Res::gaussReduceRowResidues(size_t i, DenseRow &d, const Reduction &R)
 {
-  const uint64_t p = mField.characteristic();
-  const size_t ncols = mColumnMonomials.size();
-  const bool lazy = static_cast<unsigned __int128>(ncols + 1) * (p - 1) * (p - 1) + p <
-                    (static_cast<unsigned __int128>(1) << 64);
-  const unsigned __int128 barrett = UINT64_MAX / p;
+  const uint64_t p = R.mP;
+  const uint64_t barrett = R.mBarrett;
+  // v mod p for any 64-bit v (floor(v barrett / 2^64) is q or q - 1).
+  auto reduce = [p, barrett](uint64_t v) {
+    uint64_t r = v - static_cast<uint64_t>((static_cast<unsigned __int128>(v) * barrett) >> 64) * p;
+    return r >= p ? r - p : r;
+  };
   uint64_t *val = d.mValues.data();
   uint64_t *touched = d.mTouched.data();
   // A row reaches columns far apart: the next pivot is found through the
   // words that may be nonzero.
   uint64_t *words = d.mWords.data();
-  const size_t nwords = d.mWords.size();
+  const size_t nwords = R.mWords;
   auto mark = [&](size_t col) {
     touched[col >> 6] |= uint64_t{1} << (col & 63);
     words[col >> 12] |= uint64_t{1} << ((col >> 6) & 63);
   };
-  uint32_t *coefficients = d.mCoefficients.data();
-  const int **monomials = d.mMonomials.data();
-  auto &e = mFrame.elements(mLevel)[static_cast<size_t>(mSyzygyRowElements[i])];
-  coefficients[0] = 1;
-  monomials[0] = e.mMonom;
-  size_t len = 1;
+  int *pivots = d.mPivots.data();
+  uint32_t *cancelled = d.mCancelled.data();
+  size_t cap = d.mPivots.size();
+  size_t len = d.mTerms;
   const Row &row = mSyzygyRows[i];
   if (row.mLength > 0)
     {
+      const Row *reducers = mReducerRows.data();
       for (int j = 0; j < row.mLength; j++)
         {
           const int c = row.mColumns[j];
@@ -1031,50 +1084,55 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
       size_t c = static_cast<size_t>(row.mColumns[0]);
       while (true)
         {
-          uint64_t v = val[c] % p;
+          const uint64_t v = reduce(val[c]);
           val[c] = 0;
-          touched[c >> 6] &= ~(uint64_t{1} << (c & 63));
           if (v != 0)
             {
-              const Row &red = mReducerRows[c];
-              const uint64_t a = red.mResidues[0] == 1 ? v : p - v;
-              const uint64_t na = p - a;  // the update adds na * entry
+              const Row &red = reducers[c];
               const int n = red.mLength;
-              const int *rc = red.mColumns;
-              const uint32_t *rs = red.mResidues;
-              if (lazy)
-                for (int j = 1; j < n; j++)
-                  {
-                    const int col = rc[j];
-                    val[col] += na * rs[j];
-                    mark(static_cast<size_t>(col));
-                  }
-              else
-                for (int j = 1; j < n; j++)
-                  {
-                    const int col = rc[j];
-                    const uint64_t t = val[col] + na * rs[j];
-                    uint64_t r = t - static_cast<uint64_t>((t * barrett) >> 64) * p;
-                    if (r >= p) r -= p;
-                    val[col] = r;
-                    mark(static_cast<size_t>(col));
-                  }
-              if (len == d.mCoefficients.size())
+              if (n > 1)
                 {
-                  d.mCoefficients.resize(2 * len);
-                  d.mMonomials.resize(2 * len);
-                  coefficients = d.mCoefficients.data();
-                  monomials = d.mMonomials.data();
+                  const uint64_t a = red.mResidues[0] == 1 ? v : p - v;
+                  const uint64_t na = p - a;  // the update adds na * entry
+                  const int *rc = red.mColumns;
+                  const uint32_t *rs = red.mResidues;
+                  if (R.mLazy)
+                    for (int j = 1; j < n; j++)
+                      {
+                        const int col = rc[j];
+                        val[col] += na * rs[j];
+                        mark(static_cast<size_t>(col));
+                      }
+                  else
+                    for (int j = 1; j < n; j++)
+                      {
+                        const int col = rc[j];
+                        val[col] = reduce(val[col] + na * rs[j]);
+                        mark(static_cast<size_t>(col));
+                      }
                 }
-              coefficients[len] = static_cast<uint32_t>(na);
-              monomials[len++] = red.mLeadMonomial;
+              if (len == cap)
+                {
+                  cap *= 2;
+                  d.mPivots.resize(cap);
+                  d.mCancelled.resize(cap);
+                  pivots = d.mPivots.data();
+                  cancelled = d.mCancelled.data();
+                }
+              // What storing the term reads, fetched meanwhile.
+              __builtin_prefetch(red.mLeadMonomial);
+              __builtin_prefetch(red.mResidues);
+              pivots[len] = static_cast<int>(c);
+              cancelled[len++] = static_cast<uint32_t>(v);
             }
-          // The next column that may be nonzero: in c's word, or in the
-          // first word after it that may be nonzero.
+          // The next column that may be nonzero: in c's word after c, or in
+          // the first word after it that may be nonzero.  A word is cleared
+          // as it is left (bits up to c are stale).
           size_t w = c >> 6;
-          uint64_t bits = touched[w] & (~uint64_t{0} << (c & 63));  // c's bit is clear
+          uint64_t bits = touched[w] & (~uint64_t{1} << (c & 63));
           if (bits == 0)
             {
+              touched[w] = 0;
               words[w >> 6] &= ~(uint64_t{1} << (w & 63));
               size_t g = w >> 6;
               uint64_t wb = words[g] & (~uint64_t{0} << (w & 63));
@@ -1086,22 +1144,80 @@ const uint32_t *F4Res::gaussReduceRowResidues(size_t i, DenseRow &d)
           c = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
         }
     }
-  // Store the syzygy's monomials (in the frame's syzygy space) and length;
-  // its coefficients stay in the thread's pool for gaussReduce.
-  ResPolynomial &f = e.mSyzygy;
-  f.len = static_cast<int>(len);
-  const size_t n = len * static_cast<size_t>(mSlots);
-  int *out = mFrame.syzygyMonomialSpace(n);
-  f.monoms.borrow(out, n);
-  for (size_t k = 0; k < len; k++)
-    {
-      copyMonomial(out, monomials[k], mSlots);
-      out += mSlots;
-    }
-  uint32_t *coeffs = d.mReduced.reserve(len);
-  std::memcpy(coeffs, coefficients, len * sizeof(uint32_t));
-  d.mReduced.commit(len);
-  return coeffs;
+  d.mTerms = len;
+  d.mPending.emplace_back(i, len);
+}
+
+namespace {
+// f(std::integral_constant<int, slots>) for the usual monomial sizes, else
+// f(std::integral_constant<int, 0>): copies of a size known when compiled
+// are a few moves.
+template <int S = 4, typename F>
+void withSlots(int slots, F &&f)
+{
+  if (slots == S)
+    f(std::integral_constant<int, S>());
+  else if constexpr (S < 26)
+    withSlots<S + 1>(slots, f);
+  else
+    f(std::integral_constant<int, 0>());
+}
+}  // namespace
+
+void F4Res::storeReduced(DenseRow &d)
+{
+  if (d.mPending.empty()) return;
+  const uint32_t p = static_cast<uint32_t>(mField.characteristic());
+  const Row *reducers = mReducerRows.data();
+  auto &elems = mFrame.elements(mLevel);
+  const VectorArithmetic &V = mRing.vectorArithmetic();
+  const size_t slots = static_cast<size_t>(mSlots);
+  // Each syzygy: its element's monomial with coefficient 1, then a term per
+  // pivot, whose reducer row is read here (its lead monomial and
+  // coefficient were fetched when the pivot was found).
+  const size_t terms = d.mTerms + d.mPending.size();
+  // ---- the syzygies' monomials: one piece of the frame's space for them all
+  int *out = mFrame.syzygyMonomialSpace(terms * slots);
+  // ----
+  withSlots(mSlots, [&](auto fixed) {
+    constexpr int S = decltype(fixed)::value;
+    auto copy = [&](const int *m) {
+      if constexpr (S > 0)
+        std::memcpy(out, m, S * sizeof(int));
+      else
+        copyMonomial(out, m, mSlots);
+      out += slots;
+    };
+    size_t begin = 0;
+    for (const auto &[row, end] : d.mPending)
+      {
+        auto &e = elems[static_cast<size_t>(mSyzygyRowElements[row])];
+        ResPolynomial &f = e.mSyzygy;
+        const size_t len = end - begin + 1;
+        if (d.mCoefficients.size() < len) d.mCoefficients.resize(std::max(len, 2 * d.mCoefficients.size()));
+        uint32_t *coeffs = d.mCoefficients.data();
+        f.len = static_cast<int>(len);
+        f.monoms.borrow(out, len * slots);
+        copy(e.mMonom);
+        coeffs[0] = 1;
+        const int *pivots = d.mPivots.data();
+        const uint32_t *cancelled = d.mCancelled.data();
+        for (size_t k = begin; k < end; k++)
+          {
+            const Row &red = reducers[pivots[k]];
+            const uint32_t v = cancelled[k];
+            coeffs[k - begin + 1] = red.mResidues[0] == 1 ? p - v : v;
+            copy(red.mLeadMonomial);
+          }
+        // The thread that reduced the row makes its array (a vector of the
+        // process's allocator, which serves threads apart).
+        if (!f.coeffs.isNull()) V.deallocateElementArray(f.coeffs);
+        f.coeffs = mField.make(V, coeffs, len);
+        begin = end;
+      }
+  });
+  d.mPending.clear();
+  d.mTerms = 0;
 }
 
 void F4Res::Loader::reset()

@@ -109,6 +109,12 @@ class F4Res
   // The fewest S-pair rows a matrix has for its rows to be loaded in
   // parallel (tests lower it to take that road on small inputs).
   static std::atomic<size_t> parallelLoadRows;
+  // The fewest entries the S-pair rows of a matrix have for them to be
+  // reduced in parallel, however the matrix was loaded (tests lower it).
+  static std::atomic<size_t> parallelReduceEntries;
+  // The widest matrix whose reduction uses the dense rows each thread keeps
+  // (a wider one makes its own; tests lower it).
+  static std::atomic<size_t> keptDenseColumns;
 
   explicit F4Res(SchreyerFrame &frame);
   ~F4Res();
@@ -120,7 +126,34 @@ class F4Res
   size_t numColumns() const { return mColumnMonomials.size(); }
 
  private:
-  struct DenseRow;
+  // The scratch state of one thread while it reduces prime-field rows
+  // (zero between rows).
+  struct DenseRow
+  {
+    res_vector<uint64_t> mValues;   // residues, possibly unreduced
+    res_vector<uint64_t> mTouched;  // bit c: column c may be nonzero
+    res_vector<uint64_t> mWords;    // bit w: word w of mTouched may be nonzero
+    // The syzygies reduced and not yet stored: their pivots back to back
+    // (the first mTerms; a pivot's term is the reducer row's lead monomial
+    // with a coefficient made from the dense entry it cancelled), and per
+    // syzygy its S-pair row and its pivots' end.
+    res_vector<int> mPivots;
+    res_vector<uint32_t> mCancelled;
+    size_t mTerms = 0;
+    res_vector<std::pair<size_t, size_t>> mPending;
+    // One syzygy's coefficients as they are stored.
+    res_vector<uint32_t> mCoefficients;
+    // Room for ncols columns (and for terms).
+    void fit(size_t ncols);
+  };
+  // The constants of the reduction of one matrix over a prime field.
+  struct Reduction
+  {
+    uint64_t mP;
+    uint64_t mBarrett;  // floor((2^64 - 1) / p)
+    size_t mWords;      // words of the matrix's part of DenseRow::mWords
+    bool mLazy;         // entries are reduced only when read
+  };
   // A term of a level L-1 syzygy, as the loading of rows reads it: its
   // variables, its share of a product's hash, its coefficient.  Terms whose
   // component has no syzygy in level L-1 are left out: no product of them
@@ -256,9 +289,16 @@ class F4Res
   void reorderColumns();
   void gaussReduce();
   void gaussReduceRow(size_t i, ElementArray &dense);
-  // Reduces S-pair row i into the element's syzygy, all but its
-  // coefficients: those are returned, kept in the thread's pool.
-  const uint32_t *gaussReduceRowResidues(size_t i, DenseRow &dense);
+  // Reduces S-pair row i: its syzygy's terms are appended to the pending
+  // ones of the thread's DenseRow.
+  void gaussReduceRowResidues(size_t i, DenseRow &dense, const Reduction &R);
+  // Stores the pending syzygies into their elements.
+  void storeReduced(DenseRow &dense);
+  // The calling thread's dense row, kept from matrix to matrix, with room
+  // for ncols columns; released after a failure.
+  static DenseRow &threadDenseRow(size_t ncols);
+  static void releaseThreadDenseRow();
+  static std::unique_ptr<DenseRow> &threadDenseRowSlot();
   void clearMatrix();
 
   SchreyerFrame &mFrame;

@@ -4,6 +4,7 @@
 
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "free-modules/freemod.hpp"
@@ -114,6 +115,14 @@ struct ParallelLoads
 {
   size_t mSaved = F4Res::parallelLoadRows.exchange(2);
   ~ParallelLoads() { F4Res::parallelLoadRows = mSaved; }
+};
+
+// Every matrix of more than one row reduced in parallel (beyond one
+// thread), however it was loaded, while it lives.
+struct ParallelReductions
+{
+  size_t mSaved = F4Res::parallelReduceEntries.exchange(0);
+  ~ParallelReductions() { F4Res::parallelReduceEntries = mSaved; }
 };
 
 // The schedule by degree for every frame with two slanted degrees to fill
@@ -337,6 +346,58 @@ TEST(FrameResolution, ThreadsAgree)
                   << threads << " level " << l << " degree " << deg;
           }
       }
+}
+
+// Rows reduced in parallel, from matrices loaded on one thread, give what
+// one thread gives: over residues reduced when read (ZZ/32003) or at every
+// update (p near 2^31), and over rows of the vector arithmetic (GF(9));
+// with the dense rows the threads keep, and with dense rows of the matrix.
+TEST(FrameResolution, ParallelReductionsAgree)
+{
+  ParallelReductions parallel;
+  const size_t kept = F4Res::keptDenseColumns.load();
+  const Ring *GF9 = rawARingGaloisField1(RingElement::make_raw(
+      xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}), xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)));
+  struct Case
+  {
+    const char *name;
+    const Ring *K;
+  };
+  const Case cases[] = {
+      {"classic ZZ/32003", Z_mod::create(32003)},
+      {"ZZ/2147483647 on FLINT", rawARingZZpFlint(2147483647)},
+      {"GF(9)", GF9},
+  };
+  for (const Case &c : cases)
+    {
+      ASSERT_NE(c.K, nullptr) << c.name;
+      const Matrix *m = gb(normal_curve(xqtest::make_poly_ring(c.K, vars(9)), 8));
+      F4ResComputation *S = res(m, 9, 1, false);
+      ASSERT_NE(S, nullptr) << c.name;
+      run(S);
+      std::vector<int> minimal = values(rawMinimalBetti(S, nullptr, nullptr));
+      std::vector<int> t = totals(minimal);
+      while (!t.empty() && t.back() == 0) t.pop_back();
+      EXPECT_EQ(t, (std::vector<int>{1, 28, 112, 210, 224, 140, 48, 7})) << c.name;
+      const std::pair<int, bool> runs[] = {{2, true}, {4, true}, {15, true}, {4, false}};
+      for (const auto &[threads, keep] : runs)
+        {
+          F4Res::keptDenseColumns = keep ? kept : 0;
+          const long requests = engine_shared_arena_requests();
+          F4ResComputation *C = res(m, 9, threads, false);
+          ASSERT_NE(C, nullptr) << c.name;
+          run(C);
+          // The reductions went to the workers.
+          EXPECT_GT(engine_shared_arena_requests(), requests) << c.name << " " << threads;
+          EXPECT_EQ(C->status(), StatusDone);
+          EXPECT_EQ(values(C->get_betti(0)), values(S->get_betti(0))) << c.name;
+          EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal) << c.name;
+          EXPECT_EQ(values(C->get_betti(5)), values(S->get_betti(5))) << c.name;
+          for (int l = 1; l < 9; l++)
+            EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << c.name << " " << threads << " level " << l;
+        }
+      F4Res::keptDenseColumns = kept;
+    }
 }
 
 // Every finite coefficient field gives the ranks over itself.
