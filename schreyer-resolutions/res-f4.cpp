@@ -320,6 +320,24 @@ void F4Res::makeMatrix()
       // One thread loads: the loader made first, whichever thread made it
       // (an F4Res may serve fills on several threads in turn).
       Loader &L = mLoaders.empty() ? mLoaders.local() : *mLoaders.begin();
+      // The terms of every syzygy a row may use, in one pass over level L-1
+      // in order: its syzygies' monomials are read as they lie, where
+      // rows, reducer rows above all, would take them in no order.
+      {
+        const auto &prev = mFrame.elements(mLevel - 1);
+        L.mTermRanges.assign(prev.size(), {-1, -1});
+        // The array keeps its size from matrix to matrix: it is cleared once.
+        if (L.mTerms.size() < mTermBound) L.mTerms.resize(mTermBound);
+        size_t at = 0;
+        for (size_t i = 0; i < prev.size(); i++)
+          if (prev[i].mDegree < mDegree)
+            {
+              const size_t n = makeTerms(static_cast<int>(i), L.mTerms.data() + at);
+              L.mTermRanges[i] = {static_cast<int>(at), static_cast<int>(at + n)};
+              at += n;
+            }
+        L.mTermCount = at;
+      }
       // The S-pair rows, then the reducer rows as loading appends them; each
       // row's products are classified (and their slots fetched) while the
       // row before it is loaded.
@@ -411,23 +429,33 @@ size_t F4Res::makeTerms(int j, Term *out) const
 {
   const ResPolynomial &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
   if (f.len == 0) return 0;  // possibly without an array
-  const bool residues = mField.usable();
-  const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
+  const void *coeffs = mField.usable() ? mField.data(f.coeffs) : nullptr;
   const size_t slots = static_cast<size_t>(mSlots);
-  size_t n = 0;
-  for (int i = 0; i < f.len; i++)
+  const std::pair<int, int> *ranges = mComponentRanges.data();
+  auto body = [&](auto residue) {
+    const int *t = f.monoms.data();
+    size_t n = 0;
+    for (int i = 0; i < f.len; i++, t += slots)
+      {
+        const auto &K = ranges[static_cast<size_t>(t[1])];
+        if (K.first == K.second) continue;
+        Term &T = out[n++];
+        T.mSupport = support(t);
+        T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
+        T.mResidue = residue(i);
+        T.mIndex = i;
+        T.mComponent = t[1];
+      }
+    return n;
+  };
+  if (mField.kind() == ResResidueField::Tables)
     {
-      const int *t = f.monoms.data() + static_cast<size_t>(i) * slots;
-      const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
-      if (K.first == K.second) continue;
-      Term &T = out[n++];
-      T.mSupport = support(t);
-      T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
-      T.mResidue = residues ? mField.read(coeffs, static_cast<size_t>(i)) : 0;
-      T.mIndex = i;
-      T.mComponent = t[1];
+      // The usual field: the codes' residues straight from the table.
+      const int *codes = static_cast<const int *>(coeffs);
+      const int *exp = mField.residueTable();
+      return body([&](int i) { return static_cast<uint32_t>(exp[codes[i]]); });
     }
-  return n;
+  return body([&](int i) { return mField.read(coeffs, static_cast<size_t>(i)); });
 }
 
 std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L, int j)
@@ -569,7 +597,15 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
   if (P.mLeadOnly) return;
   // The products that may have a divisor (the others are dead: no entry),
   // their slots fetched ahead of the lookups.
-  auto terms = syzygyTerms(L, j);
+  // Made ahead (one thread) or from the shared table or on first use.
+  std::pair<const Term *, const Term *> terms;
+  if (!L.mTermRanges.empty() && L.mTermRanges[static_cast<size_t>(j)].first >= 0)
+    {
+      const auto &R = L.mTermRanges[static_cast<size_t>(j)];
+      terms = {L.mTerms.data() + R.first, L.mTerms.data() + R.second};
+    }
+  else
+    terms = syzygyTerms(L, j);
   const int *monoms = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.monoms.data();
   const size_t slots = static_cast<size_t>(mSlots);
   const uint32_t hm = static_cast<uint32_t>(m[0]);

@@ -66,6 +66,9 @@ class ResResidueField
   enum Kind { None, Tables, Flint, Ffpack };
   explicit ResResidueField(const VectorArithmetic &V);
   bool usable() const { return mKind != None; }
+  Kind kind() const { return mKind; }
+  // The code -> residue table (kind Tables).
+  const int *residueTable() const { return mExp; }
   uint32_t characteristic() const { return mP; }
   // The entries of a, for read().
   const void *data(const ElementArray &a) const;
