@@ -320,9 +320,11 @@ void F4Res::makeMatrix()
       // One thread loads: the loader made first, whichever thread made it
       // (an F4Res may serve fills on several threads in turn).
       Loader &L = mLoaders.empty() ? mLoaders.local() : *mLoaders.begin();
-      // The terms of every syzygy a row may use, in one pass over level L-1
-      // in order: its syzygies' monomials are read as they lie, where
-      // rows, reducer rows above all, would take them in no order.
+      // The terms of the syzygies of degree d-1 of level L-1 (those most
+      // rows use), in one pass over the level in order: the syzygies'
+      // monomials are read as they lie, where rows, reducer rows above all,
+      // would take them in no order.  Those of lower degrees (fewer of them
+      // used) are made on first use.
       {
         const auto &prev = mFrame.elements(mLevel - 1);
         L.mTermRanges.assign(prev.size(), {-1, -1});
@@ -330,7 +332,7 @@ void F4Res::makeMatrix()
         if (L.mTerms.size() < mTermBound) L.mTerms.resize(mTermBound);
         size_t at = 0;
         for (size_t i = 0; i < prev.size(); i++)
-          if (prev[i].mDegree < mDegree)
+          if (prev[i].mDegree == mDegree - 1)
             {
               const size_t n = makeTerms(static_cast<int>(i), L.mTerms.data() + at);
               L.mTermRanges[i] = {static_cast<int>(at), static_cast<int>(at + n)};
