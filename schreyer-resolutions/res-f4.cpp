@@ -328,6 +328,7 @@ void F4Res::makeMatrix()
       {
         const auto &prev = mFrame.elements(mLevel - 1);
         L.mTermRanges.assign(prev.size(), {-1, -1});
+        L.mLeadFirst.resize(prev.size());
         // The array keeps its size from matrix to matrix: it is cleared once.
         if (L.mTerms.size() < mTermBound) L.mTerms.resize(mTermBound);
         size_t at = 0;
@@ -336,6 +337,7 @@ void F4Res::makeMatrix()
             {
               const size_t n = makeTerms(static_cast<int>(i), L.mTerms.data() + at);
               L.mTermRanges[i] = {static_cast<int>(at), static_cast<int>(at + n)};
+              L.mLeadFirst[i] = leadFirst(static_cast<int>(i));
               at += n;
             }
         L.mTermCount = at;
@@ -346,21 +348,23 @@ void F4Res::makeMatrix()
       const size_t ns = mSyzygyRows.size();
       auto available = [&](size_t k) { return k < ns || k - ns < mReducerRows.size(); };
       auto row = [&](size_t k) -> Row & { return k < ns ? mSyzygyRows[k] : mReducerRows[k - ns]; };
+      // A reducer row's column is its position.
+      auto pivot = [&](size_t k) { return k < ns ? -1 : static_cast<int>(k - ns); };
       Prepared *cur = &L.mPrepared[0];
       Prepared *next = &L.mPrepared[1];
-      if (available(0)) prepareRow(L, row(0), *cur);
+      if (available(0)) prepareRow(L, row(0), *cur, pivot(0));
       for (size_t k = 0; available(k); k++)
         {
           const bool ahead = available(k + 1);
           if (available(k + 2)) __builtin_prefetch(row(k + 2).mLeadMonomial);
-          if (ahead) prepareRow(L, row(k + 1), *next);
+          if (ahead) prepareRow(L, row(k + 1), *next, pivot(k + 1));
           // Loading appends reducer rows: work on a copy of the row.
           Row r = row(k);
           loadRow(L, r, *cur);
           row(k) = r;
           if (k >= ns) mReducersLoaded++;
           std::swap(cur, next);
-          if (!ahead && available(k + 1)) prepareRow(L, row(k + 1), *cur);
+          if (!ahead && available(k + 1)) prepareRow(L, row(k + 1), *cur, pivot(k + 1));
         }
       reorderColumns();
       releaseProducts();
@@ -470,6 +474,7 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
   if (L.mTermRanges.empty())
     {
       L.mTermRanges.assign(mFrame.elements(mLevel - 1).size(), {-1, -1});
+      L.mLeadFirst.resize(L.mTermRanges.size());
       // Room for every term a row can use (pages are touched only as the
       // terms are made).
       L.mTerms.reserve(mTermBound);
@@ -484,6 +489,7 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
       L.mTermCount = first + makeTerms(j, L.mTerms.data() + first);
       R.first = static_cast<int>(first);
       R.second = static_cast<int>(L.mTermCount);
+      L.mLeadFirst[static_cast<size_t>(j)] = leadFirst(j);
     }
   const Term *base = L.mTerms.data();
   return {base + R.first, base + R.second};
@@ -555,6 +561,23 @@ inline void copyMonomial(int *p, const int *m, int slots)
   for (int v = 0; v < slots; v++) p[v] = m[v];
 }
 
+// Whether a and b agree in every word.
+inline bool sameMonomial(const int *a, const int *b, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      auto same = [&](int v) { return mask4(_mm_cmpeq_epi32(load4(a + v), load4(b + v))) == 0xf; };
+      for (int v = 0; v + 4 < slots; v += 4)
+        if (!same(v)) return false;
+      return same(slots - 4);
+    }
+#endif
+  for (int v = 0; v < slots; v++)
+    if (a[v] != b[v]) return false;
+  return true;
+}
+
 // Whether n's exponents are at most m's (words 2 .. slots-1).
 inline bool divides(const int *n, const int *m, int slots)
 {
@@ -589,11 +612,18 @@ inline void quotient(int *q, const int *m, const int *n, int slots)
 }
 }  // namespace
 
-void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
+bool F4Res::leadFirst(int j) const
+{
+  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
+  return E.mSyzygy.len > 0 && sameMonomial(E.mSyzygy.monoms.data(), E.mMonom, mSlots);
+}
+
+void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
 {
   const int *m = r.mLeadMonomial;
   const int j = m[1];
   P.mCount = 0;
+  P.mPivot = -1;
   P.mSupport = support(m);
   P.mLeadOnly = mPrevDegrees[static_cast<size_t>(j)] == mDegree;
   if (P.mLeadOnly) return;
@@ -608,8 +638,20 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
     }
   else
     terms = syzygyTerms(L, j);
-  const int *monoms = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.monoms.data();
+  const bool leadFirst = !L.mTermRanges.empty() && L.mLeadFirst[static_cast<size_t>(j)] != 0;
+  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
+  const int *monoms = E.mSyzygy.monoms.data();
   const size_t slots = static_cast<size_t>(mSlots);
+  // The reducer row of column c = q * lead(j) has q = c / lead(j): when the
+  // syzygy's first term is lead(j) its product is c.  (Only where loadRow's
+  // common case takes it: residues, one table, no signs.)
+  if (pivot >= 0 && leadFirst && terms.first != terms.second && terms.first->mIndex == 0 && mField.usable() &&
+      mShards.empty() && mRing.skewInfo() == nullptr)
+    {
+      P.mPivot = pivot;
+      P.mPivotResidue = terms.first->mResidue;
+      ++terms.first;
+    }
   const uint32_t hm = static_cast<uint32_t>(m[0]);
   const uint64_t sm = P.mSupport;
   const size_t nterms = static_cast<size_t>(terms.second - terms.first);
@@ -687,8 +729,9 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
   // Products only create columns (and append reducer rows): the room
   // reserved here stays this row's.
   const size_t len = P.mCount;
-  int *cols = L.mColumns.reserve(len);
-  uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
+  const size_t room = len + (P.mPivot >= 0 ? 1 : 0);
+  int *cols = L.mColumns.reserve(room);
+  uint32_t *res = residues ? L.mResidues.reserve(room) : nullptr;
   const uint32_t p = mField.characteristic();
   const ResPolynomial &f = E.mSyzygy;
   int n = 0;
@@ -697,6 +740,12 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
     {
       // The common case, its lookups here: one table, every sign 1.
       const int slots = mSlots;
+      if (P.mPivot >= 0)
+        {
+          cols[0] = P.mPivot;
+          res[0] = P.mPivotResidue;
+          n = 1;
+        }
       for (const Candidate *C = begin; C != end; ++C)
         {
           const int *t = C->mMonom;

@@ -155,6 +155,11 @@ class F4Res
     size_t mCount = 0;
     uint64_t mSupport = 0;
     bool mLeadOnly = false;  // a same-degree reducer: the lead product only
+    // A reducer row whose syzygy starts with its element's lead term: that
+    // term's product is the row's own column (no lookup), with this
+    // coefficient; -1 otherwise.
+    int mPivot = -1;
+    uint32_t mPivotResidue = 0;
   };
   // What one thread allocates while it loads rows: the products and
   // quotients, the rows' entries, and (loading in parallel) the columns it
@@ -164,6 +169,9 @@ class F4Res
     // Per element of level L-1: its terms' range in mTerms, made the first
     // time a row uses it (begin -1: not yet).
     res_vector<std::pair<int, int>> mTermRanges;
+    // Per element of level L-1 whose terms are made: whether its syzygy
+    // starts with the element's lead term.
+    res_vector<char> mLeadFirst;
     res_vector<Term> mTerms;  // the first mTermCount
     size_t mTermCount = 0;
     Prepared mPrepared[2];
@@ -190,7 +198,9 @@ class F4Res
   // Enough shards that threads seldom meet at one lock.
   static constexpr int kShardBits = 10;
   void makeMatrix();
-  void prepareRow(Loader &L, const Row &r, Prepared &P);
+  // pivot: the column a reducer row was made for (-1: an S-pair row, or
+  // not known).
+  void prepareRow(Loader &L, const Row &r, Prepared &P, int pivot = -1);
   void loadRow(Loader &L, Row &r, const Prepared &P);
   void loadRow(Loader &L, Row &r);
   uint32_t productHash(const int *m, const int *t) const
@@ -206,6 +216,8 @@ class F4Res
   std::pair<const Term *, const Term *> syzygyTerms(Loader &L, int j);
   // Writes them to out; their number.
   size_t makeTerms(int j, Term *out) const;
+  // Whether the syzygy of element j of level L-1 starts with j's lead term.
+  bool leadFirst(int j) const;
   // The first element of k's range whose variables are among s (a
   // necessary condition for dividing), or -1.
   int firstCandidate(int begin, int end, uint64_t s) const
