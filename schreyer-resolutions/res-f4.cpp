@@ -327,8 +327,7 @@ void F4Res::makeMatrix()
       // used) are made on first use.
       {
         const auto &prev = mFrame.elements(mLevel - 1);
-        L.mTermRanges.assign(prev.size(), {-1, -1});
-        L.mLeadFirst.resize(prev.size());
+        L.mTermRanges.assign(prev.size(), TermRange());
         // The array keeps its size from matrix to matrix: it is cleared once.
         if (L.mTerms.size() < mTermBound) L.mTerms.resize(mTermBound);
         size_t at = 0;
@@ -336,8 +335,8 @@ void F4Res::makeMatrix()
           if (prev[i].mDegree == mDegree - 1)
             {
               const size_t n = makeTerms(static_cast<int>(i), L.mTerms.data() + at);
-              L.mTermRanges[i] = {static_cast<int>(at), static_cast<int>(at + n)};
-              L.mLeadFirst[i] = leadFirst(static_cast<int>(i));
+              L.mTermRanges[i] = {static_cast<int>(at), static_cast<int>(at + n), prev[i].mSyzygy.monoms.data(),
+                                  leadFirst(static_cast<int>(i))};
               at += n;
             }
         L.mTermCount = at;
@@ -473,26 +472,24 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
     }
   if (L.mTermRanges.empty())
     {
-      L.mTermRanges.assign(mFrame.elements(mLevel - 1).size(), {-1, -1});
-      L.mLeadFirst.resize(L.mTermRanges.size());
+      L.mTermRanges.assign(mFrame.elements(mLevel - 1).size(), TermRange());
       // Room for every term a row can use (pages are touched only as the
       // terms are made).
       L.mTerms.reserve(mTermBound);
     }
   auto &R = L.mTermRanges[static_cast<size_t>(j)];
-  if (R.first < 0)
+  if (R.mBegin < 0)
     {
       // The array keeps its size from matrix to matrix: it is cleared once.
+      const auto &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
       const size_t first = L.mTermCount;
-      const size_t room = first + static_cast<size_t>(mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.len);
+      const size_t room = first + static_cast<size_t>(f.len);
       if (L.mTerms.size() < room) L.mTerms.resize(room);
       L.mTermCount = first + makeTerms(j, L.mTerms.data() + first);
-      R.first = static_cast<int>(first);
-      R.second = static_cast<int>(L.mTermCount);
-      L.mLeadFirst[static_cast<size_t>(j)] = leadFirst(j);
+      R = {static_cast<int>(first), static_cast<int>(L.mTermCount), f.monoms.data(), leadFirst(j)};
     }
   const Term *base = L.mTerms.data();
-  return {base + R.first, base + R.second};
+  return {base + R.mBegin, base + R.mEnd};
 }
 
 namespace {
@@ -627,20 +624,24 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
   P.mSupport = support(m);
   P.mLeadOnly = mPrevDegrees[static_cast<size_t>(j)] == mDegree;
   if (P.mLeadOnly) return;
-  // The products that may have a divisor (the others are dead: no entry),
-  // their slots fetched ahead of the lookups.
-  // Made ahead (one thread) or from the shared table or on first use.
+  // The syzygy's terms: made ahead (one thread), from the shared table
+  // (in parallel) or on first use.
   std::pair<const Term *, const Term *> terms;
-  if (!L.mTermRanges.empty() && L.mTermRanges[static_cast<size_t>(j)].first >= 0)
+  const int *monoms;
+  bool leadFirst = false;
+  if (!L.mTermRanges.empty() && L.mTermRanges[static_cast<size_t>(j)].mBegin >= 0)
     {
-      const auto &R = L.mTermRanges[static_cast<size_t>(j)];
-      terms = {L.mTerms.data() + R.first, L.mTerms.data() + R.second};
+      const TermRange &R = L.mTermRanges[static_cast<size_t>(j)];
+      terms = {L.mTerms.data() + R.mBegin, L.mTerms.data() + R.mEnd};
+      monoms = R.mMonoms;
+      leadFirst = R.mLeadFirst;
     }
   else
-    terms = syzygyTerms(L, j);
-  const bool leadFirst = !L.mTermRanges.empty() && L.mLeadFirst[static_cast<size_t>(j)] != 0;
-  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
-  const int *monoms = E.mSyzygy.monoms.data();
+    {
+      terms = syzygyTerms(L, j);
+      monoms = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.monoms.data();
+      if (!L.mTermRanges.empty()) leadFirst = L.mTermRanges[static_cast<size_t>(j)].mLeadFirst;
+    }
   const size_t slots = static_cast<size_t>(mSlots);
   // The reducer row of column c = q * lead(j) has q = c / lead(j): when the
   // syzygy's first term is lead(j) its product is c.  (Only where loadRow's
@@ -652,6 +653,8 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
       P.mPivotResidue = terms.first->mResidue;
       ++terms.first;
     }
+  // The products that may have a divisor (the others are dead: no entry),
+  // their slots fetched ahead of the lookups.
   const uint32_t hm = static_cast<uint32_t>(m[0]);
   const uint64_t sm = P.mSupport;
   const size_t nterms = static_cast<size_t>(terms.second - terms.first);

@@ -136,6 +136,15 @@ class F4Res
     int mIndex;         // in the syzygy
     int mComponent;     // its syzygies' range is mComponentRanges[mComponent]
   };
+  // Where the loading finds the terms of a syzygy of level L-1 (one place
+  // for what a row reads of its element).
+  struct TermRange
+  {
+    int mBegin = -1;  // in the loader's terms; -1: not made yet
+    int mEnd = -1;
+    const int *mMonoms = nullptr;  // the syzygy's monomials
+    bool mLeadFirst = false;       // the first is the element's lead term
+  };
   // A product of a row that may live: its hash, the variables of the
   // product and the first element of its component's range that may divide
   // it.
@@ -168,10 +177,7 @@ class F4Res
   {
     // Per element of level L-1: its terms' range in mTerms, made the first
     // time a row uses it (begin -1: not yet).
-    res_vector<std::pair<int, int>> mTermRanges;
-    // Per element of level L-1 whose terms are made: whether its syzygy
-    // starts with the element's lead term.
-    res_vector<char> mLeadFirst;
+    res_vector<TermRange> mTermRanges;
     res_vector<Term> mTerms;  // the first mTermCount
     size_t mTermCount = 0;
     Prepared mPrepared[2];
