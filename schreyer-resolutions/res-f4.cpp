@@ -360,7 +360,13 @@ void F4Res::makeMatrix()
           // Loading appends reducer rows: work on a copy of the row.
           Row r = row(k);
           loadRow(L, r, *cur);
-          row(k) = r;
+          // Field by field: each read back as it was stored (a wider read
+          // of the fresh stores waits for them to drain).
+          Row &to = row(k);
+          to.mColumns = r.mColumns;
+          to.mResidues = r.mResidues;
+          to.mLength = r.mLength;
+          to.mCoefficients = r.mCoefficients;
           if (k >= ns) mReducersLoaded++;
           std::swap(cur, next);
           if (!ahead && available(k + 1)) prepareRow(L, row(k + 1), *cur, pivot(k + 1));
