@@ -436,39 +436,6 @@ void F4Res::makeMatrix()
   releaseProducts();
 }
 
-size_t F4Res::makeTerms(int j, Term *out) const
-{
-  const ResPolynomial &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
-  if (f.len == 0) return 0;  // possibly without an array
-  const void *coeffs = mField.usable() ? mField.data(f.coeffs) : nullptr;
-  const size_t slots = static_cast<size_t>(mSlots);
-  const std::pair<int, int> *ranges = mComponentRanges.data();
-  auto body = [&](auto residue) {
-    const int *t = f.monoms.data();
-    size_t n = 0;
-    for (int i = 0; i < f.len; i++, t += slots)
-      {
-        const auto &K = ranges[static_cast<size_t>(t[1])];
-        if (K.first == K.second) continue;
-        Term &T = out[n++];
-        T.mSupport = support(t);
-        T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
-        T.mResidue = residue(i);
-        T.mIndex = i;
-        T.mComponent = t[1];
-      }
-    return n;
-  };
-  if (mField.kind() == ResResidueField::Tables)
-    {
-      // The usual field: the codes' residues straight from the table.
-      const int *codes = static_cast<const int *>(coeffs);
-      const int *exp = mField.residueTable();
-      return body([&](int i) { return static_cast<uint32_t>(exp[codes[i]]); });
-    }
-  return body([&](int i) { return mField.read(coeffs, static_cast<size_t>(i)); });
-}
-
 std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L, int j)
 {
   if (!mSharedTermRanges.empty())
@@ -613,7 +580,192 @@ inline void quotient(int *q, const int *m, const int *n, int slots)
 #endif
   for (int v = 0; v < slots; v++) q[v] = static_cast<int>(static_cast<uint32_t>(m[v]) - static_cast<uint32_t>(n[v]));
 }
+
+// The same for a fixed number E of fours of exponent words, unrolled
+// (E = 0: the forms above).  The fours start at word 2, the last one ending
+// at the last word (overlapping the one before unless the variables are a
+// multiple of four); see exponentFours.
+constexpr int kMaxExponentFours = 8;
+// E for a monomial of `slots` words: 4 to 32 variables, else 0.
+inline int exponentFours(int slots)
+{
+#if defined(__SSE2__)
+  const int nvars = slots - 2;
+  if (nvars >= 4 && nvars <= 4 * kMaxExponentFours) return (nvars + 3) / 4;
+#else
+  (void)slots;
+#endif
+  return 0;
+}
+
+// f(std::integral_constant<int, E>) for E = fours.
+template <typename F>
+inline decltype(auto) withExponentFours(int fours, F &&f)
+{
+  switch (fours)
+    {
+      case 3:
+        return f(std::integral_constant<int, 3>());
+      case 4:
+        return f(std::integral_constant<int, 4>());
+      case 5:
+        return f(std::integral_constant<int, 5>());
+      case 6:
+        return f(std::integral_constant<int, 6>());
+      case 7:
+        return f(std::integral_constant<int, 7>());
+      case 8:
+        return f(std::integral_constant<int, 8>());
+      default:
+        return f(std::integral_constant<int, 0>());
+    }
+}
+
+#if defined(__SSE2__)
+template <int E>
+inline int fourAt(int g, int slots)
+{
+  return g + 1 < E ? 2 + 4 * g : slots - 4;
+}
+#endif
+
+template <int E>
+inline bool isProductE(const int *q, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if constexpr (E > 0)
+    {
+      __m128i differ = _mm_setzero_si128();
+#pragma GCC unroll 8
+      for (int g = 0; g < E; g++)
+        {
+          const int v = fourAt<E>(g, slots);
+          differ = _mm_or_si128(differ, _mm_xor_si128(load4(q + v), _mm_add_epi32(load4(m + v), load4(t + v))));
+        }
+      return mask4(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xf;
+    }
+#endif
+  return isProduct(q, m, t, slots);
+}
+
+template <int E>
+inline void productE(int *p, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if constexpr (E > 0)
+    {
+      p[0] = static_cast<int>(static_cast<uint32_t>(m[0]) + static_cast<uint32_t>(t[0]));
+      p[1] = static_cast<int>(static_cast<uint32_t>(m[1]) + static_cast<uint32_t>(t[1]));
+#pragma GCC unroll 8
+      for (int g = 0; g < E; g++)
+        {
+          const int v = fourAt<E>(g, slots);
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
+        }
+      return;
+    }
+#endif
+  product(p, m, t, slots);
+}
+
+template <int E>
+inline bool dividesE(const int *n, const int *m, int slots)
+{
+#if defined(__SSE2__)
+  if constexpr (E > 0)
+    {
+      __m128i above = _mm_setzero_si128();
+#pragma GCC unroll 8
+      for (int g = 0; g < E; g++)
+        {
+          const int v = fourAt<E>(g, slots);
+          above = _mm_or_si128(above, _mm_cmpgt_epi32(load4(n + v), load4(m + v)));
+        }
+      return mask4(above) == 0;
+    }
+#endif
+  return divides(n, m, slots);
+}
+
+template <int E>
+inline void quotientE(int *q, const int *m, const int *n, int slots)
+{
+#if defined(__SSE2__)
+  if constexpr (E > 0)
+    {
+      q[0] = static_cast<int>(static_cast<uint32_t>(m[0]) - static_cast<uint32_t>(n[0]));
+      q[1] = static_cast<int>(static_cast<uint32_t>(m[1]) - static_cast<uint32_t>(n[1]));
+#pragma GCC unroll 8
+      for (int g = 0; g < E; g++)
+        {
+          const int v = fourAt<E>(g, slots);
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
+        }
+      return;
+    }
+#endif
+  quotient(q, m, n, slots);
+}
+
+#if defined(__SSE2__)
+// The variables of m (E > 0: at most 32, so no bit wraps).
+template <int E>
+inline uint64_t supportE(const int *m, int slots)
+{
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t s = 0;
+#pragma GCC unroll 8
+  for (int g = 0; g < E; g++)
+    {
+      const int v = fourAt<E>(g, slots);
+      const int zeros = mask4(_mm_cmpeq_epi32(load4(m + v), zero));
+      s |= static_cast<uint64_t>(~zeros & 0xf) << (v - 2);
+    }
+  return s;
+}
+#endif
 }  // namespace
+
+size_t F4Res::makeTerms(int j, Term *out) const
+{
+  const ResPolynomial &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
+  if (f.len == 0) return 0;  // possibly without an array
+  const void *coeffs = mField.usable() ? mField.data(f.coeffs) : nullptr;
+  const size_t slots = static_cast<size_t>(mSlots);
+  const std::pair<int, int> *ranges = mComponentRanges.data();
+  auto body = [&](auto residue) {
+    return withExponentFours(exponentFours(mSlots), [&](auto fours) {
+      constexpr int E = decltype(fours)::value;
+      const int *t = f.monoms.data();
+      size_t n = 0;
+      for (int i = 0; i < f.len; i++, t += slots)
+        {
+          const auto &K = ranges[static_cast<size_t>(t[1])];
+          if (K.first == K.second) continue;
+          Term &T = out[n++];
+#if defined(__SSE2__)
+          if constexpr (E > 0)
+            T.mSupport = supportE<E>(t, mSlots);
+          else
+#endif
+            T.mSupport = support(t);
+          T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
+          T.mResidue = residue(i);
+          T.mIndex = i;
+          T.mComponent = t[1];
+        }
+      return n;
+    });
+  };
+  if (mField.kind() == ResResidueField::Tables)
+    {
+      // The usual field: the codes' residues straight from the table.
+      const int *codes = static_cast<const int *>(coeffs);
+      const int *exp = mField.residueTable();
+      return body([&](int i) { return static_cast<uint32_t>(exp[codes[i]]); });
+    }
+  return body([&](int i) { return mField.read(coeffs, static_cast<size_t>(i)); });
+}
 
 bool F4Res::leadFirst(int j) const
 {
@@ -755,22 +907,25 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
           res[0] = P.mPivotResidue;
           n = 1;
         }
-      for (const Candidate *C = begin; C != end; ++C)
-        {
-          const int *t = C->mMonom;
-          const int k = t[1];
-          const int *found =
-              mColumnTable.find(C->mHash, [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); });
-          if (found == nullptr)
-            {
-              found = newColumn(L, m, t, C->mSupport, C->mFirst);
-              if (found == nullptr) continue;
-              mColumnTable.insert(C->mHash, found);
-            }
-          cols[n] = found[-1];
-          res[n] = C->mResidue;
-          n++;
-        }
+      withExponentFours(exponentFours(slots), [&](auto fours) {
+        constexpr int E = decltype(fours)::value;
+        for (const Candidate *C = begin; C != end; ++C)
+          {
+            const int *t = C->mMonom;
+            const int k = t[1];
+            const int *found =
+                mColumnTable.find(C->mHash, [&](const int *q) { return q[1] == k && isProductE<E>(q, m, t, slots); });
+            if (found == nullptr)
+              {
+                found = newColumnE<E>(L, m, t, C->mSupport, C->mFirst);
+                if (found == nullptr) continue;
+                mColumnTable.insert(C->mHash, found);
+              }
+            cols[n] = found[-1];
+            res[n] = C->mResidue;
+            n++;
+          }
+      });
       r.mColumns = cols;
       r.mResidues = res;
       r.mLength = n;
@@ -841,12 +996,18 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
 // again, and the matrix is spared their storage.
 int *F4Res::newColumn(Loader &L, const int *m, const int *t, uint64_t s, int first)
 {
+  return newColumnE<0>(L, m, t, s, first);
+}
+
+template <int E>
+int *F4Res::newColumnE(Loader &L, const int *m, const int *t, uint64_t s, int first)
+{
   const int slots = mSlots;
   int *c = L.mColumnMonomials.reserve(slots + 1) + 1;
-  product(c, m, t, slots);
+  productE<E>(c, m, t, slots);
   c[1] = t[1];
   int *q = L.mQuotients.reserve(slots + 1) + 1;
-  if (!findDivisor(c, q, s, first)) return nullptr;
+  if (!findDivisorE<E>(c, q, s, first)) return nullptr;
   L.mQuotients.intern(slots + 1);
   L.mColumnMonomials.intern(slots + 1);
   if (mParallelLoad)
@@ -873,7 +1034,10 @@ void F4Res::releaseProducts()
   mShards.clear();
 }
 
-bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
+bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first) { return findDivisorE<0>(m, q, s, first); }
+
+template <int E>
+bool F4Res::findDivisorE(const int *m, int *q, uint64_t s, int first)
 {
   const int k = m[1];
   const auto &K = mComponentRanges[static_cast<size_t>(k)];
@@ -886,8 +1050,8 @@ bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
       // A divisor's variables are among m's.
       if ((sup[i] & ~s) != 0) continue;
       const int *n = mDivisorMonomials.data() + static_cast<size_t>(i) * static_cast<size_t>(slots);
-      if (!divides(n, m, slots)) continue;
-      quotient(q, m, n, slots);
+      if (!dividesE<E>(n, m, slots)) continue;
+      quotientE<E>(q, m, n, slots);
       q[1] = i;
       return true;
     }

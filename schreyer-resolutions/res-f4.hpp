@@ -269,11 +269,16 @@ class F4Res
   // m * t is not in the table: its column, with its slot set, and its
   // reducer row; null when it has no divisor.
   int *newColumn(Loader &L, const int *m, const int *t, uint64_t s, int first);
+  // The same for monomials of E fours of exponent words (0: any).
+  template <int E>
+  int *newColumnE(Loader &L, const int *m, const int *t, uint64_t s, int first);
   // After the columns are sorted the table goes.
   void releaseProducts();
   // The divisor of lowest index in m's component's range, from `first` on
   // (s: m's variables); q = the quotient, component the divisor.
   bool findDivisor(const int *m, int *q, uint64_t s, int first);
+  template <int E>
+  bool findDivisorE(const int *m, int *q, uint64_t s, int first);
   void reorderColumns();
   void gaussReduce();
   void gaussReduceRow(size_t i, ElementArray &dense);
