@@ -347,8 +347,10 @@ void F4Res::makeMatrix()
       const size_t ns = mSyzygyRows.size();
       auto available = [&](size_t k) { return k < ns || k - ns < mReducerRows.size(); };
       auto row = [&](size_t k) -> Row & { return k < ns ? mSyzygyRows[k] : mReducerRows[k - ns]; };
-      // A reducer row's column is its position.
-      auto pivot = [&](size_t k) { return k < ns ? -1 : static_cast<int>(k - ns); };
+      // A reducer row's column is its position (given where loadRow's
+      // common case takes it: residues, no signs).
+      const bool pivots = mField.usable() && mRing.skewInfo() == nullptr;
+      auto pivot = [&](size_t k) { return k < ns || !pivots ? -1 : static_cast<int>(k - ns); };
       Prepared *cur = &L.mPrepared[0];
       Prepared *next = &L.mPrepared[1];
       if (available(0)) prepareRow(L, row(0), *cur, pivot(0));
@@ -779,7 +781,13 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
   const int j = m[1];
   P.mCount = 0;
   P.mPivot = -1;
-  P.mSupport = support(m);
+  P.mSupport = withExponentFours(exponentFours(mSlots), [&](auto fours) {
+    constexpr int E = decltype(fours)::value;
+#if defined(__SSE2__)
+    if constexpr (E > 0) return supportE<E>(m, mSlots);
+#endif
+    return support(m);
+  });
   P.mLeadOnly = mPrevDegrees[static_cast<size_t>(j)] == mDegree;
   if (P.mLeadOnly) return;
   // The syzygy's terms: made ahead (one thread), from the shared table
@@ -803,9 +811,9 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
   const size_t slots = static_cast<size_t>(mSlots);
   // The reducer row of column c = q * lead(j) has q = c / lead(j): when the
   // syzygy's first term is lead(j) its product is c.  (Only where loadRow's
-  // common case takes it: residues, one table, no signs.)
-  if (pivot >= 0 && leadFirst && terms.first != terms.second && terms.first->mIndex == 0 && mField.usable() &&
-      mShards.empty() && mRing.skewInfo() == nullptr)
+  // common case takes it, which the caller knows: residues, one table, no
+  // signs.)
+  if (pivot >= 0 && leadFirst && terms.first != terms.second && terms.first->mIndex == 0)
     {
       P.mPivot = pivot;
       P.mPivotResidue = terms.first->mResidue;

@@ -204,8 +204,8 @@ class F4Res
   // Enough shards that threads seldom meet at one lock.
   static constexpr int kShardBits = 10;
   void makeMatrix();
-  // pivot: the column a reducer row was made for (-1: an S-pair row, or
-  // not known).
+  // pivot: the column a reducer row was made for, when loading on one
+  // thread in loadRow's common case (prime field, no signs); else -1.
   void prepareRow(Loader &L, const Row &r, Prepared &P, int pivot = -1);
   void loadRow(Loader &L, Row &r, const Prepared &P);
   void loadRow(Loader &L, Row &r);
