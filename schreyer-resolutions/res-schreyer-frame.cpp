@@ -260,6 +260,16 @@ void SchreyerFrame::idealQuotientGenerators(int lev, int begin, int elem, Quotie
       G.mOffsets.push_back(at);
       G.mCandidates.push_back({nullptr, degree});
     }
+  // One candidate (the usual case in sparse frames) is its own minimal
+  // generator, none has none: no sort, no divisibility test.
+  if (G.mCandidates.size() <= 1)
+    {
+      if (G.mCandidates.empty()) return;
+      const int *vp = space.data() + G.mOffsets[0];
+      G.mVarpowers.insert(G.mVarpowers.end(), vp, vp + 2 * vp[0] + 1);
+      G.mDegrees.push_back(G.mCandidates[0].mDegree);
+      return;
+    }
   G.mList.clear();
   for (size_t k = 0; k < G.mCandidates.size(); k++)
     {
