@@ -345,7 +345,8 @@ void F4Res::makeMatrix()
       // row's products are classified (and their slots fetched) while the
       // row before it is loaded.
       const size_t ns = mSyzygyRows.size();
-      auto available = [&](size_t k) { return k < ns || k - ns < mReducerRows.size(); };
+      // Rows [0, total) exist: the S-pair rows, then the reducer rows so far.
+      size_t total = ns + mReducerRows.size();
       auto row = [&](size_t k) -> Row & { return k < ns ? mSyzygyRows[k] : mReducerRows[k - ns]; };
       // A reducer row's column is its position (given where loadRow's
       // common case takes it: residues, no signs).
@@ -353,15 +354,16 @@ void F4Res::makeMatrix()
       auto pivot = [&](size_t k) { return k < ns || !pivots ? -1 : static_cast<int>(k - ns); };
       Prepared *cur = &L.mPrepared[0];
       Prepared *next = &L.mPrepared[1];
-      if (available(0)) prepareRow(L, row(0), *cur, pivot(0));
-      for (size_t k = 0; available(k); k++)
+      if (total > 0) prepareRow(L, row(0), *cur, pivot(0));
+      for (size_t k = 0; k < total; k++)
         {
-          const bool ahead = available(k + 1);
-          if (available(k + 2)) __builtin_prefetch(row(k + 2).mLeadMonomial);
+          const bool ahead = k + 1 < total;
+          if (k + 2 < total) __builtin_prefetch(row(k + 2).mLeadMonomial);
           if (ahead) prepareRow(L, row(k + 1), *next, pivot(k + 1));
           // Loading appends reducer rows: work on a copy of the row.
           Row r = row(k);
           loadRow(L, r, *cur);
+          total = ns + mReducerRows.size();
           // Field by field: each read back as it was stored (a wider read
           // of the fresh stores waits for them to drain).
           Row &to = row(k);
@@ -369,10 +371,10 @@ void F4Res::makeMatrix()
           to.mResidues = r.mResidues;
           to.mLength = r.mLength;
           to.mCoefficients = r.mCoefficients;
-          if (k >= ns) mReducersLoaded++;
           std::swap(cur, next);
-          if (!ahead && available(k + 1)) prepareRow(L, row(k + 1), *cur, pivot(k + 1));
+          if (!ahead && k + 1 < total) prepareRow(L, row(k + 1), *cur, pivot(k + 1));
         }
+      mReducersLoaded = mReducerRows.size();
       reorderColumns();
       releaseProducts();
       return;
