@@ -1072,8 +1072,12 @@ void F4Res::reorderColumns()
 {
   // The columns without the holes of a parallel load.
   const size_t nAll = mColumnMonomials.size();
-  size_t n = 0;
-  for (size_t i = 0; i < nAll; i++) n += mColumnMonomials[i] != nullptr;
+  size_t n = nAll;
+  if (mParallelLoad)
+    {
+      n = 0;
+      for (size_t i = 0; i < nAll; i++) n += mColumnMonomials[i] != nullptr;
+    }
   const bool holes = n != nAll;
   if (holes)
     {
