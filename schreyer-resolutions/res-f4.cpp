@@ -943,22 +943,25 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
       L.mResidues.commit(static_cast<size_t>(n));
       return;
     }
-  for (const Candidate &C : Range<const Candidate>(begin, end))
-    {
-      int c = processMonomialProduct(L, m, C.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
-      if (c < 0) continue;
-      cols[n] = c;
-      if (residues)
-        {
-          uint32_t a = C.mResidue;
-          res[n] = (sign > 0 || a == 0) ? a : p - a;
-        }
-      else if (sign > 0)
-        V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
-      else
-        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
-      n++;
-    }
+  withExponentFours(exponentFours(mSlots), [&](auto fours) {
+    constexpr int E = decltype(fours)::value;
+    for (const Candidate &C : Range<const Candidate>(begin, end))
+      {
+        int c = processMonomialProductE<E>(L, m, C.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
+        if (c < 0) continue;
+        cols[n] = c;
+        if (residues)
+          {
+            uint32_t a = C.mResidue;
+            res[n] = (sign > 0 || a == 0) ? a : p - a;
+          }
+        else if (sign > 0)
+          V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
+        else
+          V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
+        n++;
+      }
+  });
   r.mColumns = cols;
   r.mResidues = res;
   r.mLength = n;
@@ -969,6 +972,13 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
 int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
                                   int &sign)
 {
+  return processMonomialProductE<0>(L, m, t, h, s, first, sign);
+}
+
+template <int E>
+int F4Res::processMonomialProductE(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
+                                   int &sign)
+{
   sign = 1;
   const int k = t[1];
   if (const SkewMultiplication *skew = mRing.skewInfo())
@@ -978,12 +988,12 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
       if (sign == 0) return -1;
     }
   const int slots = mSlots;
-  auto equal = [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); };
+  auto equal = [&](const int *q) { return q[1] == k && isProductE<E>(q, m, t, slots); };
   if (!mParallelLoad)
     {
       const int *found = mColumnTable.find(h, equal);
       if (found != nullptr) return found[-1];
-      const int *c = newColumn(L, m, t, s, first);
+      const int *c = newColumnE<E>(L, m, t, s, first);
       if (c == nullptr) return -1;
       mColumnTable.insert(h, c);
       return c[-1];
@@ -994,7 +1004,7 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
   tbb::spin_mutex::scoped_lock lock(S.mLock);
   const int *found = S.mTable.find(h, equal);
   if (found != nullptr) return found[-1];
-  const int *c = newColumn(L, m, t, s, first);
+  const int *c = newColumnE<E>(L, m, t, s, first);
   if (c == nullptr) return -1;
   S.mTable.insert(h, c);
   return c[-1];

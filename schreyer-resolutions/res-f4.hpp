@@ -238,6 +238,10 @@ class F4Res
   // none (or, in a skew ring, vanishes).
   int processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
                              int &sign);
+  // The same for monomials of E fours of exponent words (0: any).
+  template <int E>
+  int processMonomialProductE(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
+                              int &sign);
   // The variables (mod 64) with a nonzero exponent in m.
   uint64_t support(const int *m) const
   {
