@@ -608,6 +608,10 @@ inline decltype(auto) withExponentFours(int fours, F &&f)
 {
   switch (fours)
     {
+      case 1:
+        return f(std::integral_constant<int, 1>());
+      case 2:
+        return f(std::integral_constant<int, 2>());
       case 3:
         return f(std::integral_constant<int, 3>());
       case 4:

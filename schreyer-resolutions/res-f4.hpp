@@ -175,8 +175,9 @@ class F4Res
   // created, numbered from a shared counter.
   struct Loader
   {
-    // Per element of level L-1: its terms' range in mTerms, made the first
-    // time a row uses it (begin -1: not yet).
+    // Per element of level L-1: its terms' range in mTerms, made ahead
+    // (one thread, degree d-1) or the first time a row uses it (begin -1:
+    // not yet).
     res_vector<TermRange> mTermRanges;
     res_vector<Term> mTerms;  // the first mTermCount
     size_t mTermCount = 0;

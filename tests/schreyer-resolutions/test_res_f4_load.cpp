@@ -70,7 +70,7 @@ struct ParallelLoads
 TEST(FrameLoad, OneThreadAgreesWithParallelLoad)
 {
   ParallelLoads parallel;
-  for (int n : {3, 6, 9, 10, 11, 12, 13, 30, 32, 33, 40})
+  for (int n : {3, 4, 6, 8, 9, 10, 11, 12, 13, 30, 32, 33, 40})
     {
       std::vector<std::string> names;
       for (int i = 0; i < n; i++) names.push_back("x" + std::to_string(i));
