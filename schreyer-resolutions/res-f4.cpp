@@ -294,28 +294,61 @@ void F4Res::makeMatrix()
       // One thread loads: the loader made first, whichever thread made it
       // (an F4Res may serve fills on several threads in turn).
       Loader &L = mLoaders.empty() ? mLoaders.local() : *mLoaders.begin();
+      // The terms of the syzygies of degree d-1 of level L-1 (those most
+      // rows use), in one pass over the level in order: the syzygies'
+      // monomials are read as they lie, where rows, reducer rows above all,
+      // would take them in no order.  Those of lower degrees (fewer of them
+      // used) are made on first use.
+      {
+        const auto &prev = mFrame.elements(mLevel - 1);
+        L.mTermRanges.assign(prev.size(), TermRange());
+        // The array keeps its size from matrix to matrix: it is cleared once.
+        if (L.mTerms.size() < mTermBound) L.mTerms.resize(mTermBound);
+        size_t at = 0;
+        for (size_t i = 0; i < prev.size(); i++)
+          if (prev[i].mDegree == mDegree - 1)
+            {
+              const size_t n = makeTerms(static_cast<int>(i), L.mTerms.data() + at);
+              L.mTermRanges[i] = {static_cast<int>(at), static_cast<int>(at + n), prev[i].mSyzygy.monoms.data(),
+                                  leadFirst(static_cast<int>(i))};
+              at += n;
+            }
+        L.mTermCount = at;
+      }
       // The S-pair rows, then the reducer rows as loading appends them; each
       // row's products are classified (and their slots fetched) while the
       // row before it is loaded.
       const size_t ns = mSyzygyRows.size();
-      auto available = [&](size_t k) { return k < ns || k - ns < mReducerRows.size(); };
+      // Rows [0, total) exist: the S-pair rows, then the reducer rows so far.
+      size_t total = ns + mReducerRows.size();
       auto row = [&](size_t k) -> Row & { return k < ns ? mSyzygyRows[k] : mReducerRows[k - ns]; };
+      // A reducer row's column is its position (given where loadRow's
+      // common case takes it: residues, no signs).
+      const bool pivots = mField.usable() && mRing.skewInfo() == nullptr;
+      auto pivot = [&](size_t k) { return k < ns || !pivots ? -1 : static_cast<int>(k - ns); };
       Prepared *cur = &L.mPrepared[0];
       Prepared *next = &L.mPrepared[1];
-      if (available(0)) prepareRow(L, row(0), *cur);
-      for (size_t k = 0; available(k); k++)
+      if (total > 0) prepareRow(L, row(0), *cur, pivot(0));
+      for (size_t k = 0; k < total; k++)
         {
-          const bool ahead = available(k + 1);
-          if (available(k + 2)) __builtin_prefetch(row(k + 2).mLeadMonomial);
-          if (ahead) prepareRow(L, row(k + 1), *next);
+          const bool ahead = k + 1 < total;
+          if (k + 2 < total) __builtin_prefetch(row(k + 2).mLeadMonomial);
+          if (ahead) prepareRow(L, row(k + 1), *next, pivot(k + 1));
           // Loading appends reducer rows: work on a copy of the row.
           Row r = row(k);
           loadRow(L, r, *cur);
-          row(k) = r;
-          if (k >= ns) mReducersLoaded++;
+          total = ns + mReducerRows.size();
+          // Field by field: each read back as it was stored (a wider read
+          // of the fresh stores waits for them to drain).
+          Row &to = row(k);
+          to.mColumns = r.mColumns;
+          to.mResidues = r.mResidues;
+          to.mLength = r.mLength;
+          to.mCoefficients = r.mCoefficients;
           std::swap(cur, next);
-          if (!ahead && available(k + 1)) prepareRow(L, row(k + 1), *cur);
+          if (!ahead && k + 1 < total) prepareRow(L, row(k + 1), *cur, pivot(k + 1));
         }
+      mReducersLoaded = mReducerRows.size();
       reorderColumns();
       releaseProducts();
       return;
@@ -381,29 +414,6 @@ void F4Res::makeMatrix()
   releaseProducts();
 }
 
-size_t F4Res::makeTerms(int j, Term *out) const
-{
-  const ResPolynomial &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
-  if (f.len == 0) return 0;  // possibly without an array
-  const bool residues = mField.usable();
-  const void *coeffs = residues ? mField.data(f.coeffs) : nullptr;
-  const size_t slots = static_cast<size_t>(mSlots);
-  size_t n = 0;
-  for (int i = 0; i < f.len; i++)
-    {
-      const int *t = f.monoms.data() + static_cast<size_t>(i) * slots;
-      const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
-      if (K.first == K.second) continue;
-      Term &T = out[n++];
-      T.mSupport = support(t);
-      T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
-      T.mResidue = residues ? mField.read(coeffs, static_cast<size_t>(i)) : 0;
-      T.mIndex = i;
-      T.mComponent = t[1];
-    }
-  return n;
-}
-
 std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L, int j)
 {
   if (!mSharedTermRanges.empty())
@@ -413,24 +423,24 @@ std::pair<const F4Res::Term *, const F4Res::Term *> F4Res::syzygyTerms(Loader &L
     }
   if (L.mTermRanges.empty())
     {
-      L.mTermRanges.assign(mFrame.elements(mLevel - 1).size(), {-1, -1});
+      L.mTermRanges.assign(mFrame.elements(mLevel - 1).size(), TermRange());
       // Room for every term a row can use (pages are touched only as the
       // terms are made).
       L.mTerms.reserve(mTermBound);
     }
   auto &R = L.mTermRanges[static_cast<size_t>(j)];
-  if (R.first < 0)
+  if (R.mBegin < 0)
     {
       // The array keeps its size from matrix to matrix: it is cleared once.
+      const auto &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
       const size_t first = L.mTermCount;
-      const size_t room = first + static_cast<size_t>(mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.len);
+      const size_t room = first + static_cast<size_t>(f.len);
       if (L.mTerms.size() < room) L.mTerms.resize(room);
       L.mTermCount = first + makeTerms(j, L.mTerms.data() + first);
-      R.first = static_cast<int>(first);
-      R.second = static_cast<int>(L.mTermCount);
+      R = {static_cast<int>(first), static_cast<int>(L.mTermCount), f.monoms.data(), leadFirst(j)};
     }
   const Term *base = L.mTerms.data();
-  return {base + R.first, base + R.second};
+  return {base + R.mBegin, base + R.mEnd};
 }
 
 namespace {
@@ -499,6 +509,23 @@ inline void copyMonomial(int *p, const int *m, int slots)
   for (int v = 0; v < slots; v++) p[v] = m[v];
 }
 
+// Whether a and b agree in every word.
+inline bool sameMonomial(const int *a, const int *b, int slots)
+{
+#if defined(__SSE2__)
+  if (slots >= 4)
+    {
+      auto same = [&](int v) { return mask4(_mm_cmpeq_epi32(load4(a + v), load4(b + v))) == 0xf; };
+      for (int v = 0; v + 4 < slots; v += 4)
+        if (!same(v)) return false;
+      return same(slots - 4);
+    }
+#endif
+  for (int v = 0; v < slots; v++)
+    if (a[v] != b[v]) return false;
+  return true;
+}
+
 // Whether n's exponents are at most m's (words 2 .. slots-1).
 inline bool divides(const int *n, const int *m, int slots)
 {
@@ -531,21 +558,249 @@ inline void quotient(int *q, const int *m, const int *n, int slots)
 #endif
   for (int v = 0; v < slots; v++) q[v] = static_cast<int>(static_cast<uint32_t>(m[v]) - static_cast<uint32_t>(n[v]));
 }
+
+// The same for a fixed number E of fours of exponent words, unrolled
+// (E = 0: the forms above).  The fours start at word 2, the last one ending
+// at the last word (overlapping the one before unless the variables are a
+// multiple of four); see exponentFours.
+constexpr int kMaxExponentFours = 8;
+// E for a monomial of `slots` words: 4 to 32 variables, else 0.
+inline int exponentFours(int slots)
+{
+#if defined(__SSE2__)
+  const int nvars = slots - 2;
+  if (nvars >= 4 && nvars <= 4 * kMaxExponentFours) return (nvars + 3) / 4;
+#else
+  (void)slots;
+#endif
+  return 0;
+}
+
+// f(std::integral_constant<int, E>) for E = fours.
+template <typename F>
+inline decltype(auto) withExponentFours(int fours, F &&f)
+{
+  switch (fours)
+    {
+      case 1:
+        return f(std::integral_constant<int, 1>());
+      case 2:
+        return f(std::integral_constant<int, 2>());
+      case 3:
+        return f(std::integral_constant<int, 3>());
+      case 4:
+        return f(std::integral_constant<int, 4>());
+      case 5:
+        return f(std::integral_constant<int, 5>());
+      case 6:
+        return f(std::integral_constant<int, 6>());
+      case 7:
+        return f(std::integral_constant<int, 7>());
+      case 8:
+        return f(std::integral_constant<int, 8>());
+      default:
+        return f(std::integral_constant<int, 0>());
+    }
+}
+
+#if defined(__SSE2__)
+template <int E>
+inline int fourAt(int g, int slots)
+{
+  return g + 1 < E ? 2 + 4 * g : slots - 4;
+}
+#endif
+
+template <int E>
+inline bool isProductE(const int *q, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if constexpr (E > 0)
+    {
+      __m128i differ = _mm_setzero_si128();
+#pragma GCC unroll 8
+      for (int g = 0; g < E; g++)
+        {
+          const int v = fourAt<E>(g, slots);
+          differ = _mm_or_si128(differ, _mm_xor_si128(load4(q + v), _mm_add_epi32(load4(m + v), load4(t + v))));
+        }
+      return mask4(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xf;
+    }
+#endif
+  return isProduct(q, m, t, slots);
+}
+
+template <int E>
+inline void productE(int *p, const int *m, const int *t, int slots)
+{
+#if defined(__SSE2__)
+  if constexpr (E > 0)
+    {
+      p[0] = static_cast<int>(static_cast<uint32_t>(m[0]) + static_cast<uint32_t>(t[0]));
+      p[1] = static_cast<int>(static_cast<uint32_t>(m[1]) + static_cast<uint32_t>(t[1]));
+#pragma GCC unroll 8
+      for (int g = 0; g < E; g++)
+        {
+          const int v = fourAt<E>(g, slots);
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(p + v), _mm_add_epi32(load4(m + v), load4(t + v)));
+        }
+      return;
+    }
+#endif
+  product(p, m, t, slots);
+}
+
+template <int E>
+inline bool dividesE(const int *n, const int *m, int slots)
+{
+#if defined(__SSE2__)
+  if constexpr (E > 0)
+    {
+      __m128i above = _mm_setzero_si128();
+#pragma GCC unroll 8
+      for (int g = 0; g < E; g++)
+        {
+          const int v = fourAt<E>(g, slots);
+          above = _mm_or_si128(above, _mm_cmpgt_epi32(load4(n + v), load4(m + v)));
+        }
+      return mask4(above) == 0;
+    }
+#endif
+  return divides(n, m, slots);
+}
+
+template <int E>
+inline void quotientE(int *q, const int *m, const int *n, int slots)
+{
+#if defined(__SSE2__)
+  if constexpr (E > 0)
+    {
+      q[0] = static_cast<int>(static_cast<uint32_t>(m[0]) - static_cast<uint32_t>(n[0]));
+      q[1] = static_cast<int>(static_cast<uint32_t>(m[1]) - static_cast<uint32_t>(n[1]));
+#pragma GCC unroll 8
+      for (int g = 0; g < E; g++)
+        {
+          const int v = fourAt<E>(g, slots);
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(q + v), _mm_sub_epi32(load4(m + v), load4(n + v)));
+        }
+      return;
+    }
+#endif
+  quotient(q, m, n, slots);
+}
+
+#if defined(__SSE2__)
+// The variables of m (E > 0: at most 32, so no bit wraps).
+template <int E>
+inline uint64_t supportE(const int *m, int slots)
+{
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t s = 0;
+#pragma GCC unroll 8
+  for (int g = 0; g < E; g++)
+    {
+      const int v = fourAt<E>(g, slots);
+      const int zeros = mask4(_mm_cmpeq_epi32(load4(m + v), zero));
+      s |= static_cast<uint64_t>(~zeros & 0xf) << (v - 2);
+    }
+  return s;
+}
+#endif
 }  // namespace
 
-void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
+size_t F4Res::makeTerms(int j, Term *out) const
+{
+  const ResPolynomial &f = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy;
+  if (f.len == 0) return 0;  // possibly without an array
+  const void *coeffs = mField.usable() ? mField.data(f.coeffs) : nullptr;
+  const size_t slots = static_cast<size_t>(mSlots);
+  const std::pair<int, int> *ranges = mComponentRanges.data();
+  auto body = [&](auto residue) {
+    return withExponentFours(exponentFours(mSlots), [&](auto fours) {
+      constexpr int E = decltype(fours)::value;
+      const int *t = f.monoms.data();
+      size_t n = 0;
+      for (int i = 0; i < f.len; i++, t += slots)
+        {
+          const auto &K = ranges[static_cast<size_t>(t[1])];
+          if (K.first == K.second) continue;
+          Term &T = out[n++];
+#if defined(__SSE2__)
+          if constexpr (E > 0)
+            T.mSupport = supportE<E>(t, mSlots);
+          else
+#endif
+            T.mSupport = support(t);
+          T.mHash = static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
+          T.mResidue = residue(i);
+          T.mIndex = i;
+          T.mComponent = t[1];
+        }
+      return n;
+    });
+  };
+  if (mField.kind() == ResResidueField::Tables)
+    {
+      // The usual field: the codes' residues straight from the table.
+      const int *codes = static_cast<const int *>(coeffs);
+      const int *exp = mField.residueTable();
+      return body([&](int i) { return static_cast<uint32_t>(exp[codes[i]]); });
+    }
+  return body([&](int i) { return mField.read(coeffs, static_cast<size_t>(i)); });
+}
+
+bool F4Res::leadFirst(int j) const
+{
+  const auto &E = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)];
+  return E.mSyzygy.len > 0 && sameMonomial(E.mSyzygy.monoms.data(), E.mMonom, mSlots);
+}
+
+void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
 {
   const int *m = r.mLeadMonomial;
   const int j = m[1];
   P.mCount = 0;
-  P.mSupport = support(m);
+  P.mPivot = -1;
+  P.mSupport = withExponentFours(exponentFours(mSlots), [&](auto fours) {
+    constexpr int E = decltype(fours)::value;
+#if defined(__SSE2__)
+    if constexpr (E > 0) return supportE<E>(m, mSlots);
+#endif
+    return support(m);
+  });
   P.mLeadOnly = mPrevDegrees[static_cast<size_t>(j)] == mDegree;
   if (P.mLeadOnly) return;
+  // The syzygy's terms: made ahead (one thread), from the shared table
+  // (in parallel) or on first use.
+  std::pair<const Term *, const Term *> terms;
+  const int *monoms;
+  bool leadFirst = false;
+  if (!L.mTermRanges.empty() && L.mTermRanges[static_cast<size_t>(j)].mBegin >= 0)
+    {
+      const TermRange &R = L.mTermRanges[static_cast<size_t>(j)];
+      terms = {L.mTerms.data() + R.mBegin, L.mTerms.data() + R.mEnd};
+      monoms = R.mMonoms;
+      leadFirst = R.mLeadFirst;
+    }
+  else
+    {
+      terms = syzygyTerms(L, j);
+      monoms = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.monoms.data();
+      if (!L.mTermRanges.empty()) leadFirst = L.mTermRanges[static_cast<size_t>(j)].mLeadFirst;
+    }
+  const size_t slots = static_cast<size_t>(mSlots);
+  // The reducer row of column c = q * lead(j) has q = c / lead(j): when the
+  // syzygy's first term is lead(j) its product is c.  (Only where loadRow's
+  // common case takes it, which the caller knows: residues, one table, no
+  // signs.)
+  if (pivot >= 0 && leadFirst && terms.first != terms.second && terms.first->mIndex == 0)
+    {
+      P.mPivot = pivot;
+      P.mPivotResidue = terms.first->mResidue;
+      ++terms.first;
+    }
   // The products that may have a divisor (the others are dead: no entry),
   // their slots fetched ahead of the lookups.
-  auto terms = syzygyTerms(L, j);
-  const int *monoms = mFrame.elements(mLevel - 1)[static_cast<size_t>(j)].mSyzygy.monoms.data();
-  const size_t slots = static_cast<size_t>(mSlots);
   const uint32_t hm = static_cast<uint32_t>(m[0]);
   const uint64_t sm = P.mSupport;
   const size_t nterms = static_cast<size_t>(terms.second - terms.first);
@@ -623,8 +878,9 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
   // Products only create columns (and append reducer rows): the room
   // reserved here stays this row's.
   const size_t len = P.mCount;
-  int *cols = L.mColumns.reserve(len);
-  uint32_t *res = residues ? L.mResidues.reserve(len) : nullptr;
+  const size_t room = len + (P.mPivot >= 0 ? 1 : 0);
+  int *cols = L.mColumns.reserve(room);
+  uint32_t *res = residues ? L.mResidues.reserve(room) : nullptr;
   const uint32_t p = mField.characteristic();
   const ResPolynomial &f = E.mSyzygy;
   int n = 0;
@@ -633,22 +889,31 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
     {
       // The common case, its lookups here: one table, every sign 1.
       const int slots = mSlots;
-      for (const Candidate *C = begin; C != end; ++C)
+      if (P.mPivot >= 0)
         {
-          const int *t = C->mMonom;
-          const int k = t[1];
-          const int *found =
-              mColumnTable.find(C->mHash, [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); });
-          if (found == nullptr)
-            {
-              found = newColumn(L, m, t, C->mSupport, C->mFirst);
-              if (found == nullptr) continue;
-              mColumnTable.insert(C->mHash, found);
-            }
-          cols[n] = found[-1];
-          res[n] = C->mResidue;
-          n++;
+          cols[0] = P.mPivot;
+          res[0] = P.mPivotResidue;
+          n = 1;
         }
+      withExponentFours(exponentFours(slots), [&](auto fours) {
+        constexpr int E = decltype(fours)::value;
+        for (const Candidate *C = begin; C != end; ++C)
+          {
+            const int *t = C->mMonom;
+            const int k = t[1];
+            const int *found =
+                mColumnTable.find(C->mHash, [&](const int *q) { return q[1] == k && isProductE<E>(q, m, t, slots); });
+            if (found == nullptr)
+              {
+                found = newColumnE<E>(L, m, t, C->mSupport, C->mFirst);
+                if (found == nullptr) continue;
+                mColumnTable.insert(C->mHash, found);
+              }
+            cols[n] = found[-1];
+            res[n] = C->mResidue;
+            n++;
+          }
+      });
       r.mColumns = cols;
       r.mResidues = res;
       r.mLength = n;
@@ -656,22 +921,25 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
       L.mResidues.commit(static_cast<size_t>(n));
       return;
     }
-  for (const Candidate &C : Range<const Candidate>(begin, end))
-    {
-      int c = processMonomialProduct(L, m, C.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
-      if (c < 0) continue;
-      cols[n] = c;
-      if (residues)
-        {
-          uint32_t a = C.mResidue;
-          res[n] = (sign > 0 || a == 0) ? a : p - a;
-        }
-      else if (sign > 0)
-        V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
-      else
-        V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
-      n++;
-    }
+  withExponentFours(exponentFours(mSlots), [&](auto fours) {
+    constexpr int E = decltype(fours)::value;
+    for (const Candidate &C : Range<const Candidate>(begin, end))
+      {
+        int c = processMonomialProductE<E>(L, m, C.mMonom, C.mHash, C.mSupport, C.mFirst, sign);
+        if (c < 0) continue;
+        cols[n] = c;
+        if (residues)
+          {
+            uint32_t a = C.mResidue;
+            res[n] = (sign > 0 || a == 0) ? a : p - a;
+          }
+        else if (sign > 0)
+          V.pushBackElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
+        else
+          V.pushBackNegatedElement(r.mCoefficients, f.coeffs, static_cast<size_t>(C.mIndex));
+        n++;
+      }
+  });
   r.mColumns = cols;
   r.mResidues = res;
   r.mLength = n;
@@ -682,6 +950,13 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
 int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
                                   int &sign)
 {
+  return processMonomialProductE<0>(L, m, t, h, s, first, sign);
+}
+
+template <int E>
+int F4Res::processMonomialProductE(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
+                                   int &sign)
+{
   sign = 1;
   const int k = t[1];
   if (const SkewMultiplication *skew = mRing.skewInfo())
@@ -691,12 +966,12 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
       if (sign == 0) return -1;
     }
   const int slots = mSlots;
-  auto equal = [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); };
+  auto equal = [&](const int *q) { return q[1] == k && isProductE<E>(q, m, t, slots); };
   if (!mParallelLoad)
     {
       const int *found = mColumnTable.find(h, equal);
       if (found != nullptr) return found[-1];
-      const int *c = newColumn(L, m, t, s, first);
+      const int *c = newColumnE<E>(L, m, t, s, first);
       if (c == nullptr) return -1;
       mColumnTable.insert(h, c);
       return c[-1];
@@ -707,7 +982,7 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
   tbb::spin_mutex::scoped_lock lock(S.mLock);
   const int *found = S.mTable.find(h, equal);
   if (found != nullptr) return found[-1];
-  const int *c = newColumn(L, m, t, s, first);
+  const int *c = newColumnE<E>(L, m, t, s, first);
   if (c == nullptr) return -1;
   S.mTable.insert(h, c);
   return c[-1];
@@ -719,12 +994,18 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
 // again, and the matrix is spared their storage.
 int *F4Res::newColumn(Loader &L, const int *m, const int *t, uint64_t s, int first)
 {
+  return newColumnE<0>(L, m, t, s, first);
+}
+
+template <int E>
+int *F4Res::newColumnE(Loader &L, const int *m, const int *t, uint64_t s, int first)
+{
   const int slots = mSlots;
   int *c = L.mColumnMonomials.reserve(slots + 1) + 1;
-  product(c, m, t, slots);
+  productE<E>(c, m, t, slots);
   c[1] = t[1];
   int *q = L.mQuotients.reserve(slots + 1) + 1;
-  if (!findDivisor(c, q, s, first)) return nullptr;
+  if (!findDivisorE<E>(c, q, s, first)) return nullptr;
   L.mQuotients.intern(slots + 1);
   L.mColumnMonomials.intern(slots + 1);
   if (mParallelLoad)
@@ -751,7 +1032,10 @@ void F4Res::releaseProducts()
   mShards.clear();
 }
 
-bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
+bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first) { return findDivisorE<0>(m, q, s, first); }
+
+template <int E>
+bool F4Res::findDivisorE(const int *m, int *q, uint64_t s, int first)
 {
   const int k = m[1];
   const auto &K = mComponentRanges[static_cast<size_t>(k)];
@@ -764,8 +1048,8 @@ bool F4Res::findDivisor(const int *m, int *q, uint64_t s, int first)
       // A divisor's variables are among m's.
       if ((sup[i] & ~s) != 0) continue;
       const int *n = mDivisorMonomials.data() + static_cast<size_t>(i) * static_cast<size_t>(slots);
-      if (!divides(n, m, slots)) continue;
-      quotient(q, m, n, slots);
+      if (!dividesE<E>(n, m, slots)) continue;
+      quotientE<E>(q, m, n, slots);
       q[1] = i;
       return true;
     }
@@ -776,8 +1060,12 @@ void F4Res::reorderColumns()
 {
   // The columns without the holes of a parallel load.
   const size_t nAll = mColumnMonomials.size();
-  size_t n = 0;
-  for (size_t i = 0; i < nAll; i++) n += mColumnMonomials[i] != nullptr;
+  size_t n = nAll;
+  if (mParallelLoad)
+    {
+      n = 0;
+      for (size_t i = 0; i < nAll; i++) n += mColumnMonomials[i] != nullptr;
+    }
   const bool holes = n != nAll;
   if (holes)
     {

@@ -66,6 +66,9 @@ class ResResidueField
   enum Kind { None, Tables, Flint, Ffpack };
   explicit ResResidueField(const VectorArithmetic &V);
   bool usable() const { return mKind != None; }
+  Kind kind() const { return mKind; }
+  // The code -> residue table (kind Tables).
+  const int *residueTable() const { return mExp; }
   uint32_t characteristic() const { return mP; }
   // The entries of a, for read().
   const void *data(const ElementArray &a) const;
@@ -166,6 +169,15 @@ class F4Res
     int mIndex;         // in the syzygy
     int mComponent;     // its syzygies' range is mComponentRanges[mComponent]
   };
+  // Where the loading finds the terms of a syzygy of level L-1 (one place
+  // for what a row reads of its element).
+  struct TermRange
+  {
+    int mBegin = -1;  // in the loader's terms; -1: not made yet
+    int mEnd = -1;
+    const int *mMonoms = nullptr;  // the syzygy's monomials
+    bool mLeadFirst = false;       // the first is the element's lead term
+  };
   // A product of a row that may live: its hash, the variables of the
   // product and the first element of its component's range that may divide
   // it.
@@ -185,15 +197,21 @@ class F4Res
     size_t mCount = 0;
     uint64_t mSupport = 0;
     bool mLeadOnly = false;  // a same-degree reducer: the lead product only
+    // A reducer row whose syzygy starts with its element's lead term: that
+    // term's product is the row's own column (no lookup), with this
+    // coefficient; -1 otherwise.
+    int mPivot = -1;
+    uint32_t mPivotResidue = 0;
   };
   // What one thread allocates while it loads rows: the products and
   // quotients, the rows' entries, and (loading in parallel) the columns it
   // created, numbered from a shared counter.
   struct Loader
   {
-    // Per element of level L-1: its terms' range in mTerms, made the first
-    // time a row uses it (begin -1: not yet).
-    res_vector<std::pair<int, int>> mTermRanges;
+    // Per element of level L-1: its terms' range in mTerms, made ahead
+    // (one thread, degree d-1) or the first time a row uses it (begin -1:
+    // not yet).
+    res_vector<TermRange> mTermRanges;
     res_vector<Term> mTerms;  // the first mTermCount
     size_t mTermCount = 0;
     Prepared mPrepared[2];
@@ -220,7 +238,9 @@ class F4Res
   // Enough shards that threads seldom meet at one lock.
   static constexpr int kShardBits = 10;
   void makeMatrix();
-  void prepareRow(Loader &L, const Row &r, Prepared &P);
+  // pivot: the column a reducer row was made for, when loading on one
+  // thread in loadRow's common case (prime field, no signs); else -1.
+  void prepareRow(Loader &L, const Row &r, Prepared &P, int pivot = -1);
   void loadRow(Loader &L, Row &r, const Prepared &P);
   void loadRow(Loader &L, Row &r);
   uint32_t productHash(const int *m, const int *t) const
@@ -236,6 +256,8 @@ class F4Res
   std::pair<const Term *, const Term *> syzygyTerms(Loader &L, int j);
   // Writes them to out; their number.
   size_t makeTerms(int j, Term *out) const;
+  // Whether the syzygy of element j of level L-1 starts with j's lead term.
+  bool leadFirst(int j) const;
   // The first element of k's range whose variables are among s (a
   // necessary condition for dividing), or -1.
   int firstCandidate(int begin, int end, uint64_t s) const
@@ -250,6 +272,10 @@ class F4Res
   // none (or, in a skew ring, vanishes).
   int processMonomialProduct(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
                              int &sign);
+  // The same for monomials of E fours of exponent words (0: any).
+  template <int E>
+  int processMonomialProductE(Loader &L, const int *m, const int *t, uint32_t h, uint64_t s, int first,
+                              int &sign);
   // The variables (mod 64) with a nonzero exponent in m.
   uint64_t support(const int *m) const
   {
@@ -281,11 +307,16 @@ class F4Res
   // m * t is not in the table: its column, with its slot set, and its
   // reducer row; null when it has no divisor.
   int *newColumn(Loader &L, const int *m, const int *t, uint64_t s, int first);
+  // The same for monomials of E fours of exponent words (0: any).
+  template <int E>
+  int *newColumnE(Loader &L, const int *m, const int *t, uint64_t s, int first);
   // After the columns are sorted the table goes.
   void releaseProducts();
   // The divisor of lowest index in m's component's range, from `first` on
   // (s: m's variables); q = the quotient, component the divisor.
   bool findDivisor(const int *m, int *q, uint64_t s, int first);
+  template <int E>
+  bool findDivisorE(const int *m, int *q, uint64_t s, int first);
   void reorderColumns();
   void gaussReduce();
   void gaussReduceRow(size_t i, ElementArray &dense);

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <ostream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 ResMonoidDense::ResMonoidDense(int nvars, const std::vector<int> &varDegrees,
                                const std::vector<int> &, MonomialOrderingType)
     : mVarCount(nvars),
@@ -60,7 +64,14 @@ void ResMonoidDense::from_varpower_monomial(const int *vp, int component, int *m
 void ResMonoidDense::mult(const int *a, const int *b, int *result) const
 {
   count(Mult);
-  for (int i = 0; i < mSlotCount; i++)
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= mSlotCount; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(result + i),
+                     _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i))));
+#endif
+  for (; i < mSlotCount; i++)
     result[i] = static_cast<int>(static_cast<uint32_t>(a[i]) + static_cast<uint32_t>(b[i]));
 }
 
@@ -82,15 +93,35 @@ void ResMonoidDense::quotient_as_vp(const int *a, const int *b, int *vp, int &de
   int npairs = 0;
   degree = 0;
   int *out = vp + 1;
-  for (int v = mVarCount - 1; v >= 0; v--)
+  auto emit = [&](int v, int d) {
+    *out++ = v;
+    *out++ = d;
+    npairs++;
+    int vdeg = v < static_cast<int>(mVarDegrees.size()) ? mVarDegrees[static_cast<size_t>(v)] : 1;
+    degree += d * vdeg;
+  };
+  int v = mVarCount - 1;
+#if defined(__SSE2__)
+  // Four variables at a time from the last, most of them without a
+  // positive difference.
+  const int *ea = a + mExponentOffset, *eb = b + mExponentOffset;
+  for (; v >= 3; v -= 4)
+    {
+      const __m128i d = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(ea + v - 3)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(eb + v - 3)));
+      int positive = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d, _mm_setzero_si128())));
+      while (positive != 0)
+        {
+          const int lane = 31 - __builtin_clz(static_cast<unsigned>(positive));
+          positive &= ~(1 << lane);
+          emit(v - 3 + lane, ea[v - 3 + lane] - eb[v - 3 + lane]);
+        }
+    }
+#endif
+  for (; v >= 0; v--)
     {
       int d = a[mExponentOffset + v] - b[mExponentOffset + v];
-      if (d <= 0) continue;
-      *out++ = v;
-      *out++ = d;
-      npairs++;
-      int vdeg = v < static_cast<int>(mVarDegrees.size()) ? mVarDegrees[static_cast<size_t>(v)] : 1;
-      degree += d * vdeg;
+      if (d > 0) emit(v, d);
     }
   vp[0] = npairs;
 }

@@ -255,7 +255,15 @@ void radixPassesAscending(uint64_t *&items, uint64_t *&other, size_t n, int low,
 void radixSortAscending(uint64_t *&items, uint64_t *&other, size_t n, int low, int bits)
 {
   if (bits <= 0 || n < 2) return;
-  const int passes = (bits + 11) / 12;
+  // Each pass moves every item, and clears and sums its digit's counts:
+  // the digits as wide as pays (narrower for fewer items).
+  int passes = (bits + 11) / 12;
+  auto work = [&](int p) {
+    const int d = (bits + p - 1) / p;
+    return static_cast<double>(p) * (8.0 * static_cast<double>(n) + 4.0 * static_cast<double>(size_t{1} << d));
+  };
+  for (int p = passes + 1; p <= 6 && p <= bits; p++)
+    if (work(p) < work(passes)) passes = p;
   const int digit = (bits + passes - 1) / passes;
   switch (passes)
     {

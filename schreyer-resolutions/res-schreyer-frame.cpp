@@ -255,13 +255,17 @@ void SchreyerFrame::idealQuotientGenerators(int lev, int begin, int elem, Quotie
   const int *m = elems[static_cast<size_t>(elem)].mMonom;
   G.mVarpowers.clear();
   G.mDegrees.clear();
-  G.mSpace.clear();
   G.mOffsets.clear();
   G.mCandidates.clear();
   // Candidates: the skew variables of m (x_v * m = 0 when x_v^2 = 0), then
   // the quotients by the earlier siblings.  Their varpowers are written
-  // first and pointed to once the space no longer moves.
+  // first and pointed to once the space no longer moves.  The space keeps
+  // its size from element to element: `used` of it are this element's.
   res_vector<int> &space = G.mSpace;
+  size_t used = 0;
+  auto room = [&](size_t n) {
+    if (space.size() < used + n) space.resize(std::max(used + n, 2 * space.size()));
+  };
   if (const SkewMultiplication *skew = mRing.skewInfo())
     {
       std::vector<int> exps(static_cast<size_t>(monoid().n_vars()));
@@ -269,20 +273,33 @@ void SchreyerFrame::idealQuotientGenerators(int lev, int begin, int elem, Quotie
       for (int v = 0; v < monoid().n_vars(); v++)
         {
           if (exps[static_cast<size_t>(v)] == 0 || !skew->is_skew_var(v)) continue;
-          G.mOffsets.push_back(space.size());
+          G.mOffsets.push_back(used);
           G.mCandidates.push_back({nullptr, mRing.originalMonoid().primary_degree_of_var(v)});
-          space.insert(space.end(), {1, v, 1});
+          room(3);
+          space[used] = 1;
+          space[used + 1] = v;
+          space[used + 2] = 1;
+          used += 3;
         }
     }
   for (int i = begin; i < elem; i++)
     {
-      size_t at = space.size();
-      space.resize(at + static_cast<size_t>(mMaxVPSize));
+      room(static_cast<size_t>(mMaxVPSize));
       int degree;
-      monoid().quotient_as_vp(elems[static_cast<size_t>(i)].mMonom, m, space.data() + at, degree);
-      space.resize(at + static_cast<size_t>(2 * space[at] + 1));
-      G.mOffsets.push_back(at);
+      monoid().quotient_as_vp(elems[static_cast<size_t>(i)].mMonom, m, space.data() + used, degree);
+      G.mOffsets.push_back(used);
       G.mCandidates.push_back({nullptr, degree});
+      used += static_cast<size_t>(2 * space[used] + 1);
+    }
+  // One candidate (the usual case in sparse frames) is its own minimal
+  // generator, none has none: no sort, no divisibility test.
+  if (G.mCandidates.size() <= 1)
+    {
+      if (G.mCandidates.empty()) return;
+      const int *vp = space.data() + G.mOffsets[0];
+      G.mVarpowers.assign(vp, vp + 2 * vp[0] + 1);
+      G.mDegrees.push_back(G.mCandidates[0].mDegree);
+      return;
     }
   G.mList.clear();
   for (size_t k = 0; k < G.mCandidates.size(); k++)
