@@ -139,6 +139,74 @@ void BM_fres_generic4x5(benchmark::State &state)
   run(state, c);
 }
 
+// The matrix builds alone (no reduction) of every filled (level, degree),
+// after a whole fill on the same thread count: the
+// time of makeMatrix as the fills see it, without their reductions and
+// ranks.  Arguments: thread count (0: all cores) and whether every matrix
+// is loaded in parallel (1) or the thresholds decide (0).  FRES_MAKE_LEVEL=l
+// builds level l only.
+void make(benchmark::State &state, const Case &c)
+{
+  static std::vector<std::pair<const Case *, const Matrix *>> bases;
+  const Matrix *gb = nullptr;
+  for (auto &b : bases)
+    if (b.first == &c) gb = b.second;
+  if (gb == nullptr)
+    {
+      gb = basis(c);
+      bases.emplace_back(&c, gb);
+    }
+  const int threads = static_cast<int>(state.range(0));
+  auto *C = static_cast<F4ResComputation *>(createF4Res(gb, c.R->n_vars() + 1, 0, threads, false));
+  if (C == nullptr)
+    {
+      state.SkipWithError("createF4Res refused");
+      return;
+    }
+  C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  const size_t saved = F4Res::parallelLoadRows.load();
+  if (state.range(1) != 0) F4Res::parallelLoadRows = 1;
+  C->start_computation();
+  SchreyerFrame &F = C->frame();
+  const int only = std::getenv("FRES_MAKE_LEVEL") != nullptr ? std::atoi(std::getenv("FRES_MAKE_LEVEL")) : 0;
+  double best = 1e30;
+  size_t columns = 0;
+  long faults0 = 0;
+  {
+    F4Res M(F);
+    faults0 = minorFaults();
+    for (auto _ : state)
+      {
+        auto t0 = std::chrono::steady_clock::now();
+        columns = 0;
+        for (int d = F.loSlantedDegree(); d <= F.hiSlantedDegree(); d++)
+          for (int l = 2; l <= F.maxLength(); l++)
+            if ((only == 0 || only == l) && F.status(d, l) == 2)
+              {
+                M.debugMakeMatrix(l, d + l);
+                columns += M.numColumns();
+              }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      }
+  }
+  F4Res::parallelLoadRows = saved;
+  state.counters["faults"] =
+      static_cast<double>(minorFaults() - faults0) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["best_s"] = best;
+  state.counters["columns"] = static_cast<double>(columns);
+}
+
+void BM_fres_make_rnc11(benchmark::State &state)
+{
+  static Case c = normal_curve(11);
+  make(state, c);
+}
+void BM_fres_make_generic4x4(benchmark::State &state)
+{
+  static Case c = generic(4, 4);
+  make(state, c);
+}
+
 }  // namespace
 
 // Thread counts 1, 2, 4, 8, 15 and all cores.
@@ -151,6 +219,16 @@ void threadCounts(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_fres_rnc11)->Apply(threadCounts);
 BENCHMARK(BM_fres_generic4x4)->Apply(threadCounts);
 BENCHMARK(BM_fres_generic4x5)->Apply(threadCounts)->Iterations(3);
+// Thread counts 1, 2, 4, 8, 15 and all cores, each with the thresholds and
+// with every matrix loaded in parallel.
+void makeCounts(benchmark::internal::Benchmark *b)
+{
+  for (int t : {1, 2, 4, 8, 15, 0})
+    for (int all : {0, 1}) b->Args({t, all});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_fres_make_rnc11)->Apply(makeCounts);
+BENCHMARK(BM_fres_make_generic4x4)->Apply(makeCounts);
 
 int main(int argc, char **argv)
 {

@@ -13,6 +13,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
@@ -350,9 +351,15 @@ void F4Res::makeMatrix()
   // previous round created, round after round.  Column numbers depend on
   // the threads' timing, but the set of columns, each reducer row and each
   // row's entries do not, and sorting the columns makes the matrix the same.
-  for (int i = 0; i < (1 << kShardBits); i++) mShards.push_back(std::make_unique<Shard>(mHashTableConfig));
+  mShards.start(products);
   mNextColumn = 0;
+  const bool rounds = mField.usable();
   auto loadRange = [&](res_vector<Row> &rows, size_t begin, size_t end) {
+    if (rounds)
+      {
+        loadRound(rows, begin, end);
+        return;
+      }
     tbb::parallel_for(tbb::blocked_range<size_t>(begin, end, 16), [&](const tbb::blocked_range<size_t> &r) {
       Loader &L = mLoaders.local();
       for (size_t i = r.begin(); i != r.end(); ++i)
@@ -559,6 +566,147 @@ inline void quotient(int *q, const int *m, const int *n, int slots)
 }
 }  // namespace
 
+void F4Res::loadRound(res_vector<Row> &rows, size_t begin, size_t end)
+{
+  if (begin == end) return;
+  const size_t nrows = end - begin;
+  const size_t threads = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+  // Blocks enough for the threads to share them out; a small round is one
+  // block on this thread.
+  const size_t per = std::max<size_t>(32, nrows / (8 * threads) + 1);
+  const size_t nblocks = (nrows + per - 1) / per;
+  if (mBlocks.size() < nblocks) mBlocks.resize(nblocks);
+  const bool inParallel = nblocks > 1;
+  auto each = [&](size_t n, const auto &f) {
+    if (inParallel)
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1), f);
+    else
+      f(tbb::blocked_range<size_t>(0, n, n));
+  };
+  // The products, looked up in the columns of the rounds before.
+  each(nblocks, [&](const tbb::blocked_range<size_t> &br) {
+    Loader &L = mLoaders.local();
+    for (size_t b = br.begin(); b != br.end(); ++b)
+      lookUpBlock(L, mBlocks[b], rows, begin + b * per, std::min(end, begin + (b + 1) * per));
+  });
+  // The others, by group: found again or made.
+  const int slots = mSlots;
+  each(ResColumnShards::kGroups, [&](const tbb::blocked_range<size_t> &gr) {
+    Loader &L = mLoaders.local();
+    for (size_t g = gr.begin(); g != gr.end(); ++g)
+      for (size_t b = 0; b < nblocks; b++)
+        {
+          RowBlock &B = mBlocks[b];
+          for (size_t e = B.mGroupStart[g]; e < B.mGroupStart[g + 1]; e++)
+            {
+              const Miss &M = B.mByGroup[e];
+              const int *m = M.mMonom, *t = M.mTerm;
+              const int k = t[1];
+              const int *c = mShards.findOrInsertOwned(
+                  M.mHash, [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); },
+                  [&] { return newColumn(L, m, t, M.mSupport, M.mFirst); });
+              *M.mEntry = c == nullptr ? -2 : c[-1];
+            }
+        }
+  });
+  // The rows without the products that had no divisor.
+  each(nblocks, [&](const tbb::blocked_range<size_t> &br) {
+    for (size_t b = br.begin(); b != br.end(); ++b)
+      for (size_t i : mBlocks[b].mRows)
+        {
+          Row &r = rows[i];
+          int n = 0;
+          for (int j = 0; j < r.mLength; j++)
+            if (r.mColumns[j] >= 0)
+              {
+                r.mColumns[n] = r.mColumns[j];
+                r.mResidues[n] = r.mResidues[j];
+                n++;
+              }
+          r.mLength = n;
+          if (n == 0 && mPrevDegrees[static_cast<size_t>(r.mLeadMonomial[1])] == mDegree)
+            std::fprintf(stderr, "ERROR: expected monomial to live\n");
+        }
+  });
+}
+
+void F4Res::lookUpBlock(Loader &L, RowBlock &B, res_vector<Row> &rows, size_t begin, size_t end)
+{
+  B.mMisses.clear();
+  B.mRows.clear();
+  const SkewMultiplication *skew = mRing.skewInfo();
+  const uint32_t p = mField.characteristic();
+  const int slots = mSlots;
+  Prepared &P = L.mPrepared[0];
+  for (size_t i = begin; i < end; i++)
+    {
+      Row &r = rows[i];
+      const int *m = r.mLeadMonomial;
+      if (m == nullptr) continue;  // a hole of the column numbers
+      prepareRow(L, r, P);
+      // A same-degree reducer has its lead product alone.
+      Candidate lead;
+      const Candidate *C = P.mCandidates.data(), *CEnd = C + P.mCount;
+      if (P.mLeadOnly)
+        {
+          const int *t = mFrame.elements(mLevel - 1)[static_cast<size_t>(m[1])].mMonom;
+          lead.mSupport = P.mSupport | support(t);
+          const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
+          lead.mFirst = firstCandidate(K.first, K.second, lead.mSupport);
+          lead.mMonom = t;
+          lead.mHash = productHash(m, t);
+          lead.mResidue = 1;
+          C = &lead;
+          CEnd = lead.mFirst < 0 ? C : C + 1;
+          if (lead.mFirst < 0) std::fprintf(stderr, "ERROR: expected monomial to live\n");
+        }
+      const size_t len = static_cast<size_t>(CEnd - C);
+      int *cols = L.mColumns.reserve(len);
+      uint32_t *res = L.mResidues.reserve(len);
+      const size_t misses = B.mMisses.size();
+      int n = 0;
+      for (; C != CEnd; ++C)
+        {
+          const int *t = C->mMonom;
+          uint32_t a = C->mResidue;
+          if (skew != nullptr)
+            {
+              const int sign = skew->mult_sign(m + 2, t + 2);
+              if (sign == 0) continue;
+              if (sign < 0 && a != 0) a = p - a;
+            }
+          const int k = t[1];
+          const int *found =
+              mShards.find(C->mHash, [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); });
+          if (found != nullptr)
+            cols[n] = found[-1];
+          else
+            {
+              cols[n] = -1;
+              B.mMisses.push_back(Miss{C->mSupport, m, t, cols + n, C->mHash, C->mFirst});
+            }
+          res[n] = a;
+          n++;
+        }
+      r.mColumns = cols;
+      r.mResidues = res;
+      r.mLength = n;
+      L.mColumns.commit(static_cast<size_t>(n));
+      L.mResidues.commit(static_cast<size_t>(n));
+      if (B.mMisses.size() != misses) B.mRows.push_back(i);
+    }
+  // The misses by group, in their order.
+  constexpr size_t G = ResColumnShards::kGroups;
+  size_t *start = B.mGroupStart;
+  std::fill(start, start + G + 1, 0);
+  for (const Miss &M : B.mMisses) start[ResColumnShards::group(M.mHash) + 1]++;
+  for (size_t g = 0; g < G; g++) start[g + 1] += start[g];
+  B.mByGroup.resize(B.mMisses.size());
+  size_t at[G];
+  std::copy(start, start + G, at);
+  for (const Miss &M : B.mMisses) B.mByGroup[at[ResColumnShards::group(M.mHash)]++] = M;
+}
+
 void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
 {
   const int *m = r.mLeadMonomial;
@@ -579,7 +727,7 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
   // Written field by field: a candidate built aside and copied whole would
   // be read back before its stores drained.
   Candidate *C = P.mCandidates.data();
-  const ResMonomialHashTable *one = mShards.empty() ? &mColumnTable : nullptr;
+  const bool one = !mParallelLoad;
   for (const Term *T = terms.first; T != terms.second; ++T)
     {
       const uint64_t s = sm | T->mSupport;
@@ -589,7 +737,10 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P)
       const int first = firstCandidate(K.first, K.second, s);
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
-      (one != nullptr ? *one : tableFor(h)).prefetch(h);
+      if (one)
+        mColumnTable.prefetch(h);
+      else
+        mShards.prefetch(h);
       // The lookup reads the term's words.
       const int *t = monoms + static_cast<size_t>(T->mIndex) * slots;
       __builtin_prefetch(t);
@@ -727,16 +878,10 @@ int F4Res::processMonomialProduct(Loader &L, const int *m, const int *t, uint32_
       mColumnTable.insert(h, c);
       return c[-1];
     }
-  // The new monomial gets its column before the lock is released, so every
-  // thread that finds it reads a settled slot.
-  Shard &S = *mShards[h & ((1u << kShardBits) - 1)];
-  tbb::spin_mutex::scoped_lock lock(S.mLock);
-  const int *found = S.mTable.find(h, equal);
-  if (found != nullptr) return found[-1];
-  const int *c = newColumn(L, m, t, s, first);
-  if (c == nullptr) return -1;
-  S.mTable.insert(h, c);
-  return c[-1];
+  // The new monomial gets its column before it is stored, so every thread
+  // that finds it reads a settled slot.
+  const int *c = mShards.findOrInsert(h, equal, [&] { return newColumn(L, m, t, s, first); });
+  return c == nullptr ? -1 : c[-1];
 }
 
 // The product is built where the columns are kept and stays there when it

@@ -595,6 +595,32 @@ TEST(FrameResolution, ExteriorAlgebra)
     EXPECT_TRUE(((*C->get_matrix(l - 1)) * (*C->get_matrix(l)))->is_zero()) << "level " << l;
 }
 
+// Loaded in parallel, the products of an exterior algebra keep their signs
+// (and those that vanish stay out): the same matrices at every thread count.
+TEST(FrameResolution, ExteriorAlgebraThreadsAgree)
+{
+  ParallelLoads parallel;
+  const PolyRing *P = ring("ZZ/101", vars(5));
+  Xq_arrayint skew = Xq_makearrayint(5);
+  for (int i = 0; i < 5; i++) skew->array[i] = i;
+  const SkewPolynomialRing *E = SkewPolynomialRing::create(P->getCoefficients(), P->getMonoid(), skew);
+  ASSERT_NE(E, nullptr);
+  const Matrix *m = xqtest::matrix(E, "x0*x1, x2*x3, x1*x4, x0*x3*x4");
+  F4ResComputation *S = res(m, 7);
+  ASSERT_NE(S, nullptr);
+  run(S);
+  std::vector<int> minimal = values(rawMinimalBetti(S, nullptr, nullptr));
+  for (int threads : {2, 4, 15})
+    {
+      F4ResComputation *C = res(m, 7, threads, false);
+      ASSERT_NE(C, nullptr);
+      run(C);
+      EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal) << threads;
+      for (int l = 1; l <= 7; l++)
+        EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << threads << " level " << l;
+    }
+}
+
 // A module with two generators: the frame follows the components.
 TEST(FrameResolution, ModuleInput)
 {
