@@ -8,9 +8,9 @@
 
 namespace {
 // The smallest shard, and the largest kept from matrix to matrix (all of
-// them: a megabyte).
+// them: half a megabyte).
 constexpr int kMinLog = 4;
-constexpr int kKeptLog = 9;
+constexpr int kKeptLog = 8;
 }  // namespace
 
 ResColumnShards::Slots *ResColumnShards::newSlots(int log)
