@@ -206,6 +206,11 @@ void BM_fres_make_generic4x4(benchmark::State &state)
   static Case c = generic(4, 4);
   make(state, c);
 }
+void BM_fres_make_generic4x5(benchmark::State &state)
+{
+  static Case c = generic(4, 5);
+  make(state, c);
+}
 
 }  // namespace
 
@@ -229,6 +234,7 @@ void makeCounts(benchmark::internal::Benchmark *b)
 }
 BENCHMARK(BM_fres_make_rnc11)->Apply(makeCounts);
 BENCHMARK(BM_fres_make_generic4x4)->Apply(makeCounts);
+BENCHMARK(BM_fres_make_generic4x5)->Args({1, 0})->Args({2, 0})->Args({4, 0})->Args({8, 0})->Args({15, 0})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
