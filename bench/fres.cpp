@@ -13,7 +13,8 @@
 // schedule by degree (threads work within each matrix only); FRES_BY_DEGREE=1
 // takes it whenever there are two slanted degrees to overlap, whatever the
 // estimate of their work says; FRES_LOAD_ROWS=N loads matrices of N S-pair
-// rows or more in parallel.  FRES_TRACE sets the engine's
+// rows or more in parallel (at any thread count beyond one);
+// FRES_LOAD_THREADS=N sets the fewest threads that load in parallel.  FRES_TRACE sets the engine's
 // trace level (2: every matrix's size and times).  The process's peak
 // memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
@@ -165,7 +166,12 @@ void make(benchmark::State &state, const Case &c)
     }
   C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   const size_t saved = F4Res::parallelLoadRows.load();
-  if (state.range(1) != 0) F4Res::parallelLoadRows = 1;
+  const int savedThreads = F4Res::parallelLoadThreads.load();
+  if (state.range(1) != 0)
+    {
+      F4Res::parallelLoadRows = 1;
+      F4Res::parallelLoadThreads = 2;
+    }
   C->start_computation();
   SchreyerFrame &F = C->frame();
   const int only = std::getenv("FRES_MAKE_LEVEL") != nullptr ? std::atoi(std::getenv("FRES_MAKE_LEVEL")) : 0;
@@ -190,6 +196,7 @@ void make(benchmark::State &state, const Case &c)
       }
   }
   F4Res::parallelLoadRows = saved;
+  F4Res::parallelLoadThreads = savedThreads;
   state.counters["faults"] =
       static_cast<double>(minorFaults() - faults0) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["best_s"] = best;
@@ -240,7 +247,12 @@ int main(int argc, char **argv)
 {
   IXq_initialize();
   if (const char *t = std::getenv("FRES_TRACE")) Xq_gbTrace = std::atoi(t);
-  if (const char *r = std::getenv("FRES_LOAD_ROWS")) F4Res::parallelLoadRows = static_cast<size_t>(std::atol(r));
+  if (const char *r = std::getenv("FRES_LOAD_ROWS"))
+    {
+      F4Res::parallelLoadRows = static_cast<size_t>(std::atol(r));
+      F4Res::parallelLoadThreads = 2;
+    }
+  if (const char *t = std::getenv("FRES_LOAD_THREADS")) F4Res::parallelLoadThreads = std::atoi(t);
   if (const char *g = std::getenv("FRES_BY_DEGREE"); g != nullptr && std::atoi(g) != 0)
     {
       scheduleByDegreeMinSaving = 0;

@@ -251,6 +251,11 @@ void F4Res::construct(int level, int degree)
 // done before the threads would have met at the first barriers of the
 // rounds (on a loaded machine a barrier waits for descheduled threads).
 std::atomic<size_t> F4Res::parallelLoadRows{8000};
+// Fewer threads do not pay for a parallel load's merges and sort (its
+// columns lie in the other threads' caches): the 4x5 minors' matrices of
+// 40000 to 150000 products build slower on two threads than on one, about
+// as fast on four, faster from eight.
+std::atomic<int> F4Res::parallelLoadThreads{8};
 // Few rows with long syzygies are as much work: the S-pair rows' products
 // (a fifth to a tenth of all the matrix's products, each some 50 ns on one
 // thread) decide too.
@@ -260,6 +265,9 @@ constexpr size_t kParallelLoadProducts = 30000;
 constexpr int kParallelReduceRows = 64;
 // Column numbers a loading thread takes at a time.
 constexpr int kColumnBlock = 64;
+// A round of a parallel load that made this many columns puts them in
+// place on the threads.
+constexpr size_t kParallelMergeColumns = 16384;
 
 void F4Res::makeMatrix()
 {
@@ -309,7 +317,7 @@ void F4Res::makeMatrix()
   for (const Row &r : mSyzygyRows)
     products += static_cast<size_t>(prev[static_cast<size_t>(r.mLeadMonomial[1])].mSyzygy.len);
   mProducts = products;
-  mParallelLoad = mFrame.numThreads() > 1 &&
+  mParallelLoad = mFrame.numThreads() > 1 && mFrame.numThreads() >= parallelLoadThreads.load() &&
                   (mSyzygyRows.size() >= parallelLoadRows.load() || products >= kParallelLoadProducts);
   if (!mParallelLoad)
     {
@@ -352,6 +360,10 @@ void F4Res::makeMatrix()
   // the threads' timing, but the set of columns, each reducer row and each
   // row's entries do not, and sorting the columns makes the matrix the same.
   mShards.start(products);
+  // Room for about as many columns as the S-pair rows have products: the
+  // rounds grow the arrays without moving them.
+  if (mColumnMonomials.capacity() < products) mColumnMonomials.reserve(std::max(products, 2 * mColumnMonomials.capacity()));
+  if (mReducerRows.capacity() < products) mReducerRows.reserve(std::max(products, 2 * mReducerRows.capacity()));
   mNextColumn = 0;
   const bool rounds = mField.usable();
   auto loadRange = [&](res_vector<Row> &rows, size_t begin, size_t end) {
@@ -395,17 +407,26 @@ void F4Res::makeMatrix()
         if (n == begin) break;
         mColumnMonomials.resize(n);
         mReducerRows.resize(n);
-        for (Loader &L : mLoaders)
-          {
-            for (auto &pq : L.mCreated)
-              {
-                size_t c = static_cast<size_t>(pq.first[-1]);
-                mColumnMonomials[c] = pq.first;
-                mReducerRows[c].mLeadMonomial = pq.second;
-              }
-            L.mCreated.clear();
-            L.mNextId = L.mEndId = 0;
-          }
+        // Each loader's new columns go to their places (distinct for each);
+        // many of them on the threads.
+        auto place = [&](Loader &L) {
+          for (auto &pq : L.mCreated)
+            {
+              size_t c = static_cast<size_t>(pq.first[-1]);
+              mColumnMonomials[c] = pq.first;
+              mReducerRows[c].mLeadMonomial = pq.second;
+            }
+          L.mCreated.clear();
+          L.mNextId = L.mEndId = 0;
+        };
+        mMergeLoaders.clear();
+        for (Loader &L : mLoaders) mMergeLoaders.push_back(&L);
+        if (n - begin >= kParallelMergeColumns)
+          tbb::parallel_for(tbb::blocked_range<size_t>(0, mMergeLoaders.size(), 1), [&](const tbb::blocked_range<size_t> &r) {
+            for (size_t k = r.begin(); k != r.end(); ++k) place(*mMergeLoaders[k]);
+          });
+        else
+          for (Loader *L : mMergeLoaders) place(*L);
         loadRange(mReducerRows, begin, n);
         mReducersLoaded = n;
       }
@@ -565,6 +586,17 @@ inline void quotient(int *q, const int *m, const int *n, int slots)
   for (int v = 0; v < slots; v++) q[v] = static_cast<int>(static_cast<uint32_t>(m[v]) - static_cast<uint32_t>(n[v]));
 }
 }  // namespace
+
+void F4Res::SharedTerms::resize(size_t n)
+{
+  if (n <= mRoom) return;
+  const size_t room = std::max(n, 2 * mRoom);
+  auto *t = static_cast<Term *>(std::malloc(room * sizeof(Term)));
+  if (t == nullptr) throw std::bad_alloc();
+  std::free(mTerms);
+  mTerms = t;
+  mRoom = room;
+}
 
 void F4Res::loadRound(res_vector<Row> &rows, size_t begin, size_t end)
 {

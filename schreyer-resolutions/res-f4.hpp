@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -110,6 +111,9 @@ class F4Res
   // The fewest S-pair rows a matrix has for its rows to be loaded in
   // parallel (tests lower it to take that road on small inputs).
   static std::atomic<size_t> parallelLoadRows;
+  // ... and the fewest threads of its frame (on fewer the merges and the
+  // sort of a parallel load cost more than its rounds save).
+  static std::atomic<int> parallelLoadThreads;
 
   explicit F4Res(SchreyerFrame &frame);
   ~F4Res();
@@ -292,6 +296,7 @@ class F4Res
   // from matrix to matrix).
   ResColumnShards mShards;
   res_vector<RowBlock> mBlocks;
+  res_vector<Loader *> mMergeLoaders;
   tbb::enumerable_thread_specific<Loader> mLoaders;
   // Per element of level L-2: its syzygies' range [begin, end) in level L-1.
   res_vector<std::pair<int, int>> mComponentRanges;
@@ -308,7 +313,21 @@ class F4Res
   size_t mTermBound = 0;
   // Loading in parallel: those terms, and per element of level L-1 its
   // slice of them.
-  res_vector<Term> mSharedTerms;
+  // Their room is kept from matrix to matrix and never cleared: every term
+  // read was written for the matrix.
+  struct SharedTerms
+  {
+    Term *mTerms = nullptr;
+    size_t mRoom = 0;
+    SharedTerms() = default;
+    SharedTerms(const SharedTerms &) = delete;
+    SharedTerms &operator=(const SharedTerms &) = delete;
+    ~SharedTerms() { std::free(mTerms); }
+    void resize(size_t n);
+    Term *data() { return mTerms; }
+    void clear() {}
+  };
+  SharedTerms mSharedTerms;
   res_vector<std::pair<size_t, size_t>> mSharedTermRanges;
   // The column sort's arrays, kept from matrix to matrix.
   ResSortScratch mSortScratch;

@@ -529,6 +529,7 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
 
 bool SchreyerFrame::mayLoadInParallel(int top, int maxLevel)
 {
+  if (mNumThreads < F4Res::parallelLoadThreads.load()) return false;
   // Rows alone decide at parallelLoadRows, but fewer rows with long
   // syzygies may have products enough.
   const size_t rows = std::max<size_t>(F4Res::parallelLoadRows.load() / 8, 1);

@@ -113,7 +113,12 @@ std::vector<std::string> vars(int n)
 struct ParallelLoads
 {
   size_t mSaved = F4Res::parallelLoadRows.exchange(2);
-  ~ParallelLoads() { F4Res::parallelLoadRows = mSaved; }
+  int mSavedThreads = F4Res::parallelLoadThreads.exchange(2);
+  ~ParallelLoads()
+  {
+    F4Res::parallelLoadRows = mSaved;
+    F4Res::parallelLoadThreads = mSavedThreads;
+  }
 };
 
 // The schedule by degree for every frame with two slanted degrees to fill
