@@ -5,8 +5,8 @@
 // the thread count (0: all cores, the schedule by degree beyond 1 thread).
 // Counters, of the fastest iteration (the machine may be shared): best_s
 // its wall time from createF4Res to the Betti table, frame_s that of
-// createF4Res and the frame's build, fill_s that of start_computation after
-// it (the fills), rank_s that of rawMinimalBetti (the ranks), make_s and
+// createF4Res, fill_s that of start_computation (the frame's build and the
+// fills, which beyond one thread overlap on a large frame), rank_s that of rawMinimalBetti (the ranks), make_s and
 // gauss_s the frame's own timers (summed over the fills, which overlap on
 // several threads), and the Betti total; faults is the mean number of the
 // process's minor page faults per iteration.  FRES_BY_LEVEL=1 leaves out the
@@ -14,7 +14,8 @@
 // takes it whenever there are two slanted degrees to overlap, whatever the
 // estimate of their work says; FRES_LOAD_ROWS=N loads matrices of N S-pair
 // rows or more in parallel (at any thread count beyond one);
-// FRES_LOAD_THREADS=N sets the fewest threads that load in parallel.  FRES_TRACE sets the engine's
+// FRES_LOAD_THREADS=N sets the fewest threads that load in parallel;
+// FRES_OVERLAP_FRAME=0 builds every frame before its fills.  FRES_TRACE sets the engine's
 // trace level (2: every matrix's size and times).  The process's peak
 // memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <sys/resource.h>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -93,7 +95,6 @@ void run(benchmark::State &state, const Case &c)
           return;
         }
       C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
-      C->frame().computeFrame();
       auto tf = std::chrono::steady_clock::now();
       C->start_computation();
       auto t1 = std::chrono::steady_clock::now();
@@ -253,6 +254,8 @@ int main(int argc, char **argv)
       F4Res::parallelLoadThreads = 2;
     }
   if (const char *t = std::getenv("FRES_LOAD_THREADS")) F4Res::parallelLoadThreads = std::atoi(t);
+  if (const char *o = std::getenv("FRES_OVERLAP_FRAME"); o != nullptr && std::atoi(o) == 0)
+    SchreyerFrame::overlapFrameElements = std::numeric_limits<size_t>::max();
   if (const char *g = std::getenv("FRES_BY_DEGREE"); g != nullptr && std::atoi(g) != 0)
     {
       scheduleByDegreeMinSaving = 0;

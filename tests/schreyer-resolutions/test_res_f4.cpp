@@ -121,6 +121,14 @@ struct ParallelLoads
   }
 };
 
+// Every frame beyond level 3 built beside the fills (beyond one thread)
+// while it lives.
+struct OverlapFrames
+{
+  size_t mSaved = SchreyerFrame::overlapFrameElements.exchange(1);
+  ~OverlapFrames() { SchreyerFrame::overlapFrameElements = mSaved; }
+};
+
 // The schedule by degree for every frame with two slanted degrees to fill
 // (beyond one thread, by degree) while it lives, whatever its work.
 struct ScheduleByDegree
@@ -299,6 +307,7 @@ TEST(FrameResolution, ThreadsAgree)
 {
   ParallelLoads parallel;
   ScheduleByDegree graph;
+  OverlapFrames overlap;
   const PolyRing *R = ring("ZZ/32003", vars(16));
   std::vector<std::vector<std::string>> rows(4);
   for (int i = 0; i < 4; i++)
@@ -381,6 +390,7 @@ TEST(FrameResolution, CoefficientFields)
 TEST(FrameResolution, ThreadsAgreeOverGaloisField)
 {
   ParallelLoads parallel;
+  OverlapFrames overlap;
   const Ring *K = rawARingGaloisField1(RingElement::make_raw(
       xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
       xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)));
@@ -546,6 +556,7 @@ TEST(FrameResolution, FourByFiveMinors)
 TEST(FrameResolution, LimitsAndInterrupts)
 {
   ScheduleByDegree graph;
+  OverlapFrames overlap;
   struct Case
   {
     const Matrix *m;
@@ -578,6 +589,42 @@ TEST(FrameResolution, LimitsAndInterrupts)
         while (!t.empty() && t.back() == 0) t.pop_back();
         EXPECT_EQ(t, c.totals) << byDegree;
       }
+}
+
+// A frame built beside the fills stops them at a degree limit where a
+// frame built first does, and resumes to the same resolution.
+TEST(FrameResolution, FrameBuiltBesideTheFills)
+{
+  const PolyRing *R = ring("ZZ/32003", vars(16));
+  std::vector<std::vector<std::string>> rows(4);
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) rows[static_cast<size_t>(i)].push_back("x" + std::to_string(4 * i + j));
+  const Matrix *m = gb(minors2(R, rows));
+  auto limited = [&](int threads) {
+    F4ResComputation *C = res(m, 10, threads, false);
+    Xq_arrayint deg = Xq_makearrayint(1);
+    deg->array[0] = 1;
+    C->set_stop_conditions(false, deg, -1, -1, -1, -1, -1, false, nullptr);
+    C->start_computation();
+    EXPECT_EQ(C->status(), StatusDegreeBound);
+    return C;
+  };
+  F4ResComputation *S = limited(1);
+  const std::vector<int> partial = values(S->get_betti(5));
+  run(S);
+  const std::vector<int> status = values(S->get_betti(5));
+  const std::vector<int> minimal = values(rawMinimalBetti(S, nullptr, nullptr));
+  OverlapFrames overlap;
+  for (int threads : {2, 4})
+    {
+      F4ResComputation *C = limited(threads);
+      EXPECT_EQ(values(C->get_betti(5)), partial) << threads;
+      run(C);
+      EXPECT_EQ(C->status(), StatusDone);
+      EXPECT_EQ(values(C->get_betti(5)), status) << threads;
+      EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal) << threads;
+      for (int l = 1; l < 8; l++) EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << threads << " level " << l;
+    }
 }
 
 // Over an exterior algebra the residue field has the infinite resolution
