@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #include <gc/gc.h>
@@ -210,32 +211,44 @@ void SchreyerFrame::computeFrameWhileFilling(int top)
         computeFrame();
       return;
     }
-  // The higher levels on a worker: levels below `built` are complete and
+  // The higher levels on a worker: levels below mBuilt are complete and
   // no longer written but for their elements' ranges in the next level,
   // which the fills of a level do not read (they read the ranges of the
   // level two below).  This thread fills each level once it is built,
   // slanted degree by slanted degree (a fill needs the level below filled
   // at the lower degrees only), until the frame is done; what is left then
-  // goes the usual way, the pairs filled here marked filled.
-  std::atomic<int> built{mCurrentLevel};
-  std::atomic<bool> done{false};
-  std::exception_ptr failure;
-  engine_shared_arena(2, true).enqueue([&] {
+  // goes the usual way, the pairs filled here marked filled.  A worker that
+  // has not taken the build when this thread has nothing to fill (none may
+  // come, the host may allow no worker) leaves it to this thread: the task
+  // touches the frame only if it takes the build first.
+  struct Build
+  {
+    std::atomic<bool> mTaken{false};
+    std::atomic<int> mBuilt{0};
+    std::atomic<bool> mDone{false};
+    std::exception_ptr mFailure;
+  };
+  auto B = std::make_shared<Build>();
+  B->mBuilt = mCurrentLevel;
+  auto build = [this, size](Build &b) {
     try
       {
         while (mCurrentLevel < size)
           {
             if (Xq_gbTrace > 0) std::cout << "maxsize = " << size << " and mCurrentLevel = " << mCurrentLevel << std::endl;
             const int t = computeNextLevel();
-            built.store(mCurrentLevel, std::memory_order_release);
+            b.mBuilt.store(mCurrentLevel, std::memory_order_release);
             if (t == 0) break;
           }
       }
     catch (...)
       {
-        failure = std::current_exception();
+        b.mFailure = std::current_exception();
       }
-    done.store(true, std::memory_order_release);
+    b.mDone.store(true, std::memory_order_release);
+  };
+  engine_shared_arena(2).enqueue([B, build] {
+    if (!B->mTaken.exchange(true)) build(*B);
   });
   std::vector<std::pair<int, int>> filled;  // (slanted degree, level)
   std::exception_ptr fillFailure;
@@ -244,12 +257,15 @@ void SchreyerFrame::computeFrameWhileFilling(int top)
       int next = 2;
       std::vector<int> degrees;
       bool stopped = false;
-      while (!done.load(std::memory_order_acquire))
+      while (!B->mDone.load(std::memory_order_acquire))
         {
-          const int upto = built.load(std::memory_order_acquire);
+          const int upto = B->mBuilt.load(std::memory_order_acquire);
           if (next >= upto || stopped)
             {
-              std::this_thread::yield();
+              if (!B->mTaken.exchange(true))
+                build(*B);
+              else
+                std::this_thread::yield();
               continue;
             }
           degrees.clear();
@@ -274,9 +290,11 @@ void SchreyerFrame::computeFrameWhileFilling(int top)
     {
       fillFailure = std::current_exception();
     }
-  // The worker reads this frame until it is done.
-  while (!done.load(std::memory_order_acquire)) std::this_thread::yield();
-  if (failure) std::rethrow_exception(failure);
+  // The build reads this frame until it is done (taken by the worker, or
+  // taken here now).
+  if (!B->mTaken.exchange(true)) build(*B);
+  while (!B->mDone.load(std::memory_order_acquire)) std::this_thread::yield();
+  if (B->mFailure) std::rethrow_exception(B->mFailure);
   if (fillFailure) std::rethrow_exception(fillFailure);
   finishFrame();
   for (const auto &dl : filled) setStatus(dl.first, dl.second, 2);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <tbb/global_control.h>
+
 #include "free-modules/freemod.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "platform/arena-workers.hpp"
@@ -625,6 +627,15 @@ TEST(FrameResolution, FrameBuiltBesideTheFills)
       EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal) << threads;
       for (int l = 1; l < 8; l++) EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << threads << " level " << l;
     }
+  // A host that allows no worker: this thread builds the frame itself.
+  {
+    tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    F4ResComputation *C = res(m, 10, 4, false);
+    run(C);
+    EXPECT_EQ(C->status(), StatusDone);
+    EXPECT_EQ(values(C->get_betti(5)), status);
+    EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal);
+  }
 }
 
 // Over an exterior algebra the residue field has the infinite resolution
