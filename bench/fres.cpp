@@ -5,15 +5,17 @@
 // the thread count (0: all cores, the schedule by degree beyond 1 thread).
 // Counters, of the fastest iteration (the machine may be shared): best_s
 // its wall time from createF4Res to the Betti table, frame_s that of
-// createF4Res and the frame's build, fill_s that of start_computation after
-// it (the fills), rank_s that of rawMinimalBetti (the ranks), make_s and
+// createF4Res, fill_s that of start_computation (the frame's build and the
+// fills, which beyond one thread overlap on a large frame), rank_s that of rawMinimalBetti (the ranks), make_s and
 // gauss_s the frame's own timers (summed over the fills, which overlap on
 // several threads), and the Betti total; faults is the mean number of the
 // process's minor page faults per iteration.  FRES_BY_LEVEL=1 leaves out the
 // schedule by degree (threads work within each matrix only); FRES_BY_DEGREE=1
 // takes it whenever there are two slanted degrees to overlap, whatever the
 // estimate of their work says; FRES_LOAD_ROWS=N loads matrices of N S-pair
-// rows or more in parallel.  FRES_TRACE sets the engine's
+// rows or more in parallel (at any thread count beyond one);
+// FRES_LOAD_THREADS=N sets the fewest threads that load in parallel;
+// FRES_OVERLAP_FRAME=0 builds every frame before its fills.  FRES_TRACE sets the engine's
 // trace level (2: every matrix's size and times).  The process's peak
 // memory is the figure of bench/peers.d/fres.sh.
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <sys/resource.h>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,7 +95,6 @@ void run(benchmark::State &state, const Case &c)
           return;
         }
       C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
-      C->frame().computeFrame();
       auto tf = std::chrono::steady_clock::now();
       C->start_computation();
       auto t1 = std::chrono::steady_clock::now();
@@ -139,6 +141,85 @@ void BM_fres_generic4x5(benchmark::State &state)
   run(state, c);
 }
 
+// The matrix builds alone (no reduction) of every filled (level, degree),
+// after a whole fill on the same thread count: the
+// time of makeMatrix as the fills see it, without their reductions and
+// ranks.  Arguments: thread count (0: all cores) and whether every matrix
+// is loaded in parallel (1) or the thresholds decide (0).  FRES_MAKE_LEVEL=l
+// builds level l only.
+void make(benchmark::State &state, const Case &c)
+{
+  static std::vector<std::pair<const Case *, const Matrix *>> bases;
+  const Matrix *gb = nullptr;
+  for (auto &b : bases)
+    if (b.first == &c) gb = b.second;
+  if (gb == nullptr)
+    {
+      gb = basis(c);
+      bases.emplace_back(&c, gb);
+    }
+  const int threads = static_cast<int>(state.range(0));
+  auto *C = static_cast<F4ResComputation *>(createF4Res(gb, c.R->n_vars() + 1, 0, threads, false));
+  if (C == nullptr)
+    {
+      state.SkipWithError("createF4Res refused");
+      return;
+    }
+  C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  const size_t saved = F4Res::parallelLoadRows.load();
+  const int savedThreads = F4Res::parallelLoadThreads.load();
+  if (state.range(1) != 0)
+    {
+      F4Res::parallelLoadRows = 1;
+      F4Res::parallelLoadThreads = 2;
+    }
+  C->start_computation();
+  SchreyerFrame &F = C->frame();
+  const int only = std::getenv("FRES_MAKE_LEVEL") != nullptr ? std::atoi(std::getenv("FRES_MAKE_LEVEL")) : 0;
+  double best = 1e30;
+  size_t columns = 0;
+  long faults0 = 0;
+  {
+    F4Res M(F);
+    faults0 = minorFaults();
+    for (auto _ : state)
+      {
+        auto t0 = std::chrono::steady_clock::now();
+        columns = 0;
+        for (int d = F.loSlantedDegree(); d <= F.hiSlantedDegree(); d++)
+          for (int l = 2; l <= F.maxLength(); l++)
+            if ((only == 0 || only == l) && F.status(d, l) == 2)
+              {
+                M.debugMakeMatrix(l, d + l);
+                columns += M.numColumns();
+              }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      }
+  }
+  F4Res::parallelLoadRows = saved;
+  F4Res::parallelLoadThreads = savedThreads;
+  state.counters["faults"] =
+      static_cast<double>(minorFaults() - faults0) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["best_s"] = best;
+  state.counters["columns"] = static_cast<double>(columns);
+}
+
+void BM_fres_make_rnc11(benchmark::State &state)
+{
+  static Case c = normal_curve(11);
+  make(state, c);
+}
+void BM_fres_make_generic4x4(benchmark::State &state)
+{
+  static Case c = generic(4, 4);
+  make(state, c);
+}
+void BM_fres_make_generic4x5(benchmark::State &state)
+{
+  static Case c = generic(4, 5);
+  make(state, c);
+}
+
 }  // namespace
 
 // Thread counts 1, 2, 4, 8, 15 and all cores.
@@ -151,12 +232,30 @@ void threadCounts(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_fres_rnc11)->Apply(threadCounts);
 BENCHMARK(BM_fres_generic4x4)->Apply(threadCounts);
 BENCHMARK(BM_fres_generic4x5)->Apply(threadCounts)->Iterations(3);
+// Thread counts 1, 2, 4, 8, 15 and all cores, each with the thresholds and
+// with every matrix loaded in parallel.
+void makeCounts(benchmark::internal::Benchmark *b)
+{
+  for (int t : {1, 2, 4, 8, 15, 0})
+    for (int all : {0, 1}) b->Args({t, all});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_fres_make_rnc11)->Apply(makeCounts);
+BENCHMARK(BM_fres_make_generic4x4)->Apply(makeCounts);
+BENCHMARK(BM_fres_make_generic4x5)->Args({1, 0})->Args({2, 0})->Args({4, 0})->Args({8, 0})->Args({15, 0})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
   IXq_initialize();
   if (const char *t = std::getenv("FRES_TRACE")) Xq_gbTrace = std::atoi(t);
-  if (const char *r = std::getenv("FRES_LOAD_ROWS")) F4Res::parallelLoadRows = static_cast<size_t>(std::atol(r));
+  if (const char *r = std::getenv("FRES_LOAD_ROWS"))
+    {
+      F4Res::parallelLoadRows = static_cast<size_t>(std::atol(r));
+      F4Res::parallelLoadThreads = 2;
+    }
+  if (const char *t = std::getenv("FRES_LOAD_THREADS")) F4Res::parallelLoadThreads = std::atoi(t);
+  if (const char *o = std::getenv("FRES_OVERLAP_FRAME"); o != nullptr && std::atoi(o) == 0)
+    SchreyerFrame::overlapFrameElements = std::numeric_limits<size_t>::max();
   if (const char *g = std::getenv("FRES_BY_DEGREE"); g != nullptr && std::atoi(g) != 0)
     {
       scheduleByDegreeMinSaving = 0;

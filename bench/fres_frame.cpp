@@ -1,6 +1,6 @@
 // The frame build of a frame resolution (createF4Res + computeFrame, no
-// fills) over ZZ/32003 in grevlex on the 2x2 minors of generic 4x5 and 5x5
-// matrices, from their own Groebner bases (computed once); and divisor
+// fills) over ZZ/32003 in grevlex on the rational normal curve of degree
+// 11 and the 2x2 minors of generic 4x5 and 5x5 matrices, from their own Groebner bases (computed once); and divisor
 // queries of the frame's lookup table on random monomial ideals (the
 // minimal generators of random monomials of degree 6 in 12 variables),
 // against a linear scan of the kept generators.
@@ -52,12 +52,13 @@ const Matrix *generic_minors_basis(int rows, int cols)
   return G->get_gb();
 }
 
-void frame(benchmark::State &state, const Matrix *gb)
+// threads: the frame's thread count (0: all cores).
+void frame(benchmark::State &state, const Matrix *gb, int threads = 1)
 {
   long n = 0;
   for (auto _ : state)
     {
-      auto *C = static_cast<F4ResComputation *>(createF4Res(gb, gb->get_ring()->cast_to_PolyRing()->n_vars() + 1, 0, 1, false));
+      auto *C = static_cast<F4ResComputation *>(createF4Res(gb, gb->get_ring()->cast_to_PolyRing()->n_vars() + 1, 0, threads, false));
       if (C == nullptr)
         {
           state.SkipWithError("createF4Res refused");
@@ -68,6 +69,30 @@ void frame(benchmark::State &state, const Matrix *gb)
       for (int l = 0; l <= C->frame().maxLevel(); l++) n += static_cast<long>(C->frame().elements(l).size());
     }
   state.counters["frame_elements"] = static_cast<double>(n);
+}
+
+// The rational normal curve of degree d (the 2x2 minors of the 2 x d
+// Hankel matrix of variables).
+const Matrix *normal_curve_basis(int d)
+{
+  const PolyRing *R = make_ring(d + 1);
+  MatrixConstructor mat(R->make_FreeModule(1), 0);
+  for (int j = 0; j < d; j++)
+    for (int l = j + 1; l < d; l++)
+      mat.append(R->make_vec(0, R->subtract(R->mult(R->var(j), R->var(l + 1)), R->mult(R->var(l), R->var(j + 1)))));
+  const Matrix *m = mat.to_matrix();
+  Xq_arrayint w = Xq_makearrayint(R->n_vars());
+  for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
+  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  return G->get_gb();
+}
+
+void BM_frame_rnc11(benchmark::State &state)
+{
+  static const Matrix *gb = normal_curve_basis(11);
+  frame(state, gb, static_cast<int>(state.range(0)));
 }
 
 void BM_frame_generic4x5(benchmark::State &state)
@@ -157,6 +182,8 @@ void BM_lookup_linear(benchmark::State &state)
 
 }  // namespace
 
+// One thread and all cores.
+BENCHMARK(BM_frame_rnc11)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frame_generic4x5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frame_generic5x5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lookup_minimalize)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);

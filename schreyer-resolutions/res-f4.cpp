@@ -13,6 +13,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
@@ -227,12 +228,20 @@ void F4Res::construct(int level, int degree)
 // done before the threads would have met at the first barriers of the
 // rounds (on a loaded machine a barrier waits for descheduled threads).
 std::atomic<size_t> F4Res::parallelLoadRows{8000};
+// Fewer threads do not pay for a parallel load's merges and sort (its
+// columns lie in the other threads' caches): the 4x5 minors' matrices of
+// 40000 to 150000 products build slower on two threads than on one, about
+// as fast on four, faster from eight.
+std::atomic<int> F4Res::parallelLoadThreads{8};
 // Few rows with long syzygies are as much work: the S-pair rows' products
 // (a fifth to a tenth of all the matrix's products, each some 50 ns on one
 // thread) decide too.
 constexpr size_t kParallelLoadProducts = 30000;
 // Column numbers a loading thread takes at a time.
 constexpr int kColumnBlock = 64;
+// A round of a parallel load that made this many columns puts them in
+// place on the threads.
+constexpr size_t kParallelMergeColumns = 16384;
 
 void F4Res::makeMatrix()
 {
@@ -282,7 +291,7 @@ void F4Res::makeMatrix()
   for (const Row &r : mSyzygyRows)
     products += static_cast<size_t>(prev[static_cast<size_t>(r.mLeadMonomial[1])].mSyzygy.len);
   mProducts = products;
-  mParallelLoad = mFrame.numThreads() > 1 &&
+  mParallelLoad = mFrame.numThreads() > 1 && mFrame.numThreads() >= parallelLoadThreads.load() &&
                   (mSyzygyRows.size() >= parallelLoadRows.load() || products >= kParallelLoadProducts);
   if (!mParallelLoad)
     {
@@ -357,9 +366,19 @@ void F4Res::makeMatrix()
   // previous round created, round after round.  Column numbers depend on
   // the threads' timing, but the set of columns, each reducer row and each
   // row's entries do not, and sorting the columns makes the matrix the same.
-  for (int i = 0; i < (1 << kShardBits); i++) mShards.push_back(std::make_unique<Shard>(mHashTableConfig));
+  mShards.start(products);
+  // Room for about as many columns as the S-pair rows have products: the
+  // rounds grow the arrays without moving them.
+  if (mColumnMonomials.capacity() < products) mColumnMonomials.reserve(std::max(products, 2 * mColumnMonomials.capacity()));
+  if (mReducerRows.capacity() < products) mReducerRows.reserve(std::max(products, 2 * mReducerRows.capacity()));
   mNextColumn = 0;
+  const bool rounds = mField.usable();
   auto loadRange = [&](res_vector<Row> &rows, size_t begin, size_t end) {
+    if (rounds)
+      {
+        loadRound(rows, begin, end);
+        return;
+      }
     tbb::parallel_for(tbb::blocked_range<size_t>(begin, end, 16), [&](const tbb::blocked_range<size_t> &r) {
       Loader &L = mLoaders.local();
       for (size_t i = r.begin(); i != r.end(); ++i)
@@ -395,17 +414,26 @@ void F4Res::makeMatrix()
         if (n == begin) break;
         mColumnMonomials.resize(n);
         mReducerRows.resize(n);
-        for (Loader &L : mLoaders)
-          {
-            for (auto &pq : L.mCreated)
-              {
-                size_t c = static_cast<size_t>(pq.first[-1]);
-                mColumnMonomials[c] = pq.first;
-                mReducerRows[c].mLeadMonomial = pq.second;
-              }
-            L.mCreated.clear();
-            L.mNextId = L.mEndId = 0;
-          }
+        // Each loader's new columns go to their places (distinct for each);
+        // many of them on the threads.
+        auto place = [&](Loader &L) {
+          for (auto &pq : L.mCreated)
+            {
+              size_t c = static_cast<size_t>(pq.first[-1]);
+              mColumnMonomials[c] = pq.first;
+              mReducerRows[c].mLeadMonomial = pq.second;
+            }
+          L.mCreated.clear();
+          L.mNextId = L.mEndId = 0;
+        };
+        mMergeLoaders.clear();
+        for (Loader &L : mLoaders) mMergeLoaders.push_back(&L);
+        if (n - begin >= kParallelMergeColumns)
+          tbb::parallel_for(tbb::blocked_range<size_t>(0, mMergeLoaders.size(), 1), [&](const tbb::blocked_range<size_t> &r) {
+            for (size_t k = r.begin(); k != r.end(); ++k) place(*mMergeLoaders[k]);
+          });
+        else
+          for (Loader *L : mMergeLoaders) place(*L);
         loadRange(mReducerRows, begin, n);
         mReducersLoaded = n;
       }
@@ -755,6 +783,158 @@ bool F4Res::leadFirst(int j) const
   return E.mSyzygy.len > 0 && sameMonomial(E.mSyzygy.monoms.data(), E.mMonom, mSlots);
 }
 
+void F4Res::SharedTerms::resize(size_t n)
+{
+  if (n <= mRoom) return;
+  const size_t room = std::max(n, 2 * mRoom);
+  auto *t = static_cast<Term *>(std::malloc(room * sizeof(Term)));
+  if (t == nullptr) throw std::bad_alloc();
+  std::free(mTerms);
+  mTerms = t;
+  mRoom = room;
+}
+
+void F4Res::loadRound(res_vector<Row> &rows, size_t begin, size_t end)
+{
+  if (begin == end) return;
+  const size_t nrows = end - begin;
+  const size_t threads = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+  // Blocks enough for the threads to share them out; a small round is one
+  // block on this thread.
+  const size_t per = std::max<size_t>(32, nrows / (8 * threads) + 1);
+  const size_t nblocks = (nrows + per - 1) / per;
+  if (mBlocks.size() < nblocks) mBlocks.resize(nblocks);
+  const bool inParallel = nblocks > 1;
+  auto each = [&](size_t n, const auto &f) {
+    if (inParallel)
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1), f);
+    else
+      f(tbb::blocked_range<size_t>(0, n, n));
+  };
+  // The products, looked up in the columns of the rounds before.
+  each(nblocks, [&](const tbb::blocked_range<size_t> &br) {
+    Loader &L = mLoaders.local();
+    for (size_t b = br.begin(); b != br.end(); ++b)
+      lookUpBlock(L, mBlocks[b], rows, begin + b * per, std::min(end, begin + (b + 1) * per));
+  });
+  // The others, by group: found again or made.
+  const int slots = mSlots;
+  each(ResColumnShards::kGroups, [&](const tbb::blocked_range<size_t> &gr) {
+    Loader &L = mLoaders.local();
+    for (size_t g = gr.begin(); g != gr.end(); ++g)
+      for (size_t b = 0; b < nblocks; b++)
+        {
+          RowBlock &B = mBlocks[b];
+          for (size_t e = B.mGroupStart[g]; e < B.mGroupStart[g + 1]; e++)
+            {
+              const Miss &M = B.mByGroup[e];
+              const int *m = M.mMonom, *t = M.mTerm;
+              const int k = t[1];
+              const int *c = mShards.findOrInsertOwned(
+                  M.mHash, [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); },
+                  [&] { return newColumn(L, m, t, M.mSupport, M.mFirst); });
+              *M.mEntry = c == nullptr ? -2 : c[-1];
+            }
+        }
+  });
+  // The rows without the products that had no divisor.
+  each(nblocks, [&](const tbb::blocked_range<size_t> &br) {
+    for (size_t b = br.begin(); b != br.end(); ++b)
+      for (size_t i : mBlocks[b].mRows)
+        {
+          Row &r = rows[i];
+          int n = 0;
+          for (int j = 0; j < r.mLength; j++)
+            if (r.mColumns[j] >= 0)
+              {
+                r.mColumns[n] = r.mColumns[j];
+                r.mResidues[n] = r.mResidues[j];
+                n++;
+              }
+          r.mLength = n;
+          if (n == 0 && mPrevDegrees[static_cast<size_t>(r.mLeadMonomial[1])] == mDegree)
+            std::fprintf(stderr, "ERROR: expected monomial to live\n");
+        }
+  });
+}
+
+void F4Res::lookUpBlock(Loader &L, RowBlock &B, res_vector<Row> &rows, size_t begin, size_t end)
+{
+  B.mMisses.clear();
+  B.mRows.clear();
+  const SkewMultiplication *skew = mRing.skewInfo();
+  const uint32_t p = mField.characteristic();
+  const int slots = mSlots;
+  Prepared &P = L.mPrepared[0];
+  for (size_t i = begin; i < end; i++)
+    {
+      Row &r = rows[i];
+      const int *m = r.mLeadMonomial;
+      if (m == nullptr) continue;  // a hole of the column numbers
+      prepareRow(L, r, P);
+      // A same-degree reducer has its lead product alone.
+      Candidate lead;
+      const Candidate *C = P.mCandidates.data(), *CEnd = C + P.mCount;
+      if (P.mLeadOnly)
+        {
+          const int *t = mFrame.elements(mLevel - 1)[static_cast<size_t>(m[1])].mMonom;
+          lead.mSupport = P.mSupport | support(t);
+          const auto &K = mComponentRanges[static_cast<size_t>(t[1])];
+          lead.mFirst = firstCandidate(K.first, K.second, lead.mSupport);
+          lead.mMonom = t;
+          lead.mHash = productHash(m, t);
+          lead.mResidue = 1;
+          C = &lead;
+          CEnd = lead.mFirst < 0 ? C : C + 1;
+          if (lead.mFirst < 0) std::fprintf(stderr, "ERROR: expected monomial to live\n");
+        }
+      const size_t len = static_cast<size_t>(CEnd - C);
+      int *cols = L.mColumns.reserve(len);
+      uint32_t *res = L.mResidues.reserve(len);
+      const size_t misses = B.mMisses.size();
+      int n = 0;
+      for (; C != CEnd; ++C)
+        {
+          const int *t = C->mMonom;
+          uint32_t a = C->mResidue;
+          if (skew != nullptr)
+            {
+              const int sign = skew->mult_sign(m + 2, t + 2);
+              if (sign == 0) continue;
+              if (sign < 0 && a != 0) a = p - a;
+            }
+          const int k = t[1];
+          const int *found =
+              mShards.find(C->mHash, [&](const int *q) { return q[1] == k && isProduct(q, m, t, slots); });
+          if (found != nullptr)
+            cols[n] = found[-1];
+          else
+            {
+              cols[n] = -1;
+              B.mMisses.push_back(Miss{C->mSupport, m, t, cols + n, C->mHash, C->mFirst});
+            }
+          res[n] = a;
+          n++;
+        }
+      r.mColumns = cols;
+      r.mResidues = res;
+      r.mLength = n;
+      L.mColumns.commit(static_cast<size_t>(n));
+      L.mResidues.commit(static_cast<size_t>(n));
+      if (B.mMisses.size() != misses) B.mRows.push_back(i);
+    }
+  // The misses by group, in their order.
+  constexpr size_t G = ResColumnShards::kGroups;
+  size_t *start = B.mGroupStart;
+  std::fill(start, start + G + 1, 0);
+  for (const Miss &M : B.mMisses) start[ResColumnShards::group(M.mHash) + 1]++;
+  for (size_t g = 0; g < G; g++) start[g + 1] += start[g];
+  B.mByGroup.resize(B.mMisses.size());
+  size_t at[G];
+  std::copy(start, start + G, at);
+  for (const Miss &M : B.mMisses) B.mByGroup[at[ResColumnShards::group(M.mHash)]++] = M;
+}
+
 void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
 {
   const int *m = r.mLeadMonomial;
@@ -808,7 +988,7 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
   // Written field by field: a candidate built aside and copied whole would
   // be read back before its stores drained.
   Candidate *C = P.mCandidates.data();
-  const ResMonomialHashTable *one = mShards.empty() ? &mColumnTable : nullptr;
+  const bool one = !mParallelLoad;
   for (const Term *T = terms.first; T != terms.second; ++T)
     {
       const uint64_t s = sm | T->mSupport;
@@ -818,7 +998,10 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
       const int first = firstCandidate(K.first, K.second, s);
       if (first < 0) continue;
       const uint32_t h = hm + T->mHash;
-      (one != nullptr ? *one : tableFor(h)).prefetch(h);
+      if (one)
+        mColumnTable.prefetch(h);
+      else
+        mShards.prefetch(h);
       // The lookup reads the term's words.
       const int *t = monoms + static_cast<size_t>(T->mIndex) * slots;
       __builtin_prefetch(t);
@@ -976,16 +1159,10 @@ int F4Res::processMonomialProductE(Loader &L, const int *m, const int *t, uint32
       mColumnTable.insert(h, c);
       return c[-1];
     }
-  // The new monomial gets its column before the lock is released, so every
-  // thread that finds it reads a settled slot.
-  Shard &S = *mShards[h & ((1u << kShardBits) - 1)];
-  tbb::spin_mutex::scoped_lock lock(S.mLock);
-  const int *found = S.mTable.find(h, equal);
-  if (found != nullptr) return found[-1];
-  const int *c = newColumnE<E>(L, m, t, s, first);
-  if (c == nullptr) return -1;
-  S.mTable.insert(h, c);
-  return c[-1];
+  // The new monomial gets its column before it is stored, so every thread
+  // that finds it reads a settled slot.
+  const int *c = mShards.findOrInsert(h, equal, [&] { return newColumnE<E>(L, m, t, s, first); });
+  return c == nullptr ? -1 : c[-1];
 }
 
 // The product is built where the columns are kept and stays there when it

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/spin_mutex.h>
 
+#include "schreyer-resolutions/res-column-shards.hpp"
 #include "schreyer-resolutions/res-malloc-allocator.hpp"
 #include "schreyer-resolutions/res-memory-block.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
@@ -118,6 +120,9 @@ class F4Res
   // The widest matrix whose reduction uses the dense rows each thread keeps
   // (a wider one makes its own; tests lower it).
   static std::atomic<size_t> keptDenseColumns;
+  // ... and the fewest threads of its frame (on fewer the merges and the
+  // sort of a parallel load cost more than its rounds save).
+  static std::atomic<int> parallelLoadThreads;
 
   explicit F4Res(SchreyerFrame &frame);
   ~F4Res();
@@ -227,16 +232,30 @@ class F4Res
     // Empty again for the next matrix, keeping its memory.
     void reset();
   };
-  // Loading in parallel, the column table is split by hash into shards,
-  // each under its own lock.
-  struct alignas(64) Shard
+  // Loading in parallel over a prime field, round by round: the products
+  // of a block of rows are looked up in the columns of the rounds before
+  // (no thread writes the table meanwhile); those not found wait in the
+  // block, by group of the table's shards, until each group's thread looks
+  // them up and makes their columns (no other thread touches its shards);
+  // then the rows lose the entries of the products that had no divisor.
+  struct Miss
   {
-    tbb::spin_mutex mLock;
-    ResMonomialHashTable mTable;
-    explicit Shard(const ResMonomialsWithComponent &conf) : mTable(conf, 6) {}
+    uint64_t mSupport;
+    const int *mMonom;
+    const int *mTerm;
+    int *mEntry;  // the row's entry, -1 until the column is known
+    uint32_t mHash;
+    int mFirst;
   };
-  // Enough shards that threads seldom meet at one lock.
-  static constexpr int kShardBits = 10;
+  struct RowBlock
+  {
+    res_vector<Miss> mMisses;
+    res_vector<Miss> mByGroup;  // mMisses by group
+    size_t mGroupStart[ResColumnShards::kGroups + 1];
+    res_vector<size_t> mRows;  // the rows with misses
+  };
+  void loadRound(res_vector<Row> &rows, size_t begin, size_t end);
+  void lookUpBlock(Loader &L, RowBlock &B, res_vector<Row> &rows, size_t begin, size_t end);
   void makeMatrix();
   // pivot: the column a reducer row was made for, when loading on one
   // thread in loadRow's common case (prime field, no signs); else -1.
@@ -246,10 +265,6 @@ class F4Res
   uint32_t productHash(const int *m, const int *t) const
   {
     return static_cast<uint32_t>(m[0]) + static_cast<uint32_t>(t[0]) + 34141u * static_cast<uint32_t>(t[1]);
-  }
-  ResMonomialHashTable &tableFor(uint32_t h)
-  {
-    return mShards.empty() ? mColumnTable : mShards[h & ((1u << kShardBits) - 1)]->mTable;
   }
   // The terms of the syzygy of element j of level L-1: the shared table's
   // (loading in parallel) or the loader's, made on first use.
@@ -348,7 +363,11 @@ class F4Res
   bool mParallelLoad = false;
   size_t mProducts = 0;  // of the S-pair rows
   std::atomic<int> mNextColumn{0};
-  std::vector<std::unique_ptr<Shard>, ResMallocAllocator<std::unique_ptr<Shard>>> mShards;
+  // Loading in parallel: the column table and the blocks of rows (kept
+  // from matrix to matrix).
+  ResColumnShards mShards;
+  res_vector<RowBlock> mBlocks;
+  res_vector<Loader *> mMergeLoaders;
   tbb::enumerable_thread_specific<Loader> mLoaders;
   // Per element of level L-2: its syzygies' range [begin, end) in level L-1.
   res_vector<std::pair<int, int>> mComponentRanges;
@@ -365,7 +384,21 @@ class F4Res
   size_t mTermBound = 0;
   // Loading in parallel: those terms, and per element of level L-1 its
   // slice of them.
-  res_vector<Term> mSharedTerms;
+  // Their room is kept from matrix to matrix and never cleared: every term
+  // read was written for the matrix.
+  struct SharedTerms
+  {
+    Term *mTerms = nullptr;
+    size_t mRoom = 0;
+    SharedTerms() = default;
+    SharedTerms(const SharedTerms &) = delete;
+    SharedTerms &operator=(const SharedTerms &) = delete;
+    ~SharedTerms() { std::free(mTerms); }
+    void resize(size_t n);
+    Term *data() { return mTerms; }
+    void clear() {}
+  };
+  SharedTerms mSharedTerms;
   res_vector<std::pair<size_t, size_t>> mSharedTermRanges;
   // The column sort's arrays, kept from matrix to matrix.
   ResSortScratch mSortScratch;

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <iomanip>
 #include <iostream>
+#include <limits>
+#include <memory>
+#include <thread>
 
 #include <gc/gc.h>
 #include <tbb/parallel_for.h>
@@ -164,6 +168,12 @@ bool SchreyerFrame::computeFrame()
                   << std::endl;
       if (computeNextLevel() == 0) break;
     }
+  finishFrame();
+  return true;
+}
+
+void SchreyerFrame::finishFrame()
+{
   mState = 2;
   mCurrentLevel = 2;
   getBounds(mLoSlantedDegree, mHiSlantedDegree, mMaxLength);
@@ -173,7 +183,123 @@ bool SchreyerFrame::computeFrame()
       std::cout << "non-minimal betti: " << std::endl;
       mBettiNonminimal.output();
     }
-  return true;
+}
+
+// The normal curve of degree 11 (990 elements at level 3, its frame a
+// millisecond, a tenth of its fills) gains; a frame as small as the 4x4
+// minors' (613) has its fills on the calling thread alone.
+std::atomic<size_t> SchreyerFrame::overlapFrameElements{800};
+
+void SchreyerFrame::computeFrameWhileFilling(int top)
+{
+  if (mState != 1 || mNumThreads < 2)
+    {
+      computeFrame();
+      return;
+    }
+  const int size = static_cast<int>(mLevels.size());
+  // Levels 2 and 3 here; the size of level 3 decides.
+  bool ended = false;
+  while (!ended && mCurrentLevel < std::min(4, size))
+    {
+      if (Xq_gbTrace > 0) std::cout << "maxsize = " << size << " and mCurrentLevel = " << mCurrentLevel << std::endl;
+      ended = computeNextLevel() == 0;
+    }
+  if (ended || mCurrentLevel >= size || elements(mCurrentLevel - 1).size() < overlapFrameElements.load())
+    {
+      if (ended)
+        finishFrame();
+      else
+        computeFrame();
+      return;
+    }
+  // The higher levels on a worker: levels below mBuilt are complete and
+  // no longer written but for their elements' ranges in the next level,
+  // which the fills of a level do not read (they read the ranges of the
+  // level two below).  This thread fills each level once it is built,
+  // slanted degree by slanted degree (a fill needs the level below filled
+  // at the lower degrees only), until the frame is done; what is left then
+  // goes the usual way, the pairs filled here marked filled.  A worker that
+  // has not taken the build when this thread has nothing to fill (none may
+  // come, the host may allow no worker) leaves it to this thread: the task
+  // touches the frame only if it takes the build first.
+  struct Build
+  {
+    std::atomic<bool> mTaken{false};
+    std::atomic<int> mBuilt{0};
+    std::atomic<bool> mDone{false};
+    std::exception_ptr mFailure;
+  };
+  auto B = std::make_shared<Build>();
+  B->mBuilt = mCurrentLevel;
+  auto build = [this, size](Build &b) {
+    try
+      {
+        while (mCurrentLevel < size)
+          {
+            if (Xq_gbTrace > 0) std::cout << "maxsize = " << size << " and mCurrentLevel = " << mCurrentLevel << std::endl;
+            const int t = computeNextLevel();
+            b.mBuilt.store(mCurrentLevel, std::memory_order_release);
+            if (t == 0) break;
+          }
+      }
+    catch (...)
+      {
+        b.mFailure = std::current_exception();
+      }
+    b.mDone.store(true, std::memory_order_release);
+  };
+  engine_shared_arena(2).enqueue([B, build] {
+    if (!B->mTaken.exchange(true)) build(*B);
+  });
+  std::vector<std::pair<int, int>> filled;  // (slanted degree, level)
+  std::exception_ptr fillFailure;
+  try
+    {
+      int next = 2;
+      std::vector<int> degrees;
+      bool stopped = false;
+      while (!B->mDone.load(std::memory_order_acquire))
+        {
+          const int upto = B->mBuilt.load(std::memory_order_acquire);
+          if (next >= upto || stopped)
+            {
+              if (!B->mTaken.exchange(true))
+                build(*B);
+              else
+                std::this_thread::yield();
+              continue;
+            }
+          degrees.clear();
+          for (const auto &e : elements(next)) degrees.push_back(e.mDegree - next);
+          std::sort(degrees.begin(), degrees.end());
+          degrees.erase(std::unique(degrees.begin(), degrees.end()), degrees.end());
+          for (int d : degrees)
+            {
+              if (d > top) break;
+              if (system_interrupted())
+                {
+                  stopped = true;
+                  break;
+                }
+              fillNow(d, next);
+              filled.emplace_back(d, next);
+            }
+          next++;
+        }
+    }
+  catch (...)
+    {
+      fillFailure = std::current_exception();
+    }
+  // The build reads this frame until it is done (taken by the worker, or
+  // taken here now).
+  if (!B->mTaken.exchange(true)) build(*B);
+  while (!B->mDone.load(std::memory_order_acquire)) std::this_thread::yield();
+  if (B->mFailure) std::rethrow_exception(B->mFailure);
+  if (fillFailure) std::rethrow_exception(fillFailure);
+  finishFrame();
+  for (const auto &dl : filled) setStatus(dl.first, dl.second, 2);
 }
 
 // The new elements over one element of the level being extended: the
@@ -440,6 +566,20 @@ void SchreyerFrame::setStatus(int d, int l, int v) { mComputationStatus.entry(d,
 
 // ---- filling --------------------------------------------------------------
 
+void SchreyerFrame::fillNow(int d, int l)
+{
+  if (!mSerialFill) mSerialFill = std::make_unique<F4Res>(*this);
+  try
+    {
+      mSerialFill->construct(l, d + l);
+    }
+  catch (...)
+    {
+      mSerialFill.reset();
+      throw;
+    }
+}
+
 void SchreyerFrame::fillinSyzygies(int d, int l)
 {
   if (status(d, l) != 1) return;
@@ -514,11 +654,16 @@ void SchreyerFrame::showTimers() const
 SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions &stop)
 {
   mCaller = std::this_thread::get_id();
-  // No worker is started here: the first parallel step (the schedule by
-  // degree, or a matrix large enough to load in parallel) starts as many
-  // as it uses.  A frame with neither (one chain of small matrices) runs
-  // on the calling thread alone, paying no thread start.
-  computeFrame();
+  // No worker is started here but for a large frame's build beside the
+  // fills: the first parallel step (the schedule by degree, or a matrix
+  // large enough to load in parallel) starts as many as it uses.  A small
+  // frame with neither (one chain of small matrices) runs on the calling
+  // thread alone, paying no thread start.
+  const bool bounded = stop.use_degree_bound && stop.degree_bounds != nullptr && stop.degree_bounds->len > 0;
+  if (mState == 1)
+    computeFrameWhileFilling(bounded ? stop.degree_bounds->array[0] : std::numeric_limits<int>::max());
+  else
+    computeFrame();
   if (Xq_gbTrace > 0)
     {
       std::cout << "computation status after computing frame: " << std::endl;
@@ -575,6 +720,7 @@ SchreyerFrame::FillResult SchreyerFrame::start_computation(const StopConditions 
 
 bool SchreyerFrame::mayLoadInParallel(int top, int maxLevel)
 {
+  if (mNumThreads < F4Res::parallelLoadThreads.load()) return false;
   // Rows alone decide at parallelLoadRows, but fewer rows with long
   // syzygies may have products enough.
   const size_t rows = std::max<size_t>(F4Res::parallelLoadRows.load() / 8, 1);

@@ -88,6 +88,10 @@ class SchreyerFrame
   void insertBasic(int level, int *monom, int degree);
   void endLevel();
   bool computeFrame();
+  // Beyond one thread, a frame whose level 3 has at least this many
+  // elements builds its higher levels on a worker while start_computation
+  // fills the levels built (tests lower it).
+  static std::atomic<size_t> overlapFrameElements;
   int computeNextLevel();
   // Room in level L for the most elements its ideal quotients can give.
   void reserveLevel(int L);
@@ -150,6 +154,13 @@ class SchreyerFrame
   // Inserts them as elements of the current level over elem; their count.
   int insertQuotientGenerators(int elem, const QuotientGenerators &G);
   void showTimers() const;
+  // The end of the frame's build: bounds, tables and status.
+  void finishFrame();
+  // The frame's build with the fills (slanted degrees up to top) of the
+  // levels built meanwhile.
+  void computeFrameWhileFilling(int top);
+  // The fill of (d, l) by this thread's F4Res, its status left alone.
+  void fillNow(int d, int l);
   // The threads of the schedule by degree for the fills up to top at
   // levels below nLevels; 1: fill level by level instead.
   int graphThreads(int top, int nLevels);

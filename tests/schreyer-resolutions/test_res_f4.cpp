@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <tbb/global_control.h>
+
 #include "free-modules/freemod.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "platform/arena-workers.hpp"
@@ -114,7 +116,20 @@ std::vector<std::string> vars(int n)
 struct ParallelLoads
 {
   size_t mSaved = F4Res::parallelLoadRows.exchange(2);
-  ~ParallelLoads() { F4Res::parallelLoadRows = mSaved; }
+  int mSavedThreads = F4Res::parallelLoadThreads.exchange(2);
+  ~ParallelLoads()
+  {
+    F4Res::parallelLoadRows = mSaved;
+    F4Res::parallelLoadThreads = mSavedThreads;
+  }
+};
+
+// Every frame beyond level 3 built beside the fills (beyond one thread)
+// while it lives.
+struct OverlapFrames
+{
+  size_t mSaved = SchreyerFrame::overlapFrameElements.exchange(1);
+  ~OverlapFrames() { SchreyerFrame::overlapFrameElements = mSaved; }
 };
 
 // Every matrix of more than one row reduced in parallel (beyond one
@@ -303,6 +318,7 @@ TEST(FrameResolution, ThreadsAgree)
 {
   ParallelLoads parallel;
   ScheduleByDegree graph;
+  OverlapFrames overlap;
   const PolyRing *R = ring("ZZ/32003", vars(16));
   std::vector<std::vector<std::string>> rows(4);
   for (int i = 0; i < 4; i++)
@@ -437,6 +453,7 @@ TEST(FrameResolution, CoefficientFields)
 TEST(FrameResolution, ThreadsAgreeOverGaloisField)
 {
   ParallelLoads parallel;
+  OverlapFrames overlap;
   const Ring *K = rawARingGaloisField1(RingElement::make_raw(
       xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"}),
       xqtest::quotient_ring("ZZ/3", {"a"}, {"a^2+a+2"})->var(0)));
@@ -632,6 +649,7 @@ TEST(FrameResolution, FourByFiveMinors)
 TEST(FrameResolution, LimitsAndInterrupts)
 {
   ScheduleByDegree graph;
+  OverlapFrames overlap;
   struct Case
   {
     const Matrix *m;
@@ -666,6 +684,51 @@ TEST(FrameResolution, LimitsAndInterrupts)
       }
 }
 
+// A frame built beside the fills stops them at a degree limit where a
+// frame built first does, and resumes to the same resolution.
+TEST(FrameResolution, FrameBuiltBesideTheFills)
+{
+  const PolyRing *R = ring("ZZ/32003", vars(16));
+  std::vector<std::vector<std::string>> rows(4);
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) rows[static_cast<size_t>(i)].push_back("x" + std::to_string(4 * i + j));
+  const Matrix *m = gb(minors2(R, rows));
+  auto limited = [&](int threads) {
+    F4ResComputation *C = res(m, 10, threads, false);
+    Xq_arrayint deg = Xq_makearrayint(1);
+    deg->array[0] = 1;
+    C->set_stop_conditions(false, deg, -1, -1, -1, -1, -1, false, nullptr);
+    C->start_computation();
+    EXPECT_EQ(C->status(), StatusDegreeBound);
+    return C;
+  };
+  F4ResComputation *S = limited(1);
+  const std::vector<int> partial = values(S->get_betti(5));
+  run(S);
+  const std::vector<int> status = values(S->get_betti(5));
+  const std::vector<int> minimal = values(rawMinimalBetti(S, nullptr, nullptr));
+  OverlapFrames overlap;
+  for (int threads : {2, 4})
+    {
+      F4ResComputation *C = limited(threads);
+      EXPECT_EQ(values(C->get_betti(5)), partial) << threads;
+      run(C);
+      EXPECT_EQ(C->status(), StatusDone);
+      EXPECT_EQ(values(C->get_betti(5)), status) << threads;
+      EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal) << threads;
+      for (int l = 1; l < 8; l++) EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << threads << " level " << l;
+    }
+  // A host that allows no worker: this thread builds the frame itself.
+  {
+    tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    F4ResComputation *C = res(m, 10, 4, false);
+    run(C);
+    EXPECT_EQ(C->status(), StatusDone);
+    EXPECT_EQ(values(C->get_betti(5)), status);
+    EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal);
+  }
+}
+
 // Over an exterior algebra the residue field has the infinite resolution
 // with Betti numbers 1, 2, 3, ...; the frame adds one syzygy x_i * e per
 // skew variable of each element's monomial.
@@ -684,6 +747,32 @@ TEST(FrameResolution, ExteriorAlgebra)
   EXPECT_EQ(t, (std::vector<int>{1, 2, 3, 4, 5}));
   for (int l = 2; l <= 4; l++)
     EXPECT_TRUE(((*C->get_matrix(l - 1)) * (*C->get_matrix(l)))->is_zero()) << "level " << l;
+}
+
+// Loaded in parallel, the products of an exterior algebra keep their signs
+// (and those that vanish stay out): the same matrices at every thread count.
+TEST(FrameResolution, ExteriorAlgebraThreadsAgree)
+{
+  ParallelLoads parallel;
+  const PolyRing *P = ring("ZZ/101", vars(5));
+  Xq_arrayint skew = Xq_makearrayint(5);
+  for (int i = 0; i < 5; i++) skew->array[i] = i;
+  const SkewPolynomialRing *E = SkewPolynomialRing::create(P->getCoefficients(), P->getMonoid(), skew);
+  ASSERT_NE(E, nullptr);
+  const Matrix *m = xqtest::matrix(E, "x0*x1, x2*x3, x1*x4, x0*x3*x4");
+  F4ResComputation *S = res(m, 7);
+  ASSERT_NE(S, nullptr);
+  run(S);
+  std::vector<int> minimal = values(rawMinimalBetti(S, nullptr, nullptr));
+  for (int threads : {2, 4, 15})
+    {
+      F4ResComputation *C = res(m, 7, threads, false);
+      ASSERT_NE(C, nullptr);
+      run(C);
+      EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal) << threads;
+      for (int l = 1; l <= 7; l++)
+        EXPECT_TRUE(C->get_matrix(l)->is_equal(*S->get_matrix(l))) << threads << " level " << l;
+    }
 }
 
 // A module with two generators: the frame follows the components.
