@@ -48,16 +48,6 @@ namespace {
 using namespace bench_resolutions;
 
 
-const Matrix *basis(const Case &c)
-{
-  Xq_arrayint w = Xq_makearrayint(c.R->n_vars());
-  for (int i = 0; i < c.R->n_vars(); i++) w->array[i] = 1;
-  GBComputation *G = GBComputation::choose_gb(c.m, false, 0, w, false, -1, 0, 0, 0, 10);
-  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
-  G->start_computation();
-  return G->get_gb();
-}
-
 // The process's minor page faults so far (memory touched for the first
 // time, or again after it went back to the system).
 long minorFaults()
@@ -75,7 +65,7 @@ void run(benchmark::State &state, const Case &c)
     if (b.first == &c) gb = b.second;
   if (gb == nullptr)
     {
-      gb = basis(c);
+      gb = grevlex_basis(c);
       bases.emplace_back(&c, gb);
     }
   int threads = static_cast<int>(state.range(0));
@@ -155,7 +145,7 @@ void make(benchmark::State &state, const Case &c)
     if (b.first == &c) gb = b.second;
   if (gb == nullptr)
     {
-      gb = basis(c);
+      gb = grevlex_basis(c);
       bases.emplace_back(&c, gb);
     }
   const int threads = static_cast<int>(state.range(0));

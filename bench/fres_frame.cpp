@@ -1,7 +1,8 @@
 // The frame build of a frame resolution (createF4Res + computeFrame, no
 // fills) over ZZ/32003 in grevlex on the rational normal curve of degree
-// 11 and the 2x2 minors of generic 4x5 and 5x5 matrices, from their own Groebner bases (computed once); and divisor
-// queries of the frame's lookup table on random monomial ideals (the
+// 11 and the 2x2 minors of generic 4x5 and 5x5 matrices, from their own
+// Groebner bases (computed once); and divisor queries of the frame's
+// lookup table on random monomial ideals (the
 // minimal generators of random monomials of degree 6 in 12 variables),
 // against a linear scan of the kept generators.
 #include <benchmark/benchmark.h>
@@ -10,47 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/resolution-inputs.hpp"
 #include "engine.hpp"
-#include "matrices/matrix-con.hpp"
-#include "monomials/monordering.hpp"
-#include "platform/comp-gb.hpp"
 #include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
-#include "rings/ZZp.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 #include "schreyer-resolutions/res-f4-monlookup.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
 namespace {
 
-const PolyRing *make_ring(int n)
-{
-  std::vector<std::string> names;
-  for (int i = 0; i < n; i++) names.push_back("x" + std::to_string(i));
-  const Monoid *M = Monoid::create(MonomialOrderings::GRevLex(n), names,
-                                   PolyRing::get_degree_ring(1), std::vector<int>(n, 1), {1});
-  return PolyRing::create(Z_mod::create(32003), M);
-}
-
-const Matrix *generic_minors_basis(int rows, int cols)
-{
-  const PolyRing *R = make_ring(rows * cols);
-  MatrixConstructor mat(R->make_FreeModule(1), 0);
-  auto x = [&](int i, int j) { return R->var(i * cols + j); };
-  for (int i = 0; i < rows; i++)
-    for (int k = i + 1; k < rows; k++)
-      for (int j = 0; j < cols; j++)
-        for (int l = j + 1; l < cols; l++)
-          mat.append(R->make_vec(0, R->subtract(R->mult(x(i, j), x(k, l)), R->mult(x(i, l), x(k, j)))));
-  const Matrix *m = mat.to_matrix();
-  Xq_arrayint w = Xq_makearrayint(R->n_vars());
-  for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
-  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
-  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
-  G->start_computation();
-  return G->get_gb();
-}
+using namespace bench_resolutions;
 
 // threads: the frame's thread count (0: all cores).
 void frame(benchmark::State &state, const Matrix *gb, int threads = 1)
@@ -71,39 +42,21 @@ void frame(benchmark::State &state, const Matrix *gb, int threads = 1)
   state.counters["frame_elements"] = static_cast<double>(n);
 }
 
-// The rational normal curve of degree d (the 2x2 minors of the 2 x d
-// Hankel matrix of variables).
-const Matrix *normal_curve_basis(int d)
-{
-  const PolyRing *R = make_ring(d + 1);
-  MatrixConstructor mat(R->make_FreeModule(1), 0);
-  for (int j = 0; j < d; j++)
-    for (int l = j + 1; l < d; l++)
-      mat.append(R->make_vec(0, R->subtract(R->mult(R->var(j), R->var(l + 1)), R->mult(R->var(l), R->var(j + 1)))));
-  const Matrix *m = mat.to_matrix();
-  Xq_arrayint w = Xq_makearrayint(R->n_vars());
-  for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
-  GBComputation *G = GBComputation::choose_gb(m, false, 0, w, false, -1, 0, 0, 0, 10);
-  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
-  G->start_computation();
-  return G->get_gb();
-}
-
 void BM_frame_rnc11(benchmark::State &state)
 {
-  static const Matrix *gb = normal_curve_basis(11);
+  static const Matrix *gb = grevlex_basis(normal_curve(11));
   frame(state, gb, static_cast<int>(state.range(0)));
 }
 
 void BM_frame_generic4x5(benchmark::State &state)
 {
-  static const Matrix *gb = generic_minors_basis(4, 5);
+  static const Matrix *gb = grevlex_basis(generic(4, 5));
   frame(state, gb);
 }
 
 void BM_frame_generic5x5(benchmark::State &state)
 {
-  static const Matrix *gb = generic_minors_basis(5, 5);
+  static const Matrix *gb = grevlex_basis(generic(5, 5));
   frame(state, gb);
 }
 

@@ -33,16 +33,6 @@ namespace {
 
 using namespace bench_resolutions;
 
-const Matrix *basis(const Case &c)
-{
-  Xq_arrayint w = Xq_makearrayint(c.R->n_vars());
-  for (int i = 0; i < c.R->n_vars(); i++) w->array[i] = 1;
-  GBComputation *G = GBComputation::choose_gb(c.m, false, 0, w, false, -1, 0, 0, 0, 10);
-  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
-  G->start_computation();
-  return G->get_gb();
-}
-
 // One finished resolution per case and thread count, kept for the process.
 F4ResComputation *resolution(const Case &c, int threads)
 {
@@ -50,7 +40,7 @@ F4ResComputation *resolution(const Case &c, int threads)
   static std::map<const Case *, const Matrix *> bases;
   auto key = std::make_pair(&c, threads);
   if (auto it = done.find(key); it != done.end()) return it->second;
-  if (bases.count(&c) == 0) bases[&c] = basis(c);
+  if (bases.count(&c) == 0) bases[&c] = grevlex_basis(c);
   auto *C = static_cast<F4ResComputation *>(createF4Res(bases[&c], c.R->n_vars() + 1, 0, threads, false));
   if (C == nullptr) return nullptr;
   C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);

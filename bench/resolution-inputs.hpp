@@ -9,6 +9,7 @@
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
+#include "platform/comp-gb.hpp"
 #include "platform/matrix.hpp"
 #include "platform/monoid.hpp"
 #include "platform/polyring.hpp"
@@ -67,6 +68,17 @@ inline Case generic(int rows, int cols)
   for (int i = 0; i < rows; i++)
     for (int j = 0; j < cols; j++) a[static_cast<size_t>(i)].push_back(i * cols + j);
   return {R, minors(R, a)};
+}
+
+// The Groebner basis of a case's ideal in its own order (computed in full).
+inline const Matrix *grevlex_basis(const Case &c)
+{
+  Xq_arrayint w = Xq_makearrayint(c.R->n_vars());
+  for (int i = 0; i < c.R->n_vars(); i++) w->array[i] = 1;
+  GBComputation *G = GBComputation::choose_gb(c.m, false, 0, w, false, -1, 0, 0, 0, 10);
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  return G->get_gb();
 }
 
 }  // namespace bench_resolutions

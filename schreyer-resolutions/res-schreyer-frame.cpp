@@ -566,6 +566,9 @@ void SchreyerFrame::setStatus(int d, int l, int v) { mComputationStatus.entry(d,
 
 // ---- filling --------------------------------------------------------------
 
+// One F4Res for the fills on this thread: its buffers, tables and pools
+// serve matrix after matrix.  A fill that fails leaves it half made: the
+// next one starts afresh.
 void SchreyerFrame::fillNow(int d, int l)
 {
   if (!mSerialFill) mSerialFill = std::make_unique<F4Res>(*this);
@@ -583,19 +586,7 @@ void SchreyerFrame::fillNow(int d, int l)
 void SchreyerFrame::fillinSyzygies(int d, int l)
 {
   if (status(d, l) != 1) return;
-  // One F4Res for the fills on this thread: its buffers, tables and pools
-  // serve matrix after matrix.  A fill that fails leaves it half made: the
-  // next one starts afresh.
-  if (!mSerialFill) mSerialFill = std::make_unique<F4Res>(*this);
-  try
-    {
-      mSerialFill->construct(l, d + l);
-    }
-  catch (...)
-    {
-      mSerialFill.reset();
-      throw;
-    }
+  fillNow(d, l);
   setStatus(d, l, 2);
 }
 

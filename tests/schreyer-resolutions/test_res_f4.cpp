@@ -795,3 +795,60 @@ TEST(FrameResolution, ModuleInput)
   for (int l = 2; l <= 3; l++)
     EXPECT_TRUE(((*C->get_matrix(l - 1)) * (*C->get_matrix(l)))->is_zero()) << "level " << l;
 }
+
+// The one-thread load of a frame matrix (monomial work unrolled by the
+// ring's number of variables, a reducer row's own column taken without a
+// lookup) against the parallel load, which takes neither shortcut.  Rings
+// whose exponent words fill their last four wholly or in part, below four,
+// beyond 32 variables, with the input's variables at both ends: one
+// thread's matrices are those of the parallel load, entry for entry.
+TEST(FrameResolution, OneThreadLoadAgreesWithParallelLoad)
+{
+  ParallelLoads parallel;
+  for (int n : {3, 4, 6, 8, 9, 10, 11, 12, 13, 30, 32, 33, 40})
+    {
+      const PolyRing *R = ring("ZZ/32003", vars(n));
+      std::vector<int> a, b;
+      if (n <= 11)
+        // The normal curve of degree n-1: every variable.
+        for (int i = 0; i + 1 < n; i++)
+          {
+            a.push_back(i);
+            b.push_back(i + 1);
+          }
+      else
+        // A generic 2 x 5 matrix spread over the variables, the first and
+        // the last among them.
+        for (int j = 0; j < 5; j++)
+          {
+            a.push_back(j * (n - 1) / 9);
+            b.push_back((j + 5) * (n - 1) / 9);
+          }
+      std::vector<std::vector<std::string>> rows(2);
+      for (size_t j = 0; j < a.size(); j++)
+        {
+          rows[0].push_back("x" + std::to_string(a[j]));
+          rows[1].push_back("x" + std::to_string(b[j]));
+        }
+      const Matrix *m = gb(minors2(R, rows));
+      F4ResComputation *S = res(m, n + 1);
+      F4ResComputation *C = res(m, n + 1, 4);
+      ASSERT_NE(S, nullptr);
+      ASSERT_NE(C, nullptr);
+      run(S);
+      run(C);
+      std::vector<int> minimal = values(rawMinimalBetti(S, nullptr, nullptr));
+      EXPECT_EQ(values(rawMinimalBetti(C, nullptr, nullptr)), minimal) << n << " variables";
+      EXPECT_EQ(values(C->get_betti(0)), values(S->get_betti(0))) << n << " variables";
+      int levels = 0;
+      for (int l = 1; l <= n; l++)
+        {
+          const Matrix *s = S->get_matrix(l);
+          if (s->n_cols() == 0) break;
+          levels++;
+          EXPECT_TRUE(C->get_matrix(l)->is_equal(*s)) << n << " variables, level " << l;
+        }
+      // Eagon-Northcott: as many levels as the matrix has columns, less one.
+      EXPECT_EQ(levels, static_cast<int>(a.size()) - 1) << n << " variables";
+    }
+}
