@@ -59,15 +59,7 @@ long minorFaults()
 
 void run(benchmark::State &state, const Case &c)
 {
-  static std::vector<std::pair<const Case *, const Matrix *>> bases;
-  const Matrix *gb = nullptr;
-  for (auto &b : bases)
-    if (b.first == &c) gb = b.second;
-  if (gb == nullptr)
-    {
-      gb = grevlex_basis(c);
-      bases.emplace_back(&c, gb);
-    }
+  const Matrix *gb = grevlex_basis(c);
   int threads = static_cast<int>(state.range(0));
   // FRES_BY_LEVEL=1: threads within each matrix only, no schedule by degree.
   static const bool levelsOnly = std::getenv("FRES_BY_LEVEL") != nullptr && std::atoi(std::getenv("FRES_BY_LEVEL")) != 0;
@@ -139,15 +131,7 @@ void BM_fres_generic4x5(benchmark::State &state)
 // builds level l only.
 void make(benchmark::State &state, const Case &c)
 {
-  static std::vector<std::pair<const Case *, const Matrix *>> bases;
-  const Matrix *gb = nullptr;
-  for (auto &b : bases)
-    if (b.first == &c) gb = b.second;
-  if (gb == nullptr)
-    {
-      gb = grevlex_basis(c);
-      bases.emplace_back(&c, gb);
-    }
+  const Matrix *gb = grevlex_basis(c);
   const int threads = static_cast<int>(state.range(0));
   auto *C = static_cast<F4ResComputation *>(createF4Res(gb, c.R->n_vars() + 1, 0, threads, false));
   if (C == nullptr)

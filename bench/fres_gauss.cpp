@@ -15,6 +15,7 @@
 // the process touches for the first time: its page faults are part of the
 // figures, as in a cold computation.
 #include <benchmark/benchmark.h>
+#include <gc/gc_allocator.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,12 +37,12 @@ using namespace bench_resolutions;
 // One finished resolution per case and thread count, kept for the process.
 F4ResComputation *resolution(const Case &c, int threads)
 {
-  static std::map<std::pair<const Case *, int>, F4ResComputation *> done;
-  static std::map<const Case *, const Matrix *> bases;
-  auto key = std::make_pair(&c, threads);
+  using Key = std::pair<const Case *, int>;
+  // Collected computations: the map's nodes are scanned.
+  static std::map<Key, F4ResComputation *, std::less<Key>, gc_allocator<std::pair<const Key, F4ResComputation *>>> done;
+  const Key key(&c, threads);
   if (auto it = done.find(key); it != done.end()) return it->second;
-  if (bases.count(&c) == 0) bases[&c] = grevlex_basis(c);
-  auto *C = static_cast<F4ResComputation *>(createF4Res(bases[&c], c.R->n_vars() + 1, 0, threads, false));
+  auto *C = static_cast<F4ResComputation *>(createF4Res(grevlex_basis(c), c.R->n_vars() + 1, 0, threads, false));
   if (C == nullptr) return nullptr;
   C->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   C->start_computation();

@@ -43,10 +43,13 @@ inline const Matrix *minors(const PolyRing *R, const std::vector<std::vector<int
   return mat.to_matrix();
 }
 
+// Benchmarks keep their cases in static storage, which the collector
+// scans: the basis cached here stays alive with its case.
 struct Case
 {
   const PolyRing *R;
   const Matrix *m;
+  mutable const Matrix *basis = nullptr;
 };
 
 inline Case normal_curve(int d)
@@ -70,15 +73,18 @@ inline Case generic(int rows, int cols)
   return {R, minors(R, a)};
 }
 
-// The Groebner basis of a case's ideal in its own order (computed in full).
+// The Groebner basis of a case's ideal in its own order, computed in full
+// the first time.
 inline const Matrix *grevlex_basis(const Case &c)
 {
+  if (c.basis != nullptr) return c.basis;
   Xq_arrayint w = Xq_makearrayint(c.R->n_vars());
   for (int i = 0; i < c.R->n_vars(); i++) w->array[i] = 1;
   GBComputation *G = GBComputation::choose_gb(c.m, false, 0, w, false, -1, 0, 0, 0, 10);
   G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   G->start_computation();
-  return G->get_gb();
+  c.basis = G->get_gb();
+  return c.basis;
 }
 
 }  // namespace bench_resolutions
