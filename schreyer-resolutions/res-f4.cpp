@@ -604,33 +604,6 @@ inline int exponentFours(int slots)
   return 0;
 }
 
-// f(std::integral_constant<int, E>) for E = fours.
-template <typename F>
-inline decltype(auto) withExponentFours(int fours, F &&f)
-{
-  switch (fours)
-    {
-      case 1:
-        return f(std::integral_constant<int, 1>());
-      case 2:
-        return f(std::integral_constant<int, 2>());
-      case 3:
-        return f(std::integral_constant<int, 3>());
-      case 4:
-        return f(std::integral_constant<int, 4>());
-      case 5:
-        return f(std::integral_constant<int, 5>());
-      case 6:
-        return f(std::integral_constant<int, 6>());
-      case 7:
-        return f(std::integral_constant<int, 7>());
-      case 8:
-        return f(std::integral_constant<int, 8>());
-      default:
-        return f(std::integral_constant<int, 0>());
-    }
-}
-
 #if defined(__SSE2__)
 template <int E>
 inline int fourAt(int g, int slots)
@@ -744,7 +717,7 @@ size_t F4Res::makeTerms(int j, Term *out) const
   const size_t slots = static_cast<size_t>(mSlots);
   const std::pair<int, int> *ranges = mComponentRanges.data();
   auto body = [&](auto residue) {
-    return withExponentFours(exponentFours(mSlots), [&](auto fours) {
+    return withExponentFours<kMaxExponentFours>(exponentFours(mSlots), [&](auto fours) {
       constexpr int E = decltype(fours)::value;
       const int *t = f.monoms.data();
       size_t n = 0;
@@ -941,7 +914,7 @@ void F4Res::prepareRow(Loader &L, const Row &r, Prepared &P, int pivot)
   const int j = m[1];
   P.mCount = 0;
   P.mPivot = -1;
-  P.mSupport = withExponentFours(exponentFours(mSlots), [&](auto fours) {
+  P.mSupport = withExponentFours<kMaxExponentFours>(exponentFours(mSlots), [&](auto fours) {
     constexpr int E = decltype(fours)::value;
 #if defined(__SSE2__)
     if constexpr (E > 0) return supportE<E>(m, mSlots);
@@ -1078,7 +1051,7 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
           res[0] = P.mPivotResidue;
           n = 1;
         }
-      withExponentFours(exponentFours(slots), [&](auto fours) {
+      withExponentFours<kMaxExponentFours>(exponentFours(slots), [&](auto fours) {
         constexpr int E = decltype(fours)::value;
         for (const Candidate *C = begin; C != end; ++C)
           {
@@ -1104,7 +1077,7 @@ void F4Res::loadRow(Loader &L, Row &r, const Prepared &P)
       L.mResidues.commit(static_cast<size_t>(n));
       return;
     }
-  withExponentFours(exponentFours(mSlots), [&](auto fours) {
+  withExponentFours<kMaxExponentFours>(exponentFours(mSlots), [&](auto fours) {
     constexpr int E = decltype(fours)::value;
     for (const Candidate &C : Range<const Candidate>(begin, end))
       {

@@ -8,10 +8,29 @@
 #include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <type_traits>
 #include <vector>
 
 #include "interface/xq-types.hpp"
 #include "schreyer-resolutions/res-malloc-allocator.hpp"
+
+// f(std::integral_constant<int, E>()) with E = fours for 1 <= fours <= Max,
+// else with E = 0: code specialised by the number of groups of four
+// exponents, chosen once per call.
+template <int Max, typename F>
+inline decltype(auto) withExponentFours(int fours, F &&f)
+{
+  if constexpr (Max == 0)
+    {
+      (void)fours;
+      return f(std::integral_constant<int, 0>());
+    }
+  else
+    {
+      if (fours == Max) return f(std::integral_constant<int, Max>());
+      return withExponentFours<Max - 1>(fours, f);
+    }
+}
 
 enum MonomialOrderingType { Lex = 0, GRevLex = 1, Weights = 2 };
 

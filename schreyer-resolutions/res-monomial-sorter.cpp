@@ -386,23 +386,9 @@ bool ResMonomialSorter::sortGRevLex(int *result, bool parallel)
   const size_t nvars = static_cast<size_t>(mResMonoid.n_vars());
   const size_t groups = (nvars + 3) / 4;
   if (nvars < 4 || groups > kMaxGRevLexGroups) return false;
-  switch (groups)
-    {
-      case 1:
-        return sortGRevLexGroups<1>(result, parallel);
-      case 2:
-        return sortGRevLexGroups<2>(result, parallel);
-      case 3:
-        return sortGRevLexGroups<3>(result, parallel);
-      case 4:
-        return sortGRevLexGroups<4>(result, parallel);
-      case 5:
-        return sortGRevLexGroups<5>(result, parallel);
-      case 6:
-        return sortGRevLexGroups<6>(result, parallel);
-      default:
-        return sortGRevLexGroups<0>(result, parallel);
-    }
+  return withExponentFours<6>(static_cast<int>(groups), [&](auto fours) {
+    return sortGRevLexGroups<decltype(fours)::value>(result, parallel);
+  });
 #endif
 }
 
