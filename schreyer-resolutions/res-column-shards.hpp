@@ -65,10 +65,7 @@ class ResColumnShards
     found = T->find(h, eq);
     if (found != nullptr) return found;
     const int *m = make();
-    if (m == nullptr) return nullptr;
-    if (2 * (S.mCount + 1) > T->mMask + 1) T = grow(h & (kShards - 1));
-    T->insert(h, m);
-    S.mCount++;
+    if (m != nullptr) store(h & (kShards - 1), T, h, m);
     return m;
   }
   // Shards 2^(kShardBits - kGroupBits) at a time: a thread that owns a
@@ -85,11 +82,7 @@ class ResColumnShards
     const int *found = T->find(h, eq);
     if (found != nullptr) return found;
     const int *m = make();
-    if (m == nullptr) return nullptr;
-    Shard &S = mShards[k];
-    if (2 * (S.mCount + 1) > T->mMask + 1) T = grow(k);
-    T->insert(h, m);
-    S.mCount++;
+    if (m != nullptr) store(k, T, h, m);
     return m;
   }
 
@@ -129,6 +122,15 @@ class ResColumnShards
   };
   static Slots *newSlots(int log);
   Slots *grow(size_t shard);
+  // Stores m (not present) in shard k, whose slots are T, growing them
+  // first when half full (the caller holds the shard).
+  void store(size_t k, Slots *T, uint32_t h, const int *m)
+  {
+    Shard &S = mShards[k];
+    if (2 * (S.mCount + 1) > T->mMask + 1) T = grow(k);
+    T->insert(h, m);
+    S.mCount++;
+  }
   struct alignas(64) Shard
   {
     tbb::spin_mutex mLock;
