@@ -2,7 +2,7 @@
 
 #include "exceptions.hpp"
 #include "matrices/matrix-stream.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 size_t bytesUsed(const BasicPolyList &list)
 {

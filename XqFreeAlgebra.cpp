@@ -6,10 +6,10 @@
 
 #include "NCAlgebras/FreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
-#include "platform/ModuleMonom.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/ModuleMonom.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
 
 // ---- XqFreeAlgebraOrQuotient -------------------------------------------------------

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "NCAlgebras/Polynomial.hpp"
-#include "platform/FreeAlgebra.hpp"
-#include "platform/engine-monomial.hpp"
-#include "platform/ring.hpp"
+#include "platform/computations/FreeAlgebra.hpp"
+#include "platform/rings/engine-monomial.hpp"
+#include "platform/rings/ring.hpp"
 
 class ModuleMonom;
 

@@ -4,9 +4,9 @@
 
 #include "NCAlgebras/FreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
 
 XqFreeAlgebraQuotient::XqFreeAlgebraQuotient(const XqFreeAlgebra *A,
                                              const FreeAlgebraQuotient *F)

@@ -1,6 +1,6 @@
 #include "coeffrings.hpp"
 
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 void CoefficientRingZZp::elem_text_out(buffer &o, elem a, bool p_one, bool p_plus,
                                        bool) const

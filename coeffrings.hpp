@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "exceptions.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class buffer;
 

@@ -7,7 +7,7 @@
 #include <mpfr.h>
 
 #include "interface/xq-types.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 #include "ring-elem.hpp"
 
 class Matrix;

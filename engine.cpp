@@ -7,9 +7,9 @@
 
 #include "interface/xq-mem.hpp"
 #include "newdelete.hpp"
-#include "platform/error.hpp"
-#include "platform/random.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/error.hpp"
+#include "platform/services/random.hpp"
+#include "platform/text/stash.hpp"
 
 int32_t MutableEngineObject::mNextMutableHashValue = 13;
 
@@ -27,7 +27,7 @@ bool initialized = false;
 // in the environment the BLAS is set to one thread and its idle workers are
 // stopped.  The entry points are looked up at run time, so a BLAS without
 // them (reference BLAS, another threading model) is left alone.  The engine
-// opens the BLAS itself on first use (platform/lazy-blas.cpp) and calls this
+// opens the BLAS itself on first use (platform/services/lazy-blas.cpp) and calls this
 // with its handle then.
 void engine_limit_blas_threads(void *scope)
 {

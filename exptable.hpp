@@ -7,7 +7,7 @@
 // overlap.
 #pragma once
 
-#include "platform/table.hpp"
+#include "platform/services/table.hpp"
 
 extern "C" {
 struct exponent_table

@@ -1,6 +1,6 @@
 #include "fplll-interface.hpp"
 
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 bool fp_LLL(MutableMatrix *, MutableMatrix *, int)
 {

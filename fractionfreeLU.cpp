@@ -5,7 +5,7 @@
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 Xq_arrayint FF_LUComputation::DO(MutableMatrix *M)
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "interface/xq-mem.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

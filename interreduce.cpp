@@ -1,9 +1,9 @@
 #include "interreduce.hpp"
 
 #include "groebner-computations/gbring.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 
 Interreducer::Interreducer(const GBRing *R, const FreeModule *F,
                            const gc_vector<gbvector *> &elems)

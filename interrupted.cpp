@@ -1,6 +1,6 @@
 #include "interrupted.hpp"
 
-#include "platform/host.hpp"
+#include "platform/host/host.hpp"
 
 bool system_interrupted()
 {

@@ -1,10 +1,10 @@
 #include "mutablecomplex.hpp"
 
 #include "matrices/mutable-matrix.hpp"
-#include "platform/buffer.hpp"
-#include "platform/host.hpp"
-#include "platform/polyring.hpp"
-#include "platform/ring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/host/host.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/ring.hpp"
 #include "rings/localring.hpp"
 
 MutableComplex::MutableComplex(const gc_vector<MutableMatrix *> &maps)

@@ -1,6 +1,6 @@
 #include "NCAlgebras/FreeAlgebraQuotient.hpp"
 
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 FreeAlgebraQuotient::FreeAlgebraQuotient(const FreeAlgebra &A, const ConstPolyList &GB,
                                          int maxdeg)

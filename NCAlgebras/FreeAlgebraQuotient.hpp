@@ -9,7 +9,7 @@
 
 #include "NCAlgebras/NCGroebner.hpp"
 #include "NCAlgebras/Polynomial.hpp"
-#include "platform/FreeAlgebra.hpp"
+#include "platform/computations/FreeAlgebra.hpp"
 
 class FreeAlgebraQuotient : public our_new_delete
 {

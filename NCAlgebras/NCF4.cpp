@@ -16,10 +16,10 @@
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
-#include "platform/arena-workers.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/ring.hpp"
+#include "platform/services/arena-workers.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/rings/ring.hpp"
 
 namespace {
 

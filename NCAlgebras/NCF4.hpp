@@ -31,9 +31,9 @@
 #include "NCAlgebras/WordTable.hpp"
 #include "f4/ElementArray.hpp"
 #include "f4/VectorArithmetic.hpp"
-#include "platform/arena-workers.hpp"
+#include "platform/services/arena-workers.hpp"
 #include "f4/memblock.hpp"
-#include "platform/FreeAlgebra.hpp"
+#include "platform/computations/FreeAlgebra.hpp"
 
 // The hash of a word; unsigned arithmetic, so it never overflows.
 struct MonomHash

@@ -4,9 +4,9 @@
 
 #include "exceptions.hpp"
 #include "interrupted.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/ring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/rings/ring.hpp"
 
 NCGroebner::NCGroebner(const FreeAlgebra &A, const ConstPolyList &input, int hardDegreeLimit,
                        int strategy)

@@ -17,7 +17,7 @@
 #include "NCAlgebras/OverlapTable.hpp"
 #include "NCAlgebras/Polynomial.hpp"
 #include "NCAlgebras/WordTable.hpp"
-#include "platform/FreeAlgebra.hpp"
+#include "platform/computations/FreeAlgebra.hpp"
 
 class NCGroebner : public our_new_delete
 {

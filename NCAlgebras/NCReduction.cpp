@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 #include <mathic/Geobucket.h>
 #include <mathic/Heap.h>

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "NCAlgebras/Polynomial.hpp"
-#include "platform/FreeAlgebra.hpp"
-#include "platform/alloc-logger.hpp"
+#include "platform/computations/FreeAlgebra.hpp"
+#include "platform/services/alloc-logger.hpp"
 
 namespace mathic {
 template <class C>

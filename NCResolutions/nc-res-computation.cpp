@@ -6,10 +6,10 @@
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
 #include "newdelete.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/ring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/ring.hpp"
 
 NCResComputation::NCResComputation(const FreeAlgebraQuotient &, const Matrix *m, int)
     : mInputMatrix(m)

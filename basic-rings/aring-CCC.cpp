@@ -1,10 +1,10 @@
 #include "basic-rings/aring-CCC.hpp"
 
 #include "interface/xq-mem.hpp"
-#include "platform/buffer.hpp"
-#include "platform/complex.hpp"
-#include "platform/ring.hpp"
-#include "platform/ringmap.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/rings/complex.hpp"
+#include "platform/rings/ring.hpp"
+#include "platform/rings/ringmap.hpp"
 
 namespace Xq {
 

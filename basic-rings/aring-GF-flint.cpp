@@ -4,10 +4,10 @@
 
 #include "basic-rings/aring-GF-flint-big.hpp"
 #include "basic-rings/aring-xq-GF.hpp"
-#include "platform/buffer.hpp"
-#include "platform/polyring.hpp"
-#include "platform/random.hpp"
-#include "platform/ringmap.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/services/random.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace Xq {

@@ -3,7 +3,7 @@
 #include <flint/fmpz-conversions.h>
 
 #include "basic-rings/aring-QQ-gmp.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

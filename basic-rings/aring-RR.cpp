@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/buffer.hpp"
-#include "platform/random.hpp"
-#include "platform/ring.hpp"
-#include "platform/ringmap.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/services/random.hpp"
+#include "platform/rings/ring.hpp"
+#include "platform/rings/ringmap.hpp"
 
 namespace Xq {
 

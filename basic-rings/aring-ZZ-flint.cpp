@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

@@ -1,7 +1,7 @@
 #include "basic-rings/aring-ZZ-gmp.hpp"
 
 #include "exceptions.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

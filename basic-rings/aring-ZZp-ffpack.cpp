@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

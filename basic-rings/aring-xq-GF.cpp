@@ -5,10 +5,10 @@
 
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
-#include "platform/buffer.hpp"
-#include "platform/polyring.hpp"
-#include "platform/random.hpp"
-#include "platform/ringmap.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/services/random.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/qring.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "interface/xq-mem.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

@@ -9,7 +9,7 @@
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "basic-rings/aring-ZZp.hpp"
-#include "platform/random.hpp"
+#include "platform/services/random.hpp"
 
 namespace {
 

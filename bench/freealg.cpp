@@ -17,9 +17,9 @@
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "bench/resolution-inputs.hpp"
 #include "engine.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 #include "schreyer-resolutions/res-f4-monlookup.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"

@@ -24,7 +24,7 @@
 
 #include "bench/resolution-inputs.hpp"
 #include "engine.hpp"
-#include "platform/comp-gb.hpp"
+#include "platform/computations/comp-gb.hpp"
 #include "resolution/comp-res.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 #include "schreyer-resolutions/res-f4.hpp"

@@ -12,10 +12,10 @@
 #include "engine.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/quotient-ring.hpp"
-#include "platform/random.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/quotient-ring.hpp"
+#include "platform/services/random.hpp"
 #include "rings/polyquotient.hpp"
 
 namespace {

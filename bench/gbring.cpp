@@ -16,8 +16,8 @@
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/rings/polyring.hpp"
 #include "rings/ZZp.hpp"
 
 namespace {

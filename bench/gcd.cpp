@@ -12,9 +12,9 @@
 #include "engine.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/gcd.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/services/gcd.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

@@ -28,9 +28,9 @@
 #include "matrices/dmat.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/quotient-ring.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/quotient-ring.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
 

@@ -21,8 +21,8 @@
 #include "interface/mutable-matrix.hpp"
 #include "interface/xq-mem.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "support/polys.hpp"
 

@@ -14,7 +14,7 @@
 #include "interface/aring.hpp"
 #include "interface/mutable-matrix.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

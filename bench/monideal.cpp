@@ -16,11 +16,11 @@
 #include "monomials/monideal-minprimes.hpp"
 #include "monomials/monideal.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/emit.hpp"
-#include "platform/hilb.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/computations/hilb.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "interface/aring-mutablemat.hpp"
 #include "interface/aring.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "interface/path-tracker.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/real-rings.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/real-rings.hpp"
 #include "tests/support/polys.hpp"
 
 namespace {

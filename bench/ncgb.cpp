@@ -14,7 +14,7 @@
 #include "XqFreeAlgebra.hpp"
 #include "engine.hpp"
 #include "interface/aring.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 
 namespace {
 

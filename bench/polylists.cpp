@@ -28,9 +28,9 @@
 #include "interface/aring.hpp"
 #include "interface/xq-mem.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/PolynomialListStreamCollector.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/computations/PolynomialListStreamCollector.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 
 namespace {
 

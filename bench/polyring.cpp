@@ -22,9 +22,9 @@
 #include "engine.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring-arith-dense.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring-arith-dense.hpp"
+#include "platform/rings/polyring.hpp"
 
 namespace {
 

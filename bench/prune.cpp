@@ -25,7 +25,7 @@
 #include "matrices/mutable-matrix.hpp"
 #include "mutablecomplex.hpp"
 #include "newdelete.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/comp-gb.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 #include "rings/ZZp.hpp"
 
 namespace bench_resolutions {

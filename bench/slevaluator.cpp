@@ -22,11 +22,11 @@
 #include "matrices/matrix-con.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/ringmap.hpp"
-#include "platform/slprogram.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/ringmap.hpp"
+#include "platform/computations/slprogram.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

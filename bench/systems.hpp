@@ -3,7 +3,7 @@
 #pragma once
 
 #include "newdelete.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 
 namespace bench_systems {
 

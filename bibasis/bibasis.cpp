@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bibasis/settings-manager.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 namespace BIBasis {
 

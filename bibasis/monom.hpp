@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <set>
 
-#include "platform/bibasis-allocator.hpp"
+#include "platform/services/bibasis-allocator.hpp"
 
 namespace BIBasis {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "platform/BRP.hpp"
+#include "platform/computations/BRP.hpp"
 
 namespace brgb {
 

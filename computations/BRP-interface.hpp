@@ -4,7 +4,7 @@
 #pragma once
 
 #include "computations/BRP-gb.hpp"
-#include "platform/BRP.hpp"
+#include "platform/computations/BRP.hpp"
 
 class Matrix;
 class PolyRingFlat;

@@ -19,7 +19,7 @@
 
 #include "groebner-computations/gbvector.hpp"
 #include "newdelete.hpp"
-#include "platform/comp.hpp"
+#include "platform/computations/comp.hpp"
 #include "ring-elem.hpp"
 
 class FreeModule;

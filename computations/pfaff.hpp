@@ -7,8 +7,8 @@
 #include <cstddef>
 
 #include "matrices/matrix-con.hpp"
-#include "platform/engine-monomial.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/engine-monomial.hpp"
+#include "platform/rings/ring.hpp"
 
 class Matrix;
 

@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/malloc-allocator.hpp"
+#include "platform/services/malloc-allocator.hpp"
 
 namespace gv {
 

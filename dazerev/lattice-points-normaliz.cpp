@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/lazy-library.hpp"
-#include "platform/modules/modules.hpp"
+#include "platform/services/lazy-library.hpp"
+#include "platform/services/modules/modules.hpp"
 
 namespace Xq {
 namespace cytools {

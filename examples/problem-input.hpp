@@ -33,9 +33,9 @@
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
 #include "newdelete.hpp"
-#include "platform/error.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 #include "rings/ZZp.hpp"
 #include "rings/ringelem.hpp"
 

@@ -34,11 +34,11 @@
 
 #include "engine.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/buffer.hpp"
-#include "platform/comp-gb.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "resolution/comp-res.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 

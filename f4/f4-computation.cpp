@@ -12,14 +12,14 @@
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
 #include "newdelete.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
-#include "platform/f4gb.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
+#include "platform/computations/f4gb.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/text/stash.hpp"
 
 GBComputation *createF4GB(const Matrix *m, char collect_syzygies, int rows_to_keep,
                           Xq_arrayint weights, int strategy, char use_max_degree, int max_degree,

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "f4/f4-types.hpp"
-#include "platform/comp-gb.hpp"
+#include "platform/computations/comp-gb.hpp"
 
 class F4GB;
 class FreeModule;

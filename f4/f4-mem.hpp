@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/malloc-allocator.hpp"
+#include "platform/services/malloc-allocator.hpp"
 
 template <typename T>
 using f4_vector = std::vector<T, MallocAllocator<T>>;

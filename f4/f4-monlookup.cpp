@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
 
 template <typename Key>
 int F4MonomialLookupTableT<Key>::nlists = 0;

@@ -12,9 +12,9 @@
 #include "interface/mutable-matrix.hpp"
 #include "matrices/matrix-con.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 #include "rings/ringelem.hpp"
 
 void F4toXqInterface::from_Xq_vec(const VectorArithmetic *va, const MonomialInfo *M,

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "f4/f4-types.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class FreeModule;
 class Matrix;

@@ -2,11 +2,11 @@
 
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/error.hpp"
-#include "platform/hilb.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/error.hpp"
+#include "platform/computations/hilb.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
 
 HilbertController::HilbertController(const FreeModule *F, const RingElement *hf)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "newdelete.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class FreeModule;
 class Matrix;

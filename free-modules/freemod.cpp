@@ -6,12 +6,12 @@
 #include "free-modules/schreyer-orders.hpp"
 #include "computations/Eschreyer.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/engine-monomial.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/engine-monomial.hpp"
 
 void FreeModule::initialize(const Ring *RR)
 {

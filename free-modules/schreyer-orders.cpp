@@ -8,13 +8,13 @@
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "computations/Eschreyer.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/host.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/engine-monomial.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/host/host.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/engine-monomial.hpp"
 
 SchreyerOrder::SchreyerOrder(const Monoid *m)
     : M(m), stride(m->monomial_size() + 1), rank(0)

@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "matrices/matrix-stream.hpp"
-#include "platform/PolynomialListStreamCollector.hpp"
-#include "platform/buffer.hpp"
+#include "platform/computations/PolynomialListStreamCollector.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace newf4 {
 

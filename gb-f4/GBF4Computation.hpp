@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "BasicPolyList.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "rings/ringelem.hpp"
 #include "gb-f4/GBF4Polynomials.hpp"
 #include "gb-f4/MonomialHashTable.hpp"

@@ -7,7 +7,7 @@
 
 #include "BasicPoly.hpp"
 #include "gb-f4/GBF4Polynomials.hpp"
-#include "platform/comp-gb.hpp"
+#include "platform/computations/comp-gb.hpp"
 
 class PolynomialRing;
 class FreeModule;

@@ -9,7 +9,7 @@
 // null with an ERROR.
 #pragma once
 
-#include "platform/comp-gb.hpp"
+#include "platform/computations/comp-gb.hpp"
 
 class ReducedGB;
 

@@ -1,7 +1,7 @@
 #include "groebner-computations/comp-gb-proxy.hpp"
 
 #include "newdelete.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 GBProxy::GBProxy(GBComputation *held) : held_comp(held)
 {

@@ -7,7 +7,7 @@
 // not passed on.
 #pragma once
 
-#include "platform/comp-gb.hpp"
+#include "platform/computations/comp-gb.hpp"
 
 class GBProxy : public GBComputation
 {

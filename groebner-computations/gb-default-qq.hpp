@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "groebner-computations/gb-default.hpp"
-#include "platform/malloc-allocator.hpp"
+#include "platform/services/malloc-allocator.hpp"
 
 class gbA::QQReduction
 {

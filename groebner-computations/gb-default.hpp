@@ -32,8 +32,8 @@
 #include "groebner-computations/reducedgb.hpp"
 #include "monomials/montable.hpp"
 #include "monomials/montableZZ.hpp"
-#include "platform/comp-gb.hpp"
-#include "platform/stash.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/text/stash.hpp"
 
 class FreeModule;
 class GBRing;

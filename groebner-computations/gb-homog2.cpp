@@ -13,12 +13,12 @@
 #include "matrices/matrix-con.hpp"
 #include "monomials/monideal.hpp"
 #include "newdelete.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 
 
 namespace {

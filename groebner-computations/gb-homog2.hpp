@@ -24,7 +24,7 @@
 
 #include "groebner-computations/spair.hpp"
 #include "newdelete.hpp"
-#include "platform/comp-gb.hpp"
+#include "platform/computations/comp-gb.hpp"
 
 class FreeModule;
 class GBRing;

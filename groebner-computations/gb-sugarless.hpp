@@ -21,7 +21,7 @@
 #include "groebner-computations/reducedgb.hpp"
 #include "groebner-computations/spair.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/comp-gb.hpp"
+#include "platform/computations/comp-gb.hpp"
 
 class FreeModule;
 class GBRing;

@@ -9,12 +9,12 @@
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "newdelete.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/text/stash.hpp"
 #include "rings/ringelem.hpp"
 
 namespace {

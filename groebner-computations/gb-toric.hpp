@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "newdelete.hpp"
-#include "platform/comp-gb.hpp"
-#include "platform/monoid.hpp"
-#include "platform/ring.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/ring.hpp"
 
 class buffer;
 class FreeModule;

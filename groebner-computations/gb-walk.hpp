@@ -28,8 +28,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/comp-gb.hpp"
-#include "platform/ring.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/rings/ring.hpp"
 #include "ring-elem.hpp"
 
 class FreeModule;

@@ -16,9 +16,9 @@
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/aring.hpp"
-#include "platform/error.hpp"
-#include "platform/polyring.hpp"
-#include "platform/ZZ.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
 
 namespace {
 

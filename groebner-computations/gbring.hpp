@@ -32,10 +32,10 @@
 #include "groebner-computations/gbvector.hpp"
 #include "imonorder.hpp"
 #include "newdelete.hpp"
-#include "platform/monoid.hpp"
-#include "platform/ring.hpp"
-#include "platform/skew.hpp"
-#include "platform/stash.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/ring.hpp"
+#include "platform/rings/skew.hpp"
+#include "platform/text/stash.hpp"
 
 class CoefficientRingZZp;
 class FreeModule;

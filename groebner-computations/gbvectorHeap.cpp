@@ -4,8 +4,8 @@
 
 #include "coeffrings.hpp"
 #include "engine.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
 
 int64_t gbvectorHeap::capacity(int i)
 {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "groebner-computations/gbvector.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 #include "ring-elem.hpp"
 
 #include "rings/qring.hpp"

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "groebner-computations/reducedgb-field.hpp"
-#include "platform/monoid.hpp"
+#include "platform/rings/monoid.hpp"
 
 class GBWeight;
 

@@ -9,9 +9,9 @@
 #include "matrices/matrix-con.hpp"
 #include "monomials/montable.hpp"
 #include "newdelete.hpp"
-#include "platform/error.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 
 MarkedGB *MarkedGB::create(const PolynomialRing *originalR0, const FreeModule *F0,
                            const FreeModule *Fsyz0)

@@ -6,10 +6,10 @@
 #include "groebner-computations/reducedgb-field-local.hpp"
 #include "groebner-computations/reducedgb-field.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 
 ReducedGB *ReducedGB::create(const PolynomialRing *originalR0, const FreeModule *F0,
                              const FreeModule *Fsyz0, const GBWeight *wt0)

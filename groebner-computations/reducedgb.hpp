@@ -10,7 +10,7 @@
 
 #include "groebner-computations/gbvector.hpp"
 #include "newdelete.hpp"
-#include "platform/comp-gb.hpp"
+#include "platform/computations/comp-gb.hpp"
 #include "ring-elem.hpp"
 
 #include <vector>

@@ -2,12 +2,12 @@
 
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/comp-gb.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/ringmap.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/ringmap.hpp"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "interface/slevaluator-create.hpp"
 #include "matrices/dmat.hpp"
 #include "matrices/mutablemat.hpp"
-#include "platform/slprogram.hpp"
+#include "platform/computations/slprogram.hpp"
 
 class Ring;
 

@@ -10,7 +10,7 @@
 
 #include "interface/aring-impl.hpp"
 #include "interface/boundary-checks.hpp"
-#include "platform/real-rings.hpp"
+#include "platform/rings/real-rings.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/qring.hpp"
 

@@ -31,7 +31,7 @@
 #include "basic-rings/aring-tower.hpp"
 #include "basic-rings/aring-xq-GF.hpp"
 #include "basic-rings/aring.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 typedef Xq_array_of<const RingElement> engine_RawRingElementArray_struct;
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "exceptions.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 namespace boundary {
 

@@ -7,8 +7,8 @@
 #include "interface/xq-mem.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "mutablecomplex.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

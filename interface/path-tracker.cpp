@@ -5,7 +5,7 @@
 #include "NAG/NAG.hpp"
 #include "exceptions.hpp"
 #include "interface/boundary-checks.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <mpfr.h>
 
 #include "interface/xq-types.hpp"
-#include "platform/complex.hpp"
-#include "platform/engine-monomial.hpp"
+#include "platform/rings/complex.hpp"
+#include "platform/rings/engine-monomial.hpp"
 
 class Ring;
 class PolyRing;

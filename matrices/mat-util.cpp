@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "interface/xq-mem.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 bool mat_check_permutation(Xq_arrayint_const perm)
 {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "newdelete.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class FreeModule;
 class Matrix;

@@ -7,10 +7,10 @@
 #include "free-modules/freemod.hpp"
 #include "interrupted.hpp"
 #include "monomials/monideal.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 
 namespace {
 

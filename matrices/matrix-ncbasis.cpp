@@ -1,9 +1,9 @@
 #include "matrices/matrix-ncbasis.hpp"
 
 #include "interrupted.hpp"
-#include "platform/error.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 
 WordTable *constructWordTable(const FreeAlgebra &algebra, const ConstPolyList &polynomials)
 {

@@ -9,7 +9,7 @@
 
 #include "NCAlgebras/Polynomial.hpp"
 #include "NCAlgebras/WordTable.hpp"
-#include "platform/FreeAlgebra.hpp"
+#include "platform/computations/FreeAlgebra.hpp"
 
 // loDegree, hiDegree: at most one entry each (empty: no bound); limit < 0:
 // no limit.  False after an ERROR; an interrupt ends the enumeration with

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "free-modules/freemod.hpp"
-#include "platform/matrix.hpp"
+#include "platform/rings/matrix.hpp"
 
 MatrixSorter::MatrixSorter(const Matrix *m, int degorder, int monorder)
     : R(m->rows()->get_ring()),

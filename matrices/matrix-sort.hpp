@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "interface/xq-types.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class Matrix;
 

@@ -5,8 +5,8 @@
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "interface/xq-mem.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 
 MatrixStream::MatrixStream(const FreeModule *F)
     : mPolyRing(F == nullptr ? nullptr : F->get_ring()->cast_to_PolyRing()),

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "matrices/matrix-con.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class Matrix;
 

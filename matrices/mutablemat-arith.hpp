@@ -10,8 +10,8 @@
 #include "matrices/linalg-common.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "matrices/mutablemat.hpp"
-#include "platform/error.hpp"
-#include "platform/ring.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/ring.hpp"
 
 namespace linalg {
 

@@ -47,7 +47,7 @@
 #include "matrices/mat-linalg-ops.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "matrices/mutablemat.hpp"
-#include "platform/ffpack-interface.hpp"
+#include "platform/computations/ffpack-interface.hpp"
 
 namespace linalg {
 

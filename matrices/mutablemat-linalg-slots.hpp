@@ -17,8 +17,8 @@
 #include "ring-elements/ring-element.hpp"
 #include "matrices/mutablemat-linalg-dense.hpp"
 #include "matrices/mutablemat.hpp"
-#include "platform/error.hpp"
-#include "platform/ring.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/ring.hpp"
 
 namespace linalg {
 

@@ -12,7 +12,7 @@
 #include "matrices/mutablemat-arith.hpp"
 #include "matrices/mutablemat-linalg-slots.hpp"
 #include "matrices/mutablemat.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 namespace Xq {
 class ARingZZp;

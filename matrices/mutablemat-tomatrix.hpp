@@ -7,7 +7,7 @@
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
 #include "matrices/mutablemat.hpp"
-#include "platform/matrix.hpp"
+#include "platform/rings/matrix.hpp"
 
 template <typename CoeffRing, bool Flint>
 Matrix *toMatrix(const Ring *R, const DMat<CoeffRing, Flint> &M)

@@ -24,8 +24,8 @@
 #include "matrices/mat-util.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "matrices/smat.hpp"
-#include "platform/error.hpp"
-#include "platform/ring.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/ring.hpp"
 
 template <typename T>
 class MutableMat : public MutableMatrix

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "interface/xq-mem.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
 
 MonomialCoverSearch::MonomialCoverSearch(const MonomialIdeal *I, int depth_bound0,
                                          bool collecting0, bool complement0)

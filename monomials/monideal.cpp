@@ -8,13 +8,13 @@
 
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/lazy-library.hpp"
-#include "platform/modules/modules.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/services/lazy-library.hpp"
+#include "platform/services/modules/modules.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/text/stash.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
 #include "newdelete.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

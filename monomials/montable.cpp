@@ -4,7 +4,7 @@
 #include <new>
 
 #include "interface/xq-mem.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 MonomialTable *MonomialTable::make(int nvars)
 {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "newdelete.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/stash.hpp"
 
 typedef int *exponents_t;
 typedef const int *const_exponents;

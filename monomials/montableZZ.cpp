@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "interface/xq-mem.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

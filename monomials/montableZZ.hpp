@@ -18,7 +18,7 @@
 
 #include "monomials/montable.hpp"
 #include "newdelete.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 class MonomialTableZZ : public our_new_delete
 {

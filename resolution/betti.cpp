@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace {
 

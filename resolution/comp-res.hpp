@@ -8,7 +8,7 @@
 #pragma once
 
 #include "interface/xq-types.hpp"
-#include "platform/comp.hpp"
+#include "platform/computations/comp.hpp"
 
 class Matrix;
 class FreeModule;

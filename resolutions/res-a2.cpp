@@ -10,13 +10,13 @@
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monideal.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/text/stash.hpp"
 
 namespace {
 

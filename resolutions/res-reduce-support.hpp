@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "monomials/monideal.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 #include "rings/qring.hpp"
 
 namespace res_support {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "free-modules/freemod.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/polyring.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/text/stash.hpp"
 #include "resolutions/res-list-sort.hpp"
 #include "resolutions/res-term-list.hpp"
 #include "resolutions/vec-bucket.hpp"

@@ -27,8 +27,8 @@
 #include <cstddef>
 
 #include "newdelete.hpp"
-#include "platform/monoid.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/ring.hpp"
 
 class PolynomialRing;
 class PolyRingFlat;

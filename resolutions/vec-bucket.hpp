@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class vec_bucket
 {

@@ -10,7 +10,7 @@
 
 #include "interface/xq-types.hpp"
 #include "newdelete.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class EngineMonomial;
 

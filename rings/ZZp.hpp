@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class CoefficientRingZZp;
 namespace Xq {

@@ -4,7 +4,7 @@
 //
 // An element is a fraction numer/denom of elements of R, denom outside P.
 // Results of the arithmetic are simplified: a unit denominator is moved into
-// the numerator, the gcd of the two parts (platform/gcd.hpp, when R is a
+// the numerator, the gcd of the two parts (platform/services/gcd.hpp, when R is a
 // ring it serves) is cancelled and so is the common content.  from_long,
 // from_int, var, promote, copy and negate build fractions without
 // simplifying.
@@ -15,7 +15,7 @@
 // "attempt to divide by a non-unit").
 #pragma once
 
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class PolyRing;
 class GBComputation;

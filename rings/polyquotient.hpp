@@ -14,10 +14,10 @@
 // quotient that does not exist is zero, and the divisor is recorded with
 // set_non_unit.
 //
-// Quotient rings are made by the factory of platform/quotient-ring.hpp.
+// Quotient rings are made by the factory of platform/rings/quotient-ring.hpp.
 #pragma once
 
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 
 class GBComputation;
 

@@ -8,7 +8,7 @@
 #include "monomials/monideal.hpp"
 #include "monomials/montable.hpp"
 #include "monomials/montableZZ.hpp"
-#include "platform/ZZ.hpp"
+#include "platform/rings/ZZ.hpp"
 
 // ---- QRingInfo -----------------------------------------------------------------------
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "newdelete.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 
 class GBRing;
 class FreeModule;

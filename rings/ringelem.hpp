@@ -7,7 +7,7 @@
 //   monomial order with no zero coefficient; the zero polynomial is null.
 //   Terms are made by the polynomial ring (PolyRing::new_term).
 //
-// vecterm (platform/ring.hpp): a term of a module vector: next, component,
+// vecterm (platform/rings/ring.hpp): a term of a module vector: next, component,
 //   coefficient; components strictly decrease along the list.
 //
 // Copies of lists share the coefficient words.  A list is walked from
@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 #include "ring-elem.hpp"
 
 struct Nterm

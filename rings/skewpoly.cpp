@@ -6,8 +6,8 @@
 
 #include "exceptions.hpp"
 #include "groebner-computations/gbring.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/buffer.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
 #include "rings/qring.hpp"
 
 namespace {

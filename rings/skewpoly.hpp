@@ -5,7 +5,7 @@
 // a term with a polynomial carries the sign of SkewMultiplication.
 #pragma once
 
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 
 class SkewPolynomialRing : public PolyRing
 {

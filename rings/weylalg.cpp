@@ -10,10 +10,10 @@
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/xq-mem.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/geobucket.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/geobucket.hpp"
 #include "rings/qring.hpp"
 
 namespace {

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "groebner-computations/gbring.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 
 class gbvectorHeap;
 

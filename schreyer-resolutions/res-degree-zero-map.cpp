@@ -17,9 +17,9 @@
 #include "free-modules/freemod.hpp"
 #include "interface/xq-types.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/ffpack-interface.hpp"
-#include "platform/gauss-elim.hpp"
-#include "platform/matrix.hpp"
+#include "platform/computations/ffpack-interface.hpp"
+#include "platform/computations/gauss-elim.hpp"
+#include "platform/rings/matrix.hpp"
 #include "rings/ZZp.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 

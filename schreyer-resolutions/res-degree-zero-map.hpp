@@ -9,8 +9,8 @@
 
 #include "matrices/dmat.hpp"
 #include "newdelete.hpp"
-#include "platform/malloc-allocator.hpp"
-#include "platform/ring.hpp"
+#include "platform/services/malloc-allocator.hpp"
+#include "platform/rings/ring.hpp"
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 
 class Matrix;

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "interface/xq-types.hpp"
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/stash.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // Conversions between the frame and the engine's vectors, modules and maps.
 #pragma once
 
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class FreeModule;
 class Matrix;

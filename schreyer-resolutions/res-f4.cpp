@@ -20,7 +20,7 @@
 #include "basic-rings/aring-ZZp.hpp"
 #include "f4/ConcreteVectorArithmetic.hpp"
 #include "interface/aring.hpp"
-#include "platform/skew.hpp"
+#include "platform/rings/skew.hpp"
 #include "rings/ZZp.hpp"
 #include "schreyer-resolutions/res-monomial-sorter.hpp"
 

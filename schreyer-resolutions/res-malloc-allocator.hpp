@@ -3,7 +3,7 @@
 // and the collector has nothing to scan there.
 #pragma once
 
-#include "platform/malloc-allocator.hpp"
+#include "platform/services/malloc-allocator.hpp"
 
 template <typename T>
 using ResMallocAllocator = MallocAllocator<T>;

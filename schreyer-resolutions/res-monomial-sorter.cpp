@@ -18,7 +18,7 @@
 
 #include "exceptions.hpp"
 #include "imonorder.hpp"
-#include "platform/monoid.hpp"
+#include "platform/rings/monoid.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 #include "schreyer-resolutions/res-poly-ring.hpp"
 

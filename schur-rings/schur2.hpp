@@ -18,8 +18,8 @@
 
 #include "interface/xq-types.hpp"
 #include "newdelete.hpp"
-#include "platform/engine-monomial.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/engine-monomial.hpp"
+#include "platform/rings/ring.hpp"
 
 struct schur_poly : public our_new_delete
 {

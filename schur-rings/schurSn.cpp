@@ -1,6 +1,6 @@
 #include "schur-rings/schurSn.hpp"
 
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 SchurSnRing::~SchurSnRing() {}
 

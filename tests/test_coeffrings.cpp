@@ -4,8 +4,8 @@
 #include "coeffrings.hpp"
 #include "engine.hpp"
 #include "interface/aring.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/buffer.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
 
 TEST(CoefficientRingR, ForwardsToTheRing)
 {

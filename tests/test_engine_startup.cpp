@@ -13,7 +13,7 @@
 #include "interface/xq-types.hpp"
 #include "memory-status.hpp"
 #include "newdelete.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/stash.hpp"
 
 namespace {
 struct Probe : public MutableEngineObject

@@ -10,7 +10,7 @@
 #include "imonorder.hpp"
 #include "monomials/monordering.hpp"
 #include "newdelete.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 using MO = MonomialOrderings;
 

@@ -9,9 +9,9 @@
 #include "NCAlgebras/FreeMonoid.hpp"
 #include "exceptions.hpp"
 #include "f4/memblock.hpp"
-#include "platform/buffer.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 
 namespace {
 

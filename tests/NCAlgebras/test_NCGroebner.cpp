@@ -9,7 +9,7 @@
 #include "NCAlgebras/NCGroebner.hpp"
 #include "NCAlgebras/NCReduction.hpp"
 #include "XqFreeAlgebra.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
 

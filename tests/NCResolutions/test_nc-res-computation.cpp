@@ -7,9 +7,9 @@
 #include "XqFreeAlgebra.hpp"
 #include "XqFreeAlgebraQuotient.hpp"
 #include "free-modules/freemod.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
 

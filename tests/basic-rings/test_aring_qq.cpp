@@ -11,7 +11,7 @@
 #include "basic-rings/aring-QQ-flint.hpp"
 #include "basic-rings/aring-QQ-gmp.hpp"
 #include "exceptions.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace {
 

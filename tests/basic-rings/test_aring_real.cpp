@@ -13,7 +13,7 @@
 #include "basic-rings/aring-RRR.hpp"
 #include "basic-rings/aring-RRi.hpp"
 #include "exceptions.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 using namespace Xq;
 

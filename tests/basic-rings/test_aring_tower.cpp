@@ -11,9 +11,9 @@
 #include "interface/aring.hpp"
 #include "interface/xq-mem.hpp"
 #include "newdelete.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

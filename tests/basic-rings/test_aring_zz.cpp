@@ -8,7 +8,7 @@
 #include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring-ZZ-gmp.hpp"
 #include "exceptions.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 using Xq::ARingZZ;
 

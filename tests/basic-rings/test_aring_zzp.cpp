@@ -6,7 +6,7 @@
 
 #include "basic-rings/aring-ZZp.hpp"
 #include "exceptions.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 using Xq::ARingZZp;
 

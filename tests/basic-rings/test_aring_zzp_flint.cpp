@@ -6,7 +6,7 @@
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 using Xq::ARingZZpFlint;
 

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "bibasis-test-util.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 using namespace BIBasis;
 

@@ -8,7 +8,7 @@
 
 #include "computations/assprime.hpp"
 #include "monomials/monideal.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 #include "support/monideals.hpp"
 #include "support/polys.hpp"
 

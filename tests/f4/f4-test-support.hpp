@@ -6,10 +6,10 @@
 
 #include "f4/f4-computation.hpp"
 #include "interface/xq-mem.hpp"
-#include "platform/comp-gb.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "rings/ZZp.hpp"
 #include "support/polys.hpp"
 

@@ -14,7 +14,7 @@
 #include "engine.hpp"
 #include "newdelete.hpp"
 #include "interface/aring.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 #include "rings/ZZp.hpp"
 #include "support/polys.hpp"
 #include "support/qrings.hpp"

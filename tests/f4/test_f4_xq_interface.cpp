@@ -6,8 +6,8 @@
 #include "f4/f4-xq-interface.hpp"
 #include "free-modules/freemod.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/f4gb.hpp"
-#include "platform/monoid.hpp"
+#include "platform/computations/f4gb.hpp"
+#include "platform/rings/monoid.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "f4/moninfo.hpp"
 #include "monomials/monordering.hpp"
 #include "support/polys.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 
 namespace {
 

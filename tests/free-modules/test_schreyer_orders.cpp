@@ -10,12 +10,12 @@
 #include "computations/Eschreyer.hpp"
 #include "interface/xq-types.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/host.hpp"
-#include "platform/matrix.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/host/host.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 #include "support/polys.hpp"
 
 using namespace xqtest;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/buffer.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/rings/polyring.hpp"
 #include "support/polys.hpp"
 
 using xqtest::poly;

@@ -12,10 +12,10 @@
 #include "gb-f4/GBF4Computation.hpp"
 #include "gb-f4/GBF4Interface.hpp"
 #include "interface/xq-types.hpp"
-#include "platform/comp-gb.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "support/polys.hpp"
 
 using namespace xqtest;

@@ -1,8 +1,8 @@
 #include "gb-support.hpp"
 
 #include "groebner-computations/gb-default.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 namespace gbsupport {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/comp-gb.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "support/polys.hpp"
 
 namespace gbsupport {

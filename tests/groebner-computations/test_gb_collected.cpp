@@ -6,7 +6,7 @@
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
 #include "interface/xq-mem.hpp"
-#include "platform/matrix.hpp"
+#include "platform/rings/matrix.hpp"
 
 TEST(GbCollected, BasisOfATemporaryComputationUnderStress)
 {

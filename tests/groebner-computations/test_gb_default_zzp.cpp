@@ -14,8 +14,8 @@
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
 #include "groebner-computations/gb-default.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 #include "rings/polyquotient.hpp"
 #include "support/qrings.hpp"
 

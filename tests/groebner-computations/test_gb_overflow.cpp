@@ -6,10 +6,10 @@
 
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 #include "matrices/matrix-con.hpp"
 #include "free-modules/freemod.hpp"
-#include "platform/matrix.hpp"
+#include "platform/rings/matrix.hpp"
 
 TEST(GbOverflow, DegreeOverflowFailsTheComputation)
 {

@@ -16,9 +16,9 @@
 #include "gb-support.hpp"
 #include "groebner-computations/gb-toric.hpp"
 #include "exceptions.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
-#include "platform/host.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
+#include "platform/host/host.hpp"
 
 using gbsupport::columns;
 using gbsupport::lead_terms;

@@ -10,9 +10,9 @@
 #include "engine.hpp"
 #include "gb-fixtures.hpp"
 #include "interface/aring.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 
 using gbtest::elem;
 using gbtest::gb;

@@ -9,8 +9,8 @@
 
 #include "gb-fixtures.hpp"
 #include "interface/xq-types.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/emit.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/emit.hpp"
 
 using gbtest::elem;
 using gbtest::gb;

@@ -7,7 +7,7 @@
 
 #include "engine.hpp"
 #include "gb-fixtures.hpp"
-#include "platform/emit.hpp"
+#include "platform/text/emit.hpp"
 
 using gbtest::elem;
 using gbtest::gb;

@@ -7,9 +7,9 @@
 #include "groebner-computations/comp-gb-proxy.hpp"
 #include "groebner-computations/gb-homog2.hpp"
 #include "groebner-computations/reducedgb-marked.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/host.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/host/host.hpp"
 
 using gbsupport::columns;
 using gbsupport::cyclic;

@@ -7,8 +7,8 @@
 #include "groebner-computations/gb-default.hpp"
 #include "groebner-computations/gbweight.hpp"
 #include "groebner-computations/reducedgb-field-local.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 
 using gbsupport::lead_terms;
 using gbsupport::make_gb;

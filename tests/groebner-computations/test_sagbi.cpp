@@ -5,9 +5,9 @@
 #include "gb-support.hpp"
 #include "groebner-computations/sagbi.hpp"
 #include "interreduce.hpp"
-#include "platform/emit.hpp"
-#include "platform/error.hpp"
-#include "platform/ringmap.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/ringmap.hpp"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/random.hpp"
-#include "platform/ringmap.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/services/random.hpp"
+#include "platform/rings/ringmap.hpp"
 
 namespace {
 

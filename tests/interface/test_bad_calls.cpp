@@ -17,9 +17,9 @@
 #include "interface/ringelement.hpp"
 #include "interface/ringmap.hpp"
 #include "interface/xq-mem.hpp"
-#include "platform/engine-monomial.hpp"
-#include "platform/error.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/engine-monomial.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/polyring.hpp"
 #include "support/polys.hpp"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/buffer.hpp"
-#include "platform/complex.hpp"
-#include "platform/error.hpp"
-#include "platform/real-rings.hpp"
-#include "platform/ringmap.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/rings/complex.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/real-rings.hpp"
+#include "platform/rings/ringmap.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "mutable-matrix-fixture.hpp"
-#include "platform/host.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
-#include "platform/random.hpp"
+#include "platform/host/host.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/services/random.hpp"
 #include "support/polys.hpp"
 
 using namespace mmtest;

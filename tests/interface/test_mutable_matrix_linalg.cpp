@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "mutable-matrix-fixture.hpp"
-#include "platform/matrix.hpp"
-#include "platform/real-rings.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/real-rings.hpp"
 
 using namespace mmtest;
 

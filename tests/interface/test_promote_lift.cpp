@@ -12,11 +12,11 @@
 
 #include "engine.hpp"
 #include "interface/aring.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/buffer.hpp"
-#include "platform/complex.hpp"
-#include "platform/error.hpp"
-#include "platform/real-rings.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/rings/complex.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/real-rings.hpp"
 
 namespace {
 

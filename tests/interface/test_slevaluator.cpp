@@ -13,7 +13,7 @@
 #include "exceptions.hpp"
 #include "interface/SLEvaluator.hpp"
 #include "interface/aring-slevaluator.hpp"
-#include "platform/slprogram.hpp"
+#include "platform/computations/slprogram.hpp"
 #include "tests/matrices/mutablemat-cases.hpp"
 
 namespace {

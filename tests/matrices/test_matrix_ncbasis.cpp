@@ -8,9 +8,9 @@
 #include "NCAlgebras/NCGroebner.hpp"
 #include "XqFreeAlgebra.hpp"
 #include "matrices/matrix-ncbasis.hpp"
-#include "platform/error.hpp"
-#include "platform/host.hpp"
-#include "platform/polyring.hpp"
+#include "platform/text/error.hpp"
+#include "platform/host/host.hpp"
+#include "platform/rings/polyring.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
 

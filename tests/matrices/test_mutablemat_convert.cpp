@@ -2,7 +2,7 @@
 // factories: identity, set_values, text.
 #include "free-modules/freemod.hpp"
 #include "mutablemat-cases.hpp"
-#include "platform/matrix.hpp"
+#include "platform/rings/matrix.hpp"
 #include "ring-elements/ring-element.hpp"
 
 using namespace mattest;

@@ -9,7 +9,7 @@
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
 #include "monomials/ExponentList.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "exceptions.hpp"
 #include "monomials/monideal.hpp"
-#include "platform/emit.hpp"
-#include "platform/polyring.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/text/stash.hpp"
 #include "support/monideals.hpp"
 #include "support/polys.hpp"
 

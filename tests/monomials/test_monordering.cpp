@@ -9,7 +9,7 @@
 #include "interface/monomial-ordering.hpp"
 #include "interface/xq-mem.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/error.hpp"
+#include "platform/text/error.hpp"
 
 using MO = MonomialOrderings;
 

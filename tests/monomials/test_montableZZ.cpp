@@ -9,7 +9,7 @@
 #include "interface/xq-types.hpp"
 #include "monomials/montableZZ.hpp"
 #include "newdelete.hpp"
-#include "platform/emit.hpp"
+#include "platform/text/emit.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 #include "resolution/betti.hpp"
 
 namespace {

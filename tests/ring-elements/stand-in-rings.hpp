@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "platform/buffer.hpp"
-#include "platform/ring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/rings/ring.hpp"
 
 namespace standin {
 

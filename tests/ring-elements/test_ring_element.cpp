@@ -9,10 +9,10 @@
 
 #include "engine.hpp"
 #include "exceptions.hpp"
-#include "platform/ZZ.hpp"
-#include "platform/engine-monomial.hpp"
-#include "platform/error.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/rings/engine-monomial.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/polyring.hpp"
 #include "support/polys.hpp"
 #include "ring-elements/ring-element.hpp"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "free-modules/freemod.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
-#include "platform/matrix.hpp"
-#include "platform/polyring.hpp"
-#include "platform/ringmap.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "rings/ringelem.hpp"
 #include "support/polys.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "exceptions.hpp"
 #include "groebner-computations/gbring.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 #include "rings/skewpoly.hpp"
 #include "rings/polyquotient.hpp"
 #include "rings/qring.hpp"

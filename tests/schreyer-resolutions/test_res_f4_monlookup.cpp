@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/buffer.hpp"
-#include "platform/emit.hpp"
-#include "platform/stash.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/stash.hpp"
 #include "schreyer-resolutions/res-f4-monlookup.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 

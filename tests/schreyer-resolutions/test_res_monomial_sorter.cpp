@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "exceptions.hpp"
-#include "platform/monoid.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/monoid.hpp"
+#include "platform/rings/polyring.hpp"
 #include "schreyer-resolutions/res-monoid-dense.hpp"
 #include "schreyer-resolutions/res-monomial-sorter.hpp"
 #include "schreyer-resolutions/res-poly-ring.hpp"

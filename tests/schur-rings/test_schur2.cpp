@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ZZ.hpp"
-#include "platform/buffer.hpp"
-#include "platform/error.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "schur-rings/schur2.hpp"
 #include "support/polys.hpp"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/ZZ.hpp"
-#include "platform/buffer.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
 #include "schur-rings/schurSn.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "support/freealg.hpp"
 
 #include "XqFreeAlgebra.hpp"
-#include "platform/polyring.hpp"
+#include "platform/rings/polyring.hpp"
 #include "support/polys.hpp"
 
 namespace xqtest {

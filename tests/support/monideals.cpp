@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "monomials/monideal.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace xqtest {
 

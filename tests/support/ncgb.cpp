@@ -7,7 +7,7 @@
 #include "NCAlgebras/NCF4.hpp"
 #include "NCAlgebras/NCGroebner.hpp"
 #include "XqFreeAlgebra.hpp"
-#include "platform/buffer.hpp"
+#include "platform/text/buffer.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 namespace xqtest {
 namespace {

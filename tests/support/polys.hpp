@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ring-elem.hpp"
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 
 class PolyRing;
 class Matrix;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ring.hpp"
+#include "platform/rings/ring.hpp"
 #include "ring-elem.hpp"
 
 class PolynomialRing;

@@ -1,0 +1,511 @@
+// Row reduction of the F4 engine.
+//
+// Phase 1 (parallel): every row to reduce is spread into a dense row and
+// reduced against the reducer rows, column by column from the left; what
+// remains lies in columns without a reducer.  Phase 2 (serial): Gaussian
+// elimination of those rows among themselves gives the new pivots, made
+// monic.  Phase 3 (parallel): each new pivot is reduced against the others,
+// so the new basis elements are reduced.  Every row's result depends only on
+// the pivots, never on the thread that computed it.
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/queuing_mutex.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <numeric>
+
+#include "interrupted.hpp"
+#include "platform/computations/f4gb-internal.hpp"
+
+namespace {
+
+// Rows per block between two interrupt polls of the calling thread.
+constexpr size_t kRowsPerPoll = 2048;
+// Fewer rows than this left for phase 2: the serial pass beats the rounds.
+constexpr size_t kRowsForRounds = 1024;
+
+uint64_t inverse_mod(uint64_t a, uint64_t p)
+{
+  int64_t t = 0, newt = 1;
+  int64_t r = static_cast<int64_t>(p), newr = static_cast<int64_t>(a % p);
+  while (newr != 0)
+    {
+      int64_t q = r / newr;
+      int64_t tmp = t - q * newt;
+      t = newt;
+      newt = tmp;
+      tmp = r - q * newr;
+      r = newr;
+      newr = tmp;
+    }
+  if (t < 0) t += static_cast<int64_t>(p);
+  return static_cast<uint64_t>(t);
+}
+
+// Runs body(i) for i in [0, n) over the engine's arena, polling the
+// caller's interrupt flag between blocks of rows.  False when interrupted.
+template <typename Body>
+bool parallel_rows(tbb::task_arena &arena, size_t n, const Body &body)
+{
+  for (size_t start = 0; start < n; start += kRowsPerPoll)
+    {
+      if (system_interrupted()) return false;
+      size_t end = std::min(n, start + kRowsPerPoll);
+      arena.execute([&] {
+        tbb::parallel_for(tbb::blocked_range<size_t>(start, end, 8),
+                          [&](const tbb::blocked_range<size_t> &r) {
+                            for (size_t i = r.begin(); i != r.end(); ++i) body(i);
+                          });
+      });
+    }
+  return !system_interrupted();
+}
+
+}  // namespace
+
+// ---- residue path ----------------------------------------------------------------
+
+namespace {
+
+// Barrett reduction modulo p < 2^32 of any 64-bit value.
+struct ModP
+{
+  uint64_t p;
+  uint64_t m;  // floor(2^64 / p)
+  explicit ModP(uint64_t p0) : p(p0), m(p0 > 1 ? ~uint64_t{0} / p0 : 0) {}
+  uint64_t operator()(uint64_t a) const
+  {
+    uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(a) * m) >> 64);
+    uint64_t r = a - q * p;
+    return r >= p ? r - p : r;
+  }
+};
+
+// A sparse row as the kernels read it.
+struct SparseView
+{
+  const int *cols;
+  const uint32_t *coeffs;
+  int len;
+};
+
+// Cancels, from the left, every column in [start, last] of the dense row d
+// that pivot(c) gives a monic row for; last grows with the pivots' reach.
+// Entries left are reduced below p.  lazy_bound cancellations may pile up
+// in one entry before the row is normalised.
+template <typename Pivot>
+void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy_bound,
+               const Pivot &pivot)
+{
+  const uint64_t p = mod.p;
+  uint64_t ops = 0;
+  for (int c = start; c <= last; c++)
+    {
+      if (d[c] == 0)
+        {
+          // Runs of zeros, four columns at a time.
+          while (c + 3 <= last && (d[c] | d[c + 1] | d[c + 2] | d[c + 3]) == 0) c += 4;
+          while (c <= last && d[c] == 0) c++;
+          if (c > last) break;
+        }
+      uint64_t v = mod(d[c]);
+      if (v == 0)
+        {
+          d[c] = 0;
+          continue;
+        }
+      SparseView pr;
+      if (!pivot(c, pr))
+        {
+          d[c] = v;
+          continue;
+        }
+      uint64_t a = p - v;
+      const int *pc = pr.cols;
+      const uint32_t *pv = pr.coeffs;
+      for (int t = 1; t < pr.len; t++) d[pc[t]] += a * pv[t];
+      d[c] = 0;
+      if (pc[pr.len - 1] > last) last = pc[pr.len - 1];
+      if (++ops == lazy_bound)
+        {
+          for (int k = c + 1; k <= last; k++)
+            if (d[k] >= p) d[k] = mod(d[k]);
+          ops = 0;
+        }
+    }
+}
+
+// Moves the nonzero entries of d[first..last] into out, zeroing d.
+void gather(uint64_t *d, int first, int last, const ModP &mod, f4_vector<int> &cols,
+            f4_vector<uint32_t> &res)
+{
+  cols.clear();
+  res.clear();
+  for (int c = first; c <= last; c++)
+    {
+      if (d[c] == 0) continue;
+      uint64_t v = mod(d[c]);
+      d[c] = 0;
+      if (v == 0) continue;
+      cols.push_back(c);
+      res.push_back(static_cast<uint32_t>(v));
+    }
+}
+
+void make_monic(f4_vector<uint32_t> &res, const ModP &mod)
+{
+  uint64_t inv = inverse_mod(res[0], mod.p);
+  if (inv == 1) return;
+  for (uint32_t &x : res) x = static_cast<uint32_t>(mod(x * inv));
+}
+
+}  // namespace
+
+F4GB::PrimeReducer::PrimeReducer(const F4GB &E0, const coefficient_matrix &m,
+                                 const f4_vector<int> &piv)
+    : E(E0), mat(m), pivot_of(piv), p(E0.mP)
+{
+  uint64_t sq = (p - 1) * (p - 1);
+  lazy_bound = sq == 0 ? UINT64_MAX : (UINT64_MAX - p) / sq;
+  if (lazy_bound == 0) lazy_bound = 1;
+}
+
+const uint32_t *F4GB::PrimeReducer::coeffs_of(const row_elem &r) const
+{
+  if (r.monom == nullptr) return E.mGensResidues[static_cast<size_t>(r.elem)].data();
+  return E.mGBResidues[static_cast<size_t>(r.elem)].data();
+}
+
+bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &result,
+                                F4GB::Stats &stats)
+{
+  size_t ncols = pivot_of.size();
+  ModP mod(p);
+  auto dense_row = [&]() -> uint64_t * {
+    f4_vector<uint64_t> &d = E.mDense->local();
+    if (d.size() < ncols) d.resize(ncols, 0);
+    return d.data();
+  };
+
+  // The reducer rows by column.
+  f4_vector<SparseView> reducers(ncols, SparseView{nullptr, nullptr, 0});
+  for (size_t c = 0; c < ncols; c++)
+    {
+      int piv = pivot_of[c];
+      if (piv < 0) continue;
+      const row_elem &r = mat.rows[static_cast<size_t>(piv)];
+      reducers[c] = SparseView{r.comps, coeffs_of(r), r.len};
+    }
+  auto old_pivot = [&](int c, SparseView &out) {
+    out = reducers[static_cast<size_t>(c)];
+    return out.cols != nullptr;
+  };
+
+  // Phase 1.
+  f4_vector<NewRow> reduced(todo.size());
+  bool ok = parallel_rows(*E.mArena, todo.size(), [&](size_t i) {
+    const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
+    if (r.len == 0) return;
+    uint64_t *d = dense_row();
+    const uint32_t *cf = coeffs_of(r);
+    for (int t = 0; t < r.len; t++) d[r.comps[t]] = cf[t];
+    int first = r.comps[0];
+    int last = r.comps[r.len - 1];
+    eliminate(d, first, last, mod, lazy_bound, old_pivot);
+    gather(d, first, last, mod, reduced[i].cols, reduced[i].res);
+  });
+  if (!ok) return false;
+  stats.n_rows_reduced += static_cast<long>(todo.size());
+
+  // Phase 2.  With several threads it runs in rounds: of the rows sharing a
+  // lead column the first (by length, then order) becomes a new pivot; all
+  // other rows are reduced, in parallel, against every new pivot so far, and
+  // the rest goes round again.  The reduced echelon form that phase 3 makes
+  // is unique, so neither the way nor the thread count shows in the result.
+  f4_vector<size_t> live;
+  for (size_t i = 0; i < reduced.size(); i++)
+    if (!reduced[i].cols.empty()) live.push_back(i);
+  stats.n_reductions_to_zero += static_cast<long>(todo.size() - live.size());
+  auto by_lead = [&](size_t a, size_t b) {
+    if (reduced[a].cols[0] != reduced[b].cols[0]) return reduced[a].cols[0] < reduced[b].cols[0];
+    return reduced[a].cols.size() < reduced[b].cols.size();
+  };
+  f4_vector<int> newpivot_of(ncols, -1);
+  f4_vector<NewRow> pivots;
+  auto new_pivot = [&](int c, SparseView &out) {
+    int k = newpivot_of[static_cast<size_t>(c)];
+    if (k < 0) return false;
+    const NewRow &r = pivots[static_cast<size_t>(k)];
+    out = SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
+    return true;
+  };
+  if (E.mArena->max_concurrency() <= 1 || live.size() < kRowsForRounds)
+    {
+      // One thread, or few rows: one pass, each row against the pivots
+      // found before it.
+      std::stable_sort(live.begin(), live.end(), by_lead);
+      uint64_t *d = dense_row();
+      size_t polled = 0;
+      for (size_t idx : live)
+        {
+          if (++polled % kRowsPerPoll == 0 && system_interrupted()) return false;
+          NewRow &row = reduced[idx];
+          if (newpivot_of[static_cast<size_t>(row.cols[0])] >= 0)
+            {
+              for (size_t t = 0; t < row.cols.size(); t++) d[row.cols[t]] = row.res[t];
+              int first = row.cols[0];
+              int last = row.cols.back();
+              eliminate(d, first, last, mod, lazy_bound, new_pivot);
+              gather(d, first, last, mod, row.cols, row.res);
+              if (row.cols.empty())
+                {
+                  stats.n_reductions_to_zero++;
+                  continue;
+                }
+            }
+          make_monic(row.res, mod);
+          newpivot_of[static_cast<size_t>(row.cols[0])] = static_cast<int>(pivots.size());
+          pivots.push_back(std::move(row));
+        }
+      live.clear();
+    }
+  while (!live.empty())
+    {
+      if (system_interrupted()) return false;
+      std::stable_sort(live.begin(), live.end(), by_lead);
+      f4_vector<size_t> rest;
+      for (size_t idx : live)
+        {
+          NewRow &row = reduced[idx];
+          if (newpivot_of[static_cast<size_t>(row.cols[0])] >= 0)
+            {
+              rest.push_back(idx);
+              continue;
+            }
+          make_monic(row.res, mod);
+          newpivot_of[static_cast<size_t>(row.cols[0])] = static_cast<int>(pivots.size());
+          pivots.push_back(std::move(row));
+        }
+      if (rest.empty()) break;
+      ok = parallel_rows(*E.mArena, rest.size(), [&](size_t i) {
+        NewRow &row = reduced[rest[i]];
+        uint64_t *d = dense_row();
+        for (size_t t = 0; t < row.cols.size(); t++) d[row.cols[t]] = row.res[t];
+        int first = row.cols[0];
+        int last = row.cols.back();
+        eliminate(d, first, last, mod, lazy_bound, new_pivot);
+        gather(d, first, last, mod, row.cols, row.res);
+      });
+      if (!ok) return false;
+      live.clear();
+      for (size_t idx : rest)
+        {
+          if (reduced[idx].cols.empty())
+            stats.n_reductions_to_zero++;
+          else
+            live.push_back(idx);
+        }
+    }
+
+  // Phase 3: each new pivot's tail against the other new pivots.
+  result.assign(pivots.size(), NewRow());
+  ok = parallel_rows(*E.mArena, pivots.size(), [&](size_t i) {
+    const NewRow &row = pivots[i];
+    NewRow &out = result[i];
+    bool touched = false;
+    for (size_t t = 1; t < row.cols.size() && !touched; t++)
+      touched = newpivot_of[static_cast<size_t>(row.cols[t])] >= 0;
+    if (!touched)
+      {
+        out.cols = row.cols;
+        out.res = row.res;
+        return;
+      }
+    uint64_t *dd = dense_row();
+    for (size_t t = 0; t < row.cols.size(); t++) dd[row.cols[t]] = row.res[t];
+    int first = row.cols[0];
+    int last = row.cols.back();
+    eliminate(dd, first + 1, last, mod, lazy_bound, new_pivot);
+    gather(dd, first, last, mod, out.cols, out.res);
+  });
+  return ok;
+}
+
+// ---- vector-arithmetic path ------------------------------------------------------
+
+namespace {
+
+// A dense row of one thread, released with the thread's storage.
+struct DenseRow
+{
+  const VectorArithmetic *va = nullptr;
+  ElementArray a;
+  DenseRow(const VectorArithmetic *v, int n) : va(v), a(v->allocateElementArray(n)) {}
+  ~DenseRow()
+  {
+    if (!a.isNull()) va->deallocateElementArray(a);
+  }
+  DenseRow(const DenseRow &) = delete;
+  DenseRow &operator=(const DenseRow &) = delete;
+};
+
+}  // namespace
+
+F4GB::GenericReducer::GenericReducer(const F4GB &E0, const coefficient_matrix &m,
+                                     const f4_vector<int> &piv)
+    : E(E0), mat(m), pivot_of(piv)
+{
+}
+
+const ElementArray &F4GB::GenericReducer::coeffs_of(const row_elem &r) const
+{
+  if (r.monom == nullptr) return E.gens[static_cast<size_t>(r.elem)]->poly.coeffs;
+  return E.gb[static_cast<size_t>(r.elem)]->poly.coeffs;
+}
+
+bool F4GB::GenericReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &result,
+                                  F4GB::Stats &stats)
+{
+  const VectorArithmetic *va = E.mVA;
+  int ncols = static_cast<int>(pivot_of.size());
+  tbb::enumerable_thread_specific<std::unique_ptr<DenseRow>> denses;
+  auto dense_row = [&]() -> ElementArray & {
+    std::unique_ptr<DenseRow> &d = denses.local();
+    if (!d) d.reset(new DenseRow(va, ncols));
+    return d->a;
+  };
+  MemoryBlock block;
+  tbb::queuing_mutex lock;
+
+  // Gathers dense[first..last] into out and zeroes it.
+  auto gather = [&](ElementArray &dense, NewRow &out, int first, int last) {
+    ElementArray sparse = va->allocateElementArray();
+    Range<int> cols;
+    va->safeDenseToSparse(dense, sparse, cols, first, last, block, lock);
+    out.cols.assign(cols.begin(), cols.end());
+    if (out.cols.empty())
+      {
+        va->deallocateElementArray(sparse);
+        out.has_coeffs = false;
+      }
+    else
+      {
+        out.coeffs = sparse;
+        out.has_coeffs = true;
+      }
+  };
+
+  // Phase 1.
+  f4_vector<NewRow> reduced(todo.size());
+  bool ok = parallel_rows(*E.mArena, todo.size(), [&](size_t i) {
+    const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
+    if (r.len == 0) return;
+    ElementArray &dense = dense_row();
+    va->fillDenseArray(dense, coeffs_of(r), Range<int const>(r.comps, r.comps + r.len));
+    int first = r.comps[0];
+    int last = r.comps[r.len - 1];
+    for (int c = va->denseNextNonzero(dense, first, last); c <= last;
+         c = va->denseNextNonzero(dense, c + 1, last))
+      {
+        int piv = pivot_of[static_cast<size_t>(c)];
+        if (piv < 0) continue;
+        const row_elem &pr = mat.rows[static_cast<size_t>(piv)];
+        va->denseCancelFromSparse(dense, coeffs_of(pr), Range<int const>(pr.comps, pr.comps + pr.len));
+        if (pr.comps[pr.len - 1] > last) last = pr.comps[pr.len - 1];
+      }
+    gather(dense, reduced[i], first, last);
+  });
+  auto release = [&](f4_vector<NewRow> &rows) {
+    for (NewRow &r : rows)
+      if (r.has_coeffs)
+        {
+          va->deallocateElementArray(r.coeffs);
+          r.has_coeffs = false;
+        }
+  };
+  if (!ok)
+    {
+      release(reduced);
+      return false;
+    }
+  stats.n_rows_reduced += static_cast<long>(todo.size());
+
+  // Phase 2.
+  f4_vector<size_t> order;
+  for (size_t i = 0; i < reduced.size(); i++)
+    if (!reduced[i].cols.empty()) order.push_back(i);
+  stats.n_reductions_to_zero += static_cast<long>(todo.size() - order.size());
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (reduced[a].cols[0] != reduced[b].cols[0]) return reduced[a].cols[0] < reduced[b].cols[0];
+    return reduced[a].cols.size() < reduced[b].cols.size();
+  });
+  f4_vector<int> newpivot_of(static_cast<size_t>(ncols), -1);
+  f4_vector<NewRow> pivots;
+  ElementArray &dense = dense_row();
+  for (size_t idx : order)
+    {
+      if (system_interrupted())
+        {
+          release(reduced);
+          release(pivots);
+          return false;
+        }
+      NewRow &row = reduced[idx];
+      int first = row.cols[0];
+      int last = row.cols.back();
+      va->fillDenseArray(dense, row.coeffs, Range<int const>(row.cols.data(), row.cols.data() + row.cols.size()));
+      for (int c = va->denseNextNonzero(dense, first, last); c <= last;
+           c = va->denseNextNonzero(dense, c + 1, last))
+        {
+          int piv = newpivot_of[static_cast<size_t>(c)];
+          if (piv < 0) continue;
+          const NewRow &pr = pivots[static_cast<size_t>(piv)];
+          va->denseCancelFromSparse(dense, pr.coeffs,
+                                    Range<int const>(pr.cols.data(), pr.cols.data() + pr.cols.size()));
+          if (pr.cols.back() > last) last = pr.cols.back();
+        }
+      va->deallocateElementArray(row.coeffs);
+      row.has_coeffs = false;
+      NewRow out;
+      gather(dense, out, first, last);
+      if (out.cols.empty())
+        {
+          stats.n_reductions_to_zero++;
+          continue;
+        }
+      va->makeMonic(out.coeffs);
+      newpivot_of[static_cast<size_t>(out.cols[0])] = static_cast<int>(pivots.size());
+      pivots.push_back(std::move(out));
+    }
+
+  // Phase 3.
+  result.assign(pivots.size(), NewRow());
+  ok = parallel_rows(*E.mArena, pivots.size(), [&](size_t i) {
+    const NewRow &row = pivots[i];
+    ElementArray &dd = dense_row();
+    int first = row.cols[0];
+    int last = row.cols.back();
+    va->fillDenseArray(dd, row.coeffs, Range<int const>(row.cols.data(), row.cols.data() + row.cols.size()));
+    for (int c = va->denseNextNonzero(dd, first + 1, last); c <= last;
+         c = va->denseNextNonzero(dd, c + 1, last))
+      {
+        int piv = newpivot_of[static_cast<size_t>(c)];
+        if (piv < 0) continue;
+        const NewRow &pr = pivots[static_cast<size_t>(piv)];
+        va->denseCancelFromSparse(dd, pr.coeffs,
+                                  Range<int const>(pr.cols.data(), pr.cols.data() + pr.cols.size()));
+        if (pr.cols.back() > last) last = pr.cols.back();
+      }
+    gather(dd, result[i], first, last);
+  });
+  release(pivots);
+  if (!ok)
+    {
+      release(result);
+      return false;
+    }
+  return true;
+}

@@ -1,0 +1,111 @@
+// Storage of result terms shared by the product and quotient paths of
+// polynomial rings (polyring-flint.cpp, polyring-arith-sparse.cpp), and
+// the residue tables of prime fields.
+#pragma once
+
+#include <flint/mpoly.h>
+#include <gc.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "interface/xq-mem.hpp"
+#include "platform/rings/polyring.hpp"
+
+// Residue tables of a prime field whose elements are single words, in
+// collected memory held by the ring.
+struct PolyRing::ResidueTables
+{
+  const uint32_t *word_of_residue;
+  const uint32_t *residue_of_word;  // null when some word is >= p
+};
+
+namespace polyring_terms {
+
+// Where FLINT keeps each variable's exponent in packed words of the given
+// bits (at most one word per field): field rev ? v : n-1-v, fields filled
+// from the low end of each word.  Checked against FLINT's own packing.
+struct FlintFields
+{
+  slong N = 0;
+  ulong mask = 0;
+  std::vector<slong> word;
+  std::vector<int> shift;
+
+  bool make(int n, flint_bitcnt_t bits, const mpoly_ctx_t mctx)
+  {
+    if (bits > FLINT_BITS || bits < 1) return false;
+    N = mpoly_words_per_exp(bits, mctx);
+    mask = bits == FLINT_BITS ? ~0UL : ((1UL << bits) - 1);
+    slong per_word = static_cast<slong>(FLINT_BITS / bits);
+    word.resize(static_cast<size_t>(n));
+    shift.resize(static_cast<size_t>(n));
+    std::vector<ulong> unit(static_cast<size_t>(n), 0), got(static_cast<size_t>(N));
+    for (int v = 0; v < n; v++)
+      {
+        slong field = mctx->rev ? v : n - 1 - v;
+        word[v] = field / per_word;
+        shift[v] = static_cast<int>((field % per_word) * static_cast<slong>(bits));
+        unit[v] = 1;
+        mpoly_set_monomial_ui(got.data(), unit.data(), bits, mctx);
+        unit[v] = 0;
+        if (word[v] >= N || ((got[word[v]] >> shift[v]) & mask) != 1) return false;
+      }
+    return true;
+  }
+
+  void exponents(const ulong *x, int n, long *e) const
+  {
+    for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[word[v]] >> shift[v]) & mask);
+  }
+};
+
+// Terms of one size.  Long results are laid out one after another in
+// collected chunks, so that walking them reads memory in order (a term
+// keeps its chunk alive: the collector recognizes interior pointers);
+// otherwise terms come from lists the collector makes in one call (linked
+// through their first word, which is Nterm::next; the rest is zeroed).
+class TermSource
+{
+ public:
+  TermSource(size_t size, long expected)
+      : mSize((size + sizeof(void *) - 1) & ~(sizeof(void *) - 1)),
+        mChunked(expected >= kChunkedFrom && GC_get_all_interior_pointers() != 0)
+  {
+  }
+  Nterm *next()
+  {
+    Nterm *t;
+    if (mChunked)
+      {
+        if (mUsed + mSize > kChunkBytes)
+          {
+            mChunk = static_cast<char *>(getmem(kChunkBytes));
+            mUsed = 0;
+          }
+        t = reinterpret_cast<Nterm *>(mChunk + mUsed);
+        mUsed += mSize;
+        return t;
+      }
+    if (mFree == nullptr)
+      {
+        mFree = GC_malloc_many(mSize);
+        if (mFree == nullptr) outofmem2(mSize);
+      }
+    t = static_cast<Nterm *>(mFree);
+    mFree = GC_NEXT(mFree);
+    t->next = nullptr;
+    return t;
+  }
+
+ private:
+  static constexpr long kChunkedFrom = 4096;
+  static constexpr size_t kChunkBytes = 131072;
+  size_t mSize;
+  bool mChunked;
+  void *mFree = nullptr;
+  char *mChunk = nullptr;
+  size_t mUsed = kChunkBytes;
+};
+
+}  // namespace polyring_terms
