@@ -136,7 +136,7 @@ TEST(GbCrossCheck, RandomSystemsAgreeWithTheDefaultComputation)
     {
       const PolyRing *R = gbtest::ring(fam.coefficients, {"x", "y", "z"}, fam.order);
       bool prime_field = std::string(fam.coefficients) != "QQ";
-      for (int trial = 0; trial < 6; trial++)
+      for (int trial = 0; trial < 10; trial++)
         {
           std::string text = random_system(gen, fam.homogeneous);
           std::string where = std::string(fam.coefficients) + " " + fam.order + ": " + text;
@@ -163,5 +163,5 @@ TEST(GbCrossCheck, RandomSystemsAgreeWithTheDefaultComputation)
             }
         }
     }
-  EXPECT_EQ(compared, 8 * 6 * 2 + 2 * 6);
+  EXPECT_EQ(compared, 8 * 10 * 2 + 2 * 10);
 }

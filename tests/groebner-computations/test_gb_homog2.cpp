@@ -234,6 +234,13 @@ TEST(GbVariants, LexOverQQEnds)
             EXPECT_EQ(B->contains(m), -1) << K << " " << algorithm;
             EXPECT_EQ(A->contains(gb), -1) << K << " " << algorithm;
             EXPECT_EQ(columns(run(gb, 0, 0, 0)->get_gb()), want) << K << " " << algorithm;
+            // Every pair or column reduced either made an element or reduced to zero.
+            if (auto *H = dynamic_cast<GB_comp *>(B))
+              {
+                EXPECT_EQ(H->n_pairs_computed(), H->n_basis() + H->n_zero_reductions());
+                EXPECT_GE(H->n_pairs_made(), H->n_pairs_computed() + H->n_gcd_pairs_removed());
+                EXPECT_GE(H->top_degree(), 2);
+              }
           }
     }
 }
