@@ -289,7 +289,7 @@ bool GBinhom_comp::search(const int *exponents, int component, int &degree,
   gb_elem *best = nullptr;
   for (gb_elem *q = all_head->next; q != nullptr; q = q->next)
     {
-      if (q->f->comp != component) continue;
+      if (q->f->comp != component || (best != nullptr && excess(q) >= excess(best))) continue;
       bool divides = true;
       for (int v = 0; v < n && divides; v++)
         if (q->lead_exponents[v] > exponents[v]) divides = false;
@@ -299,7 +299,7 @@ bool GBinhom_comp::search(const int *exponents, int component, int &degree,
           result = q;
           return true;
         }
-      if (best == nullptr || excess(q) < excess(best)) best = q;
+      best = q;
     }
   if (best == nullptr) return false;
   degree += excess(best) - room;
