@@ -272,3 +272,39 @@ TEST(NCF4, ParallelBuildGivesTheSameBases)
       EXPECT_EQ(run(K, c, false), xqtest::sorted(c.expected)) << K << " " << c.input[0];
   EXPECT_EQ(run("ZZ/101", kBraid, true), xqtest::braidLeadWords());
 }
+
+TEST(NCF4, InhomogeneousBasesAreReducedAsByOverlaps)
+{
+  // ac + b^2 - 3ca must lose b^2 to b^2 - 2ca, found after it; the matrix of
+  // a degree reduces only against what is known by then
+  NCCase c{{"a", "b", "c"}, {"a*b - b*a - c^2", "b*c - c*b - a^2 + 2*c", "a*c - 3*c*a + b^2"}, 6,
+           {"a^2-bc+cb-2c", "ab-ba-c^2", "ac-ca", "b^2-2ca", "bc^2", "bca-cba", "bcb+2bc-2cb",
+            "c^2a+bc-cb", "c^2b", "c^3", "cbc"}};
+  for (const char *K : {"QQ", "ZZ/32003"})
+    {
+      EXPECT_EQ(xqtest::ncgbOverlaps(K, c, 0), xqtest::sorted(c.expected)) << K;
+      for (int threads : {1, 4})
+        EXPECT_EQ(xqtest::ncf4Basis(K, c, threads), xqtest::sorted(c.expected))
+            << K << " threads " << threads;
+    }
+}
+
+TEST(NCF4, RandomInhomogeneousBasesEqualTheOverlapAlgorithms)
+{
+  for (const NCCase &c : xqtest::randomInhomogeneousCases(7, 40, 6))
+    {
+      const XqFreeAlgebra *A = xqtest::make_free_algebra("ZZ/101", c.names);
+      NCGroebner G(A->freeAlgebra(), parse(A, c.input), c.degree, 0);
+      G.compute(c.degree);
+      std::string where = c.input[0] + "; " + c.input[1];
+      EXPECT_TRUE(xqtest::tailsReduced(A, G.currentValue())) << where;
+      for (int threads : {1, 3})
+        {
+          NCF4 F(A->freeAlgebra(), parse(A, c.input), c.degree, 0, threads);
+          F.compute(c.degree);
+          EXPECT_TRUE(xqtest::tailsReduced(A, F.currentValue())) << where << " threads " << threads;
+          EXPECT_EQ(xqtest::texts(A, F.currentValue()), xqtest::texts(A, G.currentValue()))
+              << where << " threads " << threads;
+        }
+    }
+}
