@@ -1,9 +1,9 @@
 // Two-sided Groebner bases by overlaps, through every reduction heap, and by
 // F4: the braid relations to degree 16 and 18 over ZZ/32003 and to 16 over
 // QQ, two dense quadratic generators in x, y, z to degree 10 and 11 over
-// ZZ/32003, and the inhomogeneous ab-ba-c^2, bc-cb-a^2+2c, ac-3ca+b^2 to
-// degree 8 and 10 over ZZ/32003 (whose basis ends with the reduction of its
-// tails).  Singular's letterplace twostd runs the homogeneous cases through
+// ZZ/32003, and the braid relations with terms of lower degree, xz-zx+y,
+// xyx-yxy+z^2, yzy-zyz+x, to degree 10 and 11 over ZZ/32003 (inhomogeneous:
+// the basis ends with the reduction of its tails).  Singular's letterplace twostd runs the homogeneous cases through
 // examples/nc in bench/peers.d/ncgb.sh and ncf4.sh.
 #include <benchmark/benchmark.h>
 
@@ -55,10 +55,10 @@ ConstPolyList quadrics(const FreeAlgebra &F)
 
 ConstPolyList inhomogeneous(const FreeAlgebra &F)
 {
-  const int a = 0, b = 1, c = 2;
-  return {make(F, {{1, {a, b}}, {-1, {b, a}}, {-1, {c, c}}}),
-          make(F, {{1, {b, c}}, {-1, {c, b}}, {-1, {a, a}}, {2, {c}}}),
-          make(F, {{1, {a, c}}, {-3, {c, a}}, {1, {b, b}}})};
+  const int x = 0, y = 1, z = 2;
+  return {make(F, {{1, {x, z}}, {-1, {z, x}}, {1, {y}}}),
+          make(F, {{1, {x, y, x}}, {-1, {y, x, y}}, {1, {z, z}}}),
+          make(F, {{1, {y, z, y}}, {-1, {z, y, z}}, {1, {x}}})};
 }
 
 ConstPolyList relations(const FreeAlgebra &F, long which)
@@ -95,7 +95,7 @@ BENCHMARK(BM_NCGroebnerOverlaps)
     ->ArgsProduct({{0}, {16, 18}, {0}, {0, 1, 2, 3, 4, 5, 6}})
     ->ArgsProduct({{1}, {10, 11}, {0}, {0, 1, 2, 3, 4, 5, 6}})
     ->ArgsProduct({{0}, {16}, {1}, {0, 1, 2, 3, 4, 5, 6}})
-    ->ArgsProduct({{2}, {8, 10}, {0}, {0, 3}})
+    ->ArgsProduct({{2}, {10, 11}, {0}, {0, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -118,7 +118,7 @@ BENCHMARK(BM_NCF4)
     ->ArgsProduct({{0}, {16, 18}, {0}, {1, 4, 8}})
     ->ArgsProduct({{1}, {10, 11}, {0}, {1, 4, 8}})
     ->ArgsProduct({{0}, {16}, {1}, {1, 4, 8}})
-    ->ArgsProduct({{2}, {8, 10}, {0}, {1, 4}})
+    ->ArgsProduct({{2}, {10, 11}, {0}, {1, 4}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
