@@ -297,6 +297,8 @@ class RelationReader
           }
         else if (op == '(' || std::isalnum(static_cast<unsigned char>(op)) || op == '_')
           fail("expected an operator ('*', '+' or '-')");
+        else if (op == '/')
+          fail("only a number divides, by a nonzero number (write 1/2*x, not x/2)");
         else
           fail("unexpected character " + example_input::shown(op));
       }

@@ -308,3 +308,48 @@ TEST(NCF4, RandomInhomogeneousBasesEqualTheOverlapAlgorithms)
         }
     }
 }
+
+TEST(NCF4, RetiredLeadingWordsDropNoOverlap)
+{
+  // Here a leading word is retired (a newer one lies inside it) after it
+  // made a pending overlap look unnecessary; counted still, that overlap
+  // was dropped and x y^4 x y + ... of degree 7 was missing.
+  NCCase c{{"x", "y", "z"}, {"x*z - z*x + y", "x*y*x - y*x*y + z*z", "y*z*y - z*y*z + x"}, 7, {}};
+  std::vector<std::string> overlaps = xqtest::ncgbOverlaps("ZZ/101", c, 0);
+  ASSERT_EQ(overlaps.size(), 20u);
+  for (int threads : {1, 2})
+    EXPECT_EQ(xqtest::ncf4Basis("ZZ/101", c, threads), overlaps) << threads;
+}
+
+TEST(NCF4, InterruptsDuringTheReductionOfTailsResumeToTheSameBasis)
+{
+  // Stopped at every k-th poll of every call, the tail reduction at the end
+  // (a poll before each element it changes) goes on where it stopped.
+  NCCase c{{"x", "y", "z"}, {"x*z - z*x + y", "x*y*x - y*x*y + z*z", "y*z*y - z*y*z + x"}, 7, {}};
+  std::vector<std::string> whole = xqtest::ncgbOverlaps("ZZ/101", c, 0);
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("ZZ/101", c.names);
+  for (bool f4 : {false, true})
+    for (long k : {2L, 3L, 5L})
+      {
+        NCF4 F(A->freeAlgebra(), parse(A, c.input), c.degree, 0, 2);
+        NCGroebner G(A->freeAlgebra(), parse(A, c.input), c.degree, 0);
+        int stops = 0;
+        for (;;)
+          {
+            host::clear_interrupt();
+            host::raise_interrupt_after(k);
+            if (f4)
+              F.compute(c.degree);
+            else
+              G.compute(c.degree);
+            bool stopped = system_interrupted();
+            host::clear_interrupt();
+            if (!stopped) break;
+            ASSERT_LT(++stops, 100000);
+          }
+        host::raise_interrupt_after(0);
+        EXPECT_GT(stops, 0);
+        EXPECT_EQ(xqtest::texts(A, f4 ? F.currentValue() : G.currentValue()), whole)
+            << (f4 ? "F4" : "overlaps") << " k " << k;
+      }
+}

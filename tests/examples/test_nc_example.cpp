@@ -248,6 +248,7 @@ TEST(NcExample, BadInputIsRefusedWithAMessage)
       {"composite characteristic", "", "100\nx\n5\nx\n", "line 1: the characteristic must be 0 or a prime"},
       {"truncated relation", "", head + "x*y - ", "line 4: unexpected end of line at column 6"},
       {"no operator", "", head + "2x", "line 4: expected an operator ('*', '+' or '-') at column 2"},
+      {"division of a word", "", head + "x/2", "line 4: only a number divides, by a nonzero number (write 1/2*x, not x/2) at column 2"},
       {"unclosed parenthesis", "", head + "(x + y", "line 4: expected ')' at column 7"},
       {"denominator zero mod p", "", head + "1/202*x", "the denominator is zero in this characteristic"},
       {"exponent too large", "", head + "x^99999999", "exponent too large"},
