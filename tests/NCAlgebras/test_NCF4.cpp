@@ -291,7 +291,9 @@ TEST(NCF4, InhomogeneousBasesAreReducedAsByOverlaps)
 
 TEST(NCF4, RandomInhomogeneousBasesEqualTheOverlapAlgorithms)
 {
-  for (const NCCase &c : xqtest::randomInhomogeneousCases(7, 40, 6))
+  std::vector<NCCase> cases = xqtest::randomInhomogeneousCases(7, 40, 6);
+  for (const NCCase &c : xqtest::randomInhomogeneousCases(11, 30, 8)) cases.push_back(c);
+  for (const NCCase &c : cases)
     {
       const XqFreeAlgebra *A = xqtest::make_free_algebra("ZZ/101", c.names);
       NCGroebner G(A->freeAlgebra(), parse(A, c.input), c.degree, 0);
