@@ -26,4 +26,11 @@ std::vector<T> sizes(std::initializer_list<T> all, size_t keep = 1)
   return v;
 }
 
+// The sizes, or the smaller ones `few` with the switch on.
+template <typename T>
+std::vector<T> sizes(std::initializer_list<T> all, std::initializer_list<T> few)
+{
+  return small() ? std::vector<T>(few) : std::vector<T>(all);
+}
+
 }  // namespace bench

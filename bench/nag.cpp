@@ -134,7 +134,7 @@ void BM_Track(benchmark::State &state)
                                                  benchmark::Counter::kIsRate);
   state.counters["regular"] = regular;
 }
-BENCHMARK(BM_Track)->ArgsProduct({bench::sizes<int64_t>({6, 7, 8}), {1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Track)->ArgsProduct({bench::sizes<int64_t>({6, 7, 8}, {4}), {1, 2}})->Unit(benchmark::kMillisecond);
 
 // Newton steps only, K equal steps in t: the regular endpoints.
 int fixed_step_run(const Problem &p, Program *HxH, int K, const std::vector<complex> &starts)
@@ -197,7 +197,7 @@ void BM_FixedStepNewton(benchmark::State &state)
   state.counters["regular"] = regular;
 }
 BENCHMARK(BM_FixedStepNewton)
-    ->ArgsProduct({bench::sizes<int64_t>({6, 7, 8})})
+    ->ArgsProduct({bench::sizes<int64_t>({6, 7, 8}, {4})})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

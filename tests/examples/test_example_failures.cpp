@@ -3,52 +3,14 @@
 // and never a C++ type name; and the basis gb_variants prints, checked
 // against the one examples/gb computes by the default algorithm.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/process.hpp"
+
 namespace {
-
-struct ProgramRun
-{
-  bool exited = false;  // false: ended by a signal
-  int status = -1;
-  std::string out, err;
-};
-
-std::string read_file(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the shell command (its output is redirected here) in a fresh
-// directory, which holds `input` as in.txt.
-ProgramRun run(const std::string &command, const std::string &input = "")
-{
-  char dir[] = "/tmp/xq-examples-XXXXXX";
-  if (mkdtemp(dir) == nullptr) return {};
-  std::string d = dir;
-  std::ofstream(d + "/in.txt", std::ios::binary) << input;
-  std::string cmd = "cd " + d + " && (" + command + ") >out.txt 2>err.txt";
-  int w = std::system(cmd.c_str());
-  ProgramRun r;
-  r.exited = WIFEXITED(w);
-  r.status = r.exited ? WEXITSTATUS(w) : -1;
-  r.out = read_file(d + "/out.txt");
-  r.err = read_file(d + "/err.txt");
-  for (const char *f : {"/in.txt", "/out.txt", "/err.txt"}) std::remove((d + f).c_str());
-  rmdir(dir);
-  return r;
-}
 
 // The lines of text that are not comments.
 std::string basis_lines(const std::string &text)
@@ -77,7 +39,7 @@ TEST(GbVariantsProgram, PrintsTheBasisAsGbWritesIt)
   for (const Case &c : cases)
     {
       SCOPED_TRACE(c.args);
-      ProgramRun r = run(std::string(XQ_GB_VARIANTS_EXAMPLE) + " " + c.args);
+      CommandRun r = run_command(std::string(XQ_GB_VARIANTS_EXAMPLE) + " " + c.args);
       ASSERT_TRUE(r.exited);
       ASSERT_EQ(r.status, 0) << r.err;
       std::string want = read_file(std::string(XQ_TEST_DATA_DIR) + "/" + c.expected);
@@ -94,7 +56,7 @@ TEST(GbVariantsProgram, AnUnknownCaseListsTheCases)
                            "mixed-1-2-3", "katsura-5-hh", "koszul-4", "cyclic-5:zz"})
     {
       SCOPED_TRACE(name);
-      ProgramRun r = run(std::string(XQ_GB_VARIANTS_EXAMPLE) + " " + name);
+      CommandRun r = run_command(std::string(XQ_GB_VARIANTS_EXAMPLE) + " " + name);
       ASSERT_TRUE(r.exited);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, "");
@@ -117,7 +79,7 @@ TEST(GbProgram, OutOfMemoryIsAMessage)
   std::string vars;
   for (int i = 0; i < 30000; i++) vars += (i ? "," : "") + ("x" + std::to_string(i));
   std::string input = "101\n" + vars + "\ngrevlex\nx0^2+x1*x2\nx1^2-x0*x2\n";
-  ProgramRun r = run("ulimit -v 1000000; " + std::string(XQ_GB_EXAMPLE) + " --algorithm 6 in.txt", input);
+  CommandRun r = run_command("ulimit -v 1000000; " + std::string(XQ_GB_EXAMPLE) + " --algorithm 6 in.txt", input);
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
