@@ -20,6 +20,7 @@
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/real-rings.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/exports.hpp"
 #include "support/polys.hpp"
 
@@ -50,7 +51,7 @@ std::string text(const Program *P)
   return o.to_std_string();
 }
 
-class NAGTest : public testing::Test
+class NAGTest : public xqtest::CollectedTest
 {
  protected:
   void SetUp() override

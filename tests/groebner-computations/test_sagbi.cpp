@@ -11,11 +11,12 @@
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "support/collected-fixture.hpp"
 
 namespace {
 
 // k[x^2, xy, y^2] by the tags t1, t2, t3; J eliminates x and y.
-class Subduction : public ::testing::Test
+class Subduction : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R =

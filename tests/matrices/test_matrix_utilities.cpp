@@ -15,6 +15,7 @@
 #include "platform/rings/real-rings.hpp"
 #include "free-modules/freemod.hpp"
 #include "rings/ringelem.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 
 namespace {
@@ -35,7 +36,7 @@ std::vector<int> to_vector(Xq_arrayint_const a)
 
 std::string str(const Matrix *m) { return m == nullptr ? "<null>" : xqtest::str(m); }
 
-class MatrixUtilities : public testing::Test
+class MatrixUtilities : public xqtest::CollectedTest
 {
  protected:
   void SetUp() override
