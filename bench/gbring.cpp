@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "engine.hpp"
 #include "newdelete.hpp"
 #include "groebner-computations/gbring.hpp"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const int kVectors = 10000;
+const int kVectors = bench::small() ? 500 : 10000;
 const int kTerms = 100;
 const int kVars = 6;
 const int kDegree = 10;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "basic-rings/aring-GF-flint-big.hpp"
 #include "basic-rings/aring-GF-flint.hpp"
 #include "engine.hpp"
@@ -184,14 +185,12 @@ void register_all()
         {
           if (library && form == Tables) continue;
           std::string name = std::string(op_names[op]) + "/" + fname + "/" + (library ? "library" : "engine");
-          benchmark::RegisterBenchmark(name.c_str(),
-                                       [op, form = form, library](benchmark::State &s) {
-                                         run(s, static_cast<Op>(op), form, library);
-                                       })
-              ->Arg(100)
-              ->Arg(200)
-              ->Arg(400)
-              ->Unit(benchmark::kMillisecond);
+          auto *b = benchmark::RegisterBenchmark(name.c_str(),
+                                                 [op, form = form, library](benchmark::State &s) {
+                                                   run(s, static_cast<Op>(op), form, library);
+                                                 });
+          for (int n : bench::sizes({100, 200, 400}, {20})) b->Arg(n);
+          b->Unit(benchmark::kMillisecond);
         }
 }
 
