@@ -66,12 +66,11 @@ PY
 
 # run CMD...: prints "seconds megabytes" of the whole process
 run() {
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
-    { cat "$work/err" >&2; exit 1; }
-  read -r s kb <"$work/time"
-  echo "$s $((kb / 1024))"
+  local r
+  r=$(PEERS_OUT="$work/out" PEERS_ERR="$work/err" peers_measure "$@") || exit 1
+  echo "${r% *} $((${r#* } / 1024))"
 }
-median3() { sort -n | sed -n 2p; }
+median3() { peers_median; }
 
 last_peer=0
 report() {  # name engine_cmd -- peer_cmd
