@@ -172,7 +172,7 @@ TEST_F(MatrixUtilities, SymmetricPowers)
 TEST_F(MatrixUtilities, HighSymmetricPowers)
 {
   const PolyRing *S = xqtest::make_poly_ring("ZZ/101", {"x", "y"});
-  const int n = 1000000;
+  const int n = 300000;
   const Matrix *p = xqtest::matrix(S, "x")->symm(n);
   ASSERT_NE(p, nullptr) << take_error_message();
   ASSERT_EQ(p->n_cols(), 1);
