@@ -2171,9 +2171,9 @@ void gbA::start_computation()
   try
     {
       do_computation();
-  } catch (const exc::engine_error &e)  // an overflow: the computation fails
+  } catch (...)  // an overflow, or memory: the computation fails
     {
-      ERROR("%s", e.what());
+      ERROR("%s", exc::current_message("the Groebner basis computation").c_str());
       set_status(StatusFailed);
       return;
   }
