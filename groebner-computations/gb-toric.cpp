@@ -1,6 +1,9 @@
 #include "groebner-computations/gb-toric.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -36,6 +39,12 @@ inline int32_t sub_checked(int32_t a, int32_t b)
 }
 
 void emit_buffer(buffer &o) { emit(o.str()); }
+
+const char *failure_text(const std::exception &e)
+{
+  return dynamic_cast<const std::bad_alloc *>(&e) != nullptr ? "toric Groebner basis: out of memory"
+                                                             : e.what();
+}
 
 }  // namespace
 
@@ -206,6 +215,13 @@ monomial binomial_ring::spair(const_monomial a, const_monomial b, const_monomial
 void binomial_ring::spair_to(monomial a, const_monomial b, const_monomial c) const
 {
   for (int i = 0; i < n_slots; i++) a[i] = add_checked(a[i], sub_checked(c[i], b[i]));
+}
+
+bool binomial_ring::lcm_equals(const_monomial m, const_monomial n, const_monomial l) const
+{
+  for (int i = 0; i < n_vars; i++)
+    if ((m[i] > n[i] ? m[i] : n[i]) != l[i]) return false;
+  return true;
 }
 
 bool binomial_ring::gcd_is_one(const_monomial m, const_monomial n) const
@@ -462,10 +478,19 @@ void binomial_s_pair_set::insert_pair(s_pair_degree_list *p, binomial_s_pair &s)
   found->pairs = n;
 }
 
+void binomial_s_pair_set::check_degree(int d)
+{
+  if (d < 0) throw exc::engine_error("toric Groebner basis: negative pair degree");
+  if (d > max_degree_held)
+    throw exc::engine_error("toric Groebner basis: degree " + std::to_string(d) +
+                            " is above " + std::to_string(max_degree_held) +
+                            ", the largest degree of a pair");
+}
+
 void binomial_s_pair_set::insert(binomial_s_pair s)
 {
   int d = ring->degree(s.lcm);
-  if (d < 0) throw exc::engine_error("toric Groebner basis: negative pair degree");
+  check_degree(d);
   if (d > max_degree)
     {
       counts.resize(2 * static_cast<size_t>(d) + 2, 0);
@@ -687,7 +712,6 @@ binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
   std::vector<uint32_t> masks;
   std::vector<int> degs;
   std::vector<basis_node *, gc_allocator<basis_node *>> from;
-  std::vector<std::vector<int>> bins(static_cast<size_t>(max_degree) + 1);
   for (basis_node *p = first; p != nullptr; p = p->next)
     {
       const_monomial lead = p->element->f.lead;
@@ -705,8 +729,15 @@ binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
         throw exc::engine_error("toric Groebner basis: quotient degree out of range");
       degs.push_back(d);
       from.push_back(p);
-      bins[static_cast<size_t>(d)].push_back(static_cast<int>(k));
     }
+  // By ascending degree; within a degree the later basis elements first
+  // (the order of nodes pushed at the front of a bucket per degree).
+  std::vector<int> order(from.size());
+  for (size_t k = 0; k < order.size(); k++) order[k] = static_cast<int>(k);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    int da = degs[static_cast<size_t>(a)], db = degs[static_cast<size_t>(b)];
+    return da != db ? da < db : a > b;
+  });
   auto divides = [&](int a, int b) {
     if ((masks[static_cast<size_t>(a)] & ~masks[static_cast<size_t>(b)]) != 0) return false;
     const int32_t *x = quot.data() + static_cast<size_t>(a) * width;
@@ -721,14 +752,16 @@ binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
   std::vector<int> kept;
   typedef std::vector<basis_node *, gc_allocator<basis_node *>> node_vector;
   std::vector<node_vector, gc_allocator<node_vector>> producers;
-  for (size_t deg = 0; deg < bins.size(); deg++)
+  for (size_t begin = 0, next_degree; begin < order.size(); begin = next_degree)
     {
+      int deg = degs[static_cast<size_t>(order[begin])];
+      next_degree = begin;
+      while (next_degree < order.size() && degs[static_cast<size_t>(order[next_degree])] == deg)
+        next_degree++;
       size_t lower = kept.size();
-      // A bucket's nodes were pushed at the front: take them last first.
-      const std::vector<int> &bin = bins[deg];
-      for (size_t j = bin.size(); j-- > 0;)
+      for (size_t j = begin; j < next_degree; j++)
         {
-          int k = bin[j];
+          int k = order[j];
           bool dropped = false;
           for (size_t r = 0; r < lower && !dropped; r++) dropped = divides(kept[r], k);
           if (dropped) continue;
@@ -822,6 +855,9 @@ void binomialGB::minimalize_and_insert(binomial_gb_elem *f)
   p->next = node;
   first = head.next;
 
+  // With weights an element before f may have a tail that f's lead divides.
+  for (p = first; p != node; p = p->next)
+    if (ring->divides(f->f.lead, p->element->f.tail)) reduce_monomial(p->element->f.tail);
   for (p = node; p->next != nullptr;)
     {
       binomial_gb_elem *g = p->next->element;
@@ -896,10 +932,18 @@ binomialGB_comp *binomialGB_comp::create(const Matrix *m, bool collect_syzygies,
         ERROR("expected positive variable degrees");
         return nullptr;
       }
-  binomialGB_comp *result =
-      new binomialGB_comp(R, nullptr, true, static_cast<unsigned int>(strategy));
-  result->add_generators(m);
-  return result;
+  try
+    {
+      binomialGB_comp *result =
+          new binomialGB_comp(R, nullptr, true, static_cast<unsigned int>(strategy));
+      result->add_generators(m);
+      return result;
+    }
+  catch (const std::exception &e)
+    {
+      ERROR("%s", e.what());
+      return nullptr;
+    }
 }
 
 binomialGB_comp::binomialGB_comp(const PolynomialRing *R, const int *weights, bool revlex,
@@ -911,7 +955,8 @@ binomialGB_comp::binomialGB_comp(const PolynomialRing *R, const int *weights, bo
       homogeneous((options & 1) != 0),
       nondegenerate((options & 2) != 0),
       bigcell((options & 4) != 0),
-      input_ring(R)
+      input_ring(R),
+      failure{}
 {
   pairs = new binomial_s_pair_set(bin_ring);
   min_basis = new binomialGB(bin_ring, bigcell, homogeneous && nondegenerate && !bigcell);
@@ -939,31 +984,41 @@ void binomialGB_comp::remove_gb()
   bin_ring = nullptr;
 }
 
+void binomialGB_comp::fail(const char *why)
+{
+  if (why != failure) std::snprintf(failure, sizeof(failure), "%s", why);
+  ERROR("%s", failure);
+  set_status(StatusFailed);
+}
+
 void binomialGB_comp::add_generators(const Matrix *m)
 {
+  if (failure[0] != '\0')
+    {
+      fail(failure);
+      return;
+    }
   for (int i = 0; i < m->n_cols(); i++)
     {
       binomial f = bin_ring->make_binomial();
-      bool ok;
       try
         {
-          ok = bin_ring->vector_to_binomial(m->elem(i), f);
+          if (!bin_ring->vector_to_binomial(m->elem(i), f))
+            {
+              bin_ring->remove_binomial(f);
+              fail("expected binomials");
+              return;
+            }
+          binomial_s_pair_set::check_degree(bin_ring->degree(f.lead));
+          binomial_gb_elem *g = new binomial_gb_elem(f);
+          generators.push_back(g);
+          pairs->insert(g);
         }
-      catch (const exc::engine_error &e)
+      catch (const std::exception &e)
         {
-          ERROR("%s", e.what());
-          bin_ring->remove_binomial(f);
+          fail(failure_text(e));
           return;
         }
-      if (!ok)
-        {
-          bin_ring->remove_binomial(f);
-          ERROR("expected binomials");
-          return;
-        }
-      binomial_gb_elem *g = new binomial_gb_elem(f);
-      generators.push_back(g);
-      pairs->insert(g);
     }
 }
 
@@ -976,6 +1031,25 @@ void binomialGB_comp::pair_text_out(const binomial_s_pair &s) const
   bin_ring->elem_text_out(o, s.second->f);
   o << "]" << newline;
   emit_buffer(o);
+}
+
+// A pair (a, b) waiting with lcm L is dropped when the element s that
+// superseded one of them has lcm(s, a) and lcm(s, b) both different from L:
+// s divides L, and the pairs (s, a), (s, b) of smaller lcm stand for it.
+// When lcm(s, b) equals L, the pair (s, b) may have been left out for the
+// very pair (a, b) (equal quotients keep one pair), so (a, b) is kept.
+bool binomialGB_comp::pair_is_needed(const binomial_s_pair &p) const
+{
+  const binomial_gb_elem *ends[2] = {p.first, p.second};
+  for (int k = 0; k < 2; k++)
+    {
+      const binomial_gb_elem *s = ends[k]->superseded_by;
+      if (s == nullptr) continue;
+      if (!bin_ring->lcm_equals(s->f.lead, p.first->f.lead, p.lcm) &&
+          !bin_ring->lcm_equals(s->f.lead, p.second->f.lead, p.lcm))
+        return false;
+    }
+  return true;
 }
 
 void binomialGB_comp::process_pair(binomial_s_pair p)
@@ -991,10 +1065,7 @@ void binomialGB_comp::process_pair(binomial_s_pair p)
     }
   else
     {
-      binomial_gb_elem *a = p.first, *b = p.second;
-      bool live = (a->superseded_by == nullptr && b->superseded_by == nullptr) ||
-                  a->superseded_by == b || b->superseded_by == a;
-      if (!live) return;
+      if (!pair_is_needed(p)) return;
       if (Xq_gbTrace > 4) pair_text_out(p);
       f = bin_ring->make_binomial();
       if (!bin_ring->calc_s_pair(p, f))
@@ -1031,6 +1102,11 @@ void binomialGB_comp::start_computation()
   if (stop_.stop_at_once) return;
   if (bin_ring == nullptr) return;  // removed
   clear_error();
+  if (failure[0] != '\0')
+    {
+      fail(failure);
+      return;
+    }
   int bound = 0;
   const int *degree_bound = nullptr;
   if (stop_.use_degree_bound && stop_.degree_bounds != nullptr && stop_.degree_bounds->len > 0)
@@ -1051,10 +1127,9 @@ void binomialGB_comp::start_computation()
             }
         }
     }
-  catch (const exc::engine_error &e)
+  catch (const std::exception &e)
     {
-      ERROR("%s", e.what());
-      set_status(StatusFailed);
+      fail(failure_text(e));
       return;
     }
   set_status(pairs->n_elems() > 0 ? StatusDegreeBound : StatusDone);

@@ -17,8 +17,10 @@
 //   - only stop_at_once and the degree bound are read;
 //   - a column that is not a binomial leaves the computation with the
 //     earlier columns and "expected binomials" pending.
-// Exponent arithmetic that overflows 32 bits raises exc::engine_error;
-// start_computation turns it into an ERROR and status 2.
+// Exponent arithmetic that overflows 32 bits and pair degrees above
+// binomial_s_pair_set::max_degree_held raise exc::engine_error;
+// add_generators and start_computation turn it into an ERROR and status 2,
+// which stays.
 #pragma once
 
 #include <cstdint>
@@ -115,6 +117,8 @@ class binomial_ring : public our_new_delete
   monomial spair(const_monomial a, const_monomial b, const_monomial c) const;
   void spair_to(monomial a, const_monomial b, const_monomial c) const;
 
+  // True when lcm(m, n) has the exponents of l.
+  bool lcm_equals(const_monomial m, const_monomial n, const_monomial l) const;
   bool gcd_is_one(const_monomial m, const_monomial n) const;
   bool gcd_is_one(const binomial &f) const { return gcd_is_one(f.lead, f.tail); }
   bool remove_content(binomial &f) const;
@@ -199,6 +203,11 @@ class binomial_s_pair_set : public our_new_delete
  public:
   explicit binomial_s_pair_set(const binomial_ring *R);
   ~binomial_s_pair_set();
+
+  // The largest pair degree: counts holds two entries per degree.
+  static constexpr int max_degree_held = 1 << 20;
+  // Raises exc::engine_error for a degree the set cannot hold.
+  static void check_degree(int d);
 
   void insert(binomial_s_pair s);
   // The generator pair of an element: lcm a copy of its lead.
@@ -313,8 +322,15 @@ class binomialGB_comp : public GBComputation
   gc_vector<binomial_gb_elem *> mingens;
   gc_vector<binomial_gb_elem *> subring_elements;
   const PolynomialRing *input_ring;
+  // Why the computation cannot go on (a refused column, a degree beyond the
+  // pair set's, an overflow); empty while it can.  Every later
+  // start_computation reports it again: the basis is not complete.
+  char failure[160];
+
+  void fail(const char *why);
 
   void pair_text_out(const binomial_s_pair &s) const;
+  bool pair_is_needed(const binomial_s_pair &p) const;
   const Matrix *elements_matrix(const gc_vector<binomial_gb_elem *> &elems) const;
 
  public:
@@ -330,7 +346,8 @@ class binomialGB_comp : public GBComputation
   ~binomialGB_comp() override;
 
   // Appends the columns of m; stops at the first that is not a binomial
-  // (ERROR "expected binomials"), the earlier columns kept.
+  // (ERROR "expected binomials"), the earlier columns kept but the
+  // computation failed (status 2, the same ERROR from start_computation).
   void add_generators(const Matrix *m);
 
   bool stop_conditions_ok() override { return true; }
