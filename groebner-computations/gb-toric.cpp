@@ -58,11 +58,14 @@ binomial_ring::binomial_ring(const PolynomialRing *R, const int *weights, bool r
       n_slots(R->n_vars() + 1),
       degrees(newarray_atomic_clear<int>(static_cast<size_t>(R->n_vars()) + 1)),
       weight_vector(nullptr),
+      mask_bits(nullptr),
       revlex(revlex0),
       monomials(nullptr)
 {
   const Monoid *M = R->getMonoid();
   for (int i = 0; i < n_vars; i++) degrees[i] = -M->primary_degree_of_var(i);
+  mask_bits = newarray_atomic_clear<uint32_t>(static_cast<size_t>(n_vars) + 1);
+  for (int i = 0; i < n_vars; i++) mask_bits[i] = 1u << ((n_vars - 1 - i) % 32);
   if (have_weights)
     {
       n_slots++;
@@ -80,6 +83,7 @@ binomial_ring::binomial_ring(const PolynomialRing *R)
       n_slots(0),
       degrees(nullptr),
       weight_vector(nullptr),
+      mask_bits(nullptr),
       revlex(false),
       monomials(nullptr)
 {
@@ -155,12 +159,7 @@ int binomial_ring::exponents_degree(const int *e) const
 uint32_t binomial_ring::mask(const_monomial m) const
 {
   uint32_t result = 0;
-  int bit = 0;
-  for (int i = n_vars - 1; i >= 0; i--)
-    {
-      if (m[i] > 0) result |= (1u << bit);
-      if (++bit == 32) bit = 0;
-    }
+  for (int i = 0; i < n_vars; i++) result |= m[i] > 0 ? mask_bits[i] : 0;
   return result;
 }
 
@@ -222,6 +221,23 @@ bool binomial_ring::lcm_equals(const_monomial m, const_monomial n, const_monomia
   for (int i = 0; i < n_vars; i++)
     if ((m[i] > n[i] ? m[i] : n[i]) != l[i]) return false;
   return true;
+}
+
+int binomial_ring::quotient_exponents(const_monomial m, const_monomial n, int32_t *q,
+                                      uint32_t &q_mask) const
+{
+  // Plain loops over the exponents (the compiler vectorizes them).
+  for (int i = 0; i < n_vars; i++) q[i] = m[i] > n[i] ? m[i] - n[i] : 0;
+  int64_t deg = 0;
+  uint32_t bits = 0;
+  for (int i = 0; i < n_vars; i++)
+    {
+      deg -= static_cast<int64_t>(q[i]) * degrees[i];
+      bits |= q[i] > 0 ? mask_bits[i] : 0;
+    }
+  if (deg > INT32_MAX) overflow();
+  q_mask = bits;
+  return static_cast<int>(deg);
 }
 
 bool binomial_ring::gcd_is_one(const_monomial m, const_monomial n) const
@@ -701,108 +717,125 @@ bool binomialGB::reduce(binomial &f) const
   return ring->normalize(f) != 0;
 }
 
-binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
+size_t binomialGB::minimal_quotients(const_monomial m) const
 {
-  if (first == nullptr) return nullptr;
-  // The quotients lead : m in one flat scratch array; only the minimal
-  // ones become list nodes.
-  int nv = ring->n_variables();
-  size_t width = static_cast<size_t>(nv);
-  std::vector<int32_t> quot;
-  std::vector<uint32_t> masks;
-  std::vector<int> degs;
-  std::vector<basis_node *, gc_allocator<basis_node *>> from;
-  for (basis_node *p = first; p != nullptr; p = p->next)
+  if (!lookup_valid) refresh_lookup();
+  quotient_scratch &S = scratch;
+  size_t n = lookup.size();
+  size_t nv = static_cast<size_t>(ring->n_variables());
+  S.exponents.resize(n * nv);
+  S.masks.resize(n);
+  S.degrees.resize(n);
+  S.order.resize(n);
+  S.owner.assign(n, -1);
+  S.kept.clear();
+  S.found.clear();
+  S.last_found.clear();
+  int top = 0;
+  for (size_t k = 0; k < n; k++)
     {
-      const_monomial lead = p->element->f.lead;
-      size_t k = from.size();
-      quot.resize((k + 1) * width);
-      int32_t *q = quot.data() + k * width;
-      for (int i = 0; i < nv; i++)
-        {
-          int32_t x = lead[i] - m[i];
-          q[i] = x > 0 ? x : 0;
-        }
-      int d = ring->exponents_degree(q);
-      masks.push_back(ring->mask(q));
+      int d = ring->quotient_exponents(lookup[k].lead, m, S.exponents.data() + k * nv, S.masks[k]);
       if (d < 0 || d > max_degree)
         throw exc::engine_error("toric Groebner basis: quotient degree out of range");
-      degs.push_back(d);
-      from.push_back(p);
+      S.degrees[k] = d;
+      if (d > top) top = d;
     }
-  // By ascending degree; within a degree the later basis elements first
-  // (the order of nodes pushed at the front of a bucket per degree).
-  std::vector<int> order(from.size());
-  for (size_t k = 0; k < order.size(); k++) order[k] = static_cast<int>(k);
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    int da = degs[static_cast<size_t>(a)], db = degs[static_cast<size_t>(b)];
-    return da != db ? da < db : a > b;
-  });
+  // By ascending degree, within a degree the later basis elements first: a
+  // counting sort while the degrees are few, else a comparison sort.
+  if (static_cast<size_t>(top) <= 4 * n + 64)
+    {
+      S.bucket_start.assign(static_cast<size_t>(top) + 2, 0);
+      for (size_t k = 0; k < n; k++) S.bucket_start[static_cast<size_t>(S.degrees[k]) + 1]++;
+      for (size_t d = 1; d < S.bucket_start.size(); d++) S.bucket_start[d] += S.bucket_start[d - 1];
+      for (size_t k = n; k-- > 0;)
+        S.order[static_cast<size_t>(S.bucket_start[static_cast<size_t>(S.degrees[k])]++)] =
+            static_cast<int>(k);
+    }
+  else
+    {
+      for (size_t k = 0; k < n; k++) S.order[k] = static_cast<int>(k);
+      std::sort(S.order.begin(), S.order.end(), [&](int a, int b) {
+        int da = S.degrees[static_cast<size_t>(a)], db = S.degrees[static_cast<size_t>(b)];
+        return da != db ? da < db : a > b;
+      });
+    }
+
   auto divides = [&](int a, int b) {
-    if ((masks[static_cast<size_t>(a)] & ~masks[static_cast<size_t>(b)]) != 0) return false;
-    const int32_t *x = quot.data() + static_cast<size_t>(a) * width;
-    const int32_t *y = quot.data() + static_cast<size_t>(b) * width;
-    for (int i = 0; i < nv; i++)
+    if ((S.masks[static_cast<size_t>(a)] & ~S.masks[static_cast<size_t>(b)]) != 0) return false;
+    const int32_t *x = S.exponents.data() + static_cast<size_t>(a) * nv;
+    const int32_t *y = S.exponents.data() + static_cast<size_t>(b) * nv;
+    for (size_t i = 0; i < nv; i++)
       if (x[i] > y[i]) return false;
     return true;
   };
-
-  // kept: indices of minimal quotients so far (ascending degree); each
-  // keeps the elements producing it, the last found first.
-  std::vector<int> kept;
-  typedef std::vector<basis_node *, gc_allocator<basis_node *>> node_vector;
-  std::vector<node_vector, gc_allocator<node_vector>> producers;
-  for (size_t begin = 0, next_degree; begin < order.size(); begin = next_degree)
+  for (size_t begin = 0, next_degree; begin < n; begin = next_degree)
     {
-      int deg = degs[static_cast<size_t>(order[begin])];
+      int deg = S.degrees[static_cast<size_t>(S.order[begin])];
       next_degree = begin;
-      while (next_degree < order.size() && degs[static_cast<size_t>(order[next_degree])] == deg)
+      while (next_degree < n && S.degrees[static_cast<size_t>(S.order[next_degree])] == deg)
         next_degree++;
-      size_t lower = kept.size();
+      size_t lower = S.kept.size();
       for (size_t j = begin; j < next_degree; j++)
         {
-          int k = order[j];
+          int k = S.order[j];
           bool dropped = false;
-          for (size_t r = 0; r < lower && !dropped; r++) dropped = divides(kept[r], k);
+          for (size_t r = 0; r < lower && !dropped; r++) dropped = divides(S.kept[r], k);
           if (dropped) continue;
-          for (size_t r = lower; r < kept.size() && !dropped; r++)
-            if (divides(kept[r], k))
+          // Of equal degree, a divisor is equal: k produces it too.
+          for (size_t r = lower; r < S.kept.size() && !dropped; r++)
+            if (divides(S.kept[r], k))
               {
-                producers[r].push_back(from[static_cast<size_t>(k)]);
+                S.owner[static_cast<size_t>(k)] = S.kept[r];
+                S.last_found[r] = k;
+                S.found.push_back(k);
                 dropped = true;
               }
           if (dropped) continue;
-          kept.push_back(k);
-          producers.push_back(node_vector(1, from[static_cast<size_t>(k)]));
+          S.owner[static_cast<size_t>(k)] = k;
+          S.kept.push_back(k);
+          S.last_found.push_back(k);
+          S.found.push_back(k);
         }
-      // Within a degree the list is built by pushing at the front.
-      std::reverse(kept.begin() + static_cast<long>(lower), kept.end());
-      std::reverse(producers.begin() + static_cast<long>(lower), producers.end());
+      // Within a degree the result lists the last kept first.
+      std::reverse(S.kept.begin() + static_cast<long>(lower), S.kept.end());
+      std::reverse(S.last_found.begin() + static_cast<long>(lower), S.last_found.end());
     }
+  return S.kept.size();
+}
 
+binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
+{
+  if (first == nullptr) return nullptr;
+  size_t count = minimal_quotients(m);
+  const quotient_scratch &S = scratch;
+  size_t nv = static_cast<size_t>(ring->n_variables());
+  // One node per minimal quotient, in the order of kept; each names its
+  // producers, the last found first.
+  std::vector<monomial_list *, gc_allocator<monomial_list *>> node_of(lookup.size(), nullptr);
   monomial_list *result = nullptr;
   monomial_list **end = &result;
-  for (size_t r = 0; r < kept.size(); r++)
+  for (size_t r = 0; r < count; r++)
     {
-      size_t k = static_cast<size_t>(kept[r]);
+      size_t k = static_cast<size_t>(S.kept[r]);
       monomial_list *node = new monomial_list;
       node->monom = ring->new_monomial();
-      for (int i = 0; i < nv; i++) node->monom[i] = quot[k * width + static_cast<size_t>(i)];
+      for (size_t i = 0; i < nv; i++) node->monom[i] = S.exponents[k * nv + i];
       ring->set_weights(node->monom);
-      node->mask = masks[k];
+      node->mask = S.masks[k];
       node->elements = nullptr;
-      // The elements list: the first producer last, later ones in front.
-      for (basis_node *p : producers[r])
-        {
-          basis_node *e = new basis_node;
-          e->element = p->element;
-          e->mask = p->mask;
-          e->next = node->elements;
-          node->elements = e;
-        }
       node->next = nullptr;
+      node_of[k] = node;
       *end = node;
       end = &node->next;
+    }
+  for (int k : S.found)
+    {
+      monomial_list *node = node_of[static_cast<size_t>(S.owner[static_cast<size_t>(k)])];
+      basis_node *e = new basis_node;
+      e->element = lookup[static_cast<size_t>(k)].element;
+      e->mask = lookup[static_cast<size_t>(k)].mask;
+      e->next = node->elements;
+      node->elements = e;
     }
   return result;
 }
@@ -826,48 +859,59 @@ void binomialGB::remove_monomial_list(monomial_list *&I) const
 
 void binomialGB::make_new_pairs(binomial_s_pair_set *Pairs, binomial_gb_elem *f) const
 {
-  monomial_list *I = ideal_quotient(f->f.lead);
-  for (monomial_list *t = I; t != nullptr; t = t->next)
+  if (first == nullptr) return;
+  size_t count = minimal_quotients(f->f.lead);
+  for (size_t r = 0; r < count; r++)
     {
-      binomial_gb_elem *q = t->elements->element;
+      // The pair of f with the producer of this quotient found last.
+      binomial_gb_elem *q = lookup[static_cast<size_t>(scratch.last_found[r])].element;
       if (ring->gcd_is_one(f->f.lead, q->f.lead)) continue;
       if (tail_criterion && !ring->gcd_is_one(f->f.tail, q->f.tail)) continue;
-      Pairs->insert(binomial_s_pair(f, q, ring->mult(t->monom, f->f.lead)));
+      Pairs->insert(binomial_s_pair(f, q, ring->monomial_lcm(f->f.lead, q->f.lead)));
     }
-  remove_monomial_list(I);
 }
 
 void binomialGB::minimalize_and_insert(binomial_gb_elem *f)
 {
-  lookup_valid = false;
+  if (!lookup_valid) refresh_lookup();
   basis_node *node = new basis_node;
   node->element = f;
   node->mask = ring->mask(f->f.lead);
   int d = ring->degree(f->f.lead);
   if (d > max_degree) max_degree = d;
 
+  // After every element whose lead is not larger in graded_compare: found
+  // by bisection in the lookup, which follows the list.
+  size_t pos = static_cast<size_t>(
+      std::upper_bound(lookup.begin(), lookup.end(), f->f.lead,
+                       [&](const_monomial m, const lookup_entry &e) {
+                         return ring->graded_compare(e.lead, m) > 0;
+                       }) -
+      lookup.begin());
   basis_node head;
   head.next = first;
   basis_node *p = &head;
-  while (p->next != nullptr && ring->graded_compare(p->next->element->f.lead, f->f.lead) <= 0)
-    p = p->next;
+  for (size_t k = 0; k < pos; k++) p = p->next;
   node->next = p->next;
   p->next = node;
   first = head.next;
+  lookup.insert(lookup.begin() + static_cast<long>(pos), lookup_entry{node->mask, d, f->f.lead, f});
 
   // With weights an element before f may have a tail that f's lead divides.
   for (p = first; p != node; p = p->next)
     if (ring->divides(f->f.lead, p->element->f.tail)) reduce_monomial(p->element->f.tail);
+  bool superseded = false;
   for (p = node; p->next != nullptr;)
     {
       binomial_gb_elem *g = p->next->element;
-      if (ring->degree(g->f.lead) > d && ring->divides(f->f.lead, g->f.lead))
+      if (ring->degree(g->f.lead) > d && (node->mask & ~p->next->mask) == 0 &&
+          ring->divides(f->f.lead, g->f.lead))
         {
           basis_node *gone = p->next;
           p->next = gone->next;
           g->superseded_by = f;
           delete gone;
-          lookup_valid = false;
+          superseded = true;
           continue;
         }
       // The tail was reduced by the basis without f: only f's lead can
@@ -875,6 +919,10 @@ void binomialGB::minimalize_and_insert(binomial_gb_elem *f)
       if (ring->divides(f->f.lead, g->f.tail)) reduce_monomial(g->f.tail);
       p = p->next;
     }
+  if (superseded)
+    lookup.erase(std::remove_if(lookup.begin(), lookup.end(),
+                                [](const lookup_entry &e) { return e.element->superseded_by != nullptr; }),
+                 lookup.end());
 }
 
 int binomialGB::n_masks() const

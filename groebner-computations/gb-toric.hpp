@@ -75,6 +75,7 @@ class binomial_ring : public our_new_delete
   int n_slots;
   int *degrees;        // minus each variable's primary degree
   int *weight_vector;  // minus the weights; null without weights
+  uint32_t *mask_bits;  // the bit of each variable in a mask
   bool revlex;
   stash *monomials;
 
@@ -119,6 +120,9 @@ class binomial_ring : public our_new_delete
 
   // True when lcm(m, n) has the exponents of l.
   bool lcm_equals(const_monomial m, const_monomial n, const_monomial l) const;
+  // The exponents of the quotient m : n into q (n_vars entries, no slots)
+  // with their mask; answers their degree.
+  int quotient_exponents(const_monomial m, const_monomial n, int32_t *q, uint32_t &q_mask) const;
   bool gcd_is_one(const_monomial m, const_monomial n) const;
   bool gcd_is_one(const binomial &f) const { return gcd_is_one(f.lead, f.tail); }
   bool remove_content(binomial &f) const;
@@ -259,6 +263,30 @@ class binomialGB : public our_new_delete
   mutable std::vector<lookup_entry, gc_allocator<lookup_entry>> lookup;
   mutable bool lookup_valid = false;
   void refresh_lookup() const;
+
+  // The quotients lead : m of the basis elements (index k: the k-th in
+  // basis order) and which of them are minimal; kept from call to call so
+  // that a new element costs no allocation.  No collected pointers.
+  struct quotient_scratch
+  {
+    std::vector<int32_t> exponents;  // n_vars per element
+    std::vector<uint32_t> masks;
+    std::vector<int> degrees;
+    std::vector<int> order;          // by ascending degree, later elements first
+    std::vector<int> bucket_start;
+    // The minimal quotients (their indices) in the order of the result;
+    // every element producing one of them, in the order found, with
+    // owner[k] the index of the quotient k produces; and per minimal
+    // quotient the producer found last (it stands first in the result).
+    std::vector<int> kept;
+    std::vector<int> found;
+    std::vector<int> owner;
+    std::vector<int> last_found;
+  };
+  mutable quotient_scratch scratch;
+  // Fills scratch for m (the lookup refreshed); answers the number of
+  // minimal quotients.
+  size_t minimal_quotients(const_monomial m) const;
 
  public:
   binomialGB(const binomial_ring *R, bool bigcell, bool tail_criterion);
