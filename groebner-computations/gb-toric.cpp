@@ -717,7 +717,7 @@ bool binomialGB::reduce(binomial &f) const
   return ring->normalize(f) != 0;
 }
 
-size_t binomialGB::minimal_quotients(const_monomial m) const
+size_t binomialGB::minimal_quotients(const_monomial m, bool coprime_leads) const
 {
   if (!lookup_valid) refresh_lookup();
   quotient_scratch &S = scratch;
@@ -726,39 +726,49 @@ size_t binomialGB::minimal_quotients(const_monomial m) const
   S.exponents.resize(n * nv);
   S.masks.resize(n);
   S.degrees.resize(n);
-  S.order.resize(n);
   S.owner.assign(n, -1);
+  S.order.clear();
   S.kept.clear();
   S.found.clear();
   S.last_found.clear();
+  // A lead sharing no variable with m is its own quotient; no other lead
+  // divides it, nor does it divide another quotient (no lead divides
+  // another): leaving it out changes none of the others.
+  uint32_t m_mask = ring->mask(m);
   int top = 0;
   for (size_t k = 0; k < n; k++)
     {
+      if (!coprime_leads && (lookup[k].mask & m_mask) == 0) continue;
       int d = ring->quotient_exponents(lookup[k].lead, m, S.exponents.data() + k * nv, S.masks[k]);
       if (d < 0 || d > max_degree)
         throw exc::engine_error("toric Groebner basis: quotient degree out of range");
       S.degrees[k] = d;
       if (d > top) top = d;
+      S.order.push_back(static_cast<int>(k));
     }
   // By ascending degree, within a degree the later basis elements first: a
   // counting sort while the degrees are few, else a comparison sort.
-  if (static_cast<size_t>(top) <= 4 * n + 64)
+  size_t c = S.order.size();
+  if (static_cast<size_t>(top) <= 4 * c + 64)
     {
       S.bucket_start.assign(static_cast<size_t>(top) + 2, 0);
-      for (size_t k = 0; k < n; k++) S.bucket_start[static_cast<size_t>(S.degrees[k]) + 1]++;
+      for (int k : S.order) S.bucket_start[static_cast<size_t>(S.degrees[static_cast<size_t>(k)]) + 1]++;
       for (size_t d = 1; d < S.bucket_start.size(); d++) S.bucket_start[d] += S.bucket_start[d - 1];
-      for (size_t k = n; k-- > 0;)
-        S.order[static_cast<size_t>(S.bucket_start[static_cast<size_t>(S.degrees[k])]++)] =
-            static_cast<int>(k);
+      S.sorted.resize(c);
+      for (size_t j = c; j-- > 0;)
+        {
+          size_t k = static_cast<size_t>(S.order[j]);
+          S.sorted[static_cast<size_t>(S.bucket_start[static_cast<size_t>(S.degrees[k])]++)] =
+              static_cast<int>(k);
+        }
+      S.order.swap(S.sorted);
     }
   else
-    {
-      for (size_t k = 0; k < n; k++) S.order[k] = static_cast<int>(k);
-      std::sort(S.order.begin(), S.order.end(), [&](int a, int b) {
-        int da = S.degrees[static_cast<size_t>(a)], db = S.degrees[static_cast<size_t>(b)];
-        return da != db ? da < db : a > b;
-      });
-    }
+    std::sort(S.order.begin(), S.order.end(), [&](int a, int b) {
+      int da = S.degrees[static_cast<size_t>(a)], db = S.degrees[static_cast<size_t>(b)];
+      return da != db ? da < db : a > b;
+    });
+  n = c;
 
   auto divides = [&](int a, int b) {
     if ((S.masks[static_cast<size_t>(a)] & ~S.masks[static_cast<size_t>(b)]) != 0) return false;
@@ -806,7 +816,7 @@ size_t binomialGB::minimal_quotients(const_monomial m) const
 binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
 {
   if (first == nullptr) return nullptr;
-  size_t count = minimal_quotients(m);
+  size_t count = minimal_quotients(m, true);
   const quotient_scratch &S = scratch;
   size_t nv = static_cast<size_t>(ring->n_variables());
   // One node per minimal quotient, in the order of kept; each names its
@@ -860,7 +870,7 @@ void binomialGB::remove_monomial_list(monomial_list *&I) const
 void binomialGB::make_new_pairs(binomial_s_pair_set *Pairs, binomial_gb_elem *f) const
 {
   if (first == nullptr) return;
-  size_t count = minimal_quotients(f->f.lead);
+  size_t count = minimal_quotients(f->f.lead, false);
   for (size_t r = 0; r < count; r++)
     {
       // The pair of f with the producer of this quotient found last.

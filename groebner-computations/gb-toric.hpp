@@ -272,7 +272,8 @@ class binomialGB : public our_new_delete
     std::vector<int32_t> exponents;  // n_vars per element
     std::vector<uint32_t> masks;
     std::vector<int> degrees;
-    std::vector<int> order;          // by ascending degree, later elements first
+    std::vector<int> order;  // by ascending degree, later elements first
+    std::vector<int> sorted;
     std::vector<int> bucket_start;
     // The minimal quotients (their indices) in the order of the result;
     // every element producing one of them, in the order found, with
@@ -285,8 +286,9 @@ class binomialGB : public our_new_delete
   };
   mutable quotient_scratch scratch;
   // Fills scratch for m (the lookup refreshed); answers the number of
-  // minimal quotients.
-  size_t minimal_quotients(const_monomial m) const;
+  // minimal quotients.  Without coprime_leads the leads sharing no
+  // variable with m (whose pairs are never made) are left out.
+  size_t minimal_quotients(const_monomial m, bool coprime_leads) const;
 
  public:
   binomialGB(const binomial_ring *R, bool bigcell, bool tail_criterion);
