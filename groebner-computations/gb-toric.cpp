@@ -226,18 +226,24 @@ bool binomial_ring::lcm_equals(const_monomial m, const_monomial n, const_monomia
 int binomial_ring::quotient_exponents(const_monomial m, const_monomial n, int32_t *q,
                                       uint32_t &q_mask) const
 {
-  // Plain loops over the exponents (the compiler vectorizes them).
-  for (int i = 0; i < n_vars; i++) q[i] = m[i] > n[i] ? m[i] - n[i] : 0;
-  int64_t deg = 0;
+  // One branch-free pass; the degree of the quotient is at most m's, so the
+  // partial sums (all of one sign) fit.
+  const int nv = n_vars;
+  const int *__restrict deg = degrees;
+  const uint32_t *__restrict bit = mask_bits;
+  int32_t *__restrict out = q;
+  int32_t d = 0;
   uint32_t bits = 0;
-  for (int i = 0; i < n_vars; i++)
+  for (int i = 0; i < nv; i++)
     {
-      deg -= static_cast<int64_t>(q[i]) * degrees[i];
-      bits |= q[i] > 0 ? mask_bits[i] : 0;
+      int32_t x = m[i] - n[i];
+      x = x > 0 ? x : 0;
+      out[i] = x;
+      d -= x * deg[i];
+      bits |= x > 0 ? bit[i] : 0;
     }
-  if (deg > INT32_MAX) overflow();
   q_mask = bits;
-  return static_cast<int>(deg);
+  return d;
 }
 
 bool binomial_ring::gcd_is_one(const_monomial m, const_monomial n) const
@@ -665,7 +671,7 @@ void binomialGB::refresh_lookup() const
   lookup.clear();
   for (basis_node *p = first; p != nullptr; p = p->next)
     lookup.push_back(lookup_entry{p->mask, ring->degree(p->element->f.lead), p->element->f.lead,
-                                  p->element});
+                                  p->element, ring->mask(p->element->f.tail)});
   lookup_valid = true;
 }
 
@@ -905,28 +911,34 @@ void binomialGB::minimalize_and_insert(binomial_gb_elem *f)
   node->next = p->next;
   p->next = node;
   first = head.next;
-  lookup.insert(lookup.begin() + static_cast<long>(pos), lookup_entry{node->mask, d, f->f.lead, f});
+  lookup.insert(lookup.begin() + static_cast<long>(pos),
+                lookup_entry{node->mask, d, f->f.lead, f, ring->mask(f->f.tail)});
 
-  // With weights an element before f may have a tail that f's lead divides.
-  for (p = first; p != node; p = p->next)
-    if (ring->divides(f->f.lead, p->element->f.tail)) reduce_monomial(p->element->f.tail);
+  // A tail was reduced by the basis without f: only f's lead can divide it
+  // now.  (With weights an element before f may have such a tail too.)
+  uint32_t f_mask = node->mask;
+  auto reduce_tail = [&](lookup_entry &e) {
+    binomial_gb_elem *g = e.element;
+    if ((f_mask & ~e.tail_mask) != 0 || !ring->divides(f->f.lead, g->f.tail)) return;
+    reduce_monomial(g->f.tail);
+    e.tail_mask = ring->mask(g->f.tail);
+  };
+  for (size_t k = 0; k < pos; k++) reduce_tail(lookup[k]);
   bool superseded = false;
-  for (p = node; p->next != nullptr;)
+  size_t k = pos + 1;
+  for (p = node; p->next != nullptr; k++)
     {
-      binomial_gb_elem *g = p->next->element;
-      if (ring->degree(g->f.lead) > d && (node->mask & ~p->next->mask) == 0 &&
-          ring->divides(f->f.lead, g->f.lead))
+      lookup_entry &e = lookup[k];
+      if (e.degree > d && (f_mask & ~e.mask) == 0 && ring->divides(f->f.lead, e.lead))
         {
           basis_node *gone = p->next;
           p->next = gone->next;
-          g->superseded_by = f;
+          e.element->superseded_by = f;
           delete gone;
           superseded = true;
           continue;
         }
-      // The tail was reduced by the basis without f: only f's lead can
-      // divide it now.
-      if (ring->divides(f->f.lead, g->f.tail)) reduce_monomial(g->f.tail);
+      reduce_tail(e);
       p = p->next;
     }
   if (superseded)

@@ -259,6 +259,7 @@ class binomialGB : public our_new_delete
     int degree;
     const int *lead;
     binomial_gb_elem *element;
+    uint32_t tail_mask;
   };
   mutable std::vector<lookup_entry, gc_allocator<lookup_entry>> lookup;
   mutable bool lookup_valid = false;
