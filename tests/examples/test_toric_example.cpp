@@ -1,6 +1,7 @@
 // The example program toric: refusals of bad input (a message naming the
 // line, exit status 1, never a crash), and its basis against the reduced
-// basis that the example gb prints (algorithm 0) for the same binomials.
+// basis that the example gb prints (algorithm 0) for the same binomials,
+// run beside it or kept under tests/data/toric.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,6 +177,24 @@ TEST(ToricExample, SameBasisAsTheExampleGb)
       ASSERT_EQ(t.status, 0) << t.err;
       ASSERT_EQ(g.status, 0) << g.err;
       EXPECT_EQ(t.out, g.out) << mar_text(rows, n);
+    }
+}
+
+TEST(ToricExample, MarkovBasesGiveTheKeptBases)
+{
+  // The .expected files are what the example gb (algorithm 0, ZZ/32003)
+  // printed for the same binomials, " + 32002*" written " - ".
+  for (const char *name : {"birkhoff6", "n3w-3x3x4"})
+    {
+      std::string dir = std::string(XQ_TEST_DATA_DIR) + "/toric/";
+      std::string want = slurp(dir + name + ".expected");
+      ASSERT_FALSE(want.empty()) << name;
+      for (const char *strategy : {"0", "3"})
+        {
+          ExampleRun r = toric(slurp(dir + name + ".mar"), {"--strategy", strategy});
+          EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+          EXPECT_TRUE(r.out == want) << name << ", strategy " << strategy;
+        }
     }
 }
 

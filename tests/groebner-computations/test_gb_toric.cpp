@@ -4,8 +4,11 @@
 // The Markov bases under tests/data/toric were made with 4ti2 1.6:
 //   4ti2-markov PROJECT   (PROJECT.mat: the rows [1 .. 1] and [0 1 .. n] for
 //   rncN, the row and column sums of an N x N matrix for birkhoffN, the
-//   three two-way margins of an r x c x k table for n3w-rxcxk)
-// and copied from PROJECT.mar (one binomial x^u+ - x^u- per row).
+//   three two-way margins of an r x c x k table for n3w-rxcxk, and for
+//   rand-4x20 the matrix rand-4x20.mat: a row of ones over three rows of
+//   random entries 0..8)
+// and copied from PROJECT.mar (one binomial x^u+ - x^u- per row).  The
+// .expected files are the bases that the example gb prints for them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
