@@ -16,7 +16,7 @@
 //     the last variable, whatever the ring's own order;
 //   - only stop_at_once and the degree bound are read;
 //   - a column that is not a binomial leaves the computation with the
-//     earlier columns and "expected binomials" pending.
+//     earlier columns, failed with "expected binomials".
 // Exponent arithmetic that overflows 32 bits and pair degrees above
 // binomial_s_pair_set::max_degree_held raise exc::engine_error;
 // add_generators and start_computation turn it into an ERROR and status 2,
@@ -267,23 +267,24 @@ class binomialGB : public our_new_delete
 
   // The quotients lead : m of the basis elements (index k: the k-th in
   // basis order) and which of them are minimal; kept from call to call so
-  // that a new element costs no allocation.  No collected pointers.
+  // that a new element costs no allocation.  Collected (a basis that is
+  // never deleted leaves nothing behind) and pointer-free, so not scanned.
   struct quotient_scratch
   {
-    std::vector<int32_t> exponents;  // n_vars per element
-    std::vector<uint32_t> masks;
-    std::vector<int> degrees;
-    std::vector<int> order;  // by ascending degree, later elements first
-    std::vector<int> sorted;
-    std::vector<int> bucket_start;
+    gc_vector<int32_t> exponents;  // n_vars per element
+    gc_vector<uint32_t> masks;
+    gc_vector<int> degrees;
+    gc_vector<int> order;  // by ascending degree, later elements first
+    gc_vector<int> sorted;
+    gc_vector<int> bucket_start;
     // The minimal quotients (their indices) in the order of the result;
     // every element producing one of them, in the order found, with
     // owner[k] the index of the quotient k produces; and per minimal
     // quotient the producer found last (it stands first in the result).
-    std::vector<int> kept;
-    std::vector<int> found;
-    std::vector<int> owner;
-    std::vector<int> last_found;
+    gc_vector<int> kept;
+    gc_vector<int> found;
+    gc_vector<int> owner;
+    gc_vector<int> last_found;
   };
   mutable quotient_scratch scratch;
   // Fills scratch for m (the lookup refreshed); answers the number of
