@@ -40,6 +40,15 @@ inline int32_t sub_checked(int32_t a, int32_t b)
 
 void emit_buffer(buffer &o) { emit(o.str()); }
 
+// A mask of 64 bits: variable i sets bit i mod 64.
+uint64_t wide_mask(const_monomial m, int n_vars)
+{
+  uint64_t bits = 0;
+  for (int i = 0; i < n_vars; i++)
+    if (m[i] > 0) bits |= uint64_t{1} << (i % 64);
+  return bits;
+}
+
 const char *failure_text(const std::exception &e)
 {
   return dynamic_cast<const std::bad_alloc *>(&e) != nullptr ? "toric Groebner basis: out of memory"
@@ -221,29 +230,6 @@ bool binomial_ring::lcm_equals(const_monomial m, const_monomial n, const_monomia
   for (int i = 0; i < n_vars; i++)
     if ((m[i] > n[i] ? m[i] : n[i]) != l[i]) return false;
   return true;
-}
-
-int binomial_ring::quotient_exponents(const_monomial m, const_monomial n, int32_t *q,
-                                      uint32_t &q_mask) const
-{
-  // One branch-free pass; the degree of the quotient is at most m's, so the
-  // partial sums (all of one sign) fit.
-  const int nv = n_vars;
-  const int *__restrict deg = degrees;
-  const uint32_t *__restrict bit = mask_bits;
-  int32_t *__restrict out = q;
-  int32_t d = 0;
-  uint32_t bits = 0;
-  for (int i = 0; i < nv; i++)
-    {
-      int32_t x = m[i] - n[i];
-      x = x > 0 ? x : 0;
-      out[i] = x;
-      d -= x * deg[i];
-      bits |= x > 0 ? bit[i] : 0;
-    }
-  q_mask = bits;
-  return d;
 }
 
 bool binomial_ring::gcd_is_one(const_monomial m, const_monomial n) const
@@ -671,7 +657,8 @@ void binomialGB::refresh_lookup() const
   lookup.clear();
   for (basis_node *p = first; p != nullptr; p = p->next)
     lookup.push_back(lookup_entry{p->mask, ring->degree(p->element->f.lead), p->element->f.lead,
-                                  p->element, ring->mask(p->element->f.tail)});
+                                  p->element, ring->mask(p->element->f.tail),
+                                  wide_mask(p->element->f.lead, ring->n_variables())});
   lookup_valid = true;
 }
 
@@ -728,8 +715,7 @@ size_t binomialGB::minimal_quotients(const_monomial m, bool coprime_leads) const
   if (!lookup_valid) refresh_lookup();
   quotient_scratch &S = scratch;
   size_t n = lookup.size();
-  size_t nv = static_cast<size_t>(ring->n_variables());
-  S.exponents.resize(n * nv);
+  int nv = ring->n_variables();
   S.masks.resize(n);
   S.degrees.resize(n);
   S.owner.assign(n, -1);
@@ -737,6 +723,12 @@ size_t binomialGB::minimal_quotients(const_monomial m, bool coprime_leads) const
   S.kept.clear();
   S.found.clear();
   S.last_found.clear();
+  // lead : m differs from lead only where m is positive: its degree and
+  // mask follow from the lead's and those variables alone (each variable
+  // has a bit of its own up to 64 variables).
+  S.support.clear();
+  for (int i = 0; i < nv; i++)
+    if (m[i] > 0) S.support.push_back(i);
   // A lead sharing no variable with m is its own quotient; no other lead
   // divides it, nor does it divide another quotient (no lead divides
   // another): leaving it out changes none of the others.
@@ -744,10 +736,25 @@ size_t binomialGB::minimal_quotients(const_monomial m, bool coprime_leads) const
   int top = 0;
   for (size_t k = 0; k < n; k++)
     {
-      if (!coprime_leads && (lookup[k].mask & m_mask) == 0) continue;
-      int d = ring->quotient_exponents(lookup[k].lead, m, S.exponents.data() + k * nv, S.masks[k]);
+      const lookup_entry &e = lookup[k];
+      if (!coprime_leads && (e.mask & m_mask) == 0) continue;
+      int d = e.degree;
+      uint64_t q_mask = e.wide_mask;
+      for (int i : S.support)
+        {
+          int32_t common = e.lead[i] < m[i] ? e.lead[i] : m[i];
+          d -= common * ring->variable_degree(i);
+          if (e.lead[i] <= m[i]) q_mask &= ~(uint64_t{1} << (i % 64));
+        }
+      if (nv > 64)
+        {
+          q_mask = 0;
+          for (int i = 0; i < nv; i++)
+            if (e.lead[i] > m[i]) q_mask |= uint64_t{1} << (i % 64);
+        }
       if (d < 0 || d > max_degree)
         throw exc::engine_error("toric Groebner basis: quotient degree out of range");
+      S.masks[k] = q_mask;
       S.degrees[k] = d;
       if (d > top) top = d;
       S.order.push_back(static_cast<int>(k));
@@ -776,12 +783,16 @@ size_t binomialGB::minimal_quotients(const_monomial m, bool coprime_leads) const
     });
   n = c;
 
+  // lead_a : m divides lead_b : m, read off the leads.
   auto divides = [&](int a, int b) {
     if ((S.masks[static_cast<size_t>(a)] & ~S.masks[static_cast<size_t>(b)]) != 0) return false;
-    const int32_t *x = S.exponents.data() + static_cast<size_t>(a) * nv;
-    const int32_t *y = S.exponents.data() + static_cast<size_t>(b) * nv;
-    for (size_t i = 0; i < nv; i++)
-      if (x[i] > y[i]) return false;
+    const int32_t *x = lookup[static_cast<size_t>(a)].lead;
+    const int32_t *y = lookup[static_cast<size_t>(b)].lead;
+    for (int i = 0; i < nv; i++)
+      {
+        int32_t qx = x[i] - m[i], qy = y[i] - m[i];
+        if ((qx > 0 ? qx : 0) > (qy > 0 ? qy : 0)) return false;
+      }
     return true;
   };
   for (size_t begin = 0, next_degree; begin < n; begin = next_degree)
@@ -824,7 +835,6 @@ binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
   if (first == nullptr) return nullptr;
   size_t count = minimal_quotients(m, true);
   const quotient_scratch &S = scratch;
-  size_t nv = static_cast<size_t>(ring->n_variables());
   // One node per minimal quotient, in the order of kept; each names its
   // producers, the last found first.
   std::vector<monomial_list *, gc_allocator<monomial_list *>> node_of(lookup.size(), nullptr);
@@ -834,10 +844,8 @@ binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
     {
       size_t k = static_cast<size_t>(S.kept[r]);
       monomial_list *node = new monomial_list;
-      node->monom = ring->new_monomial();
-      for (size_t i = 0; i < nv; i++) node->monom[i] = S.exponents[k * nv + i];
-      ring->set_weights(node->monom);
-      node->mask = S.masks[k];
+      node->monom = ring->quotient(lookup[k].lead, m);
+      node->mask = ring->mask(node->monom);
       node->elements = nullptr;
       node->next = nullptr;
       node_of[k] = node;
@@ -912,7 +920,8 @@ void binomialGB::minimalize_and_insert(binomial_gb_elem *f)
   p->next = node;
   first = head.next;
   lookup.insert(lookup.begin() + static_cast<long>(pos),
-                lookup_entry{node->mask, d, f->f.lead, f, ring->mask(f->f.tail)});
+                lookup_entry{node->mask, d, f->f.lead, f, ring->mask(f->f.tail),
+                             wide_mask(f->f.lead, ring->n_variables())});
 
   // A tail was reduced by the basis without f: only f's lead can divide it
   // now.  (With weights an element before f may have such a tail too.)

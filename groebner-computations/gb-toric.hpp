@@ -105,6 +105,7 @@ class binomial_ring : public our_new_delete
 
   void set_weights(monomial m) const;
   int degree(const_monomial m) const { return -m[n_vars]; }
+  int variable_degree(int i) const { return -degrees[i]; }
   // The degree of n_vars exponents (no slots needed).
   int exponents_degree(const int *e) const;
   int weight(const_monomial m) const { return have_weights ? -m[n_vars + 1] : 0; }
@@ -120,9 +121,6 @@ class binomial_ring : public our_new_delete
 
   // True when lcm(m, n) has the exponents of l.
   bool lcm_equals(const_monomial m, const_monomial n, const_monomial l) const;
-  // The exponents of the quotient m : n into q (n_vars entries, no slots)
-  // with their mask; answers their degree.
-  int quotient_exponents(const_monomial m, const_monomial n, int32_t *q, uint32_t &q_mask) const;
   bool gcd_is_one(const_monomial m, const_monomial n) const;
   bool gcd_is_one(const binomial &f) const { return gcd_is_one(f.lead, f.tail); }
   bool remove_content(binomial &f) const;
@@ -260,6 +258,7 @@ class binomialGB : public our_new_delete
     const int *lead;
     binomial_gb_elem *element;
     uint32_t tail_mask;
+    uint64_t wide_mask;  // the lead's, variable i setting bit i mod 64
   };
   mutable std::vector<lookup_entry, gc_allocator<lookup_entry>> lookup;
   mutable bool lookup_valid = false;
@@ -271,8 +270,8 @@ class binomialGB : public our_new_delete
   // never deleted leaves nothing behind) and pointer-free, so not scanned.
   struct quotient_scratch
   {
-    gc_vector<int32_t> exponents;  // n_vars per element
-    gc_vector<uint32_t> masks;
+    gc_vector<int> support;     // the variables of m
+    gc_vector<uint64_t> masks;  // wide masks of the quotients
     gc_vector<int> degrees;
     gc_vector<int> order;  // by ascending degree, later elements first
     gc_vector<int> sorted;
