@@ -783,11 +783,23 @@ size_t binomialGB::minimal_quotients(const_monomial m, bool coprime_leads) const
     });
   n = c;
 
-  // lead_a : m divides lead_b : m, read off the leads.
+  // lead_a : m divides lead_b : m, read off the leads.  Up to 64 variables
+  // the masks are exact: only the variables of the first quotient count,
+  // positive in both, so that the leads compare as they are.
   auto divides = [&](int a, int b) {
-    if ((S.masks[static_cast<size_t>(a)] & ~S.masks[static_cast<size_t>(b)]) != 0) return false;
+    uint64_t mask_a = S.masks[static_cast<size_t>(a)];
+    if ((mask_a & ~S.masks[static_cast<size_t>(b)]) != 0) return false;
     const int32_t *x = lookup[static_cast<size_t>(a)].lead;
     const int32_t *y = lookup[static_cast<size_t>(b)].lead;
+    if (nv <= 64)
+      {
+        for (uint64_t bits = mask_a; bits != 0; bits &= bits - 1)
+          {
+            int i = __builtin_ctzll(bits);
+            if (x[i] > y[i]) return false;
+          }
+        return true;
+      }
     for (int i = 0; i < nv; i++)
       {
         int32_t qx = x[i] - m[i], qy = y[i] - m[i];
