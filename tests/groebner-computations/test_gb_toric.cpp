@@ -41,7 +41,8 @@ Xq_arrayint int_array(std::initializer_list<int> v)
 std::vector<std::string> letters(int n)
 {
   std::vector<std::string> v;
-  for (int i = 0; i < n; i++) v.push_back(std::string(1, static_cast<char>('a' + i)));
+  for (int i = 0; i < n; i++)
+    v.push_back(n <= 26 ? std::string(1, static_cast<char>('a' + i)) : "x" + std::to_string(i));
   return v;
 }
 
@@ -680,6 +681,22 @@ TEST(ToricGB, RandomLatticeGeneratorsGiveTheReducedBasis)
       RandomRows r = random_rows(rng, true);
       r.rows = saturate(r.n, r.rows);
       expect_reduced_basis(r, {0, 1, 2, 3, 4, 5, 6, 7}, "lattice ideal " + std::to_string(c));
+    }
+  // In 97 variables, the rows on variables that share the bits of the
+  // lead masks (32 and 64 bits wide).
+  const int wide[] = {0, 32, 64, 96, 1, 33};
+  for (int c = 0; c < 12; c++)
+    {
+      RandomRows r = random_rows(rng, c % 2 == 0);
+      RandomRows w;
+      w.n = 97;
+      for (const std::vector<int> &u : r.rows)
+        {
+          std::vector<int> v(97, 0);
+          for (size_t i = 0; i < u.size(); i++) v[static_cast<size_t>(wide[i])] = u[i];
+          w.rows.push_back(v);
+        }
+      expect_reduced_basis(w, {0, 4}, "97 variables " + std::to_string(c));
     }
 }
 
