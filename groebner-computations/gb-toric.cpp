@@ -157,14 +157,6 @@ void binomial_ring::set_weights(monomial m) const
   if (have_weights) m[n_vars + 1] = static_cast<int32_t>(wt);
 }
 
-int binomial_ring::exponents_degree(const int *e) const
-{
-  int64_t deg = 0;
-  for (int i = 0; i < n_vars; i++) deg -= static_cast<int64_t>(e[i]) * degrees[i];
-  if (deg > INT32_MAX) overflow();
-  return static_cast<int>(deg);
-}
-
 uint32_t binomial_ring::mask(const_monomial m) const
 {
   uint32_t result = 0;

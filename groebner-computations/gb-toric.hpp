@@ -106,8 +106,6 @@ class binomial_ring : public our_new_delete
   void set_weights(monomial m) const;
   int degree(const_monomial m) const { return -m[n_vars]; }
   int variable_degree(int i) const { return -degrees[i]; }
-  // The degree of n_vars exponents (no slots needed).
-  int exponents_degree(const int *e) const;
   int weight(const_monomial m) const { return have_weights ? -m[n_vars + 1] : 0; }
   uint32_t mask(const_monomial m) const;
 
