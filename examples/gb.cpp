@@ -383,9 +383,9 @@ int main(int argc, char **argv)
       std::cerr << "gb: " << e.what() << "\n";
       return 1;
     }
-  catch (const std::exception &e)
+  catch (...)
     {
-      std::cerr << "gb: " << e.what() << "\n";
+      std::cerr << "gb: " << exc::current_message("gb") << "\n";
       return 1;
     }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <set>
 #include <vector>
@@ -47,12 +46,6 @@ uint64_t wide_mask(const_monomial m, int n_vars)
   for (int i = 0; i < n_vars; i++)
     if (m[i] > 0) bits |= uint64_t{1} << (i % 64);
   return bits;
-}
-
-const char *failure_text(const std::exception &e)
-{
-  return dynamic_cast<const std::bad_alloc *>(&e) != nullptr ? "toric Groebner basis: out of memory"
-                                                             : e.what();
 }
 
 }  // namespace
@@ -1022,9 +1015,9 @@ binomialGB_comp *binomialGB_comp::create(const Matrix *m, bool collect_syzygies,
       result->add_generators(m);
       return result;
     }
-  catch (const std::exception &e)
+  catch (...)
     {
-      ERROR("%s", e.what());
+      ERROR("%s", exc::current_message("the toric Groebner basis computation").c_str());
       return nullptr;
     }
 }
@@ -1097,9 +1090,9 @@ void binomialGB_comp::add_generators(const Matrix *m)
           generators.push_back(g);
           pairs->insert(g);
         }
-      catch (const std::exception &e)
+      catch (...)
         {
-          fail(failure_text(e));
+          fail(exc::current_message("the toric Groebner basis computation").c_str());
           return;
         }
     }
@@ -1210,9 +1203,9 @@ void binomialGB_comp::start_computation()
             }
         }
     }
-  catch (const std::exception &e)
+  catch (...)
     {
-      fail(failure_text(e));
+      fail(exc::current_message("the toric Groebner basis computation").c_str());
       return;
     }
   set_status(pairs->n_elems() > 0 ? StatusDegreeBound : StatusDone);
@@ -1353,9 +1346,9 @@ bool binomialGB_comp::enlarge(const PolynomialRing *R, const int *weights)
       for (binomial_gb_elem *e : elements) R1->translate_binomial(old, e->f);
       min_basis->reset_masks();
     }
-  catch (const exc::engine_error &e)
+  catch (...)
     {
-      ERROR("%s", e.what());
+      ERROR("%s", exc::current_message("the toric Groebner basis computation").c_str());
       return false;
     }
   bin_ring = R1;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Maps = std::vector<MutableMatrix *>;
+using Maps = gc_vector<MutableMatrix *>;
 
 class MutableComplexTest : public mmtest::BoundaryTest
 {

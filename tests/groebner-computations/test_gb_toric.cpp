@@ -24,6 +24,7 @@
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
 #include "platform/host/host.hpp"
+#include "support/collected-fixture.hpp"
 
 using gbsupport::columns;
 using gbsupport::lead_terms;
@@ -215,7 +216,7 @@ std::vector<std::string> sorted(std::vector<std::string> v)
   return v;
 }
 
-class BinomialRing : public ::testing::Test
+class BinomialRing : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = ring(3);
