@@ -151,6 +151,7 @@ inline std::string refusal_text(const Options &opt, const std::string &message)
 // exit status is returned.  Xq_gbTrace is opt.trace during the run.
 inline int run(const Options &opt, std::ostream &out, std::ostream &err)
 {
+  IXq_initialize();
   struct TraceLevel
   {
     int saved = Xq_gbTrace;

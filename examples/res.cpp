@@ -62,7 +62,6 @@ int main(int argc, char **argv)
       std::cerr << "res: cannot set up standard output\n";
       return 1;
     }
-  IXq_initialize();
   std::ostringstream out;
   int status = res_example::run(opt, out, std::cerr);
   std::fflush(stdout);

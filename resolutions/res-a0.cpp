@@ -1363,6 +1363,28 @@ void res2_comp::start_computation()
           set_status(static_cast<ComputationStatusCode>(r));
           return;
         }
+      // Degrees without a pair at any cursor compute nothing: go on at the
+      // next one that has one (a degree bound crossed on the way still
+      // stops the call).
+      int next = high_degree + 1;
+      for (int lev = 1; lev <= level_limit + 1; lev++)
+        {
+          const res2_pair *p = levels[static_cast<size_t>(lev)]->next_pair;
+          if (p != nullptr && p->degree < next) next = p->degree;
+        }
+      if (next > d + 1)
+        {
+          if (stop_.use_degree_bound)
+            {
+              int64_t over = static_cast<int64_t>(stop_.degree_bounds->array[0]) - low_degree + 1;
+              if (over > d && over < next && over <= high_degree)
+                {
+                  set_status(StatusDegreeBound);
+                  return;
+                }
+            }
+          d = next - 1;
+        }
     }
   set_status(StatusDone);
 }

@@ -430,4 +430,23 @@ TEST(ResComplexes, ExampleMessages)
       EXPECT_EQ(err.str(), c.message);
       EXPECT_EQ(out.str(), "");
     }
+  // Degrees near 2^30: the tables of algorithm 0 and the degree sets of
+  // algorithm 1 cannot be held, and the message says where memory ran out.
+  std::string big = testing::TempDir() + "/res-big.txt";
+  {
+    std::ofstream f(big);
+    f << "32003\nx, y, z\ngrevlex\nx^1073741824\ny\n";
+  }
+  const Case out_of_memory[] = {
+      {0, "res: out of memory in the Betti table\n"},
+      {1, "res: out of memory in the resolution\n"},
+  };
+  for (const Case &c : out_of_memory)
+    {
+      res_example::Options opt;
+      ASSERT_TRUE(res_example::parse_options({"--algorithm", std::to_string(c.algorithm), big}, opt));
+      std::ostringstream out, err;
+      EXPECT_EQ(res_example::run(opt, out, err), 1);
+      EXPECT_EQ(err.str(), c.message);
+    }
 }
