@@ -10,10 +10,17 @@
 // (PAIR_GB against PAIR_CANCELLED); the minimal free modules, differentials
 // and Betti numbers are read off the remaining PAIR_SYZYGY pairs.
 //
+// The columns are taken as a Groebner basis in the order of the term
+// lists (equal monomials: the later pair first); level 1 keeps one column
+// per minimal lead term.
+//
 // The strategy bits choose the frame order (bits 0-5), the reduction order
-// (bits 6-11), auto-reduction (bits 14-15), heap reduction (bit 16),
-// the slanted-degree mode (bit 17) and the level-by-level modes (bit 13,
-// and bit 18 with the strip optimization).
+// (bits 6-11), auto-reduction (bits 14-15: at level 0 a reduction stops at
+// the first pending pair it meets, at levels 1 to 3 it reduces the rest of
+// the remainder by the pairs already computed, so the cancelled pair's new
+// element is more reduced), heap reduction (bit 16), the slanted-degree
+// mode (bit 17) and the level-by-level modes (bit 13, and bit 18 with the
+// strip optimization).
 #pragma once
 
 #include <cstdint>

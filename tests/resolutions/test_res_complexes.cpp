@@ -141,6 +141,17 @@ std::string random_form(std::mt19937 &g, const std::vector<std::string> &vars, i
   return s;
 }
 
+// Random forms of the given degrees, three terms each.
+std::vector<std::string> random_forms(std::mt19937 &g, const std::vector<std::string> &vars,
+                                      const std::vector<int> &degrees)
+{
+  std::vector<std::string> forms;
+  for (int d : degrees) forms.push_back(random_form(g, vars, d, 3));
+  return forms;
+}
+
+const std::vector<std::string> kVars = {"a", "b", "c", "d"};
+
 // A graded module: target degrees rows, column degrees cols, random
 // entries of the degrees that fit.
 const Matrix *random_module(const PolyRing *R, std::mt19937 &g, const std::vector<int> &rows,
@@ -249,14 +260,13 @@ TEST(ResComplexes, AutoReductionLevelsGiveComplexes)
 // Over ZZ/32003 in four variables: random ideals of quadrics and cubics.
 TEST(ResComplexes, RandomIdeals)
 {
-  const PolyRing *R = ring({"a", "b", "c", "d"});
-  const std::vector<std::string> vars = {"a", "b", "c", "d"};
+  const PolyRing *R = ring(kVars);
   std::mt19937 g(20261227);
   for (int trial = 0; trial < 6; trial++)
     {
-      std::vector<std::string> gens;
-      int n = 3 + trial % 2;
-      for (int i = 0; i < n; i++) gens.push_back(random_form(g, vars, 2 + (i + trial) % 2, 3));
+      std::vector<int> degrees;
+      for (int i = 0; i < 3 + trial % 2; i++) degrees.push_back(2 + (i + trial) % 2);
+      std::vector<std::string> gens = random_forms(g, kVars, degrees);
       check_all_methods(xqtest::matrix(R, std::vector<std::vector<std::string>>{gens}), 5,
                         "ideal " + std::to_string(trial));
     }
@@ -354,13 +364,11 @@ std::string write_input(const std::string &name, const std::vector<std::string> 
 // zero and are exact, and the Betti tables agree.
 TEST(ResComplexes, ExampleMapsAreResolutions)
 {
-  const PolyRing *R = ring({"a", "b", "c", "d"});
-  const std::vector<std::string> vars = {"a", "b", "c", "d"};
+  const PolyRing *R = ring(kVars);
   std::mt19937 g(1227);
   for (int trial = 0; trial < 3; trial++)
     {
-      std::vector<std::string> gens;
-      for (int i = 0; i < 3; i++) gens.push_back(random_form(g, vars, 2 + (i == 2 && trial > 0), 3));
+      std::vector<std::string> gens = random_forms(g, kVars, {2, 2, trial > 0 ? 3 : 2});
       std::string path = write_input("res-maps-" + std::to_string(trial) + ".txt", gens);
       const Matrix *ideal = xqtest::matrix(R, std::vector<std::vector<std::string>>{gens});
       // Algorithm 1 first: its table is the reference.
