@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine.hpp"
+#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
@@ -351,8 +352,12 @@ res2_pair *res2_comp::new_res2_pair(res2_pair *first, res2_pair *, const int *m)
   res2_pair *p = new_res2_pair();
   p->state = res2_pair::PAIR_PENDING;
   p->level = first->level + 1;
-  p->degree = monoid->primary_degree(m) + first->degree - 1 -
-              monoid->primary_degree(first->syz->monom);
+  // In 64 bits: the degrees of m and of first's lead may each be near 2^31.
+  int64_t degree = static_cast<int64_t>(monoid->primary_degree(m)) -
+                   monoid->primary_degree(first->syz->monom) + first->degree - 1;
+  if (degree > INT32_MAX || degree < INT32_MIN)
+    throw exc::engine_error("resolution: a degree of the frame exceeds 32 bits");
+  p->degree = static_cast<int32_t>(degree);
   p->sort_num = 0;
   p->syz = poly->new_term(coefficient_ring->from_long(1), m, first);
   return p;
