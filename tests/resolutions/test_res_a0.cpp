@@ -163,7 +163,15 @@ TEST(ResA0, AutoReductionLevelsTwoAndThreeResolve)
       emit_capture_end();
       EXPECT_EQ(C->status(), StatusDone) << error_message();
       EXPECT_EQ(out, "");
-      EXPECT_EQ(values(C->get_betti(0))[3 + 10 + 1], 36) << level;
+      // The minimal table (that of the other methods, see the tests of the
+      // generic minors): degrees 0 to 3, levels 0 to 9.
+      std::vector<int> b = values(C->get_betti(0));
+      ASSERT_EQ(b.size(), 3u + 4 * 10) << level;
+      const std::vector<int> rows = {1, 0,  0,   0,   0,   0,   0,   0,   0,  0,
+                                     0, 36, 160, 315, 288, 100, 0,   0,   0,  0,
+                                     0, 0,  0,   0,   100, 288, 315, 160, 36, 0,
+                                     0, 0,  0,   0,   0,   0,   0,   0,   0,  1};
+      EXPECT_EQ(std::vector<int>(b.begin() + 3, b.end()), rows) << level;
       EXPECT_EQ(nonzero_products(C, 10), 0) << level;
     }
 }

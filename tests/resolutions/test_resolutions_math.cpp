@@ -26,7 +26,7 @@ struct Method
 };
 
 const Method kMinimalMethods[] = {
-    {1, 0}, {0, 0}, {0, 1 << 14}, {0, 2 << 14}, {0, 3 << 14}, {0, 1 << 16}, {0, 1 << 17},
+    {1, 0}, {0, 0}, {0, 1 << 14}, {0, 1 << 16}, {0, 1 << 17},
 };
 
 std::string name(const Method &m)
