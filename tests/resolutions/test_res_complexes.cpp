@@ -410,51 +410,43 @@ TEST(ResComplexes, ExampleMapsAreResolutions)
     }
 }
 
-// The messages of refusals say what to choose instead.
+// The messages of refusals say what to choose instead; memory that runs
+// out is named with the phase.
 TEST(ResComplexes, ExampleMessages)
 {
-  std::string path = testing::TempDir() + "/res-messages.txt";
+  std::string qq = testing::TempDir() + "/res-messages.txt";
   {
-    std::ofstream f(path);
+    std::ofstream f(qq);
     f << "0\na, b, c, d\ngrevlex\nb^2 - a*c\nb*c - a*d\nc^2 - b*d\n";
   }
-  struct Case
-  {
-    int algorithm;
-    const char *message;
-  };
-  const Case cases[] = {
-      {7, "res: unknown resolution algorithm 7 (the algorithms are 0 to 5)\n"},
-      {-1, "res: unknown resolution algorithm -1 (the algorithms are 0 to 5)\n"},
-      {4, "res: Nonminimal resolution strategy not available over QQ: algorithms 4 and 5 need a "
-          "finite field (a prime characteristic)\n"},
-  };
-  for (const Case &c : cases)
-    {
-      res_example::Options opt;
-      ASSERT_TRUE(res_example::parse_options({"--algorithm", std::to_string(c.algorithm), path}, opt));
-      std::ostringstream out, err;
-      EXPECT_EQ(res_example::run(opt, out, err), 1);
-      EXPECT_EQ(err.str(), c.message);
-      EXPECT_EQ(out.str(), "");
-    }
   // Degrees near 2^30: the tables of algorithm 0 and the degree sets of
-  // algorithm 1 cannot be held, and the message says where memory ran out.
+  // algorithm 1 cannot be held.
   std::string big = testing::TempDir() + "/res-big.txt";
   {
     std::ofstream f(big);
     f << "32003\nx, y, z\ngrevlex\nx^1073741824\ny\n";
   }
-  const Case out_of_memory[] = {
-      {0, "res: out of memory in the Betti table\n"},
-      {1, "res: out of memory in the resolution\n"},
+  struct Case
+  {
+    int algorithm;
+    const std::string &input;
+    const char *message;
   };
-  for (const Case &c : out_of_memory)
+  const Case cases[] = {
+      {7, qq, "res: unknown resolution algorithm 7 (the algorithms are 0 to 5)\n"},
+      {-1, qq, "res: unknown resolution algorithm -1 (the algorithms are 0 to 5)\n"},
+      {4, qq, "res: Nonminimal resolution strategy not available over QQ: algorithms 4 and 5 need a "
+              "finite field (a prime characteristic)\n"},
+      {0, big, "res: out of memory in the Betti table\n"},
+      {1, big, "res: out of memory in the resolution\n"},
+  };
+  for (const Case &c : cases)
     {
       res_example::Options opt;
-      ASSERT_TRUE(res_example::parse_options({"--algorithm", std::to_string(c.algorithm), big}, opt));
+      ASSERT_TRUE(res_example::parse_options({"--algorithm", std::to_string(c.algorithm), c.input}, opt));
       std::ostringstream out, err;
       EXPECT_EQ(res_example::run(opt, out, err), 1);
       EXPECT_EQ(err.str(), c.message);
+      EXPECT_EQ(out.str(), "");
     }
 }
