@@ -2,7 +2,8 @@
 // ring: FLINT's matrix routines for ZZ, QQ and ZZ/p through FLINT (the GMP
 // rationals through FLINT rational copies), fflas-ffpack for ZZ/p in
 // floating point, and the in-place LU (DMatLUinPlace, DMatLinAlg) for ZZ/p
-// by tables, the Galois field by tables and the two FLINT Galois fields
+// by tables (whose rank and determinant are FLINT's, on the residues), the
+// Galois field by tables and the two FLINT Galois fields
 // (whose factorisation, echelon form and products are FLINT's).  Towers have
 // no product or quotient of elements: DenseLinAlg<ARingTower> is not exact,
 // and every operation that would need them refuses, naming itself.
@@ -68,23 +69,40 @@ inline void require_square(size_t m, size_t n)
   if (m != n) fail("expected a square matrix");
 }
 
-// ZZ/p by tables: the packed LU on residues alone, for the rank and the
-// determinant, which need neither the factors nor their exponent codes.
-struct ResidueLU
+// ZZ/p by tables: the residues of the entries in a FLINT matrix, for the
+// rank and the determinant, which need neither the factors nor their
+// exponent codes (FLINT's elimination, one copy of the entries).
+class ResidueMat
 {
-  explicit ResidueLU(const DMat<Xq::ARingZZp> &A)
-      : field(A.ring().characteristic()), lu(A.numRows() * A.numColumns()), perm(A.numRows())
+ public:
+  explicit ResidueMat(const DMat<Xq::ARingZZp> &A)
   {
+    const slong r = static_cast<slong>(A.numRows()), c = static_cast<slong>(A.numColumns());
+    nmod_mat_init(m, r, c, A.ring().characteristic());
     const int *exp = A.ring().exp_table();
     const int *src = A.rowMajorArray();
-    for (size_t i = 0; i < lu.size(); i++) lu[i] = exp[src[i]];
-    for (size_t i = 0; i < perm.size(); i++) perm[i] = i;
-    modp::lu_in_place(field, lu.data(), A.numRows(), A.numColumns(), perm, even, pivots);
+    for (slong i = 0; i < r; i++, src += c)
+      {
+        mp_limb_t *row = m->rows[i];
+        for (slong j = 0; j < c; j++) row[j] = static_cast<mp_limb_t>(exp[src[j]]);
+      }
   }
-  modp::Field field;
-  std::vector<double> lu;
-  std::vector<size_t> perm, pivots;
-  bool even = true;
+  ~ResidueMat() { nmod_mat_clear(m); }
+  ResidueMat(const ResidueMat &) = delete;
+  ResidueMat &operator=(const ResidueMat &) = delete;
+
+  // By an LU in place: the entries are spent.
+  size_t rank()
+  {
+    if (m->r == 0 || m->c == 0) return 0;
+    std::vector<slong> perm(static_cast<size_t>(m->r));
+    return static_cast<size_t>(nmod_mat_lu(perm.data(), m, 0));
+  }
+  // (square)
+  mp_limb_t determinant() const { return nmod_mat_det(m); }
+
+ private:
+  nmod_mat_t m;
 };
 
 // The in-place LU backend: ZZ/p by tables, and the default of every ring.
@@ -100,7 +118,7 @@ struct LUBackend
   static size_t rank(const MM &A)
   {
     if constexpr (std::is_same<RT, Xq::ARingZZp>::value)
-      return ResidueLU(A.getMat()).pivots.size();
+      return ResidueMat(A.getMat()).rank();
     else
       {
         DMatLUinPlace<RT> LU(A.getMat());
@@ -114,12 +132,8 @@ struct LUBackend
     MatTemp<RT> d(A.coeffRing());
     if constexpr (std::is_same<RT, Xq::ARingZZp>::value)
       {
-        ResidueLU F(A.getMat());
-        const Xq::ARingZZp &R = A.coeffRing();
-        double v = F.even ? 1.0 : F.field.neg(1.0);
-        size_t n = A.n_rows();
-        for (size_t i = 0; i < n; i++) v = F.field.mul(v, F.lu[i * n + i]);
-        *d = R.log_table()[static_cast<int>(v)];
+        const mp_limb_t v = ResidueMat(A.getMat()).determinant();
+        *d = A.coeffRing().log_table()[v];
       }
     else
       {

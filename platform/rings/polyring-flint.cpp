@@ -802,8 +802,11 @@ class CollectionPause
 // Builds the engine's list from n_terms FLINT terms (packed exponents exps
 // of the unpacking U); coeff(i) gives the coefficient of term i.  The
 // exponents of a term are read from the packed words once; each slot is
-// then the sum of its terms, or an earlier slot plus the terms of their
-// difference where that is shorter (graded reverse orders: one variable).
+// then the sum of its terms, or a slot found before it plus the terms of
+// their difference where that is shorter.  The slots are found in the
+// order that keeps those differences shortest (each time the slot that
+// costs least from those already found): in a graded reverse order the
+// last slot is one variable and every other one the next plus a variable.
 template <typename Coeff>
 Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const ulong *exps,
                slong n_terms, Coeff coeff)
@@ -815,48 +818,71 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
   };
   const int n = E.n;
   const int nslots = E.nslots;
-  std::vector<int> from(static_cast<size_t>(nslots), -1);
+  // order[i]: the i-th slot found; from[s]: the slot it starts from, or
+  // -1; its terms are terms_of[first[i] .. first[i + 1]).
+  std::vector<int> order, from(static_cast<size_t>(nslots), -1);
   std::vector<int> first(static_cast<size_t>(nslots) + 1);
   std::vector<Term> terms_of;
-  for (int s = 0; s < nslots; s++)
+  std::vector<char> found(static_cast<size_t>(nslots), 0);
+  auto cost_from = [&](int s, int r) {
+    size_t cost = 0;
+    for (int v = 0; v < n; v++) cost += E.enc[s * n + v] != E.enc[r * n + v];
+    return cost;
+  };
+  for (int i = 0; i < nslots; i++)
     {
-      int best = -1;
-      size_t best_cost = E.slot_terms[s].size();
-      for (int r = 0; r < s; r++)
+      int pick = -1, pick_from = -1;
+      size_t pick_cost = 0;
+      for (int s = 0; s < nslots; s++)
         {
-          size_t cost = 0;
-          for (int v = 0; v < n; v++) cost += E.enc[s * n + v] != E.enc[r * n + v];
-          if (cost < best_cost)
+          if (found[s]) continue;
+          int best = -1;
+          size_t best_cost = E.slot_terms[s].size();
+          for (int r : order)
             {
-              best = r;
-              best_cost = cost;
+              size_t cost = cost_from(s, r);
+              if (cost < best_cost)
+                {
+                  best = r;
+                  best_cost = cost;
+                }
+            }
+          if (pick < 0 || best_cost < pick_cost)
+            {
+              pick = s;
+              pick_from = best;
+              pick_cost = best_cost;
             }
         }
-      from[s] = best;
-      first[s] = static_cast<int>(terms_of.size());
+      found[pick] = 1;
+      order.push_back(pick);
+      from[pick] = pick_from;
+      first[i] = static_cast<int>(terms_of.size());
       for (int v = 0; v < n; v++)
         {
-          long w = E.enc[s * n + v] - (best < 0 ? 0 : E.enc[best * n + v]);
+          long w = E.enc[pick * n + v] - (pick_from < 0 ? 0 : E.enc[pick_from * n + v]);
           if (w != 0) terms_of.push_back({v, w});
         }
     }
   first[nslots] = static_cast<int>(terms_of.size());
   // Where every slot adds at most one exponent (graded reverse orders), a
   // slot is vals[from] + weight * e[var] with no branch: vals[nslots] and
-  // e[n] are 0 and stand for "no earlier slot" and "no exponent".
+  // e[n] are 0 and stand for "no slot" and "no exponent".
   bool single = true;
-  for (int s = 0; s < nslots; s++) single = single && first[s + 1] - first[s] <= 1;
+  for (int i = 0; i < nslots; i++) single = single && first[i + 1] - first[i] <= 1;
   std::vector<int> sfrom(static_cast<size_t>(nslots)), svar(static_cast<size_t>(nslots));
   std::vector<long> sweight(static_cast<size_t>(nslots));
-  for (int s = 0; s < nslots; s++)
+  for (int i = 0; i < nslots; i++)
     {
-      sfrom[s] = from[s] < 0 ? nslots : from[s];
-      bool has = first[s + 1] > first[s];
-      svar[s] = has ? terms_of[first[s]].var : n;
-      sweight[s] = has ? terms_of[first[s]].weight : 0;
+      const int s = order[i];
+      sfrom[i] = from[s] < 0 ? nslots : from[s];
+      bool has = first[i + 1] > first[i];
+      svar[i] = has ? terms_of[first[i]].var : n;
+      sweight[i] = has ? terms_of[first[i]].weight : 0;
     }
   std::vector<long> e(static_cast<size_t>(n) + 1, 0), vals(static_cast<size_t>(nslots) + 1, 0);
   const Term *tm = terms_of.data();
+  const int *od = order.data();
   const int *fs = first.data();
   const int *fr = from.data();
   const int *sf = sfrom.data();
@@ -878,16 +904,18 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
       for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[word[v]] >> shift[v]) & mask);
       int *row = t->monom;
       if (single)
-        for (int s = 0; s < nslots; s++)
+        for (int i = 0; i < nslots; i++)
           {
-            vl[s] = vl[sf[s]] + sw[s] * e[sv[s]];
+            const int s = od[i];
+            vl[s] = vl[sf[i]] + sw[i] * e[sv[i]];
             row[s] = static_cast<int>(vl[s]);
           }
       else
-        for (int s = 0; s < nslots; s++)
+        for (int i = 0; i < nslots; i++)
           {
+            const int s = od[i];
             long val = fr[s] < 0 ? 0 : row[fr[s]];
-            for (int k = fs[s]; k < fs[s + 1]; k++) val += tm[k].weight * e[tm[k].var];
+            for (int k = fs[i]; k < fs[i + 1]; k++) val += tm[k].weight * e[tm[k].var];
             row[s] = static_cast<int>(val);
           }
       tail->next = t;

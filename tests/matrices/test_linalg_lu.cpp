@@ -1,4 +1,6 @@
 // The in-place LU, rank and determinant, and the LU factors.
+#include <algorithm>
+
 #include "linalg-cases.hpp"
 #include "matrices/dmat-linalg.hpp"
 #include "matrices/dmat-lu-inplace.hpp"
@@ -252,6 +254,42 @@ TEST(RankDet, SmallCharacteristicsAndHilbert)
       ring_elem d = H->determinant()->get_value();
       EXPECT_TRUE(K->is_equal(d, K->divide(K->from_long(1), K->from_long(6048000))));
       EXPECT_EQ(H->rank(), 4u);
+    }
+}
+
+// Rank and determinant over ZZ/p by tables against the engine's own
+// elimination (the null space) and the product rule of determinants, on
+// seeded products of chosen inner size, in small and large characteristics.
+TEST(RankDet, TablesAgreeWithTheNullSpaceAndTheProductRule)
+{
+  IXq_initialize();
+  std::mt19937 gen(29);
+  for (long p : {2L, 101L, 32749L})
+    {
+      const Ring *K = rawARingZZp(p);
+      auto random = [&](size_t m, size_t n) {
+        std::vector<long> v(m * n);
+        for (auto &x : v) x = std::uniform_int_distribution<long>(0, p - 1)(gen);
+        return matrix_over(K, true, m, n, v);
+      };
+      struct Shape
+      {
+        size_t m, k, n;
+      };
+      for (Shape s : {Shape{6, 6, 6}, Shape{40, 17, 40}, Shape{35, 50, 20}, Shape{70, 70, 70}})
+        {
+          MutableMatrix *A = random(s.m, s.k)->mult(random(s.k, s.n));
+          size_t r = A->rank();
+          EXPECT_LE(r, std::min({s.m, s.k, s.n})) << p;
+          EXPECT_EQ(r + A->nullSpace()->n_cols(), s.n) << p << " " << s.m << "x" << s.n;
+        }
+      for (size_t n : {1u, 5u, 33u})
+        {
+          MutableMatrix *A = random(n, n), *B = random(n, n);
+          ring_elem dab = A->mult(B)->determinant()->get_value();
+          ring_elem da = A->determinant()->get_value(), db = B->determinant()->get_value();
+          EXPECT_TRUE(K->is_equal(dab, K->mult(da, db))) << p << " " << n;
+        }
     }
 }
 
