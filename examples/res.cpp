@@ -1,6 +1,6 @@
 // res: the minimal Betti numbers of the ideal of a polynomial system.
 //
-//   res [--algorithm N] [--threads T] [--strategy S] [--length L] [--stats] [--expect FILE] INPUT
+//   res [--algorithm N] [--threads T] [--strategy S] [--length L] [--prune [--maps]] [--stats] [--expect FILE] INPUT
 //
 // INPUT ("-" for standard input) is a homogeneous system in the text of
 // problem-input.hpp (the input of gb).  The program computes its Groebner
@@ -19,26 +19,44 @@
 // Algorithms 2 and 3 compute their own bases level by level and take their
 // first differential as given: they resolve the minimal generators of the
 // ideal.
+// With --prune the maps of the resolution (the non-minimal frame of
+// algorithms 4 and 5, the Schreyer resolution of algorithm 0's
+// level-by-level modes, the maps the others hand out) are pruned as a
+// mutable complex and the table is that of the pruned complex; --maps adds
+// its differentials, "map l: ROWS COLS" and then ROWS lines of entries
+// separated by commas.
 // With --stats three comment lines follow: "# basis size: N",
 // "# time: T s" (the basis and the resolution, as a peer system computing
 // a resolution from the ideal would) and "# phases (ms): ..." (the basis,
-// the resolution's set-up, start_computation and the Betti table).  With
+// the resolution's set-up, start_computation and the Betti table); with
+// --prune a fourth, "# prune time: T s" (the pruning alone).  With
 // --expect FILE the output is also compared with the text of FILE; the
 // exit status is then 1 on a difference.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine.hpp"
+#include "free-modules/freemod.hpp"
+#include "interface/mutable-complex.hpp"
+#include "interface/xq-mem.hpp"
+#include "matrices/mutable-matrix.hpp"
+#include "mutablecomplex.hpp"
+#include "newdelete.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/computations/comp-gb.hpp"
 #include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
+#include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "resolution/betti.hpp"
 #include "resolution/comp-res.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 
@@ -55,6 +73,8 @@ struct Options
   int threads = 1;
   int length = -1;
   bool stats = false;
+  bool prune = false;
+  bool maps = false;
   std::string expect_file;
   std::string input;
 };
@@ -72,6 +92,131 @@ bool parse_int(const std::string &s, int &result)
       return false;
     }
   return true;
+}
+
+// ---- --prune: the resolution's maps as a mutable complex, pruned ----------------
+
+// The differentials d1 .. dn of C as mutable matrices and the degrees of the
+// generators of levels 0 .. n.  Algorithms 4 and 5 give the frame's
+// non-minimal maps; the others the maps they hand out (the Schreyer
+// resolution in algorithm 0's level-by-level modes).
+struct Unpruned
+{
+  gc_vector<MutableMatrix *> maps;
+  std::vector<std::vector<int>> degrees;
+};
+
+std::vector<int> degrees_of(const FreeModule *F)
+{
+  std::vector<int> d;
+  for (int i = 0; i < F->rank(); i++) d.push_back(F->primary_degree(i));
+  return d;
+}
+
+// Maps past the end of the resolution (whose rows do not match the columns
+// of the map before) are left out.
+Unpruned unpruned_maps(ResolutionComputation *C, const PolynomialRing *R, int n)
+{
+  Unpruned u;
+  auto *F = dynamic_cast<F4ResComputation *>(C);
+  for (int l = 0; l <= n; l++)
+    {
+      MutableMatrix *M = nullptr;
+      std::vector<int> degrees;
+      if (F != nullptr)
+        {
+          degrees = degrees_of(F->get_free(l));
+          if (l > 0) M = F->get_mutable_matrix(R, l);
+        }
+      else
+        {
+          const Matrix *m = C->get_matrix(l == 0 ? 1 : l);
+          degrees = degrees_of(l == 0 ? m->rows() : m->cols());
+          if (l > 0) M = MutableMatrix::from_matrix(m, true);
+        }
+      if (l > 0 && (M == nullptr || M->n_rows() != u.degrees.back().size())) break;
+      u.degrees.push_back(degrees);
+      if (M != nullptr) u.maps.push_back(M);
+    }
+  return u;
+}
+
+// The degree of the live generator j of level k: read off the pruning
+// morphism (column j in the unpruned module), whose entries are homogeneous.
+int pruned_degree(const Ring *R, const MutableMatrix *P, const std::vector<int> &unpruned, size_t j)
+{
+  std::vector<int> d(static_cast<size_t>(std::max(R->degree_monoid()->n_vars(), 1)), 0);
+  ring_elem e;
+  for (size_t i = 0; i < P->n_rows(); i++)
+    if (P->get_entry(i, j, e))
+      {
+        R->multi_degree(e, d.data());
+        return unpruned[i] + d[0];
+      }
+  return unpruned[j];
+}
+
+// "map l: ROWS COLS", then the rows of the live block, entries separated by
+// commas.
+std::string maps_text(const Ring *R, const gc_vector<MutableMatrix *> &maps, const std::vector<int> &ranks)
+{
+  buffer o;
+  for (size_t l = 0; l < maps.size(); l++)
+    {
+      size_t rows = static_cast<size_t>(ranks[l]), cols = static_cast<size_t>(ranks[l + 1]);
+      o << "map " << static_cast<unsigned long>(l + 1) << ": " << static_cast<unsigned long>(rows) << " "
+        << static_cast<unsigned long>(cols) << newline;
+      for (size_t i = 0; i < rows; i++)
+        {
+          for (size_t j = 0; j < cols; j++)
+            {
+              ring_elem e;
+              maps[l]->get_entry(i, j, e);
+              if (j > 0) o << ",";
+              R->elem_text_out(o, e);
+            }
+          o << newline;
+        }
+    }
+  return o.to_std_string();
+}
+
+// Prunes the first nmaps maps of C (flag 1: with the morphisms, which give
+// each live generator its degree) and returns the Betti table of levels
+// 0 .. levels, then with maps the pruned differentials; "" after a failure.
+std::string pruned_betti(ResolutionComputation *C, const PolynomialRing *R, int nmaps, int levels,
+                         bool maps, double &seconds)
+{
+  Unpruned u = unpruned_maps(C, R, nmaps);
+  engine_RawMutableMatrixArray a = static_cast<engine_RawMutableMatrixArray>(
+      getmem(sizeof(engine_RawMutableMatrixArray_struct) + u.maps.size() * sizeof(MutableMatrix *)));
+  a->len = static_cast<int32_t>(u.maps.size());
+  for (size_t i = 0; i < u.maps.size(); i++) a->array[i] = u.maps[i];
+  auto start = std::chrono::steady_clock::now();
+  MutableComplex *M = rawMutableComplex(a);
+  if (M == nullptr || rawPruneComplex(M, -1, 1) == nullptr) return "";
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Xq_arrayint ranks = rawPruneBetti(M);
+  engine_RawMutableMatrixArray P = rawPruningMorphism(M, 0, 1);
+  if (ranks == nullptr || P == nullptr) return "";
+  std::vector<std::pair<int, int>> generators;  // (degree - level, level)
+  int lo = 0, hi = 0;
+  for (int k = 0; k <= levels && k < ranks->len; k++)
+    for (size_t j = 0; j < static_cast<size_t>(ranks->array[k]); j++)
+      {
+        int d = pruned_degree(R, P->array[k], u.degrees[static_cast<size_t>(k)], j) - k;
+        lo = generators.empty() ? d : std::min(lo, d);
+        hi = generators.empty() ? d : std::max(hi, d);
+        generators.push_back({d, k});
+      }
+  BettiDisplay B(lo, hi, levels);
+  for (const auto &g : generators) B.entry(g.first, g.second)++;
+  buffer o;
+  ResolutionComputation::betti_display(o, B.getBetti());
+  std::string text = o.to_std_string();
+  if (maps)
+    text += maps_text(R, u.maps, std::vector<int>(ranks->array, ranks->array + ranks->len));
+  return text;
 }
 
 int run(const Options &opt)
@@ -155,6 +300,17 @@ int run(const Options &opt)
   buffer o;
   ResolutionComputation::betti_display(o, betti);
   std::string text = o.to_std_string();
+  double prune_seconds = 0;
+  if (opt.prune)
+    {
+      const bool frame = opt.algorithm == 4 || opt.algorithm == 5;
+      text = pruned_betti(C, P.R, length, frame ? length - 1 : length, opt.maps, prune_seconds);
+      if (text.empty())
+        {
+          std::cerr << "res: " << take_error_message() << "\n";
+          return 1;
+        }
+    }
   std::cout << text;
   if (opt.stats)
     {
@@ -168,6 +324,11 @@ int run(const Options &opt)
       std::snprintf(buf, sizeof(buf), "%.1f %.1f %.1f %.1f", ms(start, basisDone), ms(basisDone, created),
                     ms(created, filled), ms(filled, stop));
       std::cout << "# phases (ms): basis, set-up, computation, Betti table: " << buf << "\n";
+      if (opt.prune)
+        {
+          std::snprintf(buf, sizeof(buf), "%.4f", prune_seconds);
+          std::cout << "# prune time: " << buf << " s\n";
+        }
     }
   if (!opt.expect_file.empty())
     {
@@ -189,7 +350,7 @@ int run(const Options &opt)
 }
 
 const char *kUsage =
-    "usage: res [--algorithm N] [--threads T] [--strategy S] [--length L] [--stats] [--expect FILE] INPUT\n";
+    "usage: res [--algorithm N] [--threads T] [--strategy S] [--length L] [--prune [--maps]] [--stats] [--expect FILE] INPUT\n";
 
 }  // namespace
 
@@ -211,6 +372,10 @@ int main(int argc, char **argv)
         i++;
       else if (a == "--length" && has_value && parse_int(argv[i + 1], opt.length))
         i++;
+      else if (a == "--prune")
+        opt.prune = true;
+      else if (a == "--maps")
+        opt.maps = true;
       else if (a == "--expect" && has_value)
         opt.expect_file = argv[++i];
       else if (opt.input.empty() && (a == "-" || a[0] != '-'))
