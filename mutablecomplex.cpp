@@ -146,11 +146,16 @@ void MutableComplex::prune_unit(const iterator &it, uint64_t flags)
       if (before != nullptr) before->column_op(r - 1, ev, k);
       if (keep) mMorphisms[n]->column_op(r - 1, ev, k);
     }
+  // After the rows are cleared the unit's column holds the unit alone (the
+  // pruned rows below the live block hold zeros in the live columns), so
+  // column k += e*w * column c-1 on this map only turns entry (r-1, k),
+  // e + e*w*u = 0, to zero: it is set so, without the column pass.
+  const ring_elem zero = mRing->zero();
   for (uint64_t k = 0; k + 1 < c; k++)
     {
       if (!M->get_entry(r - 1, k, e)) continue;
       ring_elem ew = mRing->mult(e, w);
-      M->column_op(k, ew, c - 1);
+      M->set_entry(r - 1, k, zero);
       if (after != nullptr) after->row_op(c - 1, mRing->mult(e, v), k);
       if (keep) mMorphisms[n + 1]->column_op(k, ew, c - 1);
     }
