@@ -12,6 +12,7 @@
 #include "interface/mutable-matrix-fixture.hpp"
 #include "interface/xq-mem.hpp"
 #include "mutablecomplex.hpp"
+#include "newdelete.hpp"
 #include "platform/computations/comp-gb.hpp"
 #include "platform/rings/polyring.hpp"
 #include "rings/localring.hpp"
@@ -21,7 +22,7 @@
 
 namespace {
 
-using Maps = std::vector<MutableMatrix *>;
+using Maps = gc_vector<MutableMatrix *>;
 
 class MutableComplexTest : public mmtest::BoundaryTest
 {

@@ -17,6 +17,7 @@
 #include "exceptions.hpp"
 #include "interface/mutable-matrix.hpp"
 #include "matrices/mutable-matrix.hpp"
+#include "newdelete.hpp"
 #include "platform/computations/comp-gb.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
@@ -93,10 +94,10 @@ ring_elem element(const Ring *R, const std::string &text)
 }
 
 // Entries for a matrix: polynomials of a few terms in x and y.
-std::vector<ring_elem> elements(const Ring *R)
+gc_vector<ring_elem> elements(const Ring *R)
 {
   std::vector<std::string> texts = {"x", "y", "x+1", "2*x*y-y", "x^2+3", "0", "-1", "y^2-x"};
-  std::vector<ring_elem> v;
+  gc_vector<ring_elem> v;
   for (const std::string &t : texts) v.push_back(element(R, t));
   return v;
 }
@@ -106,7 +107,7 @@ std::vector<ring_elem> elements(const Ring *R)
 MutableMatrix *filled(const Ring *R, size_t rows, size_t cols, bool dense, unsigned seed)
 {
   std::mt19937 gen(seed);
-  std::vector<ring_elem> e = elements(R);
+  gc_vector<ring_elem> e = elements(R);
   std::uniform_int_distribution<size_t> pick(0, e.size() - 1);
   MutableMatrix *M = MutableMatrix::zero_matrix(R, rows, cols, dense);
   EXPECT_NE(M, nullptr);
