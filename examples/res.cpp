@@ -183,7 +183,8 @@ std::string maps_text(const Ring *R, const gc_vector<MutableMatrix *> &maps, con
 
 // Prunes the first nmaps maps of C (flag 1: with the morphisms, which give
 // each live generator its degree) and returns the Betti table of levels
-// 0 .. levels, then with maps the pruned differentials; "" after a failure.
+// 0 .. levels, then with maps the pruned differentials d1 .. d(levels); ""
+// after a failure.
 std::string pruned_betti(ResolutionComputation *C, const PolynomialRing *R, int nmaps, int levels,
                          bool maps, double &seconds)
 {
@@ -215,7 +216,11 @@ std::string pruned_betti(ResolutionComputation *C, const PolynomialRing *R, int 
   ResolutionComputation::betti_display(o, B.getBetti());
   std::string text = o.to_std_string();
   if (maps)
-    text += maps_text(R, u.maps, std::vector<int>(ranks->array, ranks->array + ranks->len));
+    {
+      gc_vector<MutableMatrix *> shown(u.maps.begin(),
+                                       u.maps.begin() + std::min<size_t>(u.maps.size(), static_cast<size_t>(levels)));
+      text += maps_text(R, shown, std::vector<int>(ranks->array, ranks->array + ranks->len));
+    }
   return text;
 }
 
