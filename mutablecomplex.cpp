@@ -1,5 +1,7 @@
 #include "mutablecomplex.hpp"
 
+#include <utility>
+
 #include "matrices/mutable-matrix.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/host/host.hpp"
@@ -146,16 +148,26 @@ void MutableComplex::prune_unit(const iterator &it, uint64_t flags)
       if (before != nullptr) before->column_op(r - 1, ev, k);
       if (keep) mMorphisms[n]->column_op(r - 1, ev, k);
     }
-  // After the rows are cleared the unit's column holds the unit alone (the
-  // pruned rows below the live block hold zeros in the live columns), so
-  // column k += e*w * column c-1 on this map only turns entry (r-1, k),
-  // e + e*w*u = 0, to zero: it is set so, without the column pass.
+  // After the rows are cleared the unit's column is zero in the other live
+  // rows, so column k += e*w * column c-1 on this map turns entry (r-1, k)
+  // into e + e*w*u = 0 and changes, below the live block, only the rows
+  // with an entry in that column (none when the maps form a complex): those
+  // rows get the operation, entry (r-1, k) is set to zero.
   const ring_elem zero = mRing->zero();
+  gc_vector<std::pair<uint64_t, ring_elem>> below;
+  for (uint64_t q = r; q < M->n_rows(); q++)
+    if (M->get_entry(q, c - 1, e)) below.push_back({q, e});
   for (uint64_t k = 0; k + 1 < c; k++)
     {
       if (!M->get_entry(r - 1, k, e)) continue;
       ring_elem ew = mRing->mult(e, w);
       M->set_entry(r - 1, k, zero);
+      for (const auto &b : below)
+        {
+          ring_elem x;
+          M->get_entry(b.first, k, x);
+          M->set_entry(b.first, k, mRing->add(x, mRing->mult(ew, b.second)));
+        }
       if (after != nullptr) after->row_op(c - 1, mRing->mult(e, v), k);
       if (keep) mMorphisms[n + 1]->column_op(k, ew, c - 1);
     }

@@ -198,6 +198,22 @@ TEST_F(MutableComplexTest, LeastComplexity)
   EXPECT_EQ(entries(least), "1 0; 0 1");
 }
 
+// Maps that do not form a complex keep the whole of each operation: the
+// first pruning leaves a dead row [1 1] in d2, and the second one's column
+// operation clears it there as in the live row.
+TEST_F(MutableComplexTest, RowsBelowTheLiveBlockGetTheColumnOperations)
+{
+  MutableMatrix *d1 = mat({{1, 0}});
+  MutableMatrix *d2 = mat({{1, 1}, {1, 1}});
+  MutableComplex *C = complex({d1, d2});
+  rawPruneComplex(C, 1, 0);
+  EXPECT_EQ(betti(C), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(entries(d2), "1 1; 1 1");
+  rawPruneComplex(C, -1, 0);
+  EXPECT_EQ(betti(C), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(entries(d2), "0 1; 0 1");
+}
+
 TEST_F(MutableComplexTest, Refusals)
 {
   EXPECT_EQ(rawMutableComplex(array({})), nullptr);
