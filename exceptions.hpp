@@ -29,6 +29,14 @@ struct internal_error : public engine_error
   explicit internal_error(const std::string &msg) : engine_error(msg) {}
 };
 
+// The engine's message for the exception being handled, to be called in a
+// catch block of `where` (a phrase such as "the F4 computation"): the text
+// of an engine error; "out of memory in WHERE" when an allocation failed or
+// a size exceeded what can be allocated; otherwise "unexpected failure in
+// WHERE", with the library's own text after a colon when it has one.  A
+// C++ type name never reaches the message.
+std::string current_message(const std::string &where);
+
 }  // namespace exc
 
 // A syntax error of the text parsers.  position() is the 0-based byte

@@ -327,35 +327,69 @@ template <class Field>
 int SLP<Field>::poly_to_horner_slp(int n, std::vector<int> &nodes, std::vector<complex> &constants,
                                    HornerTerm *&terms)
 {
-  std::vector<int> children(static_cast<size_t>(n), -1);
-  int present = 0;
-  for (int k = 0; k < n; k++)
+  // The recursion of the construction on an explicit stack: its depth is the
+  // degree of the polynomial.  A frame splits its terms by entry k; the
+  // product nodes of its children so far are children[first..].
+  struct Frame
+  {
+    HornerTerm *terms;
+    int k;
+    size_t first;
+  };
+  gc_vector<Frame> stack;  // the term lists are collected
+  std::vector<int> children;
+  stack.push_back({terms, 0, 0});
+  int done = -1;  // the root of the frame just finished
+  bool returning = false;
+  for (;;)
     {
-      HornerTerm *sub = extract_divisible_by_x(terms, k);
-      if (sub == nullptr) continue;
-      int b = poly_to_horner_slp(n, nodes, constants, sub);
-      int m = newNode(nodes);
-      nodes.insert(nodes.end(), {3, n - 1 - k, b - m});
-      children[static_cast<size_t>(k)] = m;
-      present++;
+      Frame &top = stack.back();
+      if (returning)
+        {
+          int m = newNode(nodes);
+          nodes.insert(nodes.end(), {3, n - 1 - top.k, done - m});
+          children.push_back(m);
+          top.k++;
+          returning = false;
+        }
+      HornerTerm *sub = nullptr;
+      while (top.k < n && (sub = extract_divisible_by_x(top.terms, top.k)) == nullptr) top.k++;
+      if (sub != nullptr)
+        {
+          size_t first = children.size();
+          stack.push_back({sub, 0, first});
+          continue;
+        }
+      // All n splits done: what is left is the constant term, if any.
+      const HornerTerm *constant = top.terms;
+      size_t first = top.first;
+      int present = static_cast<int>(children.size() - first);
+      int count = present + (constant != nullptr ? 1 : 0);
+      if (count == 0)
+        done = -1;
+      else if (count == 1 && constant == nullptr)
+        done = children[first];
+      else
+        {
+          done = newNode(nodes);
+          nodes.push_back(2);
+          nodes.push_back(count);
+          if (constant != nullptr)
+            {
+              constants.push_back(constant->coeff);
+              nodes.push_back(4095 + static_cast<int>(constants.size()));
+            }
+          for (size_t j = first; j < children.size(); j++) nodes.push_back(children[j] - done);
+        }
+      children.resize(first);
+      if (stack.size() == 1)
+        {
+          terms = top.terms;  // the caller's list keeps its constant term, as split
+          return done;
+        }
+      stack.pop_back();
+      returning = true;
     }
-  HornerTerm *constant = terms;  // nothing, or one term with all entries 0
-  int count = present + (constant != nullptr ? 1 : 0);
-  if (count == 0) return -1;
-  if (count == 1 && constant == nullptr)
-    for (int m : children)
-      if (m >= 0) return m;
-  int s = newNode(nodes);
-  nodes.push_back(2);
-  nodes.push_back(count);
-  if (constant != nullptr)
-    {
-      constants.push_back(constant->coeff);
-      nodes.push_back(4095 + static_cast<int>(constants.size()));
-    }
-  for (int m : children)
-    if (m >= 0) nodes.push_back(m - s);
-  return s;
 }
 
 template <class Field>
@@ -650,40 +684,75 @@ int SLP<Field>::operandOf(int derivative, int m)
 template <class Field>
 int SLP<Field>::diffNodeInput(int node, int v, std::vector<int> &nodes)
 {
-  int start = node_starts[static_cast<size_t>(node)];
-  int op = nodes[static_cast<size_t>(start)];
-  auto rewrite = [&](int x, int m) { return x < 0 ? x + node - m : x; };
-  auto diff_operand = [&](int x) {
-    if (x < 0) return diffNodeInput(node + x, v, nodes);
-    if (x < kMaxRelativeInputs) return x == v ? -2 : -1;
-    return -1;
+  // The recursion over node operands on an explicit stack: a chain of nodes
+  // (the Horner program of a high power) is as deep as it is long.  A frame
+  // holds a node whose operands' derivatives are being collected in
+  // derivs[first..]; next is the operand to differentiate next.
+  struct Frame
+  {
+    int node;
+    int next;
+    size_t first;
   };
+  std::vector<Frame> stack;
+  std::vector<int> derivs;
+  stack.push_back({node, 0, 0});
+  for (;;)
+    {
+      Frame &top = stack.back();
+      const int at = node_starts[static_cast<size_t>(top.node)];
+      const int op = nodes[static_cast<size_t>(at)];
+      int count, from;  // the operands: nodes[from .. from + count)
+      switch (op)
+        {
+          case 1: count = 1, from = at + 1; break;
+          case 2: count = std::max(nodes[static_cast<size_t>(at + 1)], 0), from = at + 2; break;
+          case 3: count = 2, from = at + 1; break;
+          default: count = 0, from = at;
+        }
+      if (top.next < count)
+        {
+          int x = nodes[static_cast<size_t>(from + top.next++)];
+          if (x < 0)
+            stack.push_back({top.node + x, 0, derivs.size()});
+          else
+            derivs.push_back(x < kMaxRelativeInputs && x == v ? -2 : -1);
+          continue;
+        }
+      int d = finishDerivative(top.node, at, op, derivs.data() + top.first, nodes);
+      derivs.resize(top.first);
+      stack.pop_back();
+      if (stack.empty()) return d;
+      derivs.push_back(d);
+    }
+}
+
+template <class Field>
+int SLP<Field>::finishDerivative(int node, int start, int op, const int *d, std::vector<int> &nodes)
+{
+  auto rewrite = [&](int x, int m) { return x < 0 ? x + node - m : x; };
   switch (op)
     {
       case 1:
-        return diff_operand(nodes[static_cast<size_t>(start + 1)]);
+        return d[0];
       case 2:
         {
           int k = std::max(nodes[static_cast<size_t>(start + 1)], 0);
-          std::vector<int> operands(nodes.begin() + start + 2, nodes.begin() + start + 2 + k);
           std::vector<int> ds;
-          for (int x : operands)
-            {
-              int d = diff_operand(x);
-              if (d != -1) ds.push_back(d);
-            }
+          for (int j = 0; j < k; j++)
+            if (d[j] != -1) ds.push_back(d[j]);
           if (ds.empty()) return -1;
           if (ds.size() == 1) return ds[0];
           int s = newNode(nodes);
           nodes.push_back(2);
           nodes.push_back(static_cast<int>(ds.size()));
-          for (int d : ds) nodes.push_back(operandOf(d, s));
+          for (int x : ds) nodes.push_back(operandOf(x, s));
           return s;
         }
       case 3:
         {
           int a = nodes[static_cast<size_t>(start + 1)], b = nodes[static_cast<size_t>(start + 2)];
-          int da = diff_operand(a), db = diff_operand(b);
+          int da = d[0], db = d[1];
           // Each term: absent, "x itself" (the operand x), or a new product.
           struct TermRef
           {

@@ -133,7 +133,9 @@ class SLP : public MutableEngineObject
   // Splits off the terms with entry k nonzero, each decreased by one there.
   static HornerTerm *extract_divisible_by_x(HornerTerm *&terms, int k);
   // Appends the derivative of node by input v; its node number, -1 for
-  // zero, -2 for one.
+  // zero, -2 for one.  Both constructions keep their own stack, so the
+  // degree of the polynomial (the length of a chain of nodes) is bounded by
+  // memory, not by the machine stack.
   int diffNodeInput(int node, int v, std::vector<int> &nodes);
 
  protected:
@@ -143,6 +145,9 @@ class SLP : public MutableEngineObject
   struct Library;
 
   int newNode(std::vector<int> &nodes);
+  // The derivative of the node at start (opcode op) from the derivatives d
+  // of its operands, in operand order.
+  int finishDerivative(int node, int start, int op, const int *d, std::vector<int> &nodes);
   int operandOf(int derivative, int m);
   // A program of relative operands with these inputs and outputs, no nodes
   // yet.

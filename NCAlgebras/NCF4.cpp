@@ -13,6 +13,7 @@
 #include <tbb/partitioner.h>
 #include <tbb/parallel_sort.h>
 
+#include "NCAlgebras/NormalForm.hpp"
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
@@ -42,12 +43,13 @@ void atomicMax(int &target, int value)
 
 }  // namespace
 
-NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int, int numThreads)
+NCF4::NCF4(const FreeAlgebra &A, const ConstPolyList &input, int, int strategy, int numThreads)
     : mFreeAlgebra(A),
       mIsGraded(true),
       mMonomialSpace(new MemoryBlock),
       mPreviousMonomialSpace(new MemoryBlock),
-      mFirstOverlap(0)
+      mFirstOverlap(0),
+      mStrategy(strategy)
 {
   const Ring *K = A.coefficientRing();
   if (K == nullptr || !K->is_field())
@@ -119,7 +121,11 @@ void NCF4::compute(int limit)
     {
       if (!mHasPending)
         {
-          if (mOverlapTable.isFinished(limit)) return;
+          if (mOverlapTable.isFinished(limit))
+            {
+              reduceBasisTails();
+              return;
+            }
           // between two groups: the pending records stay in the table
           if (system_interrupted()) return;
           std::pair<int, OverlapTable::Queue *> next = mOverlapTable.nextDegreeOverlaps();
@@ -147,6 +153,15 @@ void NCF4::compute(int limit)
       std::pair<int, OverlapTable::Queue *> now = mOverlapTable.nextDegreeOverlaps();
       if (now.second != nullptr && now.second->empty()) mOverlapTable.removeLowestDegree();
     }
+}
+
+bool NCF4::reduceBasisTails()
+{
+  // Homogeneous input comes degree by degree and each degree's rows are
+  // reduced against all the basis known: nothing to do.
+  if (mIsGraded) return true;
+  if (!mTailHeap) mTailHeap = makePolynomialHeap(getHeapType(mStrategy), mFreeAlgebra);
+  return reduceTails(mFreeAlgebra, mWordTable, mGroebner, *mTailHeap);
 }
 
 void NCF4::process(const std::deque<Overlap> &overlaps)
@@ -180,6 +195,15 @@ bool NCF4::runDegree(std::deque<Overlap> &overlaps, bool poll)
           displayF4MatrixSize(std::cout);
         }
       labelAndSortF4Matrix();
+      long rows = static_cast<long>(mRows.size()), columns = static_cast<long>(mColumns.size());
+      mCounts.matrices++;
+      mCounts.rows += rows;
+      mCounts.columns += columns;
+      if (rows * columns > mCounts.largestRows * mCounts.largestColumns)
+        {
+          mCounts.largestRows = rows;
+          mCounts.largestColumns = columns;
+        }
       if (Xq_gbTrace > 99)
         displayFullF4Matrix(std::cout);
       else if (Xq_gbTrace > 49)
@@ -770,7 +794,11 @@ ConstPolyList NCF4::newGBelements()
   ConstPolyList result;
   for (size_t i = static_cast<size_t>(mFirstOverlap); i < mRows.size(); i++)
     {
-      if (mRows[i].columnIndices.size() == 0) continue;
+      if (mRows[i].columnIndices.size() == 0)
+        {
+          mCounts.zeroRows++;
+          continue;
+        }
       Poly *f = new Poly;
       reducedRowToPoly(f, mRows, mColumns, static_cast<int>(i));
       result.push_back(f);

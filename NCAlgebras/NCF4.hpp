@@ -8,6 +8,12 @@
 // leading word retires that element: its word answers no search any more,
 // it leaves the basis handed out, and it is re-entered as an input
 // generator, so the next matrix of its degree reduces it.
+//
+// The rows of a degree are reduced against the basis known by then, which
+// for homogeneous input is the reduced basis.  Inhomogeneous input can
+// bring a leading word that lies in a tail of an earlier element: such a
+// computation ends by reducing the tails of its elements by the basis
+// (through the reduction heap the strategy number names).
 #pragma once
 
 #include <atomic>
@@ -26,6 +32,7 @@
 #include <tbb/task_arena.h>
 #include <tbb/task_scheduler_observer.h>
 
+#include "NCAlgebras/NCReduction.hpp"
 #include "NCAlgebras/OverlapTable.hpp"
 #include "NCAlgebras/Polynomial.hpp"
 #include "NCAlgebras/WordTable.hpp"
@@ -125,6 +132,19 @@ class NCF4 : public our_new_delete
     int64_t numRows = 0;
   };
 
+  // What the computation did, for statistics: the matrices built (one per
+  // degree processed), their rows and columns added up, the largest, and
+  // the overlap rows that reduced to zero.
+  struct Counts
+  {
+    long matrices = 0;
+    long rows = 0;
+    long columns = 0;
+    long largestRows = 0;
+    long largestColumns = 0;
+    long zeroRows = 0;
+  };
+
   // Rows hold no collected pointers (coefficient vectors are uncollectable,
   // words live in memory blocks), so row lists may live anywhere, in
   // thread-local storage the collector does not scan too.
@@ -195,17 +215,23 @@ class NCF4 : public our_new_delete
   std::atomic<int> mNextColumnNumber{0};
   bool mWorkersStarted = false;
   mutable std::vector<int> mScratch;
+  int mStrategy;
+  std::unique_ptr<PolynomialHeap> mTailHeap;  // made when tails are first reduced
+  Counts mCounts;
 
  public:
   // Throws exc::engine_error when the coefficient ring is not a field the
   // vector arithmetic handles.
+  // The strategy's low three bits name the heap of the tail reduction.
   NCF4(const FreeAlgebra &A, const ConstPolyList &input, int hardDegreeLimit, int strategy,
        int numThreads);
   ~NCF4();
 
-  // Processes every pending group of degree at most limit.  Stops between
-  // two records of a degree, or two row reductions, when the host asks for
-  // an interrupt; a later call continues where this one stopped.
+  // Processes every pending group of degree at most limit, then
+  // (inhomogeneous input) reduces the tails of the basis.  Stops between
+  // two records of a degree, two row reductions or two tail reductions when
+  // the host asks for an interrupt; a later call continues where this one
+  // stopped.
   void compute(int limit);
 
   // The basis found so far (retired elements left out).
@@ -213,6 +239,7 @@ class NCF4 : public our_new_delete
   const ConstPolyList &allElements() const { return mGroebner; }
   bool isGraded() const { return mIsGraded; }
   int numThreads() const { return mNumThreads; }
+  const Counts &counts() const { return mCounts; }
 
   // Builds the reducer rows in parallel too (off by default).
   void setParallelBuild(bool on) { mUseParallelBuild = on; }
@@ -278,4 +305,5 @@ class NCF4 : public our_new_delete
   std::pair<ColumnMap::iterator, bool> enterColumnWord(const Word &w);
   bool passesLazyCriterion(const Overlap &o) const;
   void enterGenerator(const Poly *g);
+  bool reduceBasisTails();
 };

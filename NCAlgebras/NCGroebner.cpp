@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "NCAlgebras/NormalForm.hpp"
 #include "exceptions.hpp"
 #include "interrupted.hpp"
 #include "platform/text/buffer.hpp"
@@ -108,8 +109,12 @@ void NCGroebner::computeLoop(int softDegreeLimit, int avoidedTraceLevel)
                   updateOverlaps(r);
                   retireSuperwordsOfLast();
                 }
-              else if (Xq_gbTrace > 3)
-                std::cout << "Overlap " << o << " reduced to zero." << std::endl;
+              else
+                {
+                  mZeroReductionCount++;
+                  if (Xq_gbTrace > 3)
+                    std::cout << "Overlap " << o << " reduced to zero." << std::endl;
+                }
               queue->pop_front();
               mReductionCount++;
             }
@@ -126,6 +131,10 @@ void NCGroebner::computeLoop(int softDegreeLimit, int avoidedTraceLevel)
         }
       if (mOverlapTable.nextDegreeOverlaps().second == queue) mOverlapTable.removeLowestDegree();
     }
+  // Homogeneous input comes degree by degree: a later leading word can only
+  // equal a word of an earlier element, and auto-reduction removes that
+  // term.  Otherwise a later leading word may lie inside a tail word.
+  if (!mIsGraded && !reduceTails(mFreeAlgebra, mWordTable, mGroebner, *mHeap)) return;
   if (Xq_gbTrace > 0)
     {
       buffer o;
@@ -304,42 +313,13 @@ void NCGroebner::insertNewOverlaps(std::vector<Overlap> &newOverlaps)
 
 Poly *NCGroebner::twoSidedReduction(const Poly *f)
 {
-  const Ring *K = mFreeAlgebra.coefficientRing();
-  const FreeMonoid &M = mFreeAlgebra.monoid();
-  Poly *r = new Poly;
-  mHeap->clear();
-  mHeap->addPolynomial(*f);
   FreeMonoidLogger::mCompares = 0;
-  long steps = 0;
-  long terms = f->numTerms();
-  while (!mHeap->isZero())
-    {
-      HeapTerm t = mHeap->viewLeadTerm();
-      Word w;
-      M.wordFromMonom(w, t.first);
-      std::pair<int, int> found;
-      if (!mWordTable.subword(w, found))
-        {
-          mFreeAlgebra.add_to_end(*r, t.second, t.first);
-          mHeap->removeLeadTerm();
-        }
-      else
-        {
-          const Poly &g = *mGroebner[static_cast<size_t>(found.first)];
-          Word left, right;
-          M.wordPrefixFromMonom(left, t.first, found.second);
-          M.wordSuffixFromMonom(right, t.first,
-                                found.second + mWordTable[static_cast<size_t>(found.first)].size());
-          ring_elem c = K->divide(K->negate(t.second), g.coefficients()[0]);
-          terms += g.numTerms();
-          mHeap->addPolynomial(c, left, right, g);
-        }
-      steps++;
-    }
+  NormalFormCounts counts;
+  Poly *r = twoSidedNormalForm(mFreeAlgebra, mWordTable, mGroebner, *mHeap, *f, counts);
   if (Xq_gbTrace > 4)
     {
-      std::cout << "reduction: #steps: " << steps << " " << FreeMonoidLogger() << std::endl;
-      std::cout << "           #terms: " << terms << std::endl;
+      std::cout << "reduction: #steps: " << counts.steps << " " << FreeMonoidLogger() << std::endl;
+      std::cout << "           #terms: " << counts.terms << std::endl;
       std::cout << "           " << AllocLogger() << std::endl;
     }
   return r;

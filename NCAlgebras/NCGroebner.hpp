@@ -6,7 +6,9 @@
 // leading word of an earlier element (an inclusion, not an overlap).  That
 // element is then retired: its word answers no search any more, it leaves
 // the basis handed out, and its normal form by the remaining basis is
-// re-entered as a further input generator.
+// re-entered as a further input generator.  So that the basis is the
+// reduced one, a computation of such input ends by reducing the tails of
+// its elements by the basis.
 #pragma once
 
 #include <memory>
@@ -32,6 +34,7 @@ class NCGroebner : public our_new_delete
   int mTopComputedDegree;
   int mHardDegreeLimit;
   long mReductionCount = 0;
+  long mZeroReductionCount = 0;
   mutable ConstPolyList mCurrent;  // the basis without retired elements
   mutable std::vector<int> mOverlapWord;  // scratch of isOverlapNecessary
   std::vector<Overlap> mNewOverlaps;      // scratch of updateOverlaps
@@ -40,7 +43,8 @@ class NCGroebner : public our_new_delete
   NCGroebner(const FreeAlgebra &A, const ConstPolyList &input, int hardDegreeLimit,
              int strategy);
 
-  // Processes every pending group of degree at most softDegreeLimit.  Stops
+  // Processes every pending group of degree at most softDegreeLimit, then
+  // (inhomogeneous input) reduces the tails of the basis.  Stops
   // between two records when the host asks for an interrupt; a later call
   // continues.  Throws exc::engine_error over a coefficient ring that is not
   // a field.
@@ -81,6 +85,7 @@ class NCGroebner : public our_new_delete
   int hardDegreeLimit() const { return mHardDegreeLimit; }
   int topComputedDegree() const { return mTopComputedDegree; }
   long reductionCount() const { return mReductionCount; }
+  long zeroReductionCount() const { return mZeroReductionCount; }
 
  private:
   void computeLoop(int softDegreeLimit, int avoidedTraceLevel);

@@ -386,7 +386,10 @@ bool WordTable::containsNewer(Word w, int index) const
           n = mForward.child(n, letters[q]);
           if (n < 0) break;
           // the words ending at a node are listed by increasing index
-          if (mForward.node(n).ends >= 0 && mForward.ends(n).back() > index) return true;
+          if (mForward.node(n).ends < 0) continue;
+          const std::vector<int> &ends = mForward.ends(n);
+          for (auto e = ends.rbegin(); e != ends.rend() && *e > index; ++e)
+            if (!skip(static_cast<size_t>(*e))) return true;
         }
     }
   return false;

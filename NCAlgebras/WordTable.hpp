@@ -154,7 +154,8 @@ class WordTable
   // out in `letters` (the returned word points there).
   Word overlapWord(const Overlap &o, std::vector<int> &letters) const;
   // Does a word entered after word `index` occur in w, neither empty nor
-  // all of w?  Retired words count too.
+  // all of w?  Retired words do not count: the overlaps through such a
+  // word are never processed, so it vouches for nothing.
   bool containsNewer(Word w, int index) const;
 
   static bool subwordPosition(Word sub, Word w, int &pos);

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "bench/resolution-inputs.hpp"
 #include "engine.hpp"
 #include "free-modules/freemod.hpp"
@@ -199,24 +200,27 @@ void BM_fres_make_generic4x5(benchmark::State &state)
 // Thread counts 1, 2, 4, 8, 15 and all cores.
 void threadCounts(benchmark::internal::Benchmark *b)
 {
-  for (int t : {1, 2, 4, 8, 15, 0}) b->Arg(t);
+  for (int t : bench::sizes({1, 2, 4, 8, 15, 0}, 2)) b->Arg(t);
   b->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_fres_rnc11)->Apply(threadCounts);
 BENCHMARK(BM_fres_generic4x4)->Apply(threadCounts);
-BENCHMARK(BM_fres_generic4x5)->Apply(threadCounts)->Iterations(3);
+BENCHMARK(BM_fres_generic4x5)->Apply(threadCounts)->Iterations(bench::small() ? 1 : 3);
 // Thread counts 1, 2, 4, 8, 15 and all cores, each with the thresholds and
 // with every matrix loaded in parallel.
 void makeCounts(benchmark::internal::Benchmark *b)
 {
-  for (int t : {1, 2, 4, 8, 15, 0})
+  for (int t : bench::sizes({1, 2, 4, 8, 15, 0}, 2))
     for (int all : {0, 1}) b->Args({t, all});
   b->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_fres_make_rnc11)->Apply(makeCounts);
 BENCHMARK(BM_fres_make_generic4x4)->Apply(makeCounts);
-BENCHMARK(BM_fres_make_generic4x5)->Args({1, 0})->Args({2, 0})->Args({4, 0})->Args({8, 0})->Args({15, 0})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_fres_make_generic4x5)
+    ->ArgsProduct({bench::sizes<int64_t>({1, 2, 4, 8, 15, 0}, 2), {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::small() ? 1 : 3);
 
 int main(int argc, char **argv)
 {

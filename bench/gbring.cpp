@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "engine.hpp"
 #include "newdelete.hpp"
 #include "groebner-computations/gbring.hpp"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const int kVectors = 10000;
+const int kVectors = bench::small() ? 500 : 10000;
 const int kTerms = 100;
 const int kVars = 6;
 const int kDegree = 10;
@@ -70,23 +71,23 @@ gc_vector<gbvector *> random_vectors(const GBRing *G, unsigned seed)
 
 struct Fixture
 {
-  const PolyRing *R;
-  const GBRing *G;
+  const PolyRing *R = nullptr;
+  const GBRing *G = nullptr;
   gc_vector<gbvector *> inputs;
 };
 
 Fixture &fixture(int kind)
 {
-  static Fixture *f[2] = {nullptr, nullptr};
-  if (f[kind] == nullptr)
+  // In static storage, which the collector scans (a fixture from operator new
+  // is not: its vectors would be collected).
+  static Fixture f[2];
+  if (f[kind].R == nullptr)
     {
-      f[kind] = new Fixture;
-      f[kind]->R = make_ring(kind);
-      f[kind]->G = f[kind]->R->get_gb_ring();
-      gc_vector<gbvector *> v = random_vectors(f[kind]->G, 7);
-      f[kind]->inputs.assign(v.begin(), v.end());
+      f[kind].R = make_ring(kind);
+      f[kind].G = f[kind].R->get_gb_ring();
+      f[kind].inputs = random_vectors(f[kind].G, 7);
     }
-  return *f[kind];
+  return f[kind];
 }
 
 gc_vector<gbvector *> copies(const Fixture &f)

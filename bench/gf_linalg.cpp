@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "basic-rings/aring-GF-flint-big.hpp"
 #include "basic-rings/aring-GF-flint.hpp"
 #include "engine.hpp"
@@ -33,6 +34,7 @@
 #include "platform/rings/quotient-ring.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
+#include "newdelete.hpp"
 
 namespace {
 
@@ -43,7 +45,9 @@ enum Form { Zech = 10, Poly = 9, Tables = 8 };
 // GF(101^2) = ZZ/101[a]/(a^2 + a + 3), a primitive, in the given form.
 const Ring *field(Form form)
 {
-  static std::map<int, const Ring *> cache;
+  static std::map<int, const Ring *, std::less<int>,
+                  gc_allocator<std::pair<const int, const Ring *>>>
+      cache;  // nodes on the collected heap: the fields stay reachable
   auto it = cache.find(form);
   if (it != cache.end()) return it->second;
   IXq_initialize();
@@ -66,7 +70,7 @@ MutableMatrix *matrix(Form form, size_t n, bool deficient)
   std::mt19937_64 gen(n * 31 + (deficient ? 1 : 0));
   ring_elem a = F->var(0);
   MutableMatrix *M = MutableMatrix::zero_matrix(F, n, n, true);
-  std::vector<ring_elem> row(n);
+  gc_vector<ring_elem> row(n);
   for (size_t i = 0; i < n; i++)
     {
       for (size_t j = 0; j < n; j++)
@@ -181,14 +185,12 @@ void register_all()
         {
           if (library && form == Tables) continue;
           std::string name = std::string(op_names[op]) + "/" + fname + "/" + (library ? "library" : "engine");
-          benchmark::RegisterBenchmark(name.c_str(),
-                                       [op, form = form, library](benchmark::State &s) {
-                                         run(s, static_cast<Op>(op), form, library);
-                                       })
-              ->Arg(100)
-              ->Arg(200)
-              ->Arg(400)
-              ->Unit(benchmark::kMillisecond);
+          auto *b = benchmark::RegisterBenchmark(name.c_str(),
+                                                 [op, form = form, library](benchmark::State &s) {
+                                                   run(s, static_cast<Op>(op), form, library);
+                                                 });
+          for (int n : bench::sizes({100, 200, 400}, {20})) b->Arg(n);
+          b->Unit(benchmark::kMillisecond);
         }
 }
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "engine.hpp"
 #include "interface/aring.hpp"
 #include "matrices/mutable-matrix.hpp"
@@ -313,16 +314,18 @@ void register_all()
                                                run_library(s, k, op, n);
                                            });
     b->Unit(benchmark::kMillisecond);
-    if (iterations > 0)
+    if (bench::small())
+      b->Iterations(1);
+    else if (iterations > 0)
       b->Iterations(iterations);
     else
       b->MinTime(0.25);
   };
-  for (size_t n : {250, 500, 1000, 2000})
+  for (size_t n : bench::sizes<size_t>({250, 500, 1000, 2000}))
     for (const Kind &k : prime_kinds)
       for (Op op : {Rank, Det, Mult, Inverse, NullSpace})
         for (bool engine : {true, false}) add(k, op, n, engine, n >= 2000 ? 1 : n >= 1000 ? 2 : 0);
-  for (size_t n : {50, 100, 200})
+  for (size_t n : bench::sizes<size_t>({50, 100, 200}))
     for (const Kind &k : exact_kinds)
       for (Op op : {Rank, Det, Mult, Inverse, NullSpace})
         for (bool engine : {true, false}) add(k, op, n, engine, n >= 200 ? 1 : 0);

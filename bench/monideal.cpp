@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "engine.hpp"
 #include "interface/xq-types.hpp"
 #include "monomials/monideal-minprimes.hpp"
@@ -167,14 +168,14 @@ void BM_FrobbyHilbertSeries(benchmark::State &state)
 void small_sizes(benchmark::internal::Benchmark *b)
 {
   // Frobby's series takes seconds here already, minutes beyond 20 variables.
-  for (int g : {50, 200, 500}) b->Args({20, g});
+  for (int g : bench::sizes({50, 200, 500})) b->Args({20, g});
   b->Unit(benchmark::kMillisecond);
 }
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-  for (int n : {20, 30, 40})
-    for (int g : {50, 200, 500}) b->Args({n, g});
+  for (int n : bench::sizes({20, 30, 40}))
+    for (int g : bench::sizes({50, 200, 500})) b->Args({n, g});
   b->Unit(benchmark::kMillisecond);
 }
 

@@ -10,6 +10,7 @@
 
 #include <random>
 
+#include "bench-size.hpp"
 #include "engine.hpp"
 #include "interface/aring-mutablemat.hpp"
 #include "interface/aring.hpp"
@@ -21,6 +22,7 @@ namespace {
 constexpr size_t kSize = 1000;
 constexpr long kPrime = 32003;
 constexpr int64_t kCalls = 10000000;
+int64_t calls() { return bench::small() ? 1000 : kCalls; }
 
 // Fills each entry with probability density by a fixed seed.
 void fill(MutableMatrix *M, const Ring *R, double density)
@@ -107,10 +109,10 @@ void BM_SparseRowOp_ZZpFlint(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_DenseRowOp_ZZpTables)->Iterations(kCalls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DenseRowOp_ZZpFlint)->Iterations(kCalls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DenseRowOp_FlintDirect)->Iterations(kCalls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SparseRowOp_ZZpTables)->Iterations(kCalls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SparseRowOp_ZZpFlint)->Iterations(kCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DenseRowOp_ZZpTables)->Iterations(calls())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DenseRowOp_ZZpFlint)->Iterations(calls())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DenseRowOp_FlintDirect)->Iterations(calls())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SparseRowOp_ZZpTables)->Iterations(calls())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SparseRowOp_ZZpFlint)->Iterations(calls())->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "NAG/NAG.hpp"
 #include "engine.hpp"
 #include "interface/path-tracker.hpp"
@@ -133,7 +134,7 @@ void BM_Track(benchmark::State &state)
                                                  benchmark::Counter::kIsRate);
   state.counters["regular"] = regular;
 }
-BENCHMARK(BM_Track)->ArgsProduct({{6, 7, 8}, {1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Track)->ArgsProduct({bench::sizes<int64_t>({6, 7, 8}, {4}), {1, 2}})->Unit(benchmark::kMillisecond);
 
 // Newton steps only, K equal steps in t: the regular endpoints.
 int fixed_step_run(const Problem &p, Program *HxH, int K, const std::vector<complex> &starts)
@@ -195,7 +196,9 @@ void BM_FixedStepNewton(benchmark::State &state)
                                                  benchmark::Counter::kIsRate);
   state.counters["regular"] = regular;
 }
-BENCHMARK(BM_FixedStepNewton)->Arg(6)->Arg(7)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedStepNewton)
+    ->ArgsProduct({bench::sizes<int64_t>({6, 7, 8}, {4})})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

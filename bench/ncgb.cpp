@@ -1,9 +1,10 @@
-// Two-sided Groebner bases by overlaps, through every reduction heap: the
-// braid relations to degree 16 and 18 over ZZ/32003 and to 16 over QQ, and
-// two dense quadratic generators in x, y, z to degree 10 and 11 over
-// ZZ/32003.  Singular's letterplace twostd runs the same cases in
-// bench/peers.d/ncgb.sh (beside the Map heap and the deduplicating
-// geobucket, the fastest kinds here).
+// Two-sided Groebner bases by overlaps, through every reduction heap, and by
+// F4: the braid relations to degree 16 and 18 over ZZ/32003 and to 16 over
+// QQ, two dense quadratic generators in x, y, z to degree 10 and 11 over
+// ZZ/32003, and the braid relations with terms of lower degree, xz-zx+y,
+// xyx-yxy+z^2, yzy-zyz+x, to degree 10 and 11 over ZZ/32003 (inhomogeneous:
+// the basis ends with the reduction of its tails).  Singular's letterplace twostd runs the homogeneous cases through
+// examples/nc in bench/peers.d/ncgb.sh and ncf4.sh.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -52,6 +53,19 @@ ConstPolyList quadrics(const FreeAlgebra &F)
           make(F, {{2, {x, y}}, {17, {y, x}}, {19, {y, y}}, {23, {x, z}}, {29, {z, y}}})};
 }
 
+ConstPolyList inhomogeneous(const FreeAlgebra &F)
+{
+  const int x = 0, y = 1, z = 2;
+  return {make(F, {{1, {x, z}}, {-1, {z, x}}, {1, {y}}}),
+          make(F, {{1, {x, y, x}}, {-1, {y, x, y}}, {1, {z, z}}}),
+          make(F, {{1, {y, z, y}}, {-1, {z, y, z}}, {1, {x}}})};
+}
+
+ConstPolyList relations(const FreeAlgebra &F, long which)
+{
+  return which == 0 ? braid(F) : which == 1 ? quadrics(F) : inhomogeneous(F);
+}
+
 const FreeAlgebra &algebra(int qq)
 {
   IXq_initialize();
@@ -61,12 +75,12 @@ const FreeAlgebra &algebra(int qq)
   return A->freeAlgebra();
 }
 
-// args: case (0 braid, 1 quadrics), degree, QQ (0/1), strategy (its low
+// args: case (0 braid, 1 quadrics, 2 inhomogeneous), degree, QQ (0/1), strategy (its low
 // three bits choose the reduction heap: 0 Map, 3 the deduplicating geobucket)
 void BM_NCGroebnerOverlaps(benchmark::State &state)
 {
   const FreeAlgebra &F = algebra(static_cast<int>(state.range(2)));
-  ConstPolyList input = state.range(0) == 0 ? braid(F) : quadrics(F);
+  ConstPolyList input = relations(F, state.range(0));
   int deg = static_cast<int>(state.range(1));
   size_t size = 0;
   for (auto _ : state)
@@ -81,6 +95,7 @@ BENCHMARK(BM_NCGroebnerOverlaps)
     ->ArgsProduct({{0}, {16, 18}, {0}, {0, 1, 2, 3, 4, 5, 6}})
     ->ArgsProduct({{1}, {10, 11}, {0}, {0, 1, 2, 3, 4, 5, 6}})
     ->ArgsProduct({{0}, {16}, {1}, {0, 1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{2}, {10, 11}, {0}, {0, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -88,7 +103,7 @@ BENCHMARK(BM_NCGroebnerOverlaps)
 void BM_NCF4(benchmark::State &state)
 {
   const FreeAlgebra &F = algebra(static_cast<int>(state.range(2)));
-  ConstPolyList input = state.range(0) == 0 ? braid(F) : quadrics(F);
+  ConstPolyList input = relations(F, state.range(0));
   int deg = static_cast<int>(state.range(1));
   size_t size = 0;
   for (auto _ : state)
@@ -103,6 +118,7 @@ BENCHMARK(BM_NCF4)
     ->ArgsProduct({{0}, {16, 18}, {0}, {1, 4, 8}})
     ->ArgsProduct({{1}, {10, 11}, {0}, {1, 4, 8}})
     ->ArgsProduct({{0}, {16}, {1}, {1, 4, 8}})
+    ->ArgsProduct({{2}, {10, 11}, {0}, {1, 4}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

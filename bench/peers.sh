@@ -10,20 +10,22 @@
 # basis sizes must agree.  Start-up is the trivial basis of one variable
 # (timed by many alternating hyperfine runs when hyperfine is installed).
 #
-# Output, one line per case:
-#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
-# Times and peak resident sizes are of the whole process (/usr/bin/time),
-# with the files of both programs in the page cache (see warm_files).
+# Output: one header line, then one line per case in its columns:
+#   case  engine_s  peer_s  engine_MB  peer_MB  time  memory
+# (time and memory: the ratios engine/peer; "-" for a figure that is not
+# measured).  Times and peak resident sizes are of the whole process
+# (/usr/bin/time), with the files of both programs in the page cache (see
+# warm_files).
 #
 # Extensions: every executable bench/peers.d/*.sh is run after the cases
 # here, as  bench/peers.d/NAME.sh BUILD_DIR  with the repository root as the
 # working directory.  Each is self-contained: it writes its peer input from
-# the same data the engine reads, runs engine and peer, and prints lines of
-# the same form (case, engine time, peer time, both peak memories where
-# measurable, ratio engine/peer).
+# the same data the engine reads, runs engine and peer, and prints its lines
+# through the helpers of bench/peers.d/common.inc (the same columns, under
+# the one header).
 #
-# PEERS_ONLY=REGEX limits the cases to those whose name matches (katsura-10
-# alone takes minutes).
+# PEERS_ONLY=REGEX limits the cases, here and in every extension, to those
+# whose name matches (katsura-10 alone takes minutes).
 #
 # Peers missing on the machine are installed from Debian packages
 # (singular, mathicgb).  Not part of CI.
@@ -31,6 +33,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+. bench/peers.d/common.inc
 build=${1:-}
 if [ -z "$build" ]; then
   if [ -x build-rel/examples/gb ]; then build=build-rel; else build=build; fi
@@ -135,7 +138,7 @@ warm_files() {
 # alternately.
 run_case() {
   local name=$1 input=$2
-  if [ -n "${PEERS_ONLY:-}" ] && ! [[ $name =~ $PEERS_ONLY ]]; then return 0; fi
+  peers_selected "$name" || return 0
   to_singular "$input" >"$work/in.sing"
   warm_files
   local et=() em=() pt=() pm=() esize psize r
@@ -160,11 +163,10 @@ run_case() {
   fi
   e_m=$(printf '%s\n' "${em[@]}" | median)
   p_m=$(printf '%s\n' "${pm[@]}" | median)
-  awk -v n="$name" -v et="$e_t" -v pt="$p_t" -v em="$e_m" -v pm="$p_m" 'BEGIN {
-    printf "%-22s engine %7.3f s  Singular %7.3f s  engine %7.1f MB  Singular %7.1f MB  time %5.2fx  memory %5.2fx\n",
-      n, et, pt, em / 1024, pm / 1024, (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
+  peers_row "$name" "$e_t" "$p_t" "$(echo "$e_m / 1024" | bc -l)" "$(echo "$p_m / 1024" | bc -l)"
 }
 
+peers_header
 printf '3\nx\ngrevlex\nx\n' >"$work/trivial.txt"
 run_case "start-up (trivial)" "$work/trivial.txt"
 for f in bench/data/gb-*.txt; do
@@ -173,9 +175,10 @@ for f in bench/data/gb-*.txt; do
 done
 
 # Products and exact quotients (in-process times: bench_polyring for the
-# engine, Singular's rtimer for Singular; memory is not compared).
+# engine, Singular's rtimer for Singular; memory is not compared).  The
+# cases are named "<kind> <zp|qq> <mul|div>", all selected by "products".
 bp="$build/bench/bench_polyring"
-if [ -x "$bp" ] && { [ -z "${PEERS_ONLY:-}" ] || [[ products =~ $PEERS_ONLY ]]; }; then
+if [ -x "$bp" ] && peers_selected products; then
   "$bp" --benchmark_filter='BM_Engine/kind:[01]/' --benchmark_format=csv 2>/dev/null |
     awk -F, '/^"BM_Engine/ { gsub(/"/, "", $8); print $8, $3 }' >"$work/engine_products"
   Singular -q --no-rc bench/data/products.sing 2>/dev/null |
@@ -185,9 +188,8 @@ if [ -x "$bp" ] && { [ -z "${PEERS_ONLY:-}" ] || [[ products =~ $PEERS_ONLY ]]; 
        { for (op = 0; op < 2; op++) {
            key = $1 " " $2 " " (op ? "div" : "mul"); pt = (op ? $4 : $3) / 1000
            if (!(key in e)) continue
-           et = e[key] / 1000
-           printf "%-22s engine %7.3f s  Singular %7.3f s  (in process)                     time %5.2fx\n",
-             key, et, pt, (pt > 0 ? et / pt : 0) } }' "$work/engine_products" "$work/peer_products"
+           print key "|" e[key] / 1000 "|" pt } }' "$work/engine_products" "$work/peer_products" |
+    while IFS='|' read -r key et pt; do peers_row "$key (in process)" "$et" "$pt" - -; done
 fi
 
 for ext in bench/peers.d/*.sh; do

@@ -22,6 +22,7 @@
 #include "engine.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
+#include "newdelete.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring-arith-dense.hpp"
 #include "platform/rings/polyring.hpp"
@@ -40,7 +41,10 @@ const PolyRing *make_ring(const Ring *K, int n)
 
 const PolyRing *ring(bool rational, int n)
 {
-  static std::map<std::pair<bool, int>, const PolyRing *> rings;
+  // Map nodes on the collected heap: the rings stay reachable.
+  static std::map<std::pair<bool, int>, const PolyRing *, std::less<std::pair<bool, int>>,
+                  gc_allocator<std::pair<const std::pair<bool, int>, const PolyRing *>>>
+      rings;
   IXq_initialize();  // makes globalQQ
   const PolyRing *&R = rings[{rational, n}];
   if (R == nullptr) R = make_ring(rational ? globalQQ : rawARingZZp(32003), n);

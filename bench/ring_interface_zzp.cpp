@@ -9,6 +9,7 @@
 
 #include "engine.hpp"
 #include "interface/aring.hpp"
+#include "newdelete.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::vector<long> inputs()
 
 void through_ring(benchmark::State &state, const Ring *R)
 {
-  std::vector<ring_elem> xs;
+  gc_vector<ring_elem> xs;
   for (long v : inputs()) xs.push_back(R->from_long(v));
   ring_elem y = R->from_long(12345);
   for (auto _ : state)

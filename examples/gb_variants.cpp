@@ -13,12 +13,17 @@
 //   mixed-P-Q-R     the same for x^P + y^Q + z^R + xyz + x^2y^2 + y^2z^2
 //                   + x^2z^2
 //
-// Output: "# basis size: N", for milnor cases "# vdim: V" (the number of
-// standard monomials), then "# time: T s" (the computation alone).  With
+// Output: the basis, one polynomial per line as examples/gb writes it
+// (monic, terms in decreasing order, sorted by increasing lead monomial),
+// then "# basis size: N", for milnor cases "# vdim: V" (the number of
+// standard monomials), then "# time: T s" (the computation alone).  An
+// unknown CASE, or a failed computation, prints a message (the valid cases
+// for an unknown one), exit status 1.  With
 // --strategy: the strategy bits (1: geobucket reduction in algorithms 1
 // and 2).  --max-reductions: the reduction steps of one pair before algorithm 0
 // defers it (default 10; -2: no bound).  With --singular: a Singular script computing std of the same system (dp, or
 // ds for milnor cases) and printing the same lines (no time).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "engine.hpp"
+#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
 #include "matrices/matrix-con.hpp"
@@ -38,6 +44,8 @@
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "rings/ZZp.hpp"
+
+#include "problem-input.hpp"
 
 namespace {
 
@@ -241,61 +249,76 @@ int usage()
   return 2;
 }
 
-}  // namespace
+const char *const kCases =
+    "cyclic-N, cyclic-N-h (2 <= N <= 12), katsura-N, katsura-N-h (1 <= N <= 12), "
+    "milnor-P-Q-R, mixed-P-Q-R (2 <= P, Q, R <= 100000), each with \":qq\" appended for QQ";
 
-int main(int argc, char **argv)
+// The numbers of name after prefix, separated by '-', each in lo..hi, and
+// nothing else.
+bool numbers(const std::string &name, const std::string &prefix, size_t count, long lo, long hi,
+             std::vector<int> &out)
 {
-  int algorithm = 0;
-  int max_reductions = 10;
-  int strategy = 0;
-  bool singular = false;
-  std::string name;
-  for (int i = 1; i < argc; i++)
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  out.clear();
+  size_t pos = prefix.size();
+  while (out.size() < count)
     {
-      std::string a = argv[i];
-      if (a == "--algorithm" && i + 1 < argc)
-        algorithm = std::atoi(argv[++i]);
-      else if (a == "--strategy" && i + 1 < argc)
-        strategy = std::atoi(argv[++i]);
-      else if (a == "--max-reductions" && i + 1 < argc)
-        max_reductions = std::atoi(argv[++i]);
-      else if (a == "--singular")
-        singular = true;
-      else if (name.empty())
-        name = a;
-      else
-        return usage();
+      if (!out.empty() && (pos >= name.size() || name[pos++] != '-')) return false;
+      size_t end = pos;
+      while (end < name.size() && end - pos < 7 && name[end] >= '0' && name[end] <= '9') end++;
+      if (end == pos || (end < name.size() && name[end] >= '0' && name[end] <= '9')) return false;
+      long v = std::strtol(name.substr(pos, end - pos).c_str(), nullptr, 10);
+      if (v < lo || v > hi) return false;
+      out.push_back(static_cast<int>(v));
+      pos = end;
     }
-  if (name.empty()) return usage();
-  bool qq = false;
-  if (name.size() > 3 && name.compare(name.size() - 3, 3, ":qq") == 0)
-    {
-      qq = true;
-      name.resize(name.size() - 3);
-    }
-  bool homog = name.size() > 2 && name.compare(name.size() - 2, 2, "-h") == 0;
-  std::string base = homog ? name.substr(0, name.size() - 2) : name;
-  System s;
-  int p, q, r, n;
-  if (std::sscanf(base.c_str(), "milnor-%d-%d-%d", &p, &q, &r) == 3 && p > 1 && q > 1 && r > 1)
-    s = milnor(p, q, r);
-  else if (std::sscanf(base.c_str(), "mixed-%d-%d-%d", &p, &q, &r) == 3 && p > 1 && q > 1 &&
-           r > 1)
-    s = mixed(p, q, r);
-  else if (std::sscanf(base.c_str(), "cyclic-%d", &n) == 1 && n >= 2 && n <= 12)
-    s = cyclic(n);
-  else if (std::sscanf(base.c_str(), "katsura-%d", &n) == 1 && n >= 1 && n <= 12)
-    s = katsura(n);
-  else
-    return usage();
-  if (homog) homogenize(s);
-  if (singular)
-    {
-      std::fputs(singular_text(s, qq).c_str(), stdout);
-      return 0;
-    }
+  return pos == name.size();
+}
 
-  IXq_initialize();
+// The system of a case name (without ":qq" and "-h"); false for no case.
+bool make_system(const std::string &base, System &s)
+{
+  std::vector<int> v;
+  if (numbers(base, "milnor-", 3, 2, 100000, v))
+    s = milnor(v[0], v[1], v[2]);
+  else if (numbers(base, "mixed-", 3, 2, 100000, v))
+    s = mixed(v[0], v[1], v[2]);
+  else if (numbers(base, "cyclic-", 1, 2, 12, v))
+    s = cyclic(v[0]);
+  else if (numbers(base, "katsura-", 1, 1, 12, v))
+    s = katsura(v[0]);
+  else
+    return false;
+  return true;
+}
+
+// The basis as examples/gb writes it.
+void print_basis(const System &s, bool qq, const PolyRing *R, const Matrix *gb)
+{
+  example_input::Problem P;
+  P.characteristic = qq ? 0 : 32003;
+  P.vars = s.vars;
+  P.R = R;
+  const Ring *K = R->getCoefficients();
+  const Monoid *M = R->getMonoid();
+  gc_vector<ring_elem> basis;
+  for (int i = 0; i < gb->n_cols(); i++)
+    {
+      ring_elem f = gb->elem(0, i);
+      if (R->is_zero(f)) continue;
+      ring_elem lc = R->lead_flat_coeff(f);
+      if (!K->is_equal(lc, K->one())) f = R->mult_by_coeff(f, K->invert(lc));
+      basis.push_back(f);
+    }
+  std::stable_sort(basis.begin(), basis.end(), [&](ring_elem a, ring_elem b) {
+    return M->compare(R->lead_flat_monomial(a), R->lead_flat_monomial(b)) < 0;
+  });
+  for (ring_elem f : basis) std::printf("%s\n", example_input::poly_text(P, f).c_str());
+}
+
+// Computes the basis of s by the algorithm and prints it with the counts.
+int run(const System &s, bool qq, int algorithm, int strategy, int max_reductions)
+{
   int nv = static_cast<int>(s.vars.size());
   const Ring *K = qq ? static_cast<const Ring *>(globalQQ) : Z_mod::create(32003);
   std::string order = s.local ? "weights{-1,-1,-1},grevlex" : "grevlex";
@@ -332,6 +355,7 @@ int main(int argc, char **argv)
                    error() ? error_message() : "");
       return 1;
     }
+  print_basis(s, qq, R, gb);
   std::printf("# basis size: %d\n", gb->n_cols());
   if (s.local)
     {
@@ -346,4 +370,64 @@ int main(int argc, char **argv)
     }
   std::printf("# time: %.6f s\n", std::chrono::duration<double>(t1 - t0).count());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  int algorithm = 0;
+  int max_reductions = 10;
+  int strategy = 0;
+  bool singular = false;
+  std::string name;
+  for (int i = 1; i < argc; i++)
+    {
+      std::string a = argv[i];
+      if (a == "--algorithm" && i + 1 < argc)
+        algorithm = std::atoi(argv[++i]);
+      else if (a == "--strategy" && i + 1 < argc)
+        strategy = std::atoi(argv[++i]);
+      else if (a == "--max-reductions" && i + 1 < argc)
+        max_reductions = std::atoi(argv[++i]);
+      else if (a == "--singular")
+        singular = true;
+      else if (name.empty())
+        name = a;
+      else
+        return usage();
+    }
+  if (name.empty()) return usage();
+  bool qq = false;
+  if (name.size() > 3 && name.compare(name.size() - 3, 3, ":qq") == 0)
+    {
+      qq = true;
+      name.resize(name.size() - 3);
+    }
+  bool homog = name.size() > 2 && name.compare(name.size() - 2, 2, "-h") == 0;
+  std::string base = homog ? name.substr(0, name.size() - 2) : name;
+  System s;
+  if (!make_system(base, s))
+    {
+      std::fprintf(stderr, "gb_variants: unknown case \"%s\"; the cases are %s\n",
+                   name.c_str(), kCases);
+      return 1;
+    }
+  if (homog) homogenize(s);
+  if (singular)
+    {
+      std::fputs(singular_text(s, qq).c_str(), stdout);
+      return 0;
+    }
+
+  IXq_initialize();
+  try
+    {
+      return run(s, qq, algorithm, strategy, max_reductions);
+    }
+  catch (...)
+    {
+      std::fprintf(stderr, "gb_variants: %s\n", exc::current_message("gb_variants").c_str());
+      return 1;
+    }
 }

@@ -54,9 +54,9 @@ int main(int argc, char **argv)
       std::fprintf(stderr, "%s:%zu:%zu: %s\n", path, e.line(), e.position() + 1, e.what());
       return 1;
     }
-  catch (const std::exception &e)
+  catch (...)
     {
-      std::fprintf(stderr, "%s\n", e.what());
+      std::fprintf(stderr, "%s\n", exc::current_message("polylist").c_str());
       return 1;
     }
   return 0;

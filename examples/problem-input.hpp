@@ -149,6 +149,7 @@ class Parser
     Terms sum;
     Terms product;
     bool negative = false;
+    size_t open = 0;  // where its '(' stands
   };
   std::vector<Frame> stack;
 
@@ -183,6 +184,9 @@ class Parser
     if (peek('/'))
       {
         pos++;
+        skip();
+        if (pos >= s.size() || !std::isdigit(static_cast<unsigned char>(s[pos])))
+          fail("expected a number after '/': only a number divides, by a nonzero number");
         q.get_den().set_str(digits(), 10);
         if (sgn(q.get_den()) == 0)
           {
@@ -288,11 +292,25 @@ class Parser
       }
     F.product.clear();
   }
+  // The text of s from a to pos, for a message (long ones cut short).
+  std::string excerpt(size_t a, size_t b) const
+  {
+    std::string t = trim(s.substr(a, b - a));
+    return t.size() > 24 ? t.substr(0, 21) + "..." : t;
+  }
+  // The name or number that starts at pos (or its first character).
+  std::string next_token() const
+  {
+    size_t b = pos;
+    while (b < s.size() && (std::isalnum(static_cast<unsigned char>(s[b])) || s[b] == '_')) b++;
+    return excerpt(pos, b == pos ? pos + 1 : b);
+  }
   // Reads an optional sign at the start of a sum.
   void start_sum()
   {
     stack.emplace_back();
     Frame &F = stack.back();
+    F.open = pos == 0 ? 0 : pos - 1;
     F.product = one();
     if (peek('+') || peek('-'))
       {
@@ -317,6 +335,7 @@ class Parser
         skip();
         if (pos >= s.size()) fail("unexpected end of line");
         char c = s[pos];
+        size_t factor_start = pos;
         Terms f;
         if (c == '(')
           {
@@ -344,6 +363,7 @@ class Parser
               {
                 if (stack.size() == 1) fail("unexpected ')'");
                 pos++;
+                factor_start = stack.back().open;
                 f = close_sum();
                 continue;
               }
@@ -369,7 +389,14 @@ class Parser
             pos++;
             continue;
           }
-        fail(s[pos] == '(' ? "expected an operator" : "unexpected character " + shown(s[pos]));
+        char d = s[pos];
+        if (d == '/')
+          fail("unexpected character '/' after \"" + excerpt(factor_start, pos) +
+               "\": only a number divides, by a nonzero number (write 1/2*x, not x/2)");
+        if (d == '(' || d == '_' || std::isalnum(static_cast<unsigned char>(d)))
+          fail("expected an operator such as '*' between \"" + excerpt(factor_start, pos) +
+               "\" and \"" + next_token() + "\"");
+        fail("unexpected character " + shown(d));
       }
   }
 };

@@ -401,9 +401,9 @@ int main(int argc, char **argv)
     {
       return run(opt);
     }
-  catch (const std::exception &e)
+  catch (...)
     {
-      std::cerr << "res: " << e.what() << "\n";
+      std::cerr << "res: " << exc::current_message("res") << "\n";
       return 1;
     }
 }

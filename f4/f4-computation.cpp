@@ -152,7 +152,15 @@ void F4Computation::start_computation()
       return;
     }
   clear_error();
-  set_status(f4->start_computation(stop_));
+  try
+    {
+      set_status(f4->start_computation(stop_));
+    }
+  catch (...)
+    {
+      ERROR("%s", exc::current_message("the F4 computation").c_str());
+      set_status(StatusFailed);
+    }
   GC_reachable_here(this);
 }
 

@@ -67,7 +67,7 @@ class gbA : public GBComputation
     SPAIR_ELEM = 5
   };
 
-  struct PackedPoly;  // see the prime-field reduction below
+  struct PackedPoly;  // a packed element copy (gb-default-zzp.cpp)
 
   struct gbelem
   {
@@ -217,7 +217,7 @@ class gbA : public GBComputation
   // without Schreyer order: element copies in packed arrays of residues and
   // monomials, reduced by heap division without allocating terms.  The
   // reducers chosen, the counts and the results are those of the list
-  // reduction; only the arithmetic is done differently.
+  // reduction; only the arithmetic is done differently (gb-default-zzp.cpp).
   class ZZpEngine;
   // The lazy form of the same sum: streams over shared packed copies, a
   // term formed only when it comes to the top; a paused pair keeps its
@@ -259,6 +259,13 @@ class gbA : public GBComputation
   // (p - c) / lc mod p: the multiplier by which a term c cancels against lead coefficient lc
   uint64_t cancel_factor(uint32_t c, uint32_t lc) const;
 
+  void setup_zzp();  // chooses this reduction (fast_zzp_) and makes the hasher
+  void release_zzp();  // frees every copy and engine
+  // A finished computation's: the engines and the copies of elements held
+  // as lists (made again if it is resumed).
+  void drop_zzp_buffers();
+  long packed_terms(int i) const;  // the terms of the copies of settled element i
+  void forget_packed(spair *p);     // frees the packed polynomials of a pair
   void acquire(ZZpEngine *&E);
   void acquire(ZZpStreams *&E);
   void release_engine();
@@ -298,6 +305,10 @@ class gbA : public GBComputation
  private:
   QQReduction *qq_ = nullptr;
   // ----
+
+  // trace texts shared by the list and the packed reductions
+  static void check_degree(const GBWeight *W, const gbvector *f, int this_degree);
+  static void trace_tail_count(int count);
 
   gbA() {}
   void initialize(const Matrix *m, bool csyz, int nsyz, Xq_arrayint gb_weights, int strat,

@@ -2,6 +2,7 @@
 
 #include <alloca.h>
 
+#include <climits>
 #include <string>
 
 #include "free-modules/freemod.hpp"
@@ -73,6 +74,13 @@ bool GB_comp::initialize0(const Matrix *m, bool collect_syzygies, int rows_to_ke
       ERROR("ring is not a polynomial ring");
       return false;
     }
+  if (ring->coefficient_type() == 0)
+    {
+      // Over the integers a lead term reduces only by a divisor of its
+      // coefficient: this computation would keep 3x beside 2x and miss x.
+      ERROR("expected polynomial ring over a field");
+      return false;
+    }
   if (!ring->getMonoid()->getNonTermOrderVariables().empty())
     {
       // A reduction in a local order need not end (x by x - x^2).
@@ -97,6 +105,9 @@ bool GB_comp::initialize0(const Matrix *m, bool collect_syzygies, int rows_to_ke
   syzygy_count = 0;
   gcd_pairs_removed = 0;
   reduction_count = 0;
+  pairs_made = 0;
+  zero_reductions = 0;
+  largest_degree = INT_MIN;
   keep_syzygies = collect_syzygies;
   change_rank = rows_to_keep;
   if (change_rank < 0 || change_rank > m->n_cols()) change_rank = m->n_cols();
@@ -130,6 +141,7 @@ bool GB_comp::initialize(const Matrix *m, bool collect_syzygies, int rows_to_kee
         {
           generator_heap->insert(p);
           generators_left++;
+          pairs_made++;
         }
     }
   return true;
@@ -188,6 +200,7 @@ void GB_comp::find_pairs(gb_elem *p)
   insert_lead(processed, p, c.vp.data(), processed_degree);
 
   // Keep the pairs of minimal lcm: of equal lcms the one made first.
+  pairs_made += static_cast<int>(c.bags.size());
   gc_vector<int_bag *> rejects;
   MonomialIdeal mi(ring, c.bags, rejects);
   for (int_bag *b : rejects)
@@ -237,11 +250,36 @@ int GB_comp::next_degree()
 
 // ---- reduction and insertion -----------------------------------------------------------------
 
-int GB_comp::gb_reduce(gbvector *&f, gbvector *&fsyz)
+const gb_elem *GB_comp::reducer(const int_bag *b, const int *e, int comp, int &degree)
+{
+  const gb_elem *q = static_cast<const gb_elem *>(b->basis_ptr());
+  int room = degree - weights->exponents_weight(e, comp);
+  if (excess(q) <= room) return q;
+  // Every element, the ones left out of the lead-term ideal included: the
+  // first whose multiple stays within the degree, else the one that
+  // raises it least.
+  exponents_t lead = static_cast<exponents_t>(alloca(gb_ring->exponent_vector_size()));
+  int nvars = gb_ring->n_vars();
+  for (const gb_elem *g : basis)
+    {
+      if (g->f->comp != comp || excess(g) >= excess(q)) continue;
+      gb_ring->gbvector_get_lead_exponents(target, g->f, lead);
+      bool divides = true;
+      for (int v = 0; v < nvars && divides; v++)
+        if (lead[v] > e[v]) divides = false;
+      if (!divides) continue;
+      q = g;
+      if (excess(q) <= room) return q;
+    }
+  degree += excess(q) - room;
+  return q;
+}
+
+int GB_comp::gb_reduce(gbvector *&f, gbvector *&fsyz, int &degree)
 {
   if ((strategy & 1) != 0)
     {
-      gb_geo_reduce(f, fsyz);
+      gb_geo_reduce(f, fsyz, degree);
       return 0;
     }
   if (Xq_gbTrace == 10)
@@ -274,7 +312,7 @@ int GB_comp::gb_reduce(gbvector *&f, gbvector *&fsyz)
         }
       if (lead_ideals[static_cast<size_t>(f->comp)]->leads->search_expvector(e, b))
         {
-          const gb_elem *q = static_cast<const gb_elem *>(b->basis_ptr());
+          const gb_elem *q = reducer(b, e, f->comp, degree);
           gb_ring->gbvector_reduce_lead_term(target, change_module, head.next, f, fsyz, q->f,
                                              q->fsyz);
           count++;
@@ -305,7 +343,7 @@ int GB_comp::gb_reduce(gbvector *&f, gbvector *&fsyz)
   return 0;
 }
 
-void GB_comp::gb_geo_reduce(gbvector *&f, gbvector *&fsyz)
+void GB_comp::gb_geo_reduce(gbvector *&f, gbvector *&fsyz, int &degree)
 {
   exponents_t e = static_cast<exponents_t>(alloca(gb_ring->exponent_vector_size()));
   const MonomialIdeal *qmonoms =
@@ -335,7 +373,7 @@ void GB_comp::gb_geo_reduce(gbvector *&f, gbvector *&fsyz)
         }
       if (lead_ideals[static_cast<size_t>(lead->comp)]->leads->search_expvector(e, b))
         {
-          const gb_elem *q = static_cast<const gb_elem *>(b->basis_ptr());
+          const gb_elem *q = reducer(b, e, lead->comp, degree);
           gb_ring->reduce_lead_term_heap(target, change_module, lead, e, head.next, fb, fsyzb,
                                          q->f, q->fsyz);
           count++;
@@ -353,9 +391,14 @@ void GB_comp::gb_geo_reduce(gbvector *&f, gbvector *&fsyz)
   fsyz = fsyzb.value();
 }
 
-void GB_comp::gb_insert(gbvector *f, gbvector *fsyz, int minimal)
+void GB_comp::gb_insert(gbvector *f, gbvector *fsyz, int minimal, int degree)
 {
   gb_elem *p = new gb_elem(f, fsyz, minimal != 0 ? 1 : 0);
+  // (numbered by its position until its degree is sorted and numbered)
+  p->index = basis_count;
+  int lead_weight;
+  int top = weights->gbvector_weight(f, lead_weight);
+  excess_.push_back((top > degree ? top : degree) - lead_weight);
   gb_ring->gbvector_remove_content(p->f, p->fsyz);
   monomial lead = static_cast<monomial>(alloca(gb_ring->monomial_size()));
   gb_ring->gbvector_get_lead_monomial(target, p->f, lead);
@@ -381,7 +424,10 @@ int GB_comp::gb_sort_partition(int lo, int hi)
         i++;
       while (gb_ring->gbvector_compare(target, basis[static_cast<size_t>(i)]->f, pivot->f) < 0);
       if (i < j)
-        std::swap(basis[static_cast<size_t>(i)], basis[static_cast<size_t>(j)]);
+        {
+          std::swap(basis[static_cast<size_t>(i)], basis[static_cast<size_t>(j)]);
+          std::swap(excess_[static_cast<size_t>(i)], excess_[static_cast<size_t>(j)]);
+        }
       else
         return j;
     }
@@ -455,7 +501,8 @@ int GB_comp::s_pair_step()
   p->f = nullptr;
   p->fsyz = nullptr;
   remove_pair(p);
-  gb_reduce(f, fsyz);
+  int degree = current_degree;
+  gb_reduce(f, fsyz, degree);
   if (f != nullptr)
     {
       if (Xq_gbTrace == 100)
@@ -466,9 +513,10 @@ int GB_comp::s_pair_step()
           o << newline;
           emit(o.str());
         }
-      gb_insert(f, fsyz, 0);
+      gb_insert(f, fsyz, 0, degree);
       return 1;
     }
+  zero_reductions++;
   if (fsyz == nullptr) return 3;
   if (keep_syzygies)
     {
@@ -496,12 +544,14 @@ int GB_comp::gen_step()
   p->f = nullptr;
   p->fsyz = nullptr;
   remove_pair(p);
-  gb_reduce(f, fsyz);
+  int degree = current_degree;
+  gb_reduce(f, fsyz, degree);
   if (f != nullptr)
     {
-      gb_insert(f, fsyz, 1);
+      gb_insert(f, fsyz, 1, degree);
       return 4;
     }
+  zero_reductions++;
   if (fsyz == nullptr) return 3;
   if (keep_syzygies)
     {
@@ -576,6 +626,7 @@ void GB_comp::start_computation()
                 o << "{" << current_degree << "}(" << pair_heap->n_elems() << ")";
                 emit_wrapped(o.str());
               }
+            if (current_degree > largest_degree) largest_degree = current_degree;
             state = 3;
             reduce_first = basis_count;
             reduce_second = basis_count + 1;
@@ -717,7 +768,8 @@ int GB_comp::contains(const Matrix *m)
       ring_elem denom;
       gbvector *f = flat->translate_gbvector_from_vec(target, m->elem(i), denom);
       gbvector *fsyz = nullptr;
-      gb_reduce(f, fsyz);
+      int degree = any_degree;
+      gb_reduce(f, fsyz, degree);
       gb_ring->gbvector_remove(fsyz);
       if (f != nullptr)
         {
@@ -748,7 +800,8 @@ const Matrix *GB_comp::matrix_remainder(const Matrix *m)
       ring_elem denom;
       gbvector *f = flat->translate_gbvector_from_vec(target, m->elem(i), denom);
       gbvector *fsyz = nullptr;
-      gb_reduce(f, fsyz);
+      int degree = any_degree;
+      gb_reduce(f, fsyz, degree);
       gb_ring->gbvector_remove(fsyz);
       red.set_column(i, flat->translate_gbvector_to_vec_denom(target, f, denom));
       gb_ring->gbvector_remove(f);
@@ -781,7 +834,8 @@ bool GB_comp::matrix_lift(const Matrix *m, const Matrix **result_remainder,
       ring_elem denom;
       gbvector *f = flat->translate_gbvector_from_vec(target, m->elem(i), denom);
       gbvector *fsyz = nullptr;
-      gb_reduce(f, fsyz);
+      int degree = any_degree;
+      gb_reduce(f, fsyz, degree);
       if (f != nullptr) all_zeroes = false;
       mat_remainder.set_column(i, flat->translate_gbvector_to_vec_denom(target, f, denom));
       ring_elem d = coefficients->negate(denom);

@@ -12,15 +12,28 @@
 // when a remainder has a lower lead degree.  The lead-term ideals then drop
 // the generators the new lead monomial divides (their elements stay in the
 // basis), so the basis is a Groebner basis but not a minimal one.
+// Each element keeps a degree: that of its pair, raised by the reductions
+// that had to exceed it.  A term is reduced by an element whose multiple
+// stays within the degree of the vector being reduced when there is one
+// (else by the one that raises it least): the lead-term ideal's divisor
+// when it fits (always, for homogeneous input), else the first such
+// element of the basis.  Reducing by whatever divisor comes first lets the
+// degrees of the tails grow without bound in elimination orders (degree
+// 150 on three quadrics in lex, and over QQ coefficients of millions of
+// digits).
 //
 // Stop conditions: a bound stops the computation once it is exceeded (not
 // when it is reached); stop_at_once is not read.  A degree bound leaves the
 // state at "start a degree", so a later call with a larger bound goes on.
 // A Hilbert function is stored but not used: the computation never stops
-// for it.  Local orders are refused: their reductions need not end.
+// for it.  Local orders are refused: their reductions need not end; so are
+// integer coefficients (a lead term reduces only by a divisor of its
+// coefficient, which needs the gcd steps of the default computation).
 //
 // Every getter runs start_computation first.
 #pragma once
+
+#include <vector>
 
 #include "groebner-computations/spair.hpp"
 #include "newdelete.hpp"
@@ -57,6 +70,9 @@ class GB_comp : public GBComputation
   gc_vector<gb_elem *> basis;
   gc_vector<monideal_pair *> lead_ideals;  // indexed by component, rank + 1 entries
   gc_vector<gbvector *> syzygies;
+  // Per position in basis: the element's degree (that of its pair, or its
+  // largest term weight if higher) less the weight of its lead term.
+  std::vector<int> excess_;
   // The largest total degree of a lead monomial put into any `leads` or
   // `processed` ideal: only a smaller one can divide a generator.
   long leads_degree;
@@ -69,6 +85,9 @@ class GB_comp : public GBComputation
   int syzygy_count;
   int gcd_pairs_removed;
   int reduction_count;
+  int pairs_made;       // input columns and pairs formed, before any criterion
+  int zero_reductions;  // pairs and columns that reduced to zero
+  int largest_degree;   // of the degrees started so far (INT_MIN: none)
 
   bool keep_syzygies;
   int change_rank;
@@ -92,9 +111,18 @@ class GB_comp : public GBComputation
   void compute_s_pair(s_pair *p);
   s_pair_maker pairs() const { return {gb_ring, weights, monoid, target, change_module}; }
   void find_pairs(gb_elem *p);
-  int gb_reduce(gbvector *&f, gbvector *&fsyz);
-  void gb_geo_reduce(gbvector *&f, gbvector *&fsyz);
-  void gb_insert(gbvector *f, gbvector *fsyz, int minimal);
+  // degree: that of the pair, in and out: it grows when every reducer of
+  // a term has a multiple of higher degree (inhomogeneous input only).
+  int gb_reduce(gbvector *&f, gbvector *&fsyz, int &degree);
+  void gb_geo_reduce(gbvector *&f, gbvector *&fsyz, int &degree);
+  // The reducer of the term e (component comp) of a vector of that degree,
+  // b the divisor the lead-term ideal found.
+  const gb_elem *reducer(const int_bag *b, const int *e, int comp, int &degree);
+  void gb_insert(gbvector *f, gbvector *fsyz, int minimal, int degree);
+  // How far the degree of element g lies above the weight of its lead term.
+  int excess(const gb_elem *g) const { return excess_[static_cast<size_t>(g->index)]; }
+  // A degree that no reducer exceeds (queries take the first divisor).
+  static constexpr int any_degree = 1 << 29;
   void gb_sort(int lo, int hi);
   int gb_sort_partition(int lo, int hi);
   int next_degree();
@@ -108,7 +136,8 @@ class GB_comp : public GBComputation
   void debug_out(const s_pair *p) const;
 
  public:
-  // Null after an ERROR ("ring is not a polynomial ring", local orders).
+  // Null after an ERROR ("ring is not a polynomial ring"; "expected
+  // polynomial ring over a field" for integer coefficients; local orders).
   // The degree arguments are not used.
   static GB_comp *create(const Matrix *m, bool collect_syzygies, int rows_to_keep,
                          Xq_arrayint weights, int strategy, bool degree_limit_flag,
@@ -146,4 +175,8 @@ class GB_comp : public GBComputation
   int n_pairs_computed() const { return pairs_computed; }
   int n_reductions() const { return reduction_count; }
   int n_gcd_pairs_removed() const { return gcd_pairs_removed; }
+  int n_pairs_made() const { return pairs_made; }
+  int n_zero_reductions() const { return zero_reductions; }
+  // The largest degree started; INT_MIN before the first one.
+  int top_degree() const { return largest_degree; }
 };

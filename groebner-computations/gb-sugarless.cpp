@@ -2,6 +2,7 @@
 
 #include <alloca.h>
 
+#include <climits>
 #include <string>
 
 #include "free-modules/freemod.hpp"
@@ -66,6 +67,9 @@ void GBinhom_comp::set_up0(const Matrix *m, bool collect_syzygies, int rows_to_k
   next_index = 0;
   gcd_pairs_removed = 0;
   gcd_tail_pairs_removed = 0;
+  zero_reductions = 0;
+  marked_pairs_taken = 0;
+  largest_degree = INT_MIN;
   gcd_criterion = target->rank() == 1 && !collect_syzygies && !gb_ring->is_weyl_algebra();
 }
 
@@ -274,27 +278,38 @@ int GBinhom_comp::compare(const gb_elem *a, const gb_elem *b) const
   return 0;
 }
 
-bool GBinhom_comp::search(const int *exponents, int component, gb_elem *&result) const
+bool GBinhom_comp::search(const int *exponents, int component, int &degree,
+                          gb_elem *&result) const
 {
   int n = gb_ring->n_vars();
+  // A multiple of q at this term reaches degree room + excess(q); the
+  // first divisor that stays within the degree is taken, else the one
+  // that raises it least.
+  int room = degree - weights->exponents_weight(exponents, component);
+  gb_elem *best = nullptr;
   for (gb_elem *q = all_head->next; q != nullptr; q = q->next)
     {
-      if (q->f->comp != component) continue;
+      if (q->f->comp != component || (best != nullptr && excess(q) >= excess(best))) continue;
       bool divides = true;
       for (int v = 0; v < n && divides; v++)
         if (q->lead_exponents[v] > exponents[v]) divides = false;
-      if (divides)
+      if (!divides) continue;
+      if (excess(q) <= room)
         {
           result = q;
           return true;
         }
+      best = q;
     }
-  return false;
+  if (best == nullptr) return false;
+  degree += excess(best) - room;
+  result = best;
+  return true;
 }
 
-void GBinhom_comp::gb_reduce(gbvector *&f, gbvector *&fsyz)
+void GBinhom_comp::gb_reduce(gbvector *&f, gbvector *&fsyz, int &degree)
 {
-  if ((strategy & 1) != 0) return gb_geo_reduce(f, fsyz);
+  if ((strategy & 1) != 0) return gb_geo_reduce(f, fsyz, degree);
   if (Xq_gbTrace == 10)
     {
       buffer o;
@@ -322,7 +337,7 @@ void GBinhom_comp::gb_reduce(gbvector *&f, gbvector *&fsyz)
                                              nullptr);
           count++;
         }
-      else if (search(e, f->comp, q))
+      else if (search(e, f->comp, degree, q))
         {
           gb_ring->gbvector_reduce_lead_term(target, change_module, head.next, f, fsyz, q->f,
                                              q->fsyz);
@@ -344,7 +359,7 @@ void GBinhom_comp::gb_reduce(gbvector *&f, gbvector *&fsyz)
   f = head.next;
 }
 
-void GBinhom_comp::gb_geo_reduce(gbvector *&f, gbvector *&fsyz)
+void GBinhom_comp::gb_geo_reduce(gbvector *&f, gbvector *&fsyz, int &degree)
 {
   if (Xq_gbTrace == 10)
     {
@@ -380,7 +395,7 @@ void GBinhom_comp::gb_geo_reduce(gbvector *&f, gbvector *&fsyz)
                                          g, nullptr);
           count++;
         }
-      else if (search(e, lead->comp, q))
+      else if (search(e, lead->comp, degree, q))
         {
           gb_ring->reduce_lead_term_heap(target, change_module, lead, e, head.next, fb, fsyzb,
                                          q->f, q->fsyz);
@@ -401,10 +416,13 @@ void GBinhom_comp::gb_geo_reduce(gbvector *&f, gbvector *&fsyz)
   fsyz = fsyzb.value();
 }
 
-void GBinhom_comp::gb_insert(gbvector *f, gbvector *fsyz, int minimal)
+void GBinhom_comp::gb_insert(gbvector *f, gbvector *fsyz, int minimal, int degree)
 {
   gb_elem *p = new gb_elem(f, fsyz, minimal != 0 ? 3 : 2);
   p->index = next_index++;
+  int lead_weight;
+  int top = weights->gbvector_weight(f, lead_weight);
+  excess_.push_back((top > degree ? top : degree) - lead_weight);
   p->lead_exponents = gb_ring->exponents_make();
   gb_ring->gbvector_get_lead_exponents(target, p->f, p->lead_exponents);
   gb_ring->gbvector_remove_content(p->f, p->fsyz);
@@ -461,22 +479,25 @@ int GBinhom_comp::s_pair_step(s_pair *p)
     }
   if (p->mark < 0)
     {
+      marked_pairs_taken++;
       p->first->pairs = p->next_same;
       remove_pair(p);
       return 8;
     }
   int type = p->type;
+  if (p->degree > largest_degree) largest_degree = p->degree;
   compute_s_pair(p);
   gbvector *f = p->f;
   gbvector *fsyz = p->fsyz;
   p->f = nullptr;
   p->fsyz = nullptr;
-  gb_reduce(f, fsyz);
+  int degree = p->degree;
+  gb_reduce(f, fsyz, degree);
   if (p->first != nullptr) p->first->pairs = p->next_same;
   remove_pair(p);
   if (f != nullptr)
     {
-      gb_insert(f, fsyz, type == SPAIR_GEN);
+      gb_insert(f, fsyz, type == SPAIR_GEN, degree);
       if (Xq_gbTrace > 7)
         {
           // The new element is the one whose index was handed out last.
@@ -490,6 +511,7 @@ int GBinhom_comp::s_pair_step(s_pair *p)
         }
       return 1;
     }
+  zero_reductions++;
   if (fsyz == nullptr) return 3;
   if (Xq_gbTrace > 7)
     {

@@ -11,12 +11,22 @@
 // discarded when taken) and by the tail criterion on the multipliers of a
 // new element's pairs, which marks older pairs.
 //
+// Each element keeps a degree (that of its pair, raised by the reductions
+// that had to exceed it); a term is reduced by the first element in lead
+// order whose multiple stays within the degree of the vector being
+// reduced, else by the one that raises it least.  For homogeneous input
+// that is the first divisor.  The first divisor alone lets the degrees of
+// the tails grow without bound in elimination orders (over QQ, with
+// coefficients of millions of digits).
+//
 // A bound stops the computation once it is reached (unlike GB_comp, where
 // it must be exceeded); stop_at_once, degree, codimension and
 // minimal-generator conditions are not read.  Local orders are refused.
 // Queries go to a ReducedGB built from the minimal elements; they never run
 // the computation.
 #pragma once
+
+#include <vector>
 
 #include "groebner-computations/reducedgb.hpp"
 #include "groebner-computations/spair.hpp"
@@ -58,6 +68,12 @@ class GBinhom_comp : public GBComputation
   int next_index;
   int gcd_pairs_removed;
   int gcd_tail_pairs_removed;
+  // Per element (by index): its degree, that of the pair it came from or
+  // its largest term weight if higher, less the weight of its lead term.
+  std::vector<int> excess_;
+  int zero_reductions;  // pairs and columns reduced to zero
+  int marked_pairs_taken;  // taken from the heap and discarded unreduced
+  int largest_degree;   // of the pairs reduced (INT_MIN: none)
 
   int keep_syzygies;
   int change_rank;
@@ -77,10 +93,15 @@ class GBinhom_comp : public GBComputation
   s_pair_maker pairs() const { return {gb_ring, weights, monoid, target, change_module}; }
   void find_pairs(gb_elem *p);
   bool mark_pair(gb_elem *a, gb_elem *b) const;
-  bool search(const int *exponents, int component, gb_elem *&result) const;
-  void gb_reduce(gbvector *&f, gbvector *&fsyz);
-  void gb_geo_reduce(gbvector *&f, gbvector *&fsyz);
-  void gb_insert(gbvector *f, gbvector *fsyz, int minimal);
+  // A reducer of the term (exponents, component) of a vector of the given
+  // degree; the degree grows when every reducer's multiple exceeds it.
+  bool search(const int *exponents, int component, int &degree, gb_elem *&result) const;
+  // degree: that of the pair, in and out (as search changes it).
+  void gb_reduce(gbvector *&f, gbvector *&fsyz, int &degree);
+  void gb_geo_reduce(gbvector *&f, gbvector *&fsyz, int &degree);
+  void gb_insert(gbvector *f, gbvector *fsyz, int minimal, int degree);
+  // How far the degree of element g lies above the weight of its lead term.
+  int excess(const gb_elem *g) const { return excess_[static_cast<size_t>(g->index)]; }
   int s_pair_step(s_pair *p);
   ComputationStatusCode computation_complete() const;
   void minimalize_gb();
@@ -128,4 +149,7 @@ class GBinhom_comp : public GBComputation
   int n_pairs_computed() const { return pairs_computed; }
   int n_gcd_pairs_removed() const { return gcd_pairs_removed; }
   int n_gcd_tail_pairs_removed() const { return gcd_tail_pairs_removed; }
+  int n_zero_reductions() const { return zero_reductions; }
+  int n_pairs_reduced() const { return pairs_computed - marked_pairs_taken; }
+  int top_degree() const { return largest_degree; }
 };

@@ -1051,9 +1051,9 @@ void binomialGB_comp::start_computation()
             }
         }
     }
-  catch (const exc::engine_error &e)
+  catch (...)
     {
-      ERROR("%s", e.what());
+      ERROR("%s", exc::current_message("the toric Groebner basis computation").c_str());
       set_status(StatusFailed);
       return;
     }

@@ -564,9 +564,9 @@ void GBWalker::start_computation()
             }
         }
     }
-  catch (const exc::engine_error &e)
+  catch (...)
     {
-      ERROR("%s", e.what());
+      ERROR("%s", exc::current_message("the Groebner walk").c_str());
       set_status(StatusFailed);
     }
 }

@@ -1,6 +1,7 @@
 #include "groebner-computations/sagbi.hpp"
 
 #include "free-modules/freemod.hpp"
+#include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/computations/comp-gb.hpp"
 #include "platform/text/error.hpp"
@@ -36,7 +37,7 @@ ring_elem subduct(int nslots, const PolyRing *R, ring_elem f, const RingMap *phi
   Nterm head;
   head.next = nullptr;
   Nterm *tail = &head;
-  while (!R->is_zero(f))
+  while (!R->is_zero(f) && !system_interrupted())
     {
       ring_elem t = R->lead_term(f);
       ring_elem rest = R->rest(f);
@@ -64,12 +65,13 @@ ring_elem subduct(int nslots, const PolyRing *R, ring_elem f, const RingMap *phi
           f = rest;
         }
     }
-  // After an error the unreduced rest is kept at the end.
+  // After an error or an interrupt the unreduced rest is kept at the end.
   if (!R->is_zero(f)) tail->next = f.poly_val;
   return ring_elem(head.next);
 }
 
-const Matrix *subduct(int numparts, const Matrix *m, const RingMap *phi, GBComputation *J)
+const Matrix *subduct(int numparts, const Matrix *m, const RingMap *phi, GBComputation *J,
+                      ComputationStatusCode *status)
 {
   const PolyRing *R = m->rows()->get_ring()->cast_to_PolyRing();
   if (R == nullptr)
@@ -79,12 +81,19 @@ const Matrix *subduct(int numparts, const Matrix *m, const RingMap *phi, GBCompu
     }
   int nslots = R->getMonoid()->n_slots(numparts);
   MatrixConstructor result(m->rows(), m->cols(), m->degree_shift());
+  bool interrupted = false;
   for (int i = 0; i < m->n_cols(); i++)
     {
-      ring_elem f = subduct(nslots, R, R->copy(m->elem(0, i)), phi, J);
-      if (error()) return nullptr;
+      ring_elem f = R->copy(m->elem(0, i));
+      if (!interrupted)
+        {
+          f = subduct(nslots, R, f, phi, J);
+          if (error()) return nullptr;
+          interrupted = system_interrupted();
+        }
       result.set_entry(0, i, f);
     }
+  if (status != nullptr) *status = interrupted ? StatusInterrupted : StatusDone;
   return result.to_matrix();
 }
 
@@ -97,6 +106,7 @@ ring_elem subduct1(int, const PolyRing *T, const PolyRing *S, ring_elem f,
   if (S->is_zero(f)) return S->zero();
   for (;;)
     {
+      if (system_interrupted()) return f;
       ring_elem q = S->eval(phi1, f, 0);
       if (T->is_zero(q)) return f;
       ring_elem t = T->lead_term(q);
@@ -120,7 +130,7 @@ ring_elem subduct1(int, const PolyRing *T, const PolyRing *S, ring_elem f,
 
 const Matrix *subduct1(int numparts, const Ring *T, const Ring *S, const Matrix *m,
                        const RingMap *phi1, const RingMap *phi2, const RingMap *phi3,
-                       GBComputation *J1, GBComputation *J2)
+                       GBComputation *J1, GBComputation *J2, ComputationStatusCode *status)
 {
   const PolyRing *T1 = T->cast_to_PolyRing();
   const PolyRing *S1 = S->cast_to_PolyRing();
@@ -131,12 +141,19 @@ const Matrix *subduct1(int numparts, const Ring *T, const Ring *S, const Matrix 
     }
   int n = T1->getMonoid()->n_slots(numparts);
   MatrixConstructor result(m->rows(), m->cols(), m->degree_shift());
+  bool interrupted = false;
   for (int i = 0; i < m->n_cols(); i++)
     {
-      ring_elem f = subduct1(n - 2, T1, S1, S1->copy(m->elem(0, i)), phi1, phi2, phi3, J1, J2);
-      if (error()) return nullptr;
+      ring_elem f = S1->copy(m->elem(0, i));
+      if (!interrupted)
+        {
+          f = subduct1(n - 2, T1, S1, f, phi1, phi2, phi3, J1, J2);
+          if (error()) return nullptr;
+          interrupted = system_interrupted();
+        }
       result.set_entry(0, i, f);
     }
+  if (status != nullptr) *status = interrupted ? StatusInterrupted : StatusDone;
   return result.to_matrix();
 }
 

@@ -292,7 +292,7 @@ template <typename Make>
 const Ring *guarded(Make make)
 {
   return boundary::guarded(static_cast<const Ring *>(nullptr),
-                           "unexpected failure while making a ring", make);
+                           "a ring constructor", make);
 }
 
 template <typename RT>

@@ -66,26 +66,19 @@ inline void dense_size_ok(uint64_t rows, uint64_t cols)
 }
 
 // Runs body; an exception escaping it becomes the pending error message
-// (its text is data, never a format) and the result is failure.
-// `unexpected` is the message for an exception that carries no text.
+// (its text is data, never a format) and the result is failure.  `where`
+// names the operation for the messages of exceptions that are not engine
+// errors ("out of memory in WHERE", see exc::current_message).
 template <typename Result, typename Body>
-Result guarded(Result failure, const char *unexpected, Body &&body)
+Result guarded(Result failure, const char *where, Body &&body)
 {
   try
     {
       return body();
     }
-  catch (const exc::engine_error &e)
-    {
-      ERROR("%s", e.what());
-    }
-  catch (const std::exception &e)
-    {
-      ERROR("%s", e.what());
-    }
   catch (...)
     {
-      ERROR("%s", unexpected);
+      ERROR("%s", exc::current_message(where).c_str());
     }
   return failure;
 }

@@ -24,7 +24,7 @@ namespace {
 template <typename T, typename F>
 T guarded(T failure, F f)
 {
-  return boundary::guarded(failure, "monomial ideal: unexpected failure", f);
+  return boundary::guarded(failure, "a monomial-ideal operation", f);
 }
 
 const MonomialIdeal *interned(MonomialIdeal *I) { return intern_monideal(I); }

@@ -26,7 +26,7 @@ Xq_arrayint to_arrayint(const std::vector<int> &v)
 template <typename T, typename F>
 T guarded(T failure, F f)
 {
-  return boundary::guarded(failure, "monomial ordering: unexpected failure", f);
+  return boundary::guarded(failure, "a monomial-ordering operation", f);
 }
 
 bool bad_count(int nvars)

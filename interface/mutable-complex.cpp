@@ -15,7 +15,7 @@ namespace {
 template <typename Result, typename Body>
 Result guarded(Result failure, Body &&body)
 {
-  return boundary::guarded(failure, "unexpected failure in the engine", body);
+  return boundary::guarded(failure, "a mutable-complex operation", body);
 }
 
 bool have_complex(const MutableComplex *C)

@@ -32,7 +32,7 @@ namespace {
 template <typename Result, typename Body>
 Result guarded(Result failure, Body &&body)
 {
-  return boundary::guarded(failure, "unexpected failure in the engine", body);
+  return boundary::guarded(failure, "a mutable-matrix operation", body);
 }
 
 template <typename Body>

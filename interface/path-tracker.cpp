@@ -18,7 +18,7 @@ Result guarded(PathTracker *pt, Result failure, Body body)
       ERROR("expected a path tracker");
       return failure;
     }
-  return boundary::guarded(failure, "path tracker: unexpected failure", body);
+  return boundary::guarded(failure, "the path tracker", body);
 }
 
 }  // namespace

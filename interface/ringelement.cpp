@@ -30,7 +30,7 @@ namespace {
 template <typename T, typename Body>
 T guarded(T failure, Body body)
 {
-  return boundary::guarded(failure, "unexpected failure in a ring-element operation", body);
+  return boundary::guarded(failure, "a ring-element operation", body);
 }
 
 const RingElement *wrap(const Ring *R, ring_elem a) { return RingElement::make_raw(R, a); }

@@ -18,7 +18,7 @@ namespace {
 template <typename T, typename Body>
 T guarded(T failure, Body body)
 {
-  return boundary::guarded(failure, "unexpected failure in a ring map", body);
+  return boundary::guarded(failure, "a ring map", body);
 }
 
 }  // namespace

@@ -30,18 +30,43 @@ SymmMatrix::SymmMatrix(const Matrix *m0, int n)
 
 void SymmMatrix::symm1(vec v, int lo, int n)
 {
-  if (n == 0)
+  // Products of n more entries from column lo on, in increasing order of
+  // their columns, depth first: a stack of partial products instead of a
+  // recursion as deep as the power.
+  struct Frame
+  {
+    vec v;
+    int next;  // the column to multiply by next
+    int left;  // factors still to take
+  };
+  gc_vector<Frame> stack;  // the vectors are collected
+  stack.push_back({v, lo, n});
+  while (!stack.empty())
     {
-      result.set_column(next++, v);
-      return;
-    }
-  for (int i = lo; i < ncols; i++)
-    {
-      vec w = R->copy_vec(v);
+      Frame &f = stack.back();
+      if (f.left == 0)
+        {
+          result.set_column(next++, f.v);
+          stack.pop_back();
+          continue;
+        }
+      if (f.next >= ncols)
+        {
+          R->remove_vec(f.v);
+          stack.pop_back();
+          continue;
+        }
+      int i = f.next++;
+      int left = f.left - 1;
+      vec w = R->copy_vec(f.v);
       R->mult_vec_to(w, m->elem(0, i), false);
-      symm1(w, i, n - 1);
+      if (f.next >= ncols)  // its last product: the frame is done
+        {
+          R->remove_vec(f.v);
+          stack.pop_back();
+        }
+      stack.push_back({w, i, left});
     }
-  R->remove_vec(v);
 }
 
 Matrix *SymmMatrix::symm(const Matrix *m, int n)

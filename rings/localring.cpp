@@ -535,7 +535,7 @@ bool LocalRing::lift_up(const Ring *R, const Matrix *M, const Matrix *&result) c
 const Matrix *rawLiftLocalMatrix(const Ring *R, const Matrix *M)
 {
   const Matrix *failure = nullptr;
-  return boundary::guarded(failure, "local ring: unexpected failure", [&]() -> const Matrix * {
+  return boundary::guarded(failure, "a local-ring operation", [&]() -> const Matrix * {
     if (R == nullptr || M == nullptr)
       {
         ERROR("expected an object over a local ring");
@@ -560,7 +560,7 @@ const Matrix *rawLiftLocalMatrix(const Ring *R, const Matrix *M)
 
 bool rawIsLocalUnit(const RingElement *f)
 {
-  return boundary::guarded(false, "local ring: unexpected failure", [&]() -> bool {
+  return boundary::guarded(false, "a local-ring operation", [&]() -> bool {
     const LocalRing *L = f == nullptr ? nullptr : f->get_ring()->cast_to_LocalRing();
     if (L == nullptr)
       {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the engine and its example host programs,
-# and runs the example.
+# Installs what is missing, builds the engine and its example host programs
+# in build/ (the tree the test command builds too), and runs the example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 4)
-cmake -S . -B build-example -DCMAKE_BUILD_TYPE=Release -DXQ_BUILD_TESTS=OFF -DXQ_BUILD_BENCHMARKS=OFF
-cmake --build build-example -j "$jobs"
-./build-example/examples/engine_demo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs" --target examples
+./build/examples/engine_demo

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the engine with its tests and benchmarks,
-# and runs the test suite through CTest; then builds it again with
+# and runs the test suite through CTest, then every benchmark program once
+# at small sizes (also under collection stress); then builds it again with
 # AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan, without
 # benchmarks) and runs the suite there once more with a collection forced
 # every XQ_GC_STRESS collected allocations.  XQ_SKIP_SANITIZERS=1 skips the
@@ -12,6 +13,26 @@ jobs=$(nproc 2>/dev/null || echo 4)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+
+# Every benchmark program whole, all its cases in one process, at its small
+# sizes (XQ_BENCH_SMALL) with the least repetition: what only a whole run
+# reaches (static state, collected memory held across cases) fails here.
+# Then the same with collections forced (XQ_GC_STRESS).
+bench_smoke() {
+  local b
+  for b in build/bench/bench_*; do
+    [ -x "$b" ] || continue
+    if ! XQ_BENCH_SMALL=1 "$b" --benchmark_min_time=0.001 >/dev/null 2>build/bench-smoke.err; then
+      cat build/bench-smoke.err >&2
+      echo "benchmark smoke run failed: $b${XQ_GC_STRESS:+ (XQ_GC_STRESS=$XQ_GC_STRESS)}" >&2
+      return 1
+    fi
+  done
+}
+if [ -d build/bench ]; then
+  bench_smoke
+  XQ_GC_STRESS=${XQ_BENCH_GC_STRESS:-20000} bench_smoke
+fi
 
 if [ "${XQ_SKIP_SANITIZERS:-0}" = 1 ]; then exit 0; fi
 # No vptr check: oneTBB's flow-graph headers downcast task objects that its

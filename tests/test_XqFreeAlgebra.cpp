@@ -17,6 +17,7 @@
 #include "platform/text/error.hpp"
 #include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
 
@@ -29,7 +30,7 @@ std::string ring_text(const Ring *R)
   return o.to_std_string();
 }
 
-class XqFreeAlgebraTest : public ::testing::Test
+class XqFreeAlgebraTest : public xqtest::CollectedTest
 {
  protected:
   const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", {"x", "y"});

@@ -20,12 +20,13 @@
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
 
 namespace {
 
-class QuotientTest : public ::testing::Test
+class QuotientTest : public xqtest::CollectedTest
 {
  protected:
   const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", {"x", "y"});

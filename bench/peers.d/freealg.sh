@@ -8,11 +8,12 @@
 #
 #   bench/peers.d/freealg.sh [BUILD_DIR]     (default build)
 #
-# Output, one line per case:
-#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
+# Output: one line per case in the columns of common.inc.  PEERS_ONLY=REGEX
+# picks cases.
 set -euo pipefail
 
 build=${1:-build}
+. "$(dirname "$0")/common.inc"
 bench="$build/bench/bench_freealg"
 [ -x "$bench" ] || { echo "freealg.sh: $bench not built" >&2; exit 1; }
 command -v Singular >/dev/null || { echo "freealg.sh: Singular not found" >&2; exit 1; }
@@ -48,11 +49,13 @@ quit;
 SING
 }
 
+peers_header
 for coeffs in "32003:0" "QQ:1"; do
   char=${coeffs%%:*}
   arg=${coeffs##*:}
   [ "$char" = QQ ] && schar=0 || schar=$char
   for case in f10 f5g5; do
+    peers_selected "freealg-$case-$char" || continue
     [ "$case" = f10 ] && filter="BM_FreePower10/$arg\$" || filter="BM_FreePower5TimesPower5/$arg\$"
     /usr/bin/time -f %M -o "$tmp/emem" "$bench" --benchmark_filter="$filter" \
       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -66,9 +69,7 @@ for coeffs in "32003:0" "QQ:1"; do
       cut -d' ' -f1 "$tmp/pout" >>"$tmp/ptimes"
     done
     peer_ms=$(median <"$tmp/ptimes")
-    awk -v c="freealg-$case-$char" -v e="$engine_ms" -v p="$peer_ms" \
-      -v em="$(peak_mb "$tmp/emem")" -v pm="$(peak_mb "$tmp/pmem")" \
-      'BEGIN {printf "%-22s %8.4f %8.4f %8s %8s %6.2f %6.2f\n", c, e / 1000, p / 1000, em, pm,
-              (p > 0 ? e / p : 0), (pm > 0 ? em / pm : 0)}'
+    peers_row "freealg-$case-$char" "$(echo "$engine_ms / 1000" | bc -l)" \
+      "$(echo "$peer_ms / 1000" | bc -l)" "$(peak_mb "$tmp/emem")" "$(peak_mb "$tmp/pmem")"
   done
 done

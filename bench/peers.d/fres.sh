@@ -15,12 +15,13 @@
 # the program); the peak resident sizes are of the whole processes
 # (/usr/bin/time).  The totals of the Betti tables must agree.
 #
-# Output, one line per comparison:
-#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
+# Output: one line per comparison in the columns of common.inc, named
+# fres-INPUT-tTHREADS/fres.  PEERS_ONLY=REGEX picks comparisons.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+. bench/peers.d/common.inc
 build=${1:-build}
 res="$build/examples/res"
 [ -x "$res" ] || { echo "fres.sh: $res not built" >&2; exit 1; }
@@ -70,13 +71,17 @@ run_peer() {
   pmem=$(peak_mb "$work/time")
 }
 
+peers_header
 for input in "$work"/*.txt; do
   name=$(basename "$input" .txt)
+  wanted=""
+  for a in $threads; do peers_selected "fres-$name-t$a/fres" && wanted="$wanted $a"; done
+  [ -n "$wanted" ] || continue
   declare -A etime emem etotal
   run_peer "$input"
   ptime1=$ptime
   n=0
-  for a in $threads; do
+  for a in $wanted; do
     /usr/bin/time -f "peak_kb %M" -o "$work/time" "$res" --algorithm 4 --threads "$a" --stats "$input" > "$work/out"
     etime[$a]=$(awk '/^# time:/ {print $3}' "$work/out")
     emem[$a]=$(peak_mb "$work/time")
@@ -87,12 +92,11 @@ for input in "$work"/*.txt; do
   done
   [ "$n" -ge 3 ] || run_peer "$input"
   ptime=$(awk -v a="$ptime1" -v b="$ptime" 'BEGIN { printf "%.4f", (a + b) / 2 }')
-  for a in $threads; do
+  for a in $wanted; do
     if [ "${etotal[$a]}" != "$ptotal" ]; then
       echo "fres.sh: $name: Betti totals differ (engine $a: ${etotal[$a]}, fres: $ptotal)" >&2
     fi
-    awk -v c="fres-$name-t$a/fres" -v et="${etime[$a]}" -v pt="$ptime" -v em="${emem[$a]}" -v pm="$pmem" \
-      'BEGIN { printf "%-28s %8.4f %8.4f %8.1f %8.1f %8.2f %8.2f\n", c, et, pt, em, pm, (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
+    peers_row "fres-$name-t$a/fres" "${etime[$a]}" "$ptime" "${emem[$a]}" "$pmem"
   done
   unset etime emem etotal
 done

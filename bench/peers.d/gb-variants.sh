@@ -7,13 +7,15 @@
 #
 #   bench/peers.d/gb-variants.sh [BUILD_DIR]      (default build)
 #
-# One line per case: case, engine and Singular wall time of the whole
-# process, both peak resident sizes, time and memory ratio engine/Singular
-# (median of three alternate runs).  Basis sizes (and vdim) must agree.
+# One line per case in the columns of common.inc: engine and Singular wall
+# time of the whole process, both peak resident sizes, the ratios
+# engine/Singular (median of three alternate runs).  Basis sizes (and vdim)
+# must agree.  PEERS_ONLY=REGEX picks cases.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+. bench/peers.d/common.inc
 build=${1:-build}
 host="$build/examples/gb_variants"
 [ -x "$host" ] || { echo "gb-variants.sh: $host not built" >&2; exit 1; }
@@ -41,7 +43,7 @@ median() { sort -g | sed -n 2p; }
 # Case name, algorithm, system.
 run_case() {
   local name=$1 algorithm=$2 system=$3
-  if [ -n "${PEERS_ONLY:-}" ] && ! [[ $name =~ $PEERS_ONLY ]]; then return 0; fi
+  peers_selected "$name" || return 0
   "$host" --singular "$system" >"$work/in.sing"
   local et=() em=() pt=() pm=() eres pres r
   for run in 1 2 3; do
@@ -61,10 +63,10 @@ run_case() {
   p_t=$(printf '%s\n' "${pt[@]}" | median)
   e_m=$(printf '%s\n' "${em[@]}" | median)
   p_m=$(printf '%s\n' "${pm[@]}" | median)
-  awk -v n="$name" -v et="$e_t" -v pt="$p_t" -v em="$e_m" -v pm="$p_m" 'BEGIN {
-    printf "%-22s engine %7.3f s  Singular %7.3f s  engine %7.1f MB  Singular %7.1f MB  time %5.2fx  memory %5.2fx\n",
-      n, et, pt, em / 1024, pm / 1024, (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
+  peers_row "$name" "$e_t" "$p_t" "$(echo "$e_m / 1024" | bc -l)" "$(echo "$p_m / 1024" | bc -l)"
 }
+
+peers_header
 
 run_case "cyclic-6-h alg1" 1 cyclic-6-h
 run_case "katsura-7-h alg1" 1 katsura-7-h

@@ -9,11 +9,12 @@
 # are of the whole process (/usr/bin/time); the sizes of the bases are
 # checked to agree.  Singular has no Pfaffians, so those cases have no peer.
 #
-# Output, one line per case:
-#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
+# Output: one line per case in the columns of common.inc.  PEERS_ONLY=REGEX
+# picks cases.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+. bench/peers.d/common.inc
 build=${1:-build}
 engine="$build/bench/bench_matrix_utilities"
 [ -x "$engine" ] || { echo "matrix-utils.sh: $engine not built" >&2; exit 1; }
@@ -22,7 +23,9 @@ command -v Singular >/dev/null || { echo "matrix-utils.sh: Singular not installe
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+peers_header
 for n in 30 100; do
+  peers_selected "kbasis-x^$n,y^$n,z^$n" || continue
   cat > "$work/kbase.sing" <<SING
 ring r = 32003,(x,y,z),dp;
 ideal i = x^$n, y^$n, z^$n;
@@ -38,7 +41,5 @@ SING
   grep -q "BM_kbasis/$n " "$work/engine.out" || { echo "kbasis-$n: engine run failed" >&2; exit 1; }
   read -r et em < "$work/engine.t"
   read -r pt pm < "$work/peer.t"
-  awk -v c="kbasis-x^$n,y^$n,z^$n" -v et="$et" -v pt="$pt" -v em="$em" -v pm="$pm" 'BEGIN {
-    printf "%s  %.3f  %.3f  %.1f  %.1f  %.2f  %.2f\n", c, et, pt, em / 1024, pm / 1024,
-      (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
+  peers_row "kbasis-x^$n,y^$n,z^$n" "$et" "$pt" "$(echo "$em / 1024" | bc -l)" "$(echo "$pm / 1024" | bc -l)"
 done

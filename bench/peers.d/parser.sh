@@ -10,12 +10,13 @@
 # Singular reads with execute(read(f)).  Singular's start-up (an empty
 # script) is measured too and reported as its own case.
 #
-# Output, one line per case (median of three runs, whole processes):
-#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
-# and the engine's in-process parse rate in MB/s on a comment line.
+# Output: one line per case in the columns of common.inc (median of three
+# runs, whole processes), and the engine's in-process parse rate in MB/s on
+# a comment line.  PEERS_ONLY=REGEX picks cases.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/peers.d/common.inc"
 build=${1:-build}
 case $build in /*) ;; *) build=$root/$build ;; esac
 polylist=$build/examples/polylist
@@ -65,16 +66,16 @@ PY
 
 # run CMD...: prints "seconds megabytes" of the whole process
 run() {
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
-    { cat "$work/err" >&2; exit 1; }
-  read -r s kb <"$work/time"
-  echo "$s $((kb / 1024))"
+  local r
+  r=$(PEERS_OUT="$work/out" PEERS_ERR="$work/err" peers_measure "$@") || exit 1
+  echo "${r% *} $((${r#* } / 1024))"
 }
-median3() { sort -n | sed -n 2p; }
+median3() { peers_median; }
 
 last_peer=0
 report() {  # name engine_cmd -- peer_cmd
   local name=$1; shift
+  peers_selected "$name" || { last_peer=0; return 0; }
   local engine=() peer=()
   while [ "$1" != "--" ]; do engine+=("$1"); shift; done
   shift
@@ -89,13 +90,12 @@ report() {  # name engine_cmd -- peer_cmd
   e=$(printf '%s\n' "${es[@]}" | median3)
   p=$(printf '%s\n' "${ps[@]}" | median3)
   last_peer=$p
-  awk -v n="$name" -v e="$e" -v p="$p" -v em="$em" -v pm="$pm" 'BEGIN {
-    printf "%-22s %8.3f %8.3f %8d %8d %8.3f %8.3f\n", n, e, p, em, pm,
-      (p > 0 ? e / p : 0), (pm > 0 ? em / pm : 0) }'
+  peers_row "$name" "$e" "$p" "$em" "$pm"
 }
 
 size=$(stat -c %s "$work/list.txt")
-echo "# case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio  (file $size bytes)"
+peers_header
+echo "# the polynomial file: $size bytes"
 report parser-list "$polylist" "$work/list.txt" -- Singular -q "$work/read.sing"
 singular_read=$last_peer
 report parser-msolve "$polylist" --msolve "$work/msolve.ms" -- Singular -q "$work/read.sing"

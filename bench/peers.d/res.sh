@@ -17,12 +17,13 @@
 # the engine's algorithms and Singular's commands (res23.sh: "2 3", "nres
 # mres"; algorithms 2 and 3 resolve the basis's minimal generators).
 #
-# Output, one line per comparison:
-#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
+# Output: one line per comparison in the columns of common.inc, named
+# res-INPUT-aALGORITHM/PEER.  PEERS_ONLY=REGEX picks comparisons.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+. bench/peers.d/common.inc
 build=${1:-build}
 algorithms=${RES_ALGORITHMS:-0 1}
 peers=${RES_PEERS:-mres fres}
@@ -65,8 +66,19 @@ singular_script() {
 
 peak_mb() { awk '/^peak_kb/ {printf "%.1f", $2 / 1024}' "$1"; }
 
+# The comparisons of an input that PEERS_ONLY selects.
+selected() {
+  local a peer
+  for a in $algorithms; do
+    for peer in $peers; do peers_selected "res-$1-a$a/$peer" && return 0; done
+  done
+  return 1
+}
+
+peers_header
 for input in "$work"/*.txt; do
   name=$(basename "$input" .txt)
+  selected "$name" || continue
   declare -A etime emem etotal
   for a in $algorithms; do
     /usr/bin/time -f "peak_kb %M" -o "$work/time" "$res" --algorithm "$a" --stats "$input" > "$work/out"
@@ -81,11 +93,11 @@ for input in "$work"/*.txt; do
     ptotal=$(awk '/^# total:/ {print $3}' "$work/sout")
     pmem=$(peak_mb "$work/time")
     for a in $algorithms; do
+      peers_selected "res-$name-a$a/$peer" || continue
       if [ "${etotal[$a]}" != "$ptotal" ]; then
         echo "$me: $name: Betti totals differ (engine $a: ${etotal[$a]}, $peer: $ptotal)" >&2
       fi
-      awk -v c="res-$name-a$a/$peer" -v et="${etime[$a]}" -v pt="$ptime" -v em="${emem[$a]}" -v pm="$pmem" \
-        'BEGIN { printf "%-28s %8.4f %8.4f %8.1f %8.1f %8.2f %8.2f\n", c, et, pt, em, pm, (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
+      peers_row "res-$name-a$a/$peer" "${etime[$a]}" "$ptime" "${emem[$a]}" "$pmem"
     done
   done
   unset etime emem etotal

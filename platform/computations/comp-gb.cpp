@@ -35,54 +35,51 @@ GBComputation *GBComputation::choose_gb(const Matrix *m, bool collect_syz, int n
                                         int numThreads, int max_reduction_count)
 {
   clear_error();
+  const char *where = algorithm == 6   ? "the F4 computation"
+                      : algorithm == 7 ? "the newer F4 computation"
+                                       : "the Groebner basis computation";
   GBComputation *result = nullptr;
-  switch (algorithm)
+  try
     {
-      case 0:
-        result = gbA::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
-                             use_max_degree, max_degree, max_reduction_count);
-        break;
-      case 1:
-        result = GB_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
-                                 use_max_degree, max_degree);
-        break;
-      case 2:
-        result = GBinhom_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
-                                      use_max_degree, max_degree);
-        break;
-      case 3:
-        result = binomialGB_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
-                                         use_max_degree, max_degree);
-        break;
-      case 6:
-        try
-          {
+      switch (algorithm)
+        {
+          case 0:
+            result = gbA::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
+                                 use_max_degree, max_degree, max_reduction_count);
+            break;
+          case 1:
+            result = GB_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
+                                     use_max_degree, max_degree);
+            break;
+          case 2:
+            result = GBinhom_comp::create(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
+                                          use_max_degree, max_degree);
+            break;
+          case 3:
+            result = binomialGB_comp::create(m, collect_syz, n_rows_to_keep, gb_weights,
+                                             strategy, use_max_degree, max_degree);
+            break;
+          case 6:
             result = createF4GB(m, collect_syz, n_rows_to_keep, gb_weights, strategy,
                                 use_max_degree, max_degree, numThreads);
-          }
-        catch (const exc::engine_error &e)
-          {
-            ERROR("%s", e.what());
+            break;
+          case 7:
+            {
+              std::vector<int> weights;
+              if (gb_weights != nullptr)
+                weights.assign(gb_weights->array, gb_weights->array + gb_weights->len);
+              result = createGBF4Interface(m, weights, strategy, numThreads);
+              break;
+            }
+          default:
+            ERROR("unknown or unavailable Groebner basis algorithm %d", algorithm);
             return nullptr;
-          }
-        break;
-      case 7:
-        try
-          {
-            std::vector<int> weights;
-            if (gb_weights != nullptr)
-              weights.assign(gb_weights->array, gb_weights->array + gb_weights->len);
-            result = createGBF4Interface(m, weights, strategy, numThreads);
-          }
-        catch (const std::exception &e)
-          {
-            ERROR("%s", e.what());
-            return nullptr;
-          }
-        break;
-      default:
-        ERROR("unknown or unavailable Groebner basis algorithm %d", algorithm);
-        return nullptr;
+        }
+    }
+  catch (...)  // no exception leaves the chooser: the host gets null and the message
+    {
+      ERROR("%s", exc::current_message(where).c_str());
+      return nullptr;
     }
   return result;
 }

@@ -7,6 +7,7 @@
 #include "imonorder.hpp"
 #include "monomials/ExponentList.hpp"
 #include "monomials/monordering.hpp"
+#include "platform/rings/exp-scratch.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
 #include "platform/rings/polyring.hpp"
@@ -35,27 +36,6 @@ uint32_t guard_of_kind(int kind)
     }
 }
 
-// An exponent vector on the stack for the common sizes.
-class ExpScratch
-{
-  int mSmall[64];
-  std::vector<int> mBig;
-  int *mData;
-
- public:
-  explicit ExpScratch(int n)
-  {
-    if (n <= 64)
-      mData = mSmall;
-    else
-      {
-        mBig.resize(static_cast<size_t>(n));
-        mData = mBig.data();
-      }
-  }
-  int *data() { return mData; }
-  int &operator[](int i) { return mData[i]; }
-};
 
 int checked_mul(int a, int b)
 {

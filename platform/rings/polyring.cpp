@@ -13,6 +13,7 @@
 #include "monomials/ExponentList.hpp"
 #include "monomials/monordering.hpp"
 #include "platform/rings/ZZ.hpp"
+#include "platform/rings/exp-scratch.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
 #include "platform/rings/geobucket.hpp"
@@ -20,28 +21,6 @@
 #include "platform/rings/sum-collector.hpp"
 
 namespace {
-
-// Exponent vectors on the stack for the common sizes.
-class Exps
-{
-  int mSmall[64];
-  std::vector<int> mBig;
-  int *mData;
-
- public:
-  explicit Exps(int n)
-  {
-    if (n <= 64)
-      mData = mSmall;
-    else
-      {
-        mBig.resize(static_cast<size_t>(n));
-        mData = mBig.data();
-      }
-  }
-  int *data() { return mData; }
-  int &operator[](int i) { return mData[i]; }
-};
 
 class PolySumCollector : public SumCollector
 {
@@ -365,7 +344,7 @@ ring_elem PolyRing::var(int v) const
       ERROR("index of ring variable out of bounds");
       return ZERO_POLY();
     }
-  Exps e(mNumVars);
+  ExpScratch e(mNumVars);
   for (int i = 0; i < mNumVars; i++) e[i] = 0;
   e[v] = 1;
   Nterm *t = new_term();
@@ -524,7 +503,7 @@ bool PolyRing::is_unit(const ring_elem f) const
   if (!K_->is_unit(t->coeff)) return false;
   if (M_->is_one(t->monom)) return true;
   if (M_->n_invertible_vars() == 0) return false;
-  Exps e(mNumVars);
+  ExpScratch e(mNumVars);
   M_->to_expvector(t->monom, e.data());
   for (int v = 0; v < mNumVars; v++)
     if (e[v] != 0 && !M_->is_laurent_variable(v)) return false;
@@ -640,7 +619,7 @@ int PolyRing::index_of_var(const ring_elem a) const
   const Nterm *t = a.get_poly();
   if (t == nullptr || t->next != nullptr) return -1;
   if (!K_->is_equal(t->coeff, K_->from_long(1))) return -1;
-  Exps e(mNumVars + 1);
+  ExpScratch e(mNumVars + 1);
   M_->to_expvector(t->monom, e.data());
   int result = -1;
   for (int v = 0; v < mNumVars; v++)
@@ -655,7 +634,7 @@ int PolyRing::index_of_var(const ring_elem a) const
 Xq_arrayint PolyRing::support(const ring_elem a) const
 {
   std::vector<bool> used(static_cast<size_t>(mNumVars), false);
-  Exps e(mNumVars + 1);
+  ExpScratch e(mNumVars + 1);
   for (const Nterm *t = a.get_poly(); t != nullptr; t = t->next)
     {
       M_->to_expvector(t->monom, e.data());
@@ -672,7 +651,7 @@ Xq_arrayint PolyRing::support(const ring_elem a) const
 
 void PolyRing::monomial_divisor(const ring_elem a, int *exp) const
 {
-  Exps e(mNumVars + 1);
+  ExpScratch e(mNumVars + 1);
   for (const Nterm *t = a.get_poly(); t != nullptr; t = t->next)
     {
       M_->to_expvector(t->monom, e.data());
@@ -683,7 +662,7 @@ void PolyRing::monomial_divisor(const ring_elem a, int *exp) const
 ring_elem PolyRing::diff(ring_elem a, ring_elem b, int use_coeff) const
 {
   poly_geobucket H(this);
-  Exps ea(mNumVars + 1), eb(mNumVars + 1), er(mNumVars + 1);
+  ExpScratch ea(mNumVars + 1), eb(mNumVars + 1), er(mNumVars + 1);
   mpz_t c, f;
   mpz_init(c);
   mpz_init(f);
@@ -748,7 +727,7 @@ void PolyRing::degree_of_var(int n, const ring_elem a, int &lo, int &hi) const
       ERROR("index of ring variable out of bounds");
       return;
     }
-  Exps e(mNumVars + 1);
+  ExpScratch e(mNumVars + 1);
   M_->to_expvector(t->monom, e.data());
   lo = hi = e[n];
   for (t = t->next; t != nullptr; t = t->next)
@@ -767,7 +746,7 @@ ring_elem PolyRing::divide_by_var(int n, int d, const ring_elem a) const
       ERROR("index of ring variable out of bounds");
       return ZERO_POLY();
     }
-  Exps e(mNumVars + 1);
+  ExpScratch e(mNumVars + 1);
   Nterm head;
   Nterm *tail = &head;
   for (const Nterm *t = a.get_poly(); t != nullptr; t = t->next)
@@ -787,7 +766,7 @@ ring_elem PolyRing::divide_by_var(int n, int d, const ring_elem a) const
 
 ring_elem PolyRing::divide_by_expvector(const int *exp, const ring_elem a) const
 {
-  Exps e(mNumVars + 1);
+  ExpScratch e(mNumVars + 1);
   Nterm *result = nullptr;
   for (const Nterm *t = a.get_poly(); t != nullptr; t = t->next)
     {
@@ -826,7 +805,7 @@ ring_elem PolyRing::homogenize(const ring_elem f, int v, int d, const std::vecto
       ERROR("homogenization: improper ring variable");
       return ZERO_POLY();
     }
-  Exps e(mNumVars + 1);
+  ExpScratch e(mNumVars + 1);
   Nterm *result = nullptr;
   int n = std::min(mNumVars, static_cast<int>(wts.size()));
   for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
@@ -1175,7 +1154,7 @@ const_monomial PolyRing::lead_flat_monomial(const ring_elem f) const
 void PolyRing::lead_logical_exponents(int nvars0, const ring_elem f, exponents_t result) const
 {
   const Nterm *t = f.get_poly();
-  Exps e(mNumVars + 1);
+  ExpScratch e(mNumVars + 1);
   if (t == nullptr)
     for (int v = 0; v < mNumVars; v++) e[v] = 0;
   else
@@ -1201,7 +1180,7 @@ ring_elem PolyRing::rest(const ring_elem f) const
 
 ring_elem PolyRing::fromSmallIntegerCoefficients(const std::vector<long> &c, int v) const
 {
-  Exps e(mNumVars + 1);
+  ExpScratch e(mNumVars + 1);
   for (int i = 0; i < mNumVars; i++) e[i] = 0;
   Nterm *result = nullptr;
   for (size_t i = 0; i < c.size(); i++)
@@ -1286,7 +1265,7 @@ vec PolyRing::vec_top_coefficient(const vec v, int &x, int &e) const
   x = mNumVars;
   e = 0;
   if (v == nullptr) return nullptr;
-  Exps ex(mNumVars + 1);
+  ExpScratch ex(mNumVars + 1);
   for (vec w = v; w != nullptr; w = w->next)
     for (const Nterm *t = w->coeff.get_poly(); t != nullptr; t = t->next)
       {

@@ -429,7 +429,7 @@ XGCD field_xgcd(const Ring *K, ring_elem f, ring_elem g)
 template <typename Body>
 const RingElement *guarded(Body body)
 {
-  return boundary::guarded(static_cast<const RingElement *>(nullptr), "gcd: unexpected failure",
+  return boundary::guarded(static_cast<const RingElement *>(nullptr), "a gcd computation",
                            body);
 }
 

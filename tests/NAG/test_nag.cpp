@@ -20,6 +20,7 @@
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/real-rings.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/exports.hpp"
 #include "support/polys.hpp"
 
@@ -50,7 +51,7 @@ std::string text(const Program *P)
   return o.to_std_string();
 }
 
-class NAGTest : public testing::Test
+class NAGTest : public xqtest::CollectedTest
 {
  protected:
   void SetUp() override
@@ -235,6 +236,37 @@ TEST_F(NAGTest, JacobiansAndConcatenation)
   EXPECT_EQ(message(), "1-row slp expected");
 }
 
+// The Horner program of x^d - 1 - t is a chain of d products; making it and
+// its Jacobian takes no machine stack in proportion to d.  At x = -1 (d
+// even) every value is an exact integer: f = -t, df/dx = -d, df/dt = -1.
+TEST_F(NAGTest, HighDegreeProgramsAndJacobians)
+{
+  const PolyRing *R = ring({"x", "t"});
+  for (int d : {100000, 1000000})
+    {
+      SCOPED_TRACE(d);
+      std::string f = "x^" + std::to_string(d) + " - 1 - t";
+      Program *P = Program::make(R, xqtest::poly(R, f.c_str()));
+      ASSERT_NE(P, nullptr) << message();
+      Program *V = nullptr, *E = nullptr;
+      Program *J = P->jacobian(false, V, false, E);  // before an evaluation converts P
+      ASSERT_NE(J, nullptr) << message();
+      EXPECT_EQ(eval(P, {-1, 0.5})[0].re, -0.5);
+      // Linear in d: the derivative of each product is a product and a sum.
+      EXPECT_LT(J->programArray()->len, 12 * d);
+      std::vector<complex> dJ = eval(J, {-1, 0.5});
+      EXPECT_EQ(dJ[0].re, -d);
+      EXPECT_EQ(dJ[1].re, -1);
+
+      PathTracker *T = PathTracker::make(xqtest::matrix(R, f.c_str()));
+      ASSERT_NE(T, nullptr) << message();
+      complex xt[2] = {{-1, 0}, {0.5, 0}}, out[2];
+      ASSERT_TRUE(T->evaluate_slpHxt(1, xt, out)) << message();
+      EXPECT_EQ(out[0].re, -d);  // H_x
+      EXPECT_EQ(out[1].re, -1);  // H_t
+    }
+}
+
 TEST_F(NAGTest, ProgramsFromHostArrays)
 {
   Program *P = Program::make(constants({5}), ints({1, 1, 1, 1, 3, 0, 1, 0, 2}));
@@ -253,7 +285,7 @@ TEST_F(NAGTest, ProgramsFromHostArrays)
     Xq_arrayint program;
     const char *msg;
   };
-  std::vector<Bad> bad = {
+  gc_vector<Bad> bad = {  // the arrays are collected
       {"too short", {}, ints({0, 1}), "invalid SLP"},
       {"constant count", {1, 2}, ints({1, 1, 1, 1, 3, 0, 1, 0, 2}),
        "different number of constants expected"},

@@ -12,6 +12,7 @@
 #include "platform/text/buffer.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "support/collected-fixture.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ Word word(const std::vector<int> &letters)
   return Word(letters.data(), letters.data() + letters.size());
 }
 
-class FreeMonoidTest : public ::testing::Test
+class FreeMonoidTest : public xqtest::CollectedTest
 {
  protected:
   const FreeMonoid *plain = make({});

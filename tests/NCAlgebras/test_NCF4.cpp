@@ -272,3 +272,86 @@ TEST(NCF4, ParallelBuildGivesTheSameBases)
       EXPECT_EQ(run(K, c, false), xqtest::sorted(c.expected)) << K << " " << c.input[0];
   EXPECT_EQ(run("ZZ/101", kBraid, true), xqtest::braidLeadWords());
 }
+
+TEST(NCF4, InhomogeneousBasesAreReducedAsByOverlaps)
+{
+  // ac + b^2 - 3ca must lose b^2 to b^2 - 2ca, found after it; the matrix of
+  // a degree reduces only against what is known by then
+  NCCase c{{"a", "b", "c"}, {"a*b - b*a - c^2", "b*c - c*b - a^2 + 2*c", "a*c - 3*c*a + b^2"}, 6,
+           {"a^2-bc+cb-2c", "ab-ba-c^2", "ac-ca", "b^2-2ca", "bc^2", "bca-cba", "bcb+2bc-2cb",
+            "c^2a+bc-cb", "c^2b", "c^3", "cbc"}};
+  for (const char *K : {"QQ", "ZZ/32003"})
+    {
+      EXPECT_EQ(xqtest::ncgbOverlaps(K, c, 0), xqtest::sorted(c.expected)) << K;
+      for (int threads : {1, 4})
+        EXPECT_EQ(xqtest::ncf4Basis(K, c, threads), xqtest::sorted(c.expected))
+            << K << " threads " << threads;
+    }
+}
+
+TEST(NCF4, RandomInhomogeneousBasesEqualTheOverlapAlgorithms)
+{
+  std::vector<NCCase> cases = xqtest::randomInhomogeneousCases(7, 40, 6);
+  for (const NCCase &c : xqtest::randomInhomogeneousCases(11, 30, 8)) cases.push_back(c);
+  for (const NCCase &c : cases)
+    {
+      const XqFreeAlgebra *A = xqtest::make_free_algebra("ZZ/101", c.names);
+      NCGroebner G(A->freeAlgebra(), parse(A, c.input), c.degree, 0);
+      G.compute(c.degree);
+      std::string where = c.input[0] + "; " + c.input[1];
+      EXPECT_TRUE(xqtest::tailsReduced(A, G.currentValue())) << where;
+      for (int threads : {1, 3})
+        {
+          NCF4 F(A->freeAlgebra(), parse(A, c.input), c.degree, 0, threads);
+          F.compute(c.degree);
+          EXPECT_TRUE(xqtest::tailsReduced(A, F.currentValue())) << where << " threads " << threads;
+          EXPECT_EQ(xqtest::texts(A, F.currentValue()), xqtest::texts(A, G.currentValue()))
+              << where << " threads " << threads;
+        }
+    }
+}
+
+TEST(NCF4, RetiredLeadingWordsDropNoOverlap)
+{
+  // Here a leading word is retired (a newer one lies inside it) after it
+  // made a pending overlap look unnecessary; counted still, that overlap
+  // was dropped and x y^4 x y + ... of degree 7 was missing.
+  NCCase c{{"x", "y", "z"}, {"x*z - z*x + y", "x*y*x - y*x*y + z*z", "y*z*y - z*y*z + x"}, 7, {}};
+  std::vector<std::string> overlaps = xqtest::ncgbOverlaps("ZZ/101", c, 0);
+  ASSERT_EQ(overlaps.size(), 20u);
+  for (int threads : {1, 2})
+    EXPECT_EQ(xqtest::ncf4Basis("ZZ/101", c, threads), overlaps) << threads;
+}
+
+TEST(NCF4, InterruptsDuringTheReductionOfTailsResumeToTheSameBasis)
+{
+  // Stopped at every k-th poll of every call, the tail reduction at the end
+  // (a poll before each element it changes) goes on where it stopped.
+  NCCase c{{"x", "y", "z"}, {"x*z - z*x + y", "x*y*x - y*x*y + z*z", "y*z*y - z*y*z + x"}, 7, {}};
+  std::vector<std::string> whole = xqtest::ncgbOverlaps("ZZ/101", c, 0);
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("ZZ/101", c.names);
+  for (bool f4 : {false, true})
+    for (long k : {2L, 3L, 5L})
+      {
+        NCF4 F(A->freeAlgebra(), parse(A, c.input), c.degree, 0, 2);
+        NCGroebner G(A->freeAlgebra(), parse(A, c.input), c.degree, 0);
+        int stops = 0;
+        for (;;)
+          {
+            host::clear_interrupt();
+            host::raise_interrupt_after(k);
+            if (f4)
+              F.compute(c.degree);
+            else
+              G.compute(c.degree);
+            bool stopped = system_interrupted();
+            host::clear_interrupt();
+            if (!stopped) break;
+            ASSERT_LT(++stops, 100000);
+          }
+        host::raise_interrupt_after(0);
+        EXPECT_GT(stops, 0);
+        EXPECT_EQ(xqtest::texts(A, f4 ? F.currentValue() : G.currentValue()), whole)
+            << (f4 ? "F4" : "overlaps") << " k " << k;
+      }
+}

@@ -10,12 +10,13 @@
 #include "NCAlgebras/NCReduction.hpp"
 #include "XqFreeAlgebra.hpp"
 #include "platform/text/buffer.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
 
 namespace {
 
-class NCGroebnerTest : public ::testing::Test
+class NCGroebnerTest : public xqtest::CollectedTest
 {
  protected:
   const XqFreeAlgebra *A = xqtest::make_free_algebra("QQ", {"x", "y", "z"});

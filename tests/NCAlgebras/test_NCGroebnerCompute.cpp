@@ -165,3 +165,22 @@ TEST(NCGroebnerCompute, NonFieldsAreRefused)
   NCGroebner G(A->freeAlgebra(), input, 10, 0);
   EXPECT_THROW(G.compute(5), exc::engine_error);
 }
+
+TEST(NCGroebnerCompute, InhomogeneousBasesAreReduced)
+{
+  // x^3 + 49xy^2 + 25x^2 is found before xy - yx: its tail word xy^2
+  // contains the later leading word xy without being it, which the
+  // reduction of the earlier elements at the new leading word misses
+  NCCase c{{"x", "y"}, {"6*x*x*y + 3*x", "6*y*y*y + 3 + 7*y*x + 2*x"}, 7, {}};
+  const XqFreeAlgebra *A = xqtest::make_free_algebra("ZZ/101", c.names);
+  ConstPolyList input;
+  for (const std::string &s : c.input)
+    input.push_back(XqFreeAlgebraOrQuotient::poly(xqtest::poly(A, s)));
+  NCGroebner G(A->freeAlgebra(), input, c.degree, 0);
+  G.compute(c.degree);
+  EXPECT_TRUE(xqtest::tailsReduced(A, G.currentValue())) << xqtest::texts(A, G.currentValue())[0];
+  // and every relation reduces to zero by it
+  NCGroebner R(A->freeAlgebra(), G.currentValue(), c.degree, 0);
+  R.initReductionOnly();
+  for (const Poly *f : input) EXPECT_TRUE(R.twoSidedReduction(f)->isZero());
+}

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string read_file(const std::string &path)
   return s.str();
 }
 
-GbRun run_gb(const std::string &input)
+GbRun run_gb(const std::string &input, const std::string &options = "")
 {
   char dir[] = "/tmp/xq-gb-XXXXXX";
   if (mkdtemp(dir) == nullptr) return {};
@@ -37,8 +38,8 @@ GbRun run_gb(const std::string &input)
     std::ofstream f(d + "/in.txt", std::ios::binary);
     f << input;
   }
-  std::string cmd = std::string(XQ_GB_EXAMPLE) + " " + d + "/in.txt >" + d + "/out.txt 2>" + d +
-                    "/err.txt";
+  std::string cmd = std::string(XQ_GB_EXAMPLE) + " " + options + " " + d + "/in.txt >" + d +
+                    "/out.txt 2>" + d + "/err.txt";
   int w = std::system(cmd.c_str());
   GbRun r;
   r.exited = WIFEXITED(w);
@@ -78,7 +79,13 @@ TEST(GbInput, BadInputIsRefusedWithAMessage)
       {"composite characteristic", "100\nx\nlex\nx\n", "the characteristic must be 0 or a prime"},
       {"characteristic above 2^64", "18446744073709551629\nx\nlex\nx\n",
        "the characteristic must be 0 or a prime"},
-      {"zero denominator", head + "x/0", "unexpected character '/'"},
+      {"zero denominator", head + "x/0",
+       "unexpected character '/' after \"x\": only a number divides, by a nonzero number"},
+      {"a variable as denominator", head + "1/x", "expected a number after '/': only a number"},
+      {"a number before a variable", head + "2x + y",
+       "expected an operator such as '*' between \"2\" and \"x\" at column 2"},
+      {"a group before a variable", head + "(x + y)y",
+       "expected an operator such as '*' between \"(x + y)\" and \"y\" at column 8"},
       {"division by zero", head + "1/0*x", "division by zero at column 1"},
       {"denominator zero mod p", head + "1/202*x", "the denominator is zero in this characteristic"},
       {"exponent beyond 32 bits", head + "x^99999999999", "exponent too large"},
@@ -121,4 +128,141 @@ TEST(GbInput, LargeCharacteristicsDeepNestingAndLongLines)
   ASSERT_TRUE(wide.exited);
   EXPECT_EQ(wide.status, 0) << wide.err;
   EXPECT_EQ(wide.out, "x^2*y + 8891*y\n");
+}
+
+namespace {
+
+const char *lex3 =
+    "32003\nx y z\nlex\nx^2 + y*z - 1\nx*y - z^2\n3*x^2*y - 1/2*z + (x+y)^2\n";
+const char *lex3_basis =
+    "z^11 + 32002*z^10 + 21335*z^9 + 11261*z^8 + 3556*z^7 + 29632*z^6 + 29188*z^5 + "
+    "21928*z^4 + 13631*z^3 + 5630*z^2 + 11853*z + 20150\n"
+    "y + 12082*z^10 + 17128*z^9 + 25104*z^8 + 26468*z^7 + 12550*z^6 + 19709*z^5 + 765*z^4 + "
+    "12238*z^3 + 2524*z^2 + 17846*z + 31395\n"
+    "x + 14832*z^10 + 9689*z^9 + 4585*z^8 + 19600*z^7 + 25854*z^6 + 16906*z^5 + 4354*z^4 + "
+    "24696*z^3 + 31342*z^2 + 31773*z + 8600\n";
+
+// The lines of text that start with prefix.
+std::string lines_with(const std::string &text, const std::string &prefix)
+{
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.compare(0, prefix.size(), prefix) == 0) out += line + "\n";
+  return out;
+}
+
+}  // namespace
+
+// Every algorithm that computes a basis prints the reduced one, monic and
+// sorted (algorithm 1 used to print its 60 elements as they came).
+TEST(GbProgram, EveryAlgorithmPrintsTheReducedBasis)
+{
+  for (const char *algorithm : {"0", "1", "2"})
+    {
+      GbRun r = run_gb(lex3, std::string("--algorithm ") + algorithm);
+      ASSERT_TRUE(r.exited);
+      EXPECT_EQ(r.status, 0) << algorithm << ": " << r.err;
+      EXPECT_EQ(r.out, lex3_basis) << algorithm;
+    }
+  // A binomial ideal by the toric computation, reduced as well.
+  const char *binomials = "101\nx y z\ngrevlex\nx^2 - y*z\nx*y - z^2\nx*z - y^2\n";
+  GbRun toric = run_gb(binomials, "--algorithm 3");
+  GbRun plain = run_gb(binomials);
+  EXPECT_EQ(toric.status, 0) << toric.err;
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(toric.out, plain.out);
+}
+
+TEST(GbProgram, FailuresAreReportedWithTheirMessage)
+{
+  struct Case
+  {
+    const char *options;
+    std::string input;
+    const char *message;
+  };
+  const std::string qq = "0\nx y\ngrevlex\nx^2 - y^2\nx*y\n";
+  const Case cases[] = {
+      // a computation that fails after it is made
+      {"--algorithm 3", lex3, "gb: expected binomials (the toric algorithm 3 takes binomials"},
+      {"--algorithm 6", qq,
+       "expected coefficient ring to be a finite field for `Algorithm => LinearAlgebra` groebner "
+       "basis (F4 needs a prime field ZZ/p here"},
+      {"--algorithm 6", lex3,
+       "gb: expected homogeneous input for `Algorithm => LinearAlgebra` groebner basis (algorithm "
+       "6 takes homogeneous input only"},
+      {"--algorithm 7", lex3, "the newer F4 computation does not compute Groebner bases yet"},
+      {"--algorithm 5", lex3, "unknown or unavailable Groebner basis algorithm 5"},
+  };
+  for (const Case &c : cases)
+    {
+      GbRun r = run_gb(c.input, c.options);
+      ASSERT_TRUE(r.exited) << c.options;
+      EXPECT_EQ(r.status, 1) << c.options;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << ": " << r.err;
+      // standard output carries results only (algorithm 7 printed its hash table there)
+      EXPECT_EQ(r.out, "") << c.options;
+    }
+}
+
+// --trace sets the engine's trace level: the progress letters go to
+// standard error and standard output stays byte for byte the same.
+TEST(GbProgram, TraceGoesToStandardError)
+{
+  for (const char *algorithm : {"0", "1", "2", "6"})
+    {
+      std::string input = std::string(algorithm) == "6"
+                              ? "101\nx y z\ngrevlex\nx^2 - y*z\nx*y - z^2\ny^3 - x*z^2\n"
+                              : lex3;
+      GbRun quiet = run_gb(input, std::string("--algorithm ") + algorithm);
+      GbRun traced = run_gb(input, std::string("--trace 4 --algorithm ") + algorithm);
+      EXPECT_EQ(quiet.status, 0) << algorithm << ": " << quiet.err;
+      EXPECT_EQ(traced.status, 0) << algorithm << ": " << traced.err;
+      EXPECT_EQ(traced.out, quiet.out) << algorithm;
+      EXPECT_EQ(quiet.err, "") << algorithm;
+      EXPECT_NE(traced.err, "") << algorithm;
+    }
+  GbRun one = run_gb(lex3, "--trace 3 --algorithm 2");
+  EXPECT_NE(one.err.find("m"), std::string::npos) << one.err;
+  GbRun stats = run_gb(lex3, "--trace 4 --algorithm 1");
+  EXPECT_NE(stats.err.find("Number of gb elements       = "), std::string::npos) << stats.err;
+}
+
+// --stats: the basis size, the counts of the computation, the time.
+TEST(GbProgram, StatisticsNameTheCounts)
+{
+  struct Case
+  {
+    const char *algorithm;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"0", {"# basis size", "# pairs reduced", "# reduction steps", "# largest degree"}},
+      {"1",
+       {"# basis size", "# pairs considered", "# pairs reduced", "# reductions to zero",
+        "# largest degree"}},
+      {"2",
+       {"# basis size", "# pairs considered", "# pairs reduced", "# reductions to zero",
+        "# largest degree"}},
+      {"6", {"# basis size", "# pairs reduced", "# reductions to zero", "# matrices",
+             "# last matrix rows", "# last matrix columns"}},
+  };
+  const std::string homogeneous = "101\nx y z\ngrevlex\nx^2 - y*z\nx*y - z^2\ny^3 - x*z^2\n";
+  for (const Case &c : cases)
+    {
+      std::string input = std::string(c.algorithm) == "6" ? homogeneous : lex3;
+      GbRun plain = run_gb(input, std::string("--algorithm ") + c.algorithm);
+      GbRun r = run_gb(input, std::string("--stats --algorithm ") + c.algorithm);
+      ASSERT_EQ(r.status, 0) << c.algorithm << ": " << r.err;
+      // the basis first, unchanged; then comment lines only
+      ASSERT_EQ(r.out.compare(0, plain.out.size(), plain.out), 0) << r.out;
+      std::string comments = r.out.substr(plain.out.size());
+      EXPECT_EQ(lines_with(comments, "# "), comments) << c.algorithm;
+      for (const std::string &name : c.names)
+        EXPECT_NE(comments.find(name + ": "), std::string::npos) << c.algorithm << ": " << comments;
+      EXPECT_NE(comments.find("# time: "), std::string::npos);
+    }
+  GbRun r = run_gb(lex3, "--stats");
+  EXPECT_NE(r.out.find("# basis size: 3\n"), std::string::npos) << r.out;
 }

@@ -16,13 +16,14 @@
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 
 using namespace xqtest;
 
 namespace {
 
-class SchreyerOrderTest : public ::testing::Test
+class SchreyerOrderTest : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y", "z"});

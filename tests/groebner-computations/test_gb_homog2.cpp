@@ -102,9 +102,17 @@ TEST(ChooseGb, AlgorithmTable)
 TEST(ChooseGb, RefusalsOfTheVariants)
 {
   const PolyRing *Z = gbtest::ring("ZZ", {"x", "y"});
-  EXPECT_EQ(make_gb(xqtest::matrix(Z, "x"), -1, 2), nullptr);
-  EXPECT_STREQ(error_message(), "expected polynomial ring over a field");
-  clear_error();
+  // Over the integers only the default computation is right: (2x, 3x)
+  // contains x, which the lead-term reductions of a field never find.
+  for (int a : {1, 2})
+    {
+      EXPECT_EQ(make_gb(xqtest::matrix(Z, "x"), -1, a), nullptr) << a;
+      EXPECT_STREQ(error_message(), "expected polynomial ring over a field");
+      clear_error();
+    }
+  GBComputation *Z0 = run(xqtest::matrix(Z, "2*x, 3*x"), 0);
+  EXPECT_EQ(columns(Z0->get_gb()), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(run(xqtest::matrix(Z, "2*x, 3*y"), 0)->contains(xqtest::matrix(Z, "x")), 0);
   EXPECT_EQ(make_gb(xqtest::matrix(xqtest::coefficient_ring("QQ"), "1"), -1, 1), nullptr);
   EXPECT_STREQ(error_message(), "ring is not a polynomial ring");
   clear_error();
@@ -200,6 +208,40 @@ TEST(GbHomog2, InhomogeneousInputGivesAGroebnerBasis)
               EXPECT_EQ(columns(run(gb, 0, 0, 0)->get_gb()), columns(reduced)) << strategy;
             }
         }
+    }
+}
+
+// An elimination order on inhomogeneous input over QQ: the reductions keep
+// the degrees of the pairs, so both variants end (as they do over ZZ/p)
+// with the basis of the default computation, reduced by it.
+TEST(GbVariants, LexOverQQEnds)
+{
+  for (const char *K : {"QQ", "ZZ/32003"})
+    {
+      const PolyRing *R = gbtest::ring(K, {"x", "y", "z"}, "lex");
+      const Matrix *m =
+          xqtest::matrix(R, "x^2 + y*z - 1, x*y - z^2, 3*x^2*y - 1/2*z + (x+y)^2");
+      GBComputation *A = run(m, 0, 0, 0);
+      std::vector<std::string> want = columns(A->get_gb());
+      ASSERT_EQ(want.size(), 3u) << K;
+      for (int algorithm : {1, 2})
+        for (int strategy : {0, 1})
+          {
+            GBComputation *B = run(m, algorithm, strategy, 0);
+            ASSERT_NE(B, nullptr);
+            EXPECT_EQ(B->status(), StatusDone) << K << " " << algorithm;
+            const Matrix *gb = B->get_gb();
+            EXPECT_EQ(B->contains(m), -1) << K << " " << algorithm;
+            EXPECT_EQ(A->contains(gb), -1) << K << " " << algorithm;
+            EXPECT_EQ(columns(run(gb, 0, 0, 0)->get_gb()), want) << K << " " << algorithm;
+            // Every pair or column reduced either made an element or reduced to zero.
+            if (auto *H = dynamic_cast<GB_comp *>(B))
+              {
+                EXPECT_EQ(H->n_pairs_computed(), H->n_basis() + H->n_zero_reductions());
+                EXPECT_GE(H->n_pairs_made(), H->n_pairs_computed() + H->n_gcd_pairs_removed());
+                EXPECT_GE(H->top_degree(), 2);
+              }
+          }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
 #include "platform/host/host.hpp"
+#include "support/collected-fixture.hpp"
 
 using gbsupport::columns;
 using gbsupport::lead_terms;
@@ -88,7 +89,7 @@ std::vector<std::string> sorted(std::vector<std::string> v)
   return v;
 }
 
-class BinomialRing : public ::testing::Test
+class BinomialRing : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = ring(3);

@@ -127,7 +127,7 @@ TEST(GBWalk, RefusedInput)
   };
   const PolyRing *Z = xqtest::make_poly_ring("ZZ", letters(3), "lex");
   const PolyRing *Loc = xqtest::make_poly_ring("ZZ/32003", letters(3), "weights{-1,-1,-1},grevlex");
-  std::vector<Case> cases = {
+  gc_vector<Case> cases = {  // matrices and arrays are collected
       {nullptr, grevlex_rows(n)},
       {xqtest::matrix(Z, "a^2-b"), grevlex_rows(n)},             // not over a field
       {xqtest::matrix(Loc, "a^2-b"), grevlex_rows(n)},           // local order

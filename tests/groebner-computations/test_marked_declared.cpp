@@ -10,6 +10,7 @@
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
 #include "platform/host/host.hpp"
+#include "support/collected-fixture.hpp"
 
 using gbsupport::columns;
 using gbsupport::cyclic;
@@ -18,7 +19,7 @@ using gbsupport::run_gb;
 
 namespace {
 
-class Marked : public ::testing::Test
+class Marked : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = gbtest::ring("QQ", {"x", "y"});

@@ -9,6 +9,7 @@
 #include "groebner-computations/reducedgb-field-local.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
+#include "support/collected-fixture.hpp"
 
 using gbsupport::lead_terms;
 using gbsupport::make_gb;
@@ -75,7 +76,7 @@ TEST(ReducedGbLocal, MembershipIsLocal)
 }
 
 // A basis loaded by hand, to watch the choice of reducers.
-class LocalReducers : public ::testing::Test
+class LocalReducers : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = gbtest::ring("ZZ/32003", {"x", "y"}, kLocal);

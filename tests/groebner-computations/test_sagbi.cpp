@@ -1,18 +1,22 @@
 // Subduction against a subalgebra, and the interreduction holder.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
 #include "groebner-computations/sagbi.hpp"
 #include "interreduce.hpp"
+#include "platform/host/host.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "support/collected-fixture.hpp"
 
 namespace {
 
 // k[x^2, xy, y^2] by the tags t1, t2, t3; J eliminates x and y.
-class Subduction : public ::testing::Test
+class Subduction : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R =
@@ -76,6 +80,52 @@ TEST_F(Subduction, TwoRingForm)
   // phi3 sends everything to zero: f comes back unchanged at once.
   EXPECT_EQ(xqtest::str(sagbi::subduct1(1, R, R, xqtest::matrix(R, "x^2+y"), id, id, zero, J, J)),
             "x2+y");
+  EXPECT_FALSE(error());
+}
+
+// An interrupt ends subduction between steps; subducting the partial result
+// again finishes it, and finished entries come back unchanged.
+TEST_F(Subduction, InterruptStopsAndSubductingAgainResumes)
+{
+  ASSERT_NE(J, nullptr);
+  const Matrix *m = xqtest::matrix(R, "x^3+x*y^2+x^2*y^4+y^2, x^2*y^2+x^3*y, x^3+x^2");
+  const std::string full = "x3+xy2, 0, x3";
+  ComputationStatusCode status = StatusCreated;
+  EXPECT_EQ(xqtest::str(sagbi::subduct(1, m, phi, J, &status)), full);
+  EXPECT_EQ(status, StatusDone);
+  int interrupted = 0;
+  for (long k = 1; k <= 40; k++)
+    {
+      SCOPED_TRACE(k);
+      host::raise_interrupt_after(k);
+      const Matrix *part = sagbi::subduct(1, m, phi, J, &status);
+      host::clear_interrupt();
+      ASSERT_NE(part, nullptr) << take_error_message();
+      if (status == StatusInterrupted) interrupted++;
+      EXPECT_EQ(xqtest::str(sagbi::subduct(1, part, phi, J, &status)), full);
+      EXPECT_EQ(status, StatusDone);
+    }
+  EXPECT_GT(interrupted, 2);
+  EXPECT_FALSE(error());
+}
+
+// A map that sends t1 to -x^2 makes the two-ring form add t1 for ever
+// (f = x^2 + k t1 never repeats and never vanishes); the interrupt ends it,
+// the lead term still in f.
+TEST_F(Subduction, InterruptEndsADivergentTwoRingSubduction)
+{
+  ASSERT_NE(J, nullptr);
+  const RingMap *id = RingMap::make(xqtest::matrix(R, "x, y, t1, t2, t3"));
+  const RingMap *minus = RingMap::make(xqtest::matrix(R, "x, y, -x^2, x*y, y^2"));
+  ComputationStatusCode status = StatusCreated;
+  host::raise_interrupt_after(500);
+  const Matrix *r = sagbi::subduct1(1, R, R, xqtest::matrix(R, "x^2, y"), id, minus, id, J, J,
+                                    &status);
+  host::clear_interrupt();
+  ASSERT_NE(r, nullptr) << take_error_message();
+  EXPECT_EQ(status, StatusInterrupted);
+  std::string text = xqtest::str(r);
+  EXPECT_TRUE(std::regex_match(text, std::regex("x2[+-][0-9]+t1, y"))) << text;
   EXPECT_FALSE(error());
 }
 

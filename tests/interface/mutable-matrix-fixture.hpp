@@ -18,6 +18,7 @@
 #include "platform/text/error.hpp"
 #include "platform/rings/ring.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "support/collected-fixture.hpp"
 
 namespace mmtest {
 
@@ -45,7 +46,7 @@ inline std::vector<int> to_vector(Xq_arrayint_const a)
   return v;
 }
 
-class BoundaryTest : public testing::Test
+class BoundaryTest : public xqtest::CollectedTest
 {
  protected:
   void SetUp() override

@@ -16,6 +16,7 @@
 #include "platform/text/error.hpp"
 #include "platform/services/random.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "support/collected-fixture.hpp"
 
 namespace {
 
@@ -557,7 +558,7 @@ std::vector<RingCase> all_rings()
   };
 }
 
-class EveryRing : public ::testing::TestWithParam<RingCase>
+class EveryRing : public xqtest::Collected<testing::TestWithParam<RingCase>>
 {
  protected:
   const Ring *R = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/exports.hpp"
 #include "support/monideals.hpp"
 #include "support/polys.hpp"
@@ -32,7 +33,7 @@ Xq_arrayint arrayint(const std::vector<int> &v)
 
 std::vector<int> ints(Xq_arrayint_const a) { return std::vector<int>(a->array, a->array + a->len); }
 
-class MonomialIdealBoundary : public ::testing::Test
+class MonomialIdealBoundary : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = make_poly_ring("ZZ/101", {"a", "b", "c"});

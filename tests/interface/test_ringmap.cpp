@@ -15,6 +15,7 @@
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/forwarding-ring.hpp"
 #include "support/polys.hpp"
 
@@ -58,7 +59,7 @@ class Nameless : public xqtest::ForwardingRing<Ring>
   }
 };
 
-class RingMapBoundary : public ::testing::Test
+class RingMapBoundary : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"});

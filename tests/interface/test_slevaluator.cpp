@@ -356,7 +356,7 @@ TEST_F(EvaluatorOver, CreationRefusals)
   short_counts->inputCounts().clear();
   auto *bad_output = new SLProgram(1);
   bad_output->outputPositions().push_back(1);
-  std::vector<Bad> cases = {
+  gc_vector<Bad> cases = {  // matrices, programs and arrays are collected
       {"two rows", zeros(2, 1), P, ints({-4}), ints({-3, -2, -1}),
        "1-row matrix expected; or numbers of constants don't match"},
       {"constant count", row({1, 2}), P, ints({-4}), ints({-3, -2, -1}),

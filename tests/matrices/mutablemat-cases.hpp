@@ -18,6 +18,7 @@
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
 #include "platform/rings/ring.hpp"
+#include "support/collected-fixture.hpp"
 #include "tests/support/qrings.hpp"
 
 namespace mattest {
@@ -111,7 +112,7 @@ inline Xq_arrayint ints(std::initializer_list<int> v)
 // The pending message, cleared.
 inline std::string message() { return take_error_message(); }
 
-class MatrixTest : public testing::TestWithParam<Kind>
+class MatrixTest : public xqtest::Collected<testing::TestWithParam<Kind>>
 {
  protected:
   void SetUp() override

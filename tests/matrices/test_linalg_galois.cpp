@@ -8,6 +8,7 @@
 
 #include "interface/mutable-matrix.hpp"
 #include "linalg-cases.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 #include "support/qrings.hpp"
 
@@ -55,7 +56,7 @@ std::vector<std::string> polys(const MutableMatrix *M)
   return v;
 }
 
-class GaloisForms : public testing::TestWithParam<FieldCase>
+class GaloisForms : public xqtest::Collected<testing::TestWithParam<FieldCase>>
 {
  protected:
   void SetUp() override

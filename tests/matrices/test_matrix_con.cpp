@@ -11,13 +11,14 @@
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 
 using namespace xqtest;
 
 namespace {
 
-class MatrixConstructorTest : public ::testing::Test
+class MatrixConstructorTest : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = make_poly_ring("QQ", {"a", "b", "c"});

@@ -13,13 +13,14 @@
 #include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 
 using namespace xqtest;
 
 namespace {
 
-class MatrixStreamTest : public ::testing::Test
+class MatrixStreamTest : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y", "z"});

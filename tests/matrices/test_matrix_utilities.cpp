@@ -15,6 +15,7 @@
 #include "platform/rings/real-rings.hpp"
 #include "free-modules/freemod.hpp"
 #include "rings/ringelem.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 
 namespace {
@@ -35,7 +36,7 @@ std::vector<int> to_vector(Xq_arrayint_const a)
 
 std::string str(const Matrix *m) { return m == nullptr ? "<null>" : xqtest::str(m); }
 
-class MatrixUtilities : public testing::Test
+class MatrixUtilities : public xqtest::CollectedTest
 {
  protected:
   void SetUp() override
@@ -164,6 +165,22 @@ TEST_F(MatrixUtilities, SymmetricPowers)
   const Matrix *two = xqtest::matrix(S, "a, b; c, a");
   EXPECT_EQ(two->symm(2), nullptr);
   EXPECT_EQ(take_error_message(), "expected one row");
+}
+
+// A high power of one entry: one column, x^n by the ring's own power, with
+// no machine stack in proportion to n; two entries: n + 1 columns.
+TEST_F(MatrixUtilities, HighSymmetricPowers)
+{
+  const PolyRing *S = xqtest::make_poly_ring("ZZ/101", {"x", "y"});
+  const int n = 300000;
+  const Matrix *p = xqtest::matrix(S, "x")->symm(n);
+  ASSERT_NE(p, nullptr) << take_error_message();
+  ASSERT_EQ(p->n_cols(), 1);
+  EXPECT_TRUE(S->is_equal(p->elem(0, 0), S->power(S->var(0), n)));
+  const Matrix *q = xqtest::matrix(S, "x, y")->symm(2000);
+  ASSERT_NE(q, nullptr) << take_error_message();
+  ASSERT_EQ(q->n_cols(), 2001);
+  EXPECT_TRUE(S->is_equal(q->elem(0, 7), S->mult(S->power(S->var(0), 1993), S->power(S->var(1), 7))));
 }
 
 TEST_F(MatrixUtilities, SortByDegreeAndOrder)

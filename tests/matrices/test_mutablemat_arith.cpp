@@ -89,7 +89,7 @@ TEST_P(Arith, OperandMessages)
     const MutableMatrix *B;
     const char *msg;
   };
-  std::vector<Case> cases = {{otherKind, "expected matrices with the same ring and sparsity"},
+  gc_vector<Case> cases = {{otherKind, "expected matrices with the same ring and sparsity"},
                              {classMismatch, "expected matrices with the same ring and sparsity"},
                              {make(3, 2), "expected matrices of the same shape"},
                              {make(2, 4), "expected matrices of the same shape"}};

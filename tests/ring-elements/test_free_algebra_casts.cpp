@@ -11,12 +11,13 @@
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
 
 namespace {
 
-class FreeAlgebraCasts : public ::testing::Test
+class FreeAlgebraCasts : public xqtest::CollectedTest
 {
  protected:
   const Ring *K = xqtest::coefficient_ring("ZZ/101");

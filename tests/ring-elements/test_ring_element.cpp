@@ -13,6 +13,7 @@
 #include "platform/rings/engine-monomial.hpp"
 #include "platform/text/error.hpp"
 #include "platform/rings/polyring.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 #include "ring-elements/ring-element.hpp"
 
@@ -20,7 +21,7 @@ using namespace xqtest;
 
 namespace {
 
-class RingElementTest : public ::testing::Test
+class RingElementTest : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = make_poly_ring("ZZ/101", {"x", "y"});

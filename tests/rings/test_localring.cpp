@@ -21,6 +21,7 @@
 #include "platform/rings/ringmap.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/localring.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/exports.hpp"
 #include "support/polys.hpp"
 
@@ -38,7 +39,7 @@ GBComputation *groebner(const PolyRing *R, const std::string &gens)
   return G;
 }
 
-class Local : public ::testing::Test
+class Local : public xqtest::CollectedTest
 {
  protected:
   const PolyRing *R = nullptr;

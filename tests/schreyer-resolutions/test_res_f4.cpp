@@ -230,7 +230,7 @@ TEST(FrameResolution, Refusals)
   };
   const PolyRing *R = ring("ZZ/101", {"x", "y"});
   const PolyRing *Z = ring("ZZ", {"x", "y"});
-  std::vector<Case> cases{
+  gc_vector<Case> cases{  // the matrices are collected
       {xqtest::matrix(Z, "x, y"), "res(...,FastNonminimal=>true) requires a finite coefficient field"},
       {xqtest::matrix(R, std::vector<std::vector<std::string>>{{"y^2"}, {"x"}}), "input polynomials/vectors were computed in a non-compatible monomial order"},
   };

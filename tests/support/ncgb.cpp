@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 #include "NCAlgebras/NCF4.hpp"
 #include "NCAlgebras/NCGroebner.hpp"
+#include "NCAlgebras/WordTable.hpp"
 #include "XqFreeAlgebra.hpp"
 #include "platform/text/buffer.hpp"
 #include "support/freealg.hpp"
@@ -92,6 +94,55 @@ std::vector<std::string> ncgbNormalForms(const char *K, const NCCase &c, int str
   for (const Poly *f : parse(A, polys))
     r.push_back(str(A, XqFreeAlgebraOrQuotient::elem(G.twoSidedReduction(f))));
   return r;
+}
+
+bool tailsReduced(const XqFreeAlgebra *A, const ConstPolyList &basis)
+{
+  const FreeAlgebra &F = A->freeAlgebra();
+  for (const Poly *f : basis)
+    for (const Poly *g : basis)
+      {
+        if (f == g) continue;
+        Word lead = F.lead_word(*g);
+        auto t = f->cbegin();
+        for (++t; t != f->cend(); ++t)
+          {
+            Word w;
+            F.monoid().wordFromMonom(w, t.monom());
+            int pos;
+            if (WordTable::subwordPosition(lead, w, pos)) return false;
+          }
+      }
+  return true;
+}
+
+std::vector<NCCase> randomInhomogeneousCases(unsigned seed, int count, int degree)
+{
+  static const char *names[] = {"x", "y", "z"};
+  std::mt19937 rng(seed);
+  std::vector<NCCase> cases;
+  for (int k = 0; k < count; k++)
+    {
+      NCCase c;
+      int vars = 2 + static_cast<int>(rng() % 2), relations = 2 + static_cast<int>(rng() % 2);
+      for (int v = 0; v < vars; v++) c.names.push_back(names[v]);
+      c.degree = degree;
+      for (int r = 0; r < relations; r++)
+        {
+          std::string s;
+          int terms = 2 + static_cast<int>(rng() % 3);
+          for (int t = 0; t < terms; t++)
+            {
+              // a word of two or three letters first, then shorter ones
+              int length = t == 0 ? 2 + static_cast<int>(rng() % 2) : static_cast<int>(rng() % 3);
+              s += (t > 0 ? " + " : "") + std::to_string(1 + rng() % 7);
+              for (int l = 0; l < length; l++) s += std::string("*") + names[rng() % vars];
+            }
+          c.input.push_back(s);
+        }
+      cases.push_back(c);
+    }
+  return cases;
 }
 
 std::vector<std::string> braidLeadWords()

@@ -33,6 +33,12 @@ std::vector<std::string> ncf4LeadWords(const char *K, const NCCase &c, int threa
 // Normal forms of the polynomials by the computed basis.
 std::vector<std::string> ncgbNormalForms(const char *K, const NCCase &c, int strategy,
                                          const std::vector<std::string> &polys);
+// Whether no term behind an element's leading term has a word in which the
+// leading word of another element occurs (the basis is then reduced).
+bool tailsReduced(const XqFreeAlgebra *A, const ConstPolyList &basis);
+// Seeded random inhomogeneous cases: two or three relations of two to four
+// terms in two or three variables, small coefficients, to the given degree.
+std::vector<NCCase> randomInhomogeneousCases(unsigned seed, int count, int degree);
 // The leading words of the braid relations' basis to degree 14 (x > y > z),
 // as Singular 4.3 computes them, in monomial text, sorted.
 std::vector<std::string> braidLeadWords();

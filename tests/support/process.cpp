@@ -1,9 +1,21 @@
 #include "support/process.hpp"
 
 #include <dirent.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::string read_file(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 int thread_count()
 {
@@ -30,4 +42,22 @@ std::string run_this_program(const std::string &env, const std::string &filter)
   while (std::fgets(buf, sizeof(buf), p) != nullptr) out += buf;
   pclose(p);
   return out;
+}
+
+CommandRun run_command(const std::string &command, const std::string &input)
+{
+  char dir[] = "/tmp/xq-command-XXXXXX";
+  if (mkdtemp(dir) == nullptr) return {};
+  std::string d = dir;
+  std::ofstream(d + "/in.txt", std::ios::binary) << input;
+  std::string cmd = "cd " + d + " && (" + command + ") >out.txt 2>err.txt";
+  int w = std::system(cmd.c_str());
+  CommandRun r;
+  r.exited = WIFEXITED(w);
+  r.status = r.exited ? WEXITSTATUS(w) : -1;
+  r.out = read_file(d + "/out.txt");
+  r.err = read_file(d + "/err.txt");
+  for (const char *f : {"/in.txt", "/out.txt", "/err.txt"}) std::remove((d + f).c_str());
+  rmdir(dir);
+  return r;
 }

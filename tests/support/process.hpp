@@ -11,3 +11,17 @@ int thread_count();
 // environment and only the tests FILTER selects; answers what it printed on
 // standard output and standard error.
 std::string run_this_program(const std::string &env, const std::string &filter);
+
+// The bytes of a file ("" when it cannot be read).
+std::string read_file(const std::string &path);
+
+// A shell command run to its end.
+struct CommandRun
+{
+  bool exited = false;  // false: ended by a signal
+  int status = -1;      // the exit status when exited
+  std::string out, err;
+};
+// Runs the shell command in a fresh directory that holds `input` as
+// in.txt, its standard output and error captured.
+CommandRun run_command(const std::string &command, const std::string &input = "");

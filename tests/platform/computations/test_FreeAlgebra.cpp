@@ -17,6 +17,7 @@
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
 #include "platform/rings/sum-collector.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
 
@@ -91,7 +92,7 @@ Naive naive_mult(const Naive &f, const Naive &g, long p)
   return r;
 }
 
-class FreeAlgebraTest : public ::testing::Test
+class FreeAlgebraTest : public xqtest::CollectedTest
 {
  protected:
   const XqFreeAlgebra *A = xqtest::make_free_algebra("ZZ/101", {"x", "y", "z"});

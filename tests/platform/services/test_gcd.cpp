@@ -11,11 +11,12 @@
 #include "platform/services/gcd.hpp"
 #include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
+#include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 
 namespace {
 
-class Gcd : public ::testing::Test
+class Gcd : public xqtest::CollectedTest
 {
  protected:
   void SetUp() override { IXq_initialize(); }
