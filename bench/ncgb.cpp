@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "NCAlgebras/NCF4.hpp"
 #include "NCAlgebras/NCGroebner.hpp"
 #include "XqFreeAlgebra.hpp"
@@ -91,11 +92,22 @@ void BM_NCGroebnerOverlaps(benchmark::State &state)
     }
   state.counters["elements"] = static_cast<double>(size);
 }
+// The small run: every case and heap once, at low degrees.
+void overlapCases(benchmark::internal::Benchmark *b)
+{
+  if (bench::small())
+    {
+      b->ArgsProduct({{0, 1, 2}, {7}, {0}, {0, 1, 2, 3, 4, 5, 6}});
+      b->Args({0, 7, 1, 0});
+      return;
+    }
+  b->ArgsProduct({{0}, {16, 18}, {0}, {0, 1, 2, 3, 4, 5, 6}})
+      ->ArgsProduct({{1}, {10, 11}, {0}, {0, 1, 2, 3, 4, 5, 6}})
+      ->ArgsProduct({{0}, {16}, {1}, {0, 1, 2, 3, 4, 5, 6}})
+      ->ArgsProduct({{2}, {10, 11}, {0}, {0, 3}});
+}
 BENCHMARK(BM_NCGroebnerOverlaps)
-    ->ArgsProduct({{0}, {16, 18}, {0}, {0, 1, 2, 3, 4, 5, 6}})
-    ->ArgsProduct({{1}, {10, 11}, {0}, {0, 1, 2, 3, 4, 5, 6}})
-    ->ArgsProduct({{0}, {16}, {1}, {0, 1, 2, 3, 4, 5, 6}})
-    ->ArgsProduct({{2}, {10, 11}, {0}, {0, 3}})
+    ->Apply(overlapCases)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -114,11 +126,21 @@ void BM_NCF4(benchmark::State &state)
     }
   state.counters["elements"] = static_cast<double>(size);
 }
+void f4Cases(benchmark::internal::Benchmark *b)
+{
+  if (bench::small())
+    {
+      b->ArgsProduct({{0, 1, 2}, {7}, {0}, {1, 2}});
+      b->Args({0, 7, 1, 1});
+      return;
+    }
+  b->ArgsProduct({{0}, {16, 18}, {0}, {1, 4, 8}})
+      ->ArgsProduct({{1}, {10, 11}, {0}, {1, 4, 8}})
+      ->ArgsProduct({{0}, {16}, {1}, {1, 4, 8}})
+      ->ArgsProduct({{2}, {10, 11}, {0}, {1, 4}});
+}
 BENCHMARK(BM_NCF4)
-    ->ArgsProduct({{0}, {16, 18}, {0}, {1, 4, 8}})
-    ->ArgsProduct({{1}, {10, 11}, {0}, {1, 4, 8}})
-    ->ArgsProduct({{0}, {16}, {1}, {1, 4, 8}})
-    ->ArgsProduct({{2}, {10, 11}, {0}, {1, 4}})
+    ->Apply(f4Cases)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -1,6 +1,7 @@
 // Toric Groebner bases (algorithm 3, strategies 0 and 3) on Markov bases
 // made by 4ti2 (tests/data/toric): the no-three-way-interaction models
-// 3x3x4 and 3x3x5 and the Birkhoff polytope B6.  And the Groebner walk:
+// 3x3x4 and 3x3x5, the Birkhoff polytope B6 and a random 4 x 20 matrix
+// (rand-4x20.mat; 2754 elements).  And the Groebner walk:
 // a grevlex basis (algorithm 0) walked to lex, beside algorithm 0 in lex,
 // on cyclic-5, katsura-5 and katsura-6 over ZZ/32003.  Counter: the basis
 // size (4ti2-groebner finds 622, 3240 and 225 for the Markov cases).
@@ -155,6 +156,7 @@ void BM_lex(benchmark::State &state, int n, bool is_katsura)
 void BM_toric_n3w_3x3x4(benchmark::State &s) { BM_toric(s, "n3w-3x3x4"); }
 void BM_toric_n3w_3x3x5(benchmark::State &s) { BM_toric(s, "n3w-3x3x5"); }
 void BM_toric_birkhoff6(benchmark::State &s) { BM_toric(s, "birkhoff6"); }
+void BM_toric_rand_4x20(benchmark::State &s) { BM_toric(s, "rand-4x20"); }
 void BM_lex_cyclic5(benchmark::State &s) { BM_lex(s, 5, false); }
 void BM_lex_katsura5(benchmark::State &s) { BM_lex(s, 5, true); }
 void BM_lex_katsura6(benchmark::State &s) { BM_lex(s, 6, true); }
@@ -165,6 +167,7 @@ void BM_lex_katsura6(benchmark::State &s) { BM_lex(s, 6, true); }
 BENCHMARK(BM_toric_n3w_3x3x4)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_toric_birkhoff6)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_toric_n3w_3x3x5)->Arg(0)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_toric_rand_4x20)->Arg(0)->Arg(3)->Iterations(3)->Unit(benchmark::kMillisecond);
 // Argument: 0 algorithm 0 in lex, 1 grevlex basis and the walk.
 BENCHMARK(BM_lex_cyclic5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lex_katsura5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -229,6 +229,23 @@ gc_vector<ring_elem> sorted_monic(const Problem &P, const Matrix *gb)
   return basis;
 }
 
+// The toric computation reads exponents only, so it computes the basis of
+// the input just when each polynomial is c*(x^a - x^b): the index (from 1)
+// of the first one that is not, 0 when all are.
+size_t first_not_a_difference(const Problem &P)
+{
+  const Ring *K = P.R->getCoefficients();
+  for (size_t i = 0; i < P.polys.size(); i++)
+    {
+      ring_elem f = P.polys[i];
+      if (P.R->is_zero(f)) continue;
+      const Nterm *t = f.get_poly();
+      if (t->next == nullptr || t->next->next != nullptr) return i + 1;
+      if (!K->is_zero(K->add(t->coeff, t->next->coeff))) return i + 1;
+    }
+  return 0;
+}
+
 int run(const Options &opt)
 {
   std::ifstream file;
@@ -259,6 +276,16 @@ int run(const Options &opt)
       all << ex.rdbuf();
       want = all.str();
     }
+
+  if (opt.algorithm == 3)
+    if (size_t k = first_not_a_difference(P))
+      {
+        std::cerr << "gb: expected binomials: polynomial " << k << ", "
+                  << poly_text(P, P.polys[k - 1])
+                  << ", is not of the form c*(x^a - x^b) (the toric algorithm 3 reads exponents "
+                     "only; algorithm 0 takes any input)\n";
+        return 1;
+      }
 
   const FreeModule *F = P.R->make_FreeModule(1);
   MatrixConstructor mat(F, 0);

@@ -1,6 +1,8 @@
 #include "groebner-computations/gb-toric.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -37,6 +39,15 @@ inline int32_t sub_checked(int32_t a, int32_t b)
 
 void emit_buffer(buffer &o) { emit(o.str()); }
 
+// A mask of 64 bits: variable i sets bit i mod 64.
+uint64_t wide_mask(const_monomial m, int n_vars)
+{
+  uint64_t bits = 0;
+  for (int i = 0; i < n_vars; i++)
+    if (m[i] > 0) bits |= uint64_t{1} << (i % 64);
+  return bits;
+}
+
 }  // namespace
 
 // ---- binomial_ring -----------------------------------------------------------------------------
@@ -49,11 +60,14 @@ binomial_ring::binomial_ring(const PolynomialRing *R, const int *weights, bool r
       n_slots(R->n_vars() + 1),
       degrees(newarray_atomic_clear<int>(static_cast<size_t>(R->n_vars()) + 1)),
       weight_vector(nullptr),
+      mask_bits(nullptr),
       revlex(revlex0),
       monomials(nullptr)
 {
   const Monoid *M = R->getMonoid();
   for (int i = 0; i < n_vars; i++) degrees[i] = -M->primary_degree_of_var(i);
+  mask_bits = newarray_atomic_clear<uint32_t>(static_cast<size_t>(n_vars) + 1);
+  for (int i = 0; i < n_vars; i++) mask_bits[i] = 1u << ((n_vars - 1 - i) % 32);
   if (have_weights)
     {
       n_slots++;
@@ -71,6 +85,7 @@ binomial_ring::binomial_ring(const PolynomialRing *R)
       n_slots(0),
       degrees(nullptr),
       weight_vector(nullptr),
+      mask_bits(nullptr),
       revlex(false),
       monomials(nullptr)
 {
@@ -135,23 +150,10 @@ void binomial_ring::set_weights(monomial m) const
   if (have_weights) m[n_vars + 1] = static_cast<int32_t>(wt);
 }
 
-int binomial_ring::exponents_degree(const int *e) const
-{
-  int64_t deg = 0;
-  for (int i = 0; i < n_vars; i++) deg -= static_cast<int64_t>(e[i]) * degrees[i];
-  if (deg > INT32_MAX) overflow();
-  return static_cast<int>(deg);
-}
-
 uint32_t binomial_ring::mask(const_monomial m) const
 {
   uint32_t result = 0;
-  int bit = 0;
-  for (int i = n_vars - 1; i >= 0; i--)
-    {
-      if (m[i] > 0) result |= (1u << bit);
-      if (++bit == 32) bit = 0;
-    }
+  for (int i = 0; i < n_vars; i++) result |= m[i] > 0 ? mask_bits[i] : 0;
   return result;
 }
 
@@ -206,6 +208,13 @@ monomial binomial_ring::spair(const_monomial a, const_monomial b, const_monomial
 void binomial_ring::spair_to(monomial a, const_monomial b, const_monomial c) const
 {
   for (int i = 0; i < n_slots; i++) a[i] = add_checked(a[i], sub_checked(c[i], b[i]));
+}
+
+bool binomial_ring::lcm_equals(const_monomial m, const_monomial n, const_monomial l) const
+{
+  for (int i = 0; i < n_vars; i++)
+    if ((m[i] > n[i] ? m[i] : n[i]) != l[i]) return false;
+  return true;
 }
 
 bool binomial_ring::gcd_is_one(const_monomial m, const_monomial n) const
@@ -462,10 +471,19 @@ void binomial_s_pair_set::insert_pair(s_pair_degree_list *p, binomial_s_pair &s)
   found->pairs = n;
 }
 
+void binomial_s_pair_set::check_degree(int d)
+{
+  if (d < 0) throw exc::engine_error("toric Groebner basis: negative pair degree");
+  if (d > max_degree_held)
+    throw exc::engine_error("toric Groebner basis: degree " + std::to_string(d) +
+                            " is above " + std::to_string(max_degree_held) +
+                            ", the largest degree of a pair");
+}
+
 void binomial_s_pair_set::insert(binomial_s_pair s)
 {
   int d = ring->degree(s.lcm);
-  if (d < 0) throw exc::engine_error("toric Groebner basis: negative pair degree");
+  check_degree(d);
   if (d > max_degree)
     {
       counts.resize(2 * static_cast<size_t>(d) + 2, 0);
@@ -624,7 +642,8 @@ void binomialGB::refresh_lookup() const
   lookup.clear();
   for (basis_node *p = first; p != nullptr; p = p->next)
     lookup.push_back(lookup_entry{p->mask, ring->degree(p->element->f.lead), p->element->f.lead,
-                                  p->element});
+                                  p->element, ring->mask(p->element->f.tail),
+                                  wide_mask(p->element->f.lead, ring->n_variables())});
   lookup_valid = true;
 }
 
@@ -676,100 +695,168 @@ bool binomialGB::reduce(binomial &f) const
   return ring->normalize(f) != 0;
 }
 
-binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
+size_t binomialGB::minimal_quotients(const_monomial m, bool coprime_leads) const
 {
-  if (first == nullptr) return nullptr;
-  // The quotients lead : m in one flat scratch array; only the minimal
-  // ones become list nodes.
+  if (!lookup_valid) refresh_lookup();
+  quotient_scratch &S = scratch;
+  size_t n = lookup.size();
   int nv = ring->n_variables();
-  size_t width = static_cast<size_t>(nv);
-  std::vector<int32_t> quot;
-  std::vector<uint32_t> masks;
-  std::vector<int> degs;
-  std::vector<basis_node *, gc_allocator<basis_node *>> from;
-  std::vector<std::vector<int>> bins(static_cast<size_t>(max_degree) + 1);
-  for (basis_node *p = first; p != nullptr; p = p->next)
+  S.masks.resize(n);
+  S.degrees.resize(n);
+  S.owner.assign(n, -1);
+  S.order.clear();
+  S.kept.clear();
+  S.found.clear();
+  S.last_found.clear();
+  // lead : m differs from lead only where m is positive: its degree and
+  // mask follow from the lead's and those variables alone (each variable
+  // has a bit of its own up to 64 variables).
+  S.support.clear();
+  for (int i = 0; i < nv; i++)
+    if (m[i] > 0) S.support.push_back(i);
+  // A lead sharing no variable with m is its own quotient; no other lead
+  // divides it, nor does it divide another quotient (no lead divides
+  // another): leaving it out changes none of the others.
+  uint32_t m_mask = ring->mask(m);
+  int top = 0;
+  for (size_t k = 0; k < n; k++)
     {
-      const_monomial lead = p->element->f.lead;
-      size_t k = from.size();
-      quot.resize((k + 1) * width);
-      int32_t *q = quot.data() + k * width;
-      for (int i = 0; i < nv; i++)
+      const lookup_entry &e = lookup[k];
+      if (!coprime_leads && (e.mask & m_mask) == 0) continue;
+      int d = e.degree;
+      uint64_t q_mask = e.wide_mask;
+      for (int i : S.support)
         {
-          int32_t x = lead[i] - m[i];
-          q[i] = x > 0 ? x : 0;
+          int32_t common = e.lead[i] < m[i] ? e.lead[i] : m[i];
+          d -= common * ring->variable_degree(i);
+          if (e.lead[i] <= m[i]) q_mask &= ~(uint64_t{1} << (i % 64));
         }
-      int d = ring->exponents_degree(q);
-      masks.push_back(ring->mask(q));
+      if (nv > 64)
+        {
+          q_mask = 0;
+          for (int i = 0; i < nv; i++)
+            if (e.lead[i] > m[i]) q_mask |= uint64_t{1} << (i % 64);
+        }
       if (d < 0 || d > max_degree)
         throw exc::engine_error("toric Groebner basis: quotient degree out of range");
-      degs.push_back(d);
-      from.push_back(p);
-      bins[static_cast<size_t>(d)].push_back(static_cast<int>(k));
+      S.masks[k] = q_mask;
+      S.degrees[k] = d;
+      if (d > top) top = d;
+      S.order.push_back(static_cast<int>(k));
     }
+  // By ascending degree, within a degree the later basis elements first: a
+  // counting sort while the degrees are few, else a comparison sort.
+  size_t c = S.order.size();
+  if (static_cast<size_t>(top) <= 4 * c + 64)
+    {
+      S.bucket_start.assign(static_cast<size_t>(top) + 2, 0);
+      for (int k : S.order) S.bucket_start[static_cast<size_t>(S.degrees[static_cast<size_t>(k)]) + 1]++;
+      for (size_t d = 1; d < S.bucket_start.size(); d++) S.bucket_start[d] += S.bucket_start[d - 1];
+      S.sorted.resize(c);
+      for (size_t j = c; j-- > 0;)
+        {
+          size_t k = static_cast<size_t>(S.order[j]);
+          S.sorted[static_cast<size_t>(S.bucket_start[static_cast<size_t>(S.degrees[k])]++)] =
+              static_cast<int>(k);
+        }
+      S.order.swap(S.sorted);
+    }
+  else
+    std::sort(S.order.begin(), S.order.end(), [&](int a, int b) {
+      int da = S.degrees[static_cast<size_t>(a)], db = S.degrees[static_cast<size_t>(b)];
+      return da != db ? da < db : a > b;
+    });
+  n = c;
+
+  // lead_a : m divides lead_b : m, read off the leads.  Up to 64 variables
+  // the masks are exact: only the variables of the first quotient count,
+  // positive in both, so that the leads compare as they are.
   auto divides = [&](int a, int b) {
-    if ((masks[static_cast<size_t>(a)] & ~masks[static_cast<size_t>(b)]) != 0) return false;
-    const int32_t *x = quot.data() + static_cast<size_t>(a) * width;
-    const int32_t *y = quot.data() + static_cast<size_t>(b) * width;
+    uint64_t mask_a = S.masks[static_cast<size_t>(a)];
+    if ((mask_a & ~S.masks[static_cast<size_t>(b)]) != 0) return false;
+    const int32_t *x = lookup[static_cast<size_t>(a)].lead;
+    const int32_t *y = lookup[static_cast<size_t>(b)].lead;
+    if (nv <= 64)
+      {
+        for (uint64_t bits = mask_a; bits != 0; bits &= bits - 1)
+          {
+            int i = __builtin_ctzll(bits);
+            if (x[i] > y[i]) return false;
+          }
+        return true;
+      }
     for (int i = 0; i < nv; i++)
-      if (x[i] > y[i]) return false;
+      {
+        int32_t qx = x[i] - m[i], qy = y[i] - m[i];
+        if ((qx > 0 ? qx : 0) > (qy > 0 ? qy : 0)) return false;
+      }
     return true;
   };
-
-  // kept: indices of minimal quotients so far (ascending degree); each
-  // keeps the elements producing it, the last found first.
-  std::vector<int> kept;
-  typedef std::vector<basis_node *, gc_allocator<basis_node *>> node_vector;
-  std::vector<node_vector, gc_allocator<node_vector>> producers;
-  for (size_t deg = 0; deg < bins.size(); deg++)
+  for (size_t begin = 0, next_degree; begin < n; begin = next_degree)
     {
-      size_t lower = kept.size();
-      // A bucket's nodes were pushed at the front: take them last first.
-      const std::vector<int> &bin = bins[deg];
-      for (size_t j = bin.size(); j-- > 0;)
+      int deg = S.degrees[static_cast<size_t>(S.order[begin])];
+      next_degree = begin;
+      while (next_degree < n && S.degrees[static_cast<size_t>(S.order[next_degree])] == deg)
+        next_degree++;
+      size_t lower = S.kept.size();
+      for (size_t j = begin; j < next_degree; j++)
         {
-          int k = bin[j];
+          int k = S.order[j];
           bool dropped = false;
-          for (size_t r = 0; r < lower && !dropped; r++) dropped = divides(kept[r], k);
+          for (size_t r = 0; r < lower && !dropped; r++) dropped = divides(S.kept[r], k);
           if (dropped) continue;
-          for (size_t r = lower; r < kept.size() && !dropped; r++)
-            if (divides(kept[r], k))
+          // Of equal degree, a divisor is equal: k produces it too.
+          for (size_t r = lower; r < S.kept.size() && !dropped; r++)
+            if (divides(S.kept[r], k))
               {
-                producers[r].push_back(from[static_cast<size_t>(k)]);
+                S.owner[static_cast<size_t>(k)] = S.kept[r];
+                S.last_found[r] = k;
+                S.found.push_back(k);
                 dropped = true;
               }
           if (dropped) continue;
-          kept.push_back(k);
-          producers.push_back(node_vector(1, from[static_cast<size_t>(k)]));
+          S.owner[static_cast<size_t>(k)] = k;
+          S.kept.push_back(k);
+          S.last_found.push_back(k);
+          S.found.push_back(k);
         }
-      // Within a degree the list is built by pushing at the front.
-      std::reverse(kept.begin() + static_cast<long>(lower), kept.end());
-      std::reverse(producers.begin() + static_cast<long>(lower), producers.end());
+      // Within a degree the result lists the last kept first.
+      std::reverse(S.kept.begin() + static_cast<long>(lower), S.kept.end());
+      std::reverse(S.last_found.begin() + static_cast<long>(lower), S.last_found.end());
     }
+  return S.kept.size();
+}
 
+binomialGB::monomial_list *binomialGB::ideal_quotient(const_monomial m) const
+{
+  if (first == nullptr) return nullptr;
+  size_t count = minimal_quotients(m, true);
+  const quotient_scratch &S = scratch;
+  // One node per minimal quotient, in the order of kept; each names its
+  // producers, the last found first.
+  std::vector<monomial_list *, gc_allocator<monomial_list *>> node_of(lookup.size(), nullptr);
   monomial_list *result = nullptr;
   monomial_list **end = &result;
-  for (size_t r = 0; r < kept.size(); r++)
+  for (size_t r = 0; r < count; r++)
     {
-      size_t k = static_cast<size_t>(kept[r]);
+      size_t k = static_cast<size_t>(S.kept[r]);
       monomial_list *node = new monomial_list;
-      node->monom = ring->new_monomial();
-      for (int i = 0; i < nv; i++) node->monom[i] = quot[k * width + static_cast<size_t>(i)];
-      ring->set_weights(node->monom);
-      node->mask = masks[k];
+      node->monom = ring->quotient(lookup[k].lead, m);
+      node->mask = ring->mask(node->monom);
       node->elements = nullptr;
-      // The elements list: the first producer last, later ones in front.
-      for (basis_node *p : producers[r])
-        {
-          basis_node *e = new basis_node;
-          e->element = p->element;
-          e->mask = p->mask;
-          e->next = node->elements;
-          node->elements = e;
-        }
       node->next = nullptr;
+      node_of[k] = node;
       *end = node;
       end = &node->next;
+    }
+  for (int k : S.found)
+    {
+      monomial_list *node = node_of[static_cast<size_t>(S.owner[static_cast<size_t>(k)])];
+      basis_node *e = new basis_node;
+      e->element = lookup[static_cast<size_t>(k)].element;
+      e->mask = lookup[static_cast<size_t>(k)].mask;
+      e->next = node->elements;
+      node->elements = e;
     }
   return result;
 }
@@ -793,52 +880,77 @@ void binomialGB::remove_monomial_list(monomial_list *&I) const
 
 void binomialGB::make_new_pairs(binomial_s_pair_set *Pairs, binomial_gb_elem *f) const
 {
-  monomial_list *I = ideal_quotient(f->f.lead);
-  for (monomial_list *t = I; t != nullptr; t = t->next)
+  if (first == nullptr) return;
+  size_t count = minimal_quotients(f->f.lead, false);
+  for (size_t r = 0; r < count; r++)
     {
-      binomial_gb_elem *q = t->elements->element;
+      // The pair of f with the producer of this quotient found last.
+      binomial_gb_elem *q = lookup[static_cast<size_t>(scratch.last_found[r])].element;
       if (ring->gcd_is_one(f->f.lead, q->f.lead)) continue;
       if (tail_criterion && !ring->gcd_is_one(f->f.tail, q->f.tail)) continue;
-      Pairs->insert(binomial_s_pair(f, q, ring->mult(t->monom, f->f.lead)));
+      Pairs->insert(binomial_s_pair(f, q, ring->monomial_lcm(f->f.lead, q->f.lead)));
     }
-  remove_monomial_list(I);
 }
 
 void binomialGB::minimalize_and_insert(binomial_gb_elem *f)
 {
-  lookup_valid = false;
+  if (!lookup_valid) refresh_lookup();
   basis_node *node = new basis_node;
   node->element = f;
   node->mask = ring->mask(f->f.lead);
   int d = ring->degree(f->f.lead);
   if (d > max_degree) max_degree = d;
 
+  // After every element whose lead is not larger in graded_compare: found
+  // by bisection in the lookup, which follows the list.
+  size_t pos = static_cast<size_t>(
+      std::upper_bound(lookup.begin(), lookup.end(), f->f.lead,
+                       [&](const_monomial m, const lookup_entry &e) {
+                         return ring->graded_compare(e.lead, m) > 0;
+                       }) -
+      lookup.begin());
   basis_node head;
   head.next = first;
   basis_node *p = &head;
-  while (p->next != nullptr && ring->graded_compare(p->next->element->f.lead, f->f.lead) <= 0)
-    p = p->next;
+  for (size_t k = 0; k < pos; k++) p = p->next;
   node->next = p->next;
   p->next = node;
   first = head.next;
+  lookup.insert(lookup.begin() + static_cast<long>(pos),
+                lookup_entry{node->mask, d, f->f.lead, f, ring->mask(f->f.tail),
+                             wide_mask(f->f.lead, ring->n_variables())});
 
-  for (p = node; p->next != nullptr;)
+  // A tail was reduced by the basis without f: only f's lead can divide it
+  // now.  (With weights an element before f may have such a tail too.)
+  uint32_t f_mask = node->mask;
+  auto reduce_tail = [&](lookup_entry &e) {
+    binomial_gb_elem *g = e.element;
+    if ((f_mask & ~e.tail_mask) != 0 || !ring->divides(f->f.lead, g->f.tail)) return;
+    reduce_monomial(g->f.tail);
+    e.tail_mask = ring->mask(g->f.tail);
+  };
+  for (size_t k = 0; k < pos; k++) reduce_tail(lookup[k]);
+  bool superseded = false;
+  size_t k = pos + 1;
+  for (p = node; p->next != nullptr; k++)
     {
-      binomial_gb_elem *g = p->next->element;
-      if (ring->degree(g->f.lead) > d && ring->divides(f->f.lead, g->f.lead))
+      lookup_entry &e = lookup[k];
+      if (e.degree > d && (f_mask & ~e.mask) == 0 && ring->divides(f->f.lead, e.lead))
         {
           basis_node *gone = p->next;
           p->next = gone->next;
-          g->superseded_by = f;
+          e.element->superseded_by = f;
           delete gone;
-          lookup_valid = false;
+          superseded = true;
           continue;
         }
-      // The tail was reduced by the basis without f: only f's lead can
-      // divide it now.
-      if (ring->divides(f->f.lead, g->f.tail)) reduce_monomial(g->f.tail);
+      reduce_tail(e);
       p = p->next;
     }
+  if (superseded)
+    lookup.erase(std::remove_if(lookup.begin(), lookup.end(),
+                                [](const lookup_entry &e) { return e.element->superseded_by != nullptr; }),
+                 lookup.end());
 }
 
 int binomialGB::n_masks() const
@@ -896,10 +1008,18 @@ binomialGB_comp *binomialGB_comp::create(const Matrix *m, bool collect_syzygies,
         ERROR("expected positive variable degrees");
         return nullptr;
       }
-  binomialGB_comp *result =
-      new binomialGB_comp(R, nullptr, true, static_cast<unsigned int>(strategy));
-  result->add_generators(m);
-  return result;
+  try
+    {
+      binomialGB_comp *result =
+          new binomialGB_comp(R, nullptr, true, static_cast<unsigned int>(strategy));
+      result->add_generators(m);
+      return result;
+    }
+  catch (...)
+    {
+      ERROR("%s", exc::current_message("the toric Groebner basis computation").c_str());
+      return nullptr;
+    }
 }
 
 binomialGB_comp::binomialGB_comp(const PolynomialRing *R, const int *weights, bool revlex,
@@ -911,7 +1031,8 @@ binomialGB_comp::binomialGB_comp(const PolynomialRing *R, const int *weights, bo
       homogeneous((options & 1) != 0),
       nondegenerate((options & 2) != 0),
       bigcell((options & 4) != 0),
-      input_ring(R)
+      input_ring(R),
+      failure{}
 {
   pairs = new binomial_s_pair_set(bin_ring);
   min_basis = new binomialGB(bin_ring, bigcell, homogeneous && nondegenerate && !bigcell);
@@ -939,31 +1060,41 @@ void binomialGB_comp::remove_gb()
   bin_ring = nullptr;
 }
 
+void binomialGB_comp::fail(const char *why)
+{
+  if (why != failure) std::snprintf(failure, sizeof(failure), "%s", why);
+  ERROR("%s", failure);
+  set_status(StatusFailed);
+}
+
 void binomialGB_comp::add_generators(const Matrix *m)
 {
+  if (failure[0] != '\0')
+    {
+      fail(failure);
+      return;
+    }
   for (int i = 0; i < m->n_cols(); i++)
     {
       binomial f = bin_ring->make_binomial();
-      bool ok;
       try
         {
-          ok = bin_ring->vector_to_binomial(m->elem(i), f);
+          if (!bin_ring->vector_to_binomial(m->elem(i), f))
+            {
+              bin_ring->remove_binomial(f);
+              fail("expected binomials");
+              return;
+            }
+          binomial_s_pair_set::check_degree(bin_ring->degree(f.lead));
+          binomial_gb_elem *g = new binomial_gb_elem(f);
+          generators.push_back(g);
+          pairs->insert(g);
         }
-      catch (const exc::engine_error &e)
+      catch (...)
         {
-          ERROR("%s", e.what());
-          bin_ring->remove_binomial(f);
+          fail(exc::current_message("the toric Groebner basis computation").c_str());
           return;
         }
-      if (!ok)
-        {
-          bin_ring->remove_binomial(f);
-          ERROR("expected binomials");
-          return;
-        }
-      binomial_gb_elem *g = new binomial_gb_elem(f);
-      generators.push_back(g);
-      pairs->insert(g);
     }
 }
 
@@ -976,6 +1107,25 @@ void binomialGB_comp::pair_text_out(const binomial_s_pair &s) const
   bin_ring->elem_text_out(o, s.second->f);
   o << "]" << newline;
   emit_buffer(o);
+}
+
+// A pair (a, b) waiting with lcm L is dropped when the element s that
+// superseded one of them has lcm(s, a) and lcm(s, b) both different from L:
+// s divides L, and the pairs (s, a), (s, b) of smaller lcm stand for it.
+// When lcm(s, b) equals L, the pair (s, b) may have been left out for the
+// very pair (a, b) (equal quotients keep one pair), so (a, b) is kept.
+bool binomialGB_comp::pair_is_needed(const binomial_s_pair &p) const
+{
+  const binomial_gb_elem *ends[2] = {p.first, p.second};
+  for (int k = 0; k < 2; k++)
+    {
+      const binomial_gb_elem *s = ends[k]->superseded_by;
+      if (s == nullptr) continue;
+      if (!bin_ring->lcm_equals(s->f.lead, p.first->f.lead, p.lcm) &&
+          !bin_ring->lcm_equals(s->f.lead, p.second->f.lead, p.lcm))
+        return false;
+    }
+  return true;
 }
 
 void binomialGB_comp::process_pair(binomial_s_pair p)
@@ -991,10 +1141,7 @@ void binomialGB_comp::process_pair(binomial_s_pair p)
     }
   else
     {
-      binomial_gb_elem *a = p.first, *b = p.second;
-      bool live = (a->superseded_by == nullptr && b->superseded_by == nullptr) ||
-                  a->superseded_by == b || b->superseded_by == a;
-      if (!live) return;
+      if (!pair_is_needed(p)) return;
       if (Xq_gbTrace > 4) pair_text_out(p);
       f = bin_ring->make_binomial();
       if (!bin_ring->calc_s_pair(p, f))
@@ -1031,6 +1178,11 @@ void binomialGB_comp::start_computation()
   if (stop_.stop_at_once) return;
   if (bin_ring == nullptr) return;  // removed
   clear_error();
+  if (failure[0] != '\0')
+    {
+      fail(failure);
+      return;
+    }
   int bound = 0;
   const int *degree_bound = nullptr;
   if (stop_.use_degree_bound && stop_.degree_bounds != nullptr && stop_.degree_bounds->len > 0)
@@ -1053,8 +1205,7 @@ void binomialGB_comp::start_computation()
     }
   catch (...)
     {
-      ERROR("%s", exc::current_message("the toric Groebner basis computation").c_str());
-      set_status(StatusFailed);
+      fail(exc::current_message("the toric Groebner basis computation").c_str());
       return;
     }
   set_status(pairs->n_elems() > 0 ? StatusDegreeBound : StatusDone);
@@ -1195,9 +1346,9 @@ bool binomialGB_comp::enlarge(const PolynomialRing *R, const int *weights)
       for (binomial_gb_elem *e : elements) R1->translate_binomial(old, e->f);
       min_basis->reset_masks();
     }
-  catch (const exc::engine_error &e)
+  catch (...)
     {
-      ERROR("%s", e.what());
+      ERROR("%s", exc::current_message("the toric Groebner basis computation").c_str());
       return false;
     }
   bin_ring = R1;

@@ -16,9 +16,11 @@
 //     the last variable, whatever the ring's own order;
 //   - only stop_at_once and the degree bound are read;
 //   - a column that is not a binomial leaves the computation with the
-//     earlier columns and "expected binomials" pending.
-// Exponent arithmetic that overflows 32 bits raises exc::engine_error;
-// start_computation turns it into an ERROR and status 2.
+//     earlier columns, failed with "expected binomials".
+// Exponent arithmetic that overflows 32 bits and pair degrees above
+// binomial_s_pair_set::max_degree_held raise exc::engine_error;
+// add_generators and start_computation turn it into an ERROR and status 2,
+// which stays.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +75,7 @@ class binomial_ring : public our_new_delete
   int n_slots;
   int *degrees;        // minus each variable's primary degree
   int *weight_vector;  // minus the weights; null without weights
+  uint32_t *mask_bits;  // the bit of each variable in a mask
   bool revlex;
   stash *monomials;
 
@@ -102,8 +105,7 @@ class binomial_ring : public our_new_delete
 
   void set_weights(monomial m) const;
   int degree(const_monomial m) const { return -m[n_vars]; }
-  // The degree of n_vars exponents (no slots needed).
-  int exponents_degree(const int *e) const;
+  int variable_degree(int i) const { return -degrees[i]; }
   int weight(const_monomial m) const { return have_weights ? -m[n_vars + 1] : 0; }
   uint32_t mask(const_monomial m) const;
 
@@ -115,6 +117,8 @@ class binomial_ring : public our_new_delete
   monomial spair(const_monomial a, const_monomial b, const_monomial c) const;
   void spair_to(monomial a, const_monomial b, const_monomial c) const;
 
+  // True when lcm(m, n) has the exponents of l.
+  bool lcm_equals(const_monomial m, const_monomial n, const_monomial l) const;
   bool gcd_is_one(const_monomial m, const_monomial n) const;
   bool gcd_is_one(const binomial &f) const { return gcd_is_one(f.lead, f.tail); }
   bool remove_content(binomial &f) const;
@@ -200,6 +204,11 @@ class binomial_s_pair_set : public our_new_delete
   explicit binomial_s_pair_set(const binomial_ring *R);
   ~binomial_s_pair_set();
 
+  // The largest pair degree: counts holds two entries per degree.
+  static constexpr int max_degree_held = 1 << 20;
+  // Raises exc::engine_error for a degree the set cannot hold.
+  static void check_degree(int d);
+
   void insert(binomial_s_pair s);
   // The generator pair of an element: lcm a copy of its lead.
   void insert(binomial_gb_elem *p);
@@ -246,10 +255,39 @@ class binomialGB : public our_new_delete
     int degree;
     const int *lead;
     binomial_gb_elem *element;
+    uint32_t tail_mask;
+    uint64_t wide_mask;  // the lead's, variable i setting bit i mod 64
   };
   mutable std::vector<lookup_entry, gc_allocator<lookup_entry>> lookup;
   mutable bool lookup_valid = false;
   void refresh_lookup() const;
+
+  // The quotients lead : m of the basis elements (index k: the k-th in
+  // basis order) and which of them are minimal; kept from call to call so
+  // that a new element costs no allocation.  Collected (a basis that is
+  // never deleted leaves nothing behind) and pointer-free, so not scanned.
+  struct quotient_scratch
+  {
+    gc_vector<int> support;     // the variables of m
+    gc_vector<uint64_t> masks;  // wide masks of the quotients
+    gc_vector<int> degrees;
+    gc_vector<int> order;  // by ascending degree, later elements first
+    gc_vector<int> sorted;
+    gc_vector<int> bucket_start;
+    // The minimal quotients (their indices) in the order of the result;
+    // every element producing one of them, in the order found, with
+    // owner[k] the index of the quotient k produces; and per minimal
+    // quotient the producer found last (it stands first in the result).
+    gc_vector<int> kept;
+    gc_vector<int> found;
+    gc_vector<int> owner;
+    gc_vector<int> last_found;
+  };
+  mutable quotient_scratch scratch;
+  // Fills scratch for m (the lookup refreshed); answers the number of
+  // minimal quotients.  Without coprime_leads the leads sharing no
+  // variable with m (whose pairs are never made) are left out.
+  size_t minimal_quotients(const_monomial m, bool coprime_leads) const;
 
  public:
   binomialGB(const binomial_ring *R, bool bigcell, bool tail_criterion);
@@ -313,8 +351,15 @@ class binomialGB_comp : public GBComputation
   gc_vector<binomial_gb_elem *> mingens;
   gc_vector<binomial_gb_elem *> subring_elements;
   const PolynomialRing *input_ring;
+  // Why the computation cannot go on (a refused column, a degree beyond the
+  // pair set's, an overflow); empty while it can.  Every later
+  // start_computation reports it again: the basis is not complete.
+  char failure[160];
+
+  void fail(const char *why);
 
   void pair_text_out(const binomial_s_pair &s) const;
+  bool pair_is_needed(const binomial_s_pair &p) const;
   const Matrix *elements_matrix(const gc_vector<binomial_gb_elem *> &elems) const;
 
  public:
@@ -330,7 +375,8 @@ class binomialGB_comp : public GBComputation
   ~binomialGB_comp() override;
 
   // Appends the columns of m; stops at the first that is not a binomial
-  // (ERROR "expected binomials"), the earlier columns kept.
+  // (ERROR "expected binomials"), the earlier columns kept but the
+  // computation failed (status 2, the same ERROR from start_computation).
   void add_generators(const Matrix *m);
 
   bool stop_conditions_ok() override { return true; }

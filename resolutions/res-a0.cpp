@@ -2,9 +2,13 @@
 
 #include <gc.h>
 
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "engine.hpp"
+#include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
@@ -159,6 +163,7 @@ void res2_comp::initialize(const Matrix *m, int maxLevel, bool useMaxSlantedDegr
   exp_size = static_cast<int32_t>(sizeof(int)) * ring->n_vars();
   monom_size = static_cast<int32_t>(sizeof(int)) * monoid->monomial_size();
   failed = false;
+  column_not_reduced = -1;
 
   pair_stash = new stash("res2pair", sizeof(Nmi_node));
   node_stash = new stash("res2 minodes", sizeof(Nmi_node));
@@ -181,8 +186,10 @@ void res2_comp::initialize(const Matrix *m, int maxLevel, bool useMaxSlantedDegr
 
   for (int i = 0; i < F->rank(); i++) base_pairs.push_back(new_base_res2_pair(i));
   for (size_t i = base_pairs.size(); i-- > 0;) insert_pair(base_pairs[i]);
+  gc_vector<res2term *> columns = level_one_columns(m);
   for (int j = 0; j < m->n_cols(); j++)
-    if ((*m)[j] != nullptr) insert_pair(new_res2_pair(j));
+    if (columns[static_cast<size_t>(j)] != nullptr)
+      insert_pair(new_res2_pair(j, columns[static_cast<size_t>(j)]));
 
   skeleton_order = strategy & 63;
   reduction_sort = ((strategy >> 6) & 63) | 32;
@@ -193,8 +200,6 @@ void res2_comp::initialize(const Matrix *m, int maxLevel, bool useMaxSlantedDegr
   if (by_slanted_degree) level_mode = 0;
   heap_reduction = (strategy & (1 << 16)) != 0;
   auto_reduce_level = (strategy >> 14) & 3;
-  // Auto-reduction rewrites syzygies that recorded terms point into.
-  poly->set_recycling(auto_reduce_level != 2);
 
   compare_type = 0;
   compare_ascending = false;
@@ -248,15 +253,98 @@ res2_pair *res2_comp::new_base_res2_pair(int i)
   return p;
 }
 
-res2_pair *res2_comp::new_res2_pair(int column)
+res2_pair *res2_comp::new_res2_pair(int column, res2term *syz)
 {
   res2_pair *p = new_res2_pair();
   p->state = res2_pair::PAIR_PENDING;
   p->level = 1;
   p->degree = generators->cols()->primary_degree(column) - low_degree - 1;
   p->sort_num = 0;
-  p->syz = poly->from_vector(base_pairs, (*generators)[column]);
+  p->syz = syz;
   return p;
+}
+
+// Level 1 takes one column per minimal lead term.  A zero column, a column
+// whose lead term equals an earlier column's, or one whose lead term another
+// column's lead term properly divides adds nothing to the lead-term module:
+// in the frame it would give pairs of degree zero (unit entries) and a
+// table that is not minimal.  Such a column is left out once it reduces to
+// zero by the columns kept, as it does when the columns are a Groebner
+// basis; otherwise the computation refuses the input.
+gc_vector<res2term *> res2_comp::level_one_columns(const Matrix *m)
+{
+  const size_t n = static_cast<size_t>(m->n_cols());
+  gc_vector<res2term *> columns(n, nullptr);
+  std::vector<std::vector<size_t>> by_component(base_pairs.size());
+  for (size_t j = 0; j < n; j++)
+    {
+      const vecterm *v = (*m)[static_cast<int>(j)];
+      if (v == nullptr) continue;
+      columns[j] = poly->from_vector(base_pairs, v);
+      if (columns[j] != nullptr)
+        by_component[static_cast<size_t>(columns[j]->comp->sort_num)].push_back(j);
+    }
+  std::vector<char> redundant(n, 0);
+  for (const std::vector<size_t> &group : by_component)
+    for (size_t a : group)
+      for (size_t b : group)
+        {
+          if (a == b) continue;
+          const int *la = columns[a]->monom;
+          const int *lb = columns[b]->monom;
+          if (monoid->divides(lb, la) && (b < a || !monoid->divides(la, lb)))
+            {
+              redundant[a] = 1;
+              break;
+            }
+        }
+  gc_vector<res2term *> kept(n, nullptr);
+  for (size_t j = 0; j < n; j++)
+    if (!redundant[j]) kept[j] = columns[j];
+  for (size_t j = 0; j < n; j++)
+    {
+      if (!redundant[j]) continue;
+      if (!reduces_to_zero(poly->copy(columns[j]), kept) && column_not_reduced < 0)
+        column_not_reduced = static_cast<int>(j);
+      poly->remove(columns[j]);
+    }
+  return columns;
+}
+
+// Top-reduces f (consumed) by the reducers (term lists over the base pairs)
+// and the ring's relations: true when nothing is left.
+bool res2_comp::reduces_to_zero(res2term *f, const gc_vector<res2term *> &reducers) const
+{
+  Scratch exp(ring->n_vars() + 1);
+  Scratch m(monoid->monomial_size() + 1);
+  while (f != nullptr)
+    {
+      // A base pair's monomial is one: a term's monomial is its own.
+      monoid->to_expvector(f->monom, exp);
+      const Nterm *g;
+      if (find_ring_divisor(exp, g))
+        {
+          poly->ring_cancel_lead_by(f, f->comp, g, m);
+          continue;
+        }
+      const res2term *h = nullptr;
+      for (const res2term *k : reducers)
+        if (k != nullptr && k->comp == f->comp && monoid->divides(k->monom, f->monom))
+          {
+            h = k;
+            break;
+          }
+      if (h == nullptr)
+        {
+          poly->remove(f);
+          return false;
+        }
+      ring_elem c = coefficient_ring->divide(f->coeff, h->coeff);
+      monoid->divide(f->monom, h->monom, m);
+      poly->subtract_multiple_to(f, c, m, h);
+      coefficient_ring->remove(c);
+    }
+  return true;
 }
 
 res2_pair *res2_comp::new_res2_pair(res2_pair *first, res2_pair *, const int *m)
@@ -264,8 +352,12 @@ res2_pair *res2_comp::new_res2_pair(res2_pair *first, res2_pair *, const int *m)
   res2_pair *p = new_res2_pair();
   p->state = res2_pair::PAIR_PENDING;
   p->level = first->level + 1;
-  p->degree = monoid->primary_degree(m) + first->degree - 1 -
-              monoid->primary_degree(first->syz->monom);
+  // In 64 bits: the degrees of m and of first's lead may each be near 2^31.
+  int64_t degree = static_cast<int64_t>(monoid->primary_degree(m)) -
+                   monoid->primary_degree(first->syz->monom) + first->degree - 1;
+  if (degree > INT32_MAX || degree < INT32_MIN)
+    throw exc::engine_error("resolution: a degree of the frame exceeds 32 bits");
+  p->degree = static_cast<int32_t>(degree);
   p->sort_num = 0;
   p->syz = poly->new_term(coefficient_ring->from_long(1), m, first);
   return p;
@@ -757,26 +849,15 @@ res2_pair *res2_comp::reduce2(res2term *&f, res2term *&fsyz, res2term *&pivot, r
               count++;
               continue;
             }
+          // The first pending divisor is the pivot.  A later one records
+          // nothing: its element is not known yet, and the term stays in
+          // the remainder, which becomes the pivot's new element.
           if (result == nullptr)
             {
               res2term *t = poly->new_term(coefficient_ring->negate(f->coeff), f->monom, q);
               syz.add(t);
               pivot = t;
               result = q;
-            }
-          else if (auto_reduce_level >= 2)
-            {
-              res2term *t = poly->new_term(coefficient_ring->negate(f->coeff), f->monom, q);
-              syz.add(t);
-              if (auto_reduce_level == 2)
-                {
-                  auto_reduce_node *au =
-                      static_cast<auto_reduce_node *>(getmem(sizeof(auto_reduce_node)));
-                  au->term = t;
-                  au->pair = result;
-                  au->next = q->pending;
-                  q->pending = au;
-                }
             }
         }
       red->next = f;
@@ -853,34 +934,6 @@ res2_pair *res2_comp::reduce3(res2term *&f, res2term *&fsyz, res2term *&pivot, r
   return result;
 }
 
-void res2_comp::do_auto_reductions(res2_pair *p, auto_reduce_node *au)
-{
-  buffer o;
-  while (au != nullptr)
-    {
-      auto_reduce_node *a = au;
-      au = au->next;
-      res2_pair *r = a->pair;
-      o << "auto reduction: " << newline;
-      o << "    ";
-      poly->elem_text_out(o, p->syz);
-      o << newline << "    ";
-      poly->elem_text_out(o, r->syz);
-      o << newline << "    by coeff = ";
-      coefficient_ring->elem_text_out(o, a->term->coeff, true, false, false);
-      o << newline;
-      ring_elem c = coefficient_ring->negate(a->term->coeff);
-      res2term *h = poly->mult_by_coefficient(p->syz, c);
-      poly->add_to(r->syz, h);
-      coefficient_ring->remove(c);
-      o << "    result = ";
-      poly->elem_text_out(o, r->syz);
-      o << newline;
-      freemem(a);
-    }
-  emit(o.str());
-}
-
 void res2_comp::fail(const char *what, const res2_pair *p, bool internal)
 {
   buffer o;
@@ -911,8 +964,6 @@ bool res2_comp::handle_pair(res2_pair *p)
       return true;
     }
   res2term *f = s_pair(p->syz);
-  auto_reduce_node *pending = p->pending;
-  p->pending = nullptr;
   res2_pair *q;
   if (heap_reduction)
     q = reduce3(f, p->syz, p->pivot_term, p);
@@ -925,7 +976,6 @@ bool res2_comp::handle_pair(res2_pair *p)
       poly->remove(f);
       return false;
     }
-  if (auto_reduce_level == 2) do_auto_reductions(p, pending);
   if (f != nullptr)
     {
       if (q == nullptr)
@@ -939,12 +989,6 @@ bool res2_comp::handle_pair(res2_pair *p)
       poly->remove(q->syz);
       q->state = res2_pair::PAIR_CANCELLED;
       q->syz = f;
-      if (auto_reduce_level == 2)
-        {
-          auto_reduce_node *qp = q->pending;
-          q->pending = nullptr;
-          do_auto_reductions(q, qp);
-        }
       if (Xq_gbTrace > 1) emit_wrapped("m");
     }
   else
@@ -1243,6 +1287,13 @@ void res2_comp::start_computation()
 {
   if (status() == StatusDone) return;
   if (failed) return;  // the pending error says why
+  if (column_not_reduced >= 0)
+    {
+      ERROR("resolution: the input columns are not a Groebner basis (column %d)", column_not_reduced);
+      failed = true;
+      set_status(StatusFailed);
+      return;
+    }
   set_status(StatusComputing);
   if (stop_.level_bounds != nullptr && stop_.level_bounds->len > 0)
     {
@@ -1316,6 +1367,28 @@ void res2_comp::start_computation()
         {
           set_status(static_cast<ComputationStatusCode>(r));
           return;
+        }
+      // Degrees without a pair at any cursor compute nothing: go on at the
+      // next one that has one (a degree bound crossed on the way still
+      // stops the call).
+      int next = high_degree + 1;
+      for (int lev = 1; lev <= level_limit + 1; lev++)
+        {
+          const res2_pair *p = levels[static_cast<size_t>(lev)]->next_pair;
+          if (p != nullptr && p->degree < next) next = p->degree;
+        }
+      if (next > d + 1)
+        {
+          if (stop_.use_degree_bound)
+            {
+              int64_t over = static_cast<int64_t>(stop_.degree_bounds->array[0]) - low_degree + 1;
+              if (over > d && over < next && over <= high_degree)
+                {
+                  set_status(StatusDegreeBound);
+                  return;
+                }
+            }
+          d = next - 1;
         }
     }
   set_status(StatusDone);
@@ -1450,9 +1523,22 @@ int res2_comp::betti_top() const
   return top;
 }
 
+namespace {
+
+// The tables count in 32 bits: a shape of more entries cannot be made (a
+// degree span near 2^31 comes from exponents of that size).
+void check_table_shape(int lo, int hi, int len)
+{
+  int64_t entries = (static_cast<int64_t>(hi) - lo + 1) * (static_cast<int64_t>(len) + 1);
+  if (entries > INT32_MAX) throw std::bad_array_new_length();
+}
+
+}  // namespace
+
 Xq_arrayint res2_comp::betti_skeleton() const
 {
   int len = static_cast<int>(levels.size()) - 1;
+  check_table_shape(low_degree, low_degree + betti_top(), len);
   BettiDisplay B(low_degree, low_degree + betti_top(), len);
   for (int lev = 0; lev <= len; lev++)
     for (const res2_pair *p = levels[static_cast<size_t>(lev)]->pairs; p != nullptr; p = p->next)
@@ -1475,6 +1561,7 @@ static Xq_arrayint betti_count(const gc_vector<res2_level *> &levels, int lo, in
                                const res2_poly *poly, int kind)
 {
   int len = static_cast<int>(levels.size()) - 1;
+  check_table_shape(lo, lo + top, len);
   int *bettis;
   ResolutionComputation::betti_init(lo, lo + top, len, bettis);
   for (int lev = 0; lev <= len; lev++)

@@ -10,10 +10,17 @@
 // (PAIR_GB against PAIR_CANCELLED); the minimal free modules, differentials
 // and Betti numbers are read off the remaining PAIR_SYZYGY pairs.
 //
+// The columns are taken as a Groebner basis in the order of the term
+// lists (equal monomials: the later pair first); level 1 keeps one column
+// per minimal lead term.
+//
 // The strategy bits choose the frame order (bits 0-5), the reduction order
-// (bits 6-11), auto-reduction (bits 14-15), heap reduction (bit 16),
-// the slanted-degree mode (bit 17) and the level-by-level modes (bit 13,
-// and bit 18 with the strip optimization).
+// (bits 6-11), auto-reduction (bits 14-15: at level 0 a reduction stops at
+// the first pending pair it meets, at levels 1 to 3 it reduces the rest of
+// the remainder by the pairs already computed, so the cancelled pair's new
+// element is more reduced), heap reduction (bit 16), the slanted-degree
+// mode (bit 17) and the level-by-level modes (bit 13, and bit 18 with the
+// strip optimization).
 #pragma once
 
 #include <cstdint>
@@ -31,7 +38,6 @@ class FreeModule;
 class stash;
 class int_bag;
 struct Nterm;
-struct auto_reduce_node;
 
 struct res2_pair
 {
@@ -54,7 +60,6 @@ struct res2_pair
   res2term *syz;
   MonomialIdeal *mi;  // lead quotients of next-level pairs starting here
   res2term *pivot_term;
-  auto_reduce_node *pending;  // auto-reductions waiting for this pair
   res2term *stripped;         // the stripped syzygy (level-by-level mode 2)
 };
 
@@ -70,13 +75,6 @@ struct res2_level
   res2_pair *next_pair;
   int32_t state;
   int32_t n_left;
-};
-
-struct auto_reduce_node
-{
-  auto_reduce_node *next;
-  res2term *term;
-  res2_pair *pair;
 };
 
 class res2_comp : public ResolutionComputation
@@ -129,6 +127,9 @@ class res2_comp : public ResolutionComputation
 
   // Set when a reduction found no way to go on; the pending error says why.
   bool failed;
+  // The first column that is redundant by its lead term but does not
+  // reduce to zero by the others (-1: none); the computation refuses it.
+  int column_not_reduced;
 
   void initialize(const Matrix *m, int maxLevel, bool useMaxSlantedDegree, int maxSlantedDegree,
                   int strategy);
@@ -136,7 +137,11 @@ class res2_comp : public ResolutionComputation
   // ---- frame records -------------------------------------------------------
   res2_pair *new_res2_pair();
   res2_pair *new_base_res2_pair(int i);
-  res2_pair *new_res2_pair(int column);
+  res2_pair *new_res2_pair(int column, res2term *syz);
+  // The columns that make level 1, as term lists over the base pairs (null
+  // for a column left out); see initialize.
+  gc_vector<res2term *> level_one_columns(const Matrix *m);
+  bool reduces_to_zero(res2term *f, const gc_vector<res2term *> &reducers) const;
   res2_pair *new_res2_pair(res2_pair *first, res2_pair *second, const int *m);
   void insert_pair(res2_pair *p);
   void increase_level(int newmax);
@@ -167,7 +172,6 @@ class res2_comp : public ResolutionComputation
   res2_pair *reduce3(res2term *&f, res2term *&fsyz, res2term *&pivot, res2_pair *p);
   void reduce_by_level(res2term *&f, res2term *&fsyz, const res2_pair *p);
   void reduce_heap_by_level(res2term *&f, res2term *&fsyz, const res2_pair *p);
-  void do_auto_reductions(res2_pair *p, auto_reduce_node *au);
   bool handle_pair(res2_pair *p);
   bool handle_pair_by_level(res2_pair *p);
   // Records the failure of a pair's reduction (status 2 follows); an

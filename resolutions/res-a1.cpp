@@ -1,8 +1,11 @@
 #include "resolutions/res-a1.hpp"
 
 #include <gc.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "free-modules/freemod.hpp"
 #include "free-modules/schreyer-orders.hpp"
@@ -126,6 +129,18 @@ res_degree *res_comp::make_degree_set(int lev, int deg)
   while (static_cast<int>(resn.size()) <= lev) resn.push_back(new res_level);
   res_level *L = resn[static_cast<size_t>(lev)];
   int n = deg - lo_degree;
+  // One set per degree up to deg: a span that the machine's memory cannot
+  // hold (degrees near 2^30 come from exponents of that size) runs out of
+  // memory here, as the standard allocators report it, rather than in the
+  // collector, which would end the process.
+  if (static_cast<int>(L->degrees.size()) <= n)
+    {
+      uint64_t sets = static_cast<uint64_t>(n) + 1 - L->degrees.size();
+      uint64_t bytes = sets * (sizeof(res_degree) + sizeof(res_degree *));
+      long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+      if (pages > 0 && page > 0 && bytes > static_cast<uint64_t>(pages) * static_cast<uint64_t>(page))
+        throw std::bad_alloc();
+    }
   while (static_cast<int>(L->degrees.size()) <= n)
     {
       L->degrees.push_back(new res_degree);

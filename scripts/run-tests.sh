@@ -18,16 +18,22 @@ cmake --build build -j "$jobs"
 # sizes (XQ_BENCH_SMALL) with the least repetition: what only a whole run
 # reaches (static state, collected memory held across cases) fails here.
 # Then the same with collections forced (XQ_GC_STRESS).
+bench_one() {
+  local b=$1 err
+  err=$(mktemp)
+  if ! XQ_BENCH_SMALL=1 "$b" --benchmark_min_time=0.001 >/dev/null 2>"$err"; then
+    cat "$err" >&2
+    echo "benchmark smoke run failed: $b${XQ_GC_STRESS:+ (XQ_GC_STRESS=$XQ_GC_STRESS)}" >&2
+    rm -f "$err"
+    return 1
+  fi
+  rm -f "$err"
+}
+export -f bench_one
+# The programs side by side, one core each.
 bench_smoke() {
-  local b
-  for b in build/bench/bench_*; do
-    [ -x "$b" ] || continue
-    if ! XQ_BENCH_SMALL=1 "$b" --benchmark_min_time=0.001 >/dev/null 2>build/bench-smoke.err; then
-      cat build/bench-smoke.err >&2
-      echo "benchmark smoke run failed: $b${XQ_GC_STRESS:+ (XQ_GC_STRESS=$XQ_GC_STRESS)}" >&2
-      return 1
-    fi
-  done
+  find build/bench -maxdepth 1 -name 'bench_*' -type f -executable -print0 |
+    xargs -0 -r -n 1 -P "$jobs" bash -c 'bench_one "$0"'
 }
 if [ -d build/bench ]; then
   bench_smoke

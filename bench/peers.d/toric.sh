@@ -3,8 +3,10 @@
 # strategy 3) on the Markov bases of tests/data/toric against 4ti2-groebner
 # (input PROJECT.mar, the same binomials, and PROJECT.mat, the model's
 # matrix, which 4ti2 requires) and against Singular's std (dp) on the same
-# generators.  Singular's toric_std needs an external program that is not
-# installed, so it is not run.
+# generators.  4ti2 breaks degree ties with the first variable smallest, the
+# engine with the last: 4ti2 gets the columns in reverse order, so that both
+# compute the same basis.  Singular's toric_std needs an external program
+# that is not installed, so it is not run.
 #
 #   bench/peers.d/toric.sh [BUILD_DIR]      (default build)
 #
@@ -60,6 +62,9 @@ print(len(rows), len(idx))
 for row in rows: print(" ".join(map(str, row)))
 PY
       ;;
+    rand-*)
+      cp "$data/$name.mat" "$work/p.mat"
+      ;;
     birkhoff*)
       local n=${name#birkhoff}
       python3 - "$n" >"$work/p.mat" <<'PY'
@@ -87,6 +92,11 @@ write_singular() {
     "$1" >"$work/in.sing"
 }
 
+# A 4ti2 matrix file with its columns in reverse order.
+reverse_columns() {
+  awk 'NR == 1 { print; next } { s = ""; for (i = NF; i >= 1; i--) s = s " " $i; print s }' "$1"
+}
+
 report() {
   awk -v n="$1" -v peer="$2" -v et="$3" -v pt="$4" -v em="$5" -v pm="$6" 'BEGIN {
     printf "%-22s engine %7.3f s  %-9s %7.3f s  engine %7.1f MB  peer %7.1f MB  time %6.2fx  memory %5.2fx\n",
@@ -97,12 +107,13 @@ run_case() {
   local name=$1
   if [ -n "${PEERS_ONLY:-}" ] && ! [[ $name =~ $PEERS_ONLY ]]; then return 0; fi
   local mar="$data/$name.mar"
-  cp "$mar" "$work/p.mar"
   write_mat "$name"
+  reverse_columns "$mar" >"$work/p.mar"
+  reverse_columns "$work/p.mat" >"$work/p.mat.r" && mv "$work/p.mat.r" "$work/p.mat"
   write_singular "$mar"
   local et=() em=() ft=() fm=() st=() sm=() eres fres sres r
   for run in 1 2 3; do
-    r=$(measure "$root/$host" --strategy 3 "$work/p.mar")
+    r=$(measure "$root/$host" --stats --strategy 3 "$mar")
     et+=("${r% *}"); em+=("${r#* }")
     eres=$(grep -E '^# basis size:' "$work/out" | awk '{print $4}')
     if [ $have_4ti2 = 1 ]; then
@@ -141,3 +152,4 @@ run_case() {
 run_case birkhoff6
 run_case n3w-3x3x4
 run_case n3w-3x3x5
+run_case rand-4x20

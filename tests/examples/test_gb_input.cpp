@@ -185,7 +185,12 @@ TEST(GbProgram, FailuresAreReportedWithTheirMessage)
   const std::string qq = "0\nx y\ngrevlex\nx^2 - y^2\nx*y\n";
   const Case cases[] = {
       // a computation that fails after it is made
-      {"--algorithm 3", lex3, "gb: expected binomials (the toric algorithm 3 takes binomials"},
+      {"--algorithm 3", lex3, "gb: expected binomials: polynomial 1, "},
+      // a binomial whose coefficients do not cancel: its ideal is not the toric one
+      {"--algorithm 3", "101\nx y\ngrevlex\nx^2 - y\nx^2 + y^2\n",
+       "gb: expected binomials: polynomial 2, x^2 + y^2, is not of the form c*(x^a - x^b)"},
+      {"--algorithm 3", "101\nx y\ngrevlex\n3*x - 3*y\nx*y\n",
+       "gb: expected binomials: polynomial 2, x*y, is not"},
       {"--algorithm 6", qq,
        "expected coefficient ring to be a finite field for `Algorithm => LinearAlgebra` groebner "
        "basis (F4 needs a prime field ZZ/p here"},

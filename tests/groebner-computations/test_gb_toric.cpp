@@ -4,18 +4,23 @@
 // The Markov bases under tests/data/toric were made with 4ti2 1.6:
 //   4ti2-markov PROJECT   (PROJECT.mat: the rows [1 .. 1] and [0 1 .. n] for
 //   rncN, the row and column sums of an N x N matrix for birkhoffN, the
-//   three two-way margins of an r x c x k table for n3w-rxcxk)
-// and copied from PROJECT.mar (one binomial x^u+ - x^u- per row).
+//   three two-way margins of an r x c x k table for n3w-rxcxk, and for
+//   rand-4x20 the matrix rand-4x20.mat: a row of ones over three rows of
+//   random entries 0..8)
+// and copied from PROJECT.mar (one binomial x^u+ - x^u- per row).  The
+// .expected files are the bases that the example gb prints for them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
 #include "groebner-computations/gb-toric.hpp"
 #include "exceptions.hpp"
+#include "matrices/matrix-con.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
 #include "platform/host/host.hpp"
@@ -37,7 +42,8 @@ Xq_arrayint int_array(std::initializer_list<int> v)
 std::vector<std::string> letters(int n)
 {
   std::vector<std::string> v;
-  for (int i = 0; i < n; i++) v.push_back(std::string(1, static_cast<char>('a' + i)));
+  for (int i = 0; i < n; i++)
+    v.push_back(n <= 26 ? std::string(1, static_cast<char>('a' + i)) : "x" + std::to_string(i));
   return v;
 }
 
@@ -57,6 +63,127 @@ binomialGB_comp *run_toric(const Matrix *m, int strategy = 0)
   G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   G->start_computation();
   return G;
+}
+
+using Rows = std::vector<std::vector<int>>;
+
+// The binomials x^u+ - x^u- of the rows u, one column each.
+const Matrix *binomials(const PolyRing *R, const Rows &rows)
+{
+  const Ring *K = R->getCoefficients();
+  size_t n = static_cast<size_t>(R->n_vars());
+  MatrixConstructor mat(R->make_FreeModule(1), 0);
+  std::vector<int> plus(n), minus(n);
+  for (const std::vector<int> &u : rows)
+    {
+      for (size_t i = 0; i < n; i++)
+        {
+          plus[i] = u[i] > 0 ? u[i] : 0;
+          minus[i] = u[i] < 0 ? -u[i] : 0;
+        }
+      mat.append(R->make_vec(0, R->subtract(R->make_term_from_exponents(K->one(), plus.data()),
+                                            R->make_term_from_exponents(K->one(), minus.data()))));
+    }
+  return mat.to_matrix();
+}
+
+// The exponents of lead over tail of each column of a basis of binomials.
+Rows differences(const PolyRing *R, const Matrix *gb)
+{
+  const Monoid *M = R->getMonoid();
+  std::vector<int> a(static_cast<size_t>(R->n_vars())), b(a.size());
+  Rows out;
+  for (int c = 0; c < gb->n_cols(); c++)
+    {
+      Nterm *t = gb->elem(0, c);
+      EXPECT_TRUE(t != nullptr && t->next != nullptr && t->next->next == nullptr);
+      if (t == nullptr || t->next == nullptr) continue;
+      M->to_expvector(t->monom, a.data());
+      M->to_expvector(t->next->monom, b.data());
+      std::vector<int> u(a.size());
+      for (size_t i = 0; i < a.size(); i++) u[i] = a[i] - b[i];
+      out.push_back(u);
+    }
+  return out;
+}
+
+// Generators of the lattice ideal of homogeneous rows, the ideal saturated
+// by every variable in turn with the default computation: a degree revlex
+// basis with x_v last, each element divided by its common factor,
+// generates (at least) the saturation by x_v and lies in the lattice ideal.
+Rows saturate(int n, Rows rows)
+{
+  const PolyRing *R = ring(n);
+  for (int v = 0; v < n; v++)
+    {
+      auto swap = [&](Rows &L) {
+        for (std::vector<int> &u : L) std::swap(u[static_cast<size_t>(v)], u[static_cast<size_t>(n - 1)]);
+      };
+      swap(rows);
+      rows = differences(R, gbsupport::run_gb(binomials(R, rows))->get_gb());
+      swap(rows);
+    }
+  return rows;
+}
+
+struct RandomRows
+{
+  int n = 0;
+  Rows rows;
+};
+
+// 3-6 variables, 1-4 nonzero rows of entries -4..4 (summing to 0 when
+// homogeneous).
+RandomRows random_rows(std::mt19937 &rng, bool homogeneous)
+{
+  RandomRows r;
+  r.n = 3 + static_cast<int>(rng() % 4);
+  int k = 1 + static_cast<int>(rng() % 4);
+  while (static_cast<int>(r.rows.size()) < k)
+    {
+      std::vector<int> u(static_cast<size_t>(r.n));
+      int sum = 0;
+      bool zero = true;
+      for (int &x : u)
+        {
+          x = static_cast<int>(rng() % 9) - 4;
+          sum += x;
+        }
+      if (homogeneous)
+        {
+          u.back() -= sum;
+          if (u.back() < -4 || u.back() > 4) continue;
+        }
+      for (int x : u) zero = zero && x == 0;
+      if (!zero) r.rows.push_back(u);
+    }
+  return r;
+}
+
+std::string rows_text(const Rows &rows)
+{
+  std::string s;
+  for (const std::vector<int> &u : rows)
+    {
+      s += "(";
+      for (size_t i = 0; i < u.size(); i++) s += (i ? "," : "") + std::to_string(u[i]);
+      s += ") ";
+    }
+  return s;
+}
+
+void expect_reduced_basis(const RandomRows &r, std::initializer_list<int> strategies,
+                          const std::string &label)
+{
+  const Matrix *m = binomials(ring(r.n), r.rows);
+  std::vector<std::string> want = columns(gbsupport::run_gb(m)->get_gb());
+  for (int s : strategies)
+    {
+      binomialGB_comp *G = run_toric(m, s);
+      ASSERT_NE(G, nullptr);
+      ASSERT_EQ(G->status(), StatusDone) << label;
+      EXPECT_EQ(columns(G->get_gb()), want) << label << ", strategy " << s << ": " << rows_text(r.rows);
+    }
 }
 
 // A 4ti2 .mar file as a one-row matrix text in the variables a, b, ...
@@ -330,17 +457,50 @@ TEST(ToricGB, RefusalsAtCreation)
   clear_error();
 }
 
-TEST(ToricGB, NonBinomialColumnKeepsTheEarlierOnes)
+TEST(ToricGB, NonBinomialColumnStopsTheComputation)
 {
   const PolyRing *R = ring(3);
   binomialGB_comp *G = toric(xqtest::matrix(R, "a^2-b, a+b+c, a^3-c"));
   ASSERT_NE(G, nullptr);
   EXPECT_STREQ(error_message(), "expected binomials");
-  EXPECT_EQ(G->status(), StatusCreated);
+  EXPECT_EQ(G->status(), StatusFailed);
+  // The columns before it stay; computing reports the refusal again.
   EXPECT_EQ(G->n_generators(), 1);
-  G->start_computation();
-  EXPECT_EQ(G->status(), StatusDone);
-  EXPECT_EQ(columns(G->get_gb()), (std::vector<std::string>{"a2-b"}));
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  for (int round = 0; round < 2; round++)
+    {
+      G->start_computation();
+      EXPECT_EQ(G->status(), StatusFailed);
+      EXPECT_STREQ(error_message(), "expected binomials");
+    }
+  clear_error();
+}
+
+TEST(ToricGB, DegreesBeyondThePairSetAreAnError)
+{
+  const PolyRing *R = ring(4);
+  int top = binomial_s_pair_set::max_degree_held;
+  // A generator above the largest degree: refused when added.
+  binomialGB_comp *G = toric(binomials(R, {{top + 1, -1, 0, 0}, {0, 1, -1, 0}}));
+  ASSERT_NE(G, nullptr);
+  EXPECT_EQ(G->status(), StatusFailed);
+  EXPECT_STREQ(error_message(), ("toric Groebner basis: degree " + std::to_string(top + 1) +
+                                 " is above " + std::to_string(top) + ", the largest degree of a pair")
+                                    .c_str());
+  EXPECT_EQ(G->n_generators(), 0);
+  // Generators within it whose pair is not: the computation stops there,
+  // and stays stopped.
+  binomialGB_comp *H = toric(binomials(R, {{top, -1, 0, 0}, {1, 0, top - 1, -1}}));
+  ASSERT_NE(H, nullptr);
+  EXPECT_FALSE(error());
+  H->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  for (int round = 0; round < 2; round++)
+    {
+      H->start_computation();
+      EXPECT_EQ(H->status(), StatusFailed);
+      EXPECT_NE(std::string(error_message()).find("is above"), std::string::npos) << error_message();
+    }
+  clear_error();
 }
 
 TEST(ToricGB, TwistedCubicExample)
@@ -479,6 +639,66 @@ TEST(ToricGB, AgreesWithTheDefaultComputation)
   binomialGB_comp *G = run_toric(m);
   GBComputation *D = gbsupport::run_gb(m);
   EXPECT_EQ(sorted(columns(G->get_gb())), sorted(columns(D->get_gb())));
+}
+
+TEST(ToricGB, PairsOfSupersededElementsWithEqualLcms)
+{
+  // Rows (-1,-1,-3), (3,-1,-1), (0,-3,0).  A pair of an element that a newer
+  // one supersedes may be the one that stands for a pair of the newer
+  // element with the same lcm; dropping it lost c^4 - a^2 b.
+  const PolyRing *R = ring(3);
+  const Matrix *m = binomials(R, {{-1, -1, -3}, {3, -1, -1}, {0, -3, 0}});
+  std::vector<std::string> want = columns(gbsupport::run_gb(m)->get_gb());
+  for (int strategy : {0, 4})
+    {
+      binomialGB_comp *G = run_toric(m, strategy);
+      ASSERT_EQ(G->status(), StatusDone);
+      EXPECT_EQ(columns(G->get_gb()), want) << strategy;
+    }
+  EXPECT_EQ(lead_terms(run_toric(m)->get_gb()), (std::vector<std::string>{"b3", "a3", "c4", "ac3"}));
+}
+
+TEST(ToricGB, RandomLatticeGeneratorsGiveTheReducedBasis)
+{
+  // Seeded families of binomials x^u+ - x^u- (3-6 variables, 1-4 rows,
+  // entries -4..4) against the default computation's reduced basis, each
+  // strategy where the input meets its assumption: any input for 0 and 4
+  // (bigcell), homogeneous rows for 1 and 5, lattice ideals (saturated by
+  // the product of the variables) for every strategy, the tail criterion
+  // (3) among them.
+  std::mt19937 rng(1227);
+  for (int c = 0; c < 60; c++)
+    {
+      RandomRows r = random_rows(rng, false);
+      expect_reduced_basis(r, {0, 4}, "general " + std::to_string(c));
+    }
+  for (int c = 0; c < 30; c++)
+    {
+      RandomRows r = random_rows(rng, true);
+      expect_reduced_basis(r, {0, 1, 4, 5}, "homogeneous " + std::to_string(c));
+    }
+  for (int c = 0; c < 20; c++)
+    {
+      RandomRows r = random_rows(rng, true);
+      r.rows = saturate(r.n, r.rows);
+      expect_reduced_basis(r, {0, 1, 2, 3, 4, 5, 6, 7}, "lattice ideal " + std::to_string(c));
+    }
+  // In 97 variables, the rows on variables that share the bits of the
+  // lead masks (32 and 64 bits wide).
+  const int wide[] = {0, 32, 64, 96, 1, 33};
+  for (int c = 0; c < 12; c++)
+    {
+      RandomRows r = random_rows(rng, c % 2 == 0);
+      RandomRows w;
+      w.n = 97;
+      for (const std::vector<int> &u : r.rows)
+        {
+          std::vector<int> v(97, 0);
+          for (size_t i = 0; i < u.size(); i++) v[static_cast<size_t>(wide[i])] = u[i];
+          w.rows.push_back(v);
+        }
+      expect_reduced_basis(w, {0, 4}, "97 variables " + std::to_string(c));
+    }
 }
 
 TEST(ToricGB, EnlargeToMoreVariables)

@@ -145,30 +145,35 @@ TEST(ResA0, StrategyTrace)
     }
 }
 
-// Auto-reduction at level 2 can leave a remainder that no pending pair
-// takes: the computation stops with status 2 and says why, instead of
-// following a null pivot.
-TEST(ResA0, RemainderWithoutPivotFails)
+// Auto-reduction at levels 2 and 3 records nothing for a pending pair met
+// after the pivot (it used to, with corrections that left remainders no
+// pair took, or none at all): the frame far from minimal resolves, without
+// reports, to a complex.
+TEST(ResA0, AutoReductionLevelsTwoAndThreeResolve)
 {
   const PolyRing *R = generic4x4_ring();
-  ResolutionComputation *C = ResolutionComputation::choose_res(generic4x4_minors(R), true, 10,
-                                                               false, 0, 0, 2 << 14, 0, false);
-  ASSERT_NE(C, nullptr);
-  std::string out;
-  emit_capture_begin(&out);
-  C->start_computation();
-  emit_capture_end();
-  EXPECT_EQ(C->status(), StatusFailed);
-  ASSERT_TRUE(error());
-  EXPECT_EQ(std::string(error_message()).find("resolution: a nonzero remainder has no pending pair"), 0u)
-      << error_message();
-  // The report of the auto-reductions is written whatever the trace level.
-  EXPECT_NE(out.find("auto reduction: \n"), std::string::npos);
-  clear_error();
-  C->start_computation();
-  EXPECT_EQ(C->status(), StatusFailed);
-  // The tables still answer.
-  EXPECT_NE(C->get_betti(0), nullptr);
+  for (int level : {2, 3})
+    {
+      ResolutionComputation *C = ResolutionComputation::choose_res(
+          generic4x4_minors(R), true, 10, false, 0, 0, level << 14, 0, false);
+      ASSERT_NE(C, nullptr);
+      std::string out;
+      emit_capture_begin(&out);
+      C->start_computation();
+      emit_capture_end();
+      EXPECT_EQ(C->status(), StatusDone) << error_message();
+      EXPECT_EQ(out, "");
+      // The minimal table (that of the other methods, see the tests of the
+      // generic minors): degrees 0 to 3, levels 0 to 9.
+      std::vector<int> b = values(C->get_betti(0));
+      ASSERT_EQ(b.size(), 3u + 4 * 10) << level;
+      const std::vector<int> rows = {1, 0,  0,   0,   0,   0,   0,   0,   0,  0,
+                                     0, 36, 160, 315, 288, 100, 0,   0,   0,  0,
+                                     0, 0,  0,   0,   100, 288, 315, 160, 36, 0,
+                                     0, 0,  0,   0,   0,   0,   0,   0,   0,  1};
+      EXPECT_EQ(std::vector<int>(b.begin() + 3, b.end()), rows) << level;
+      EXPECT_EQ(nonzero_products(C, 10), 0) << level;
+    }
 }
 
 // A slanted-degree limit keeps the pairs one degree beyond it but computes
