@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench-size.hpp"
 #include "bench/resolution-inputs.hpp"
 #include "engine.hpp"
 #include "interface/aring.hpp"
@@ -334,23 +335,31 @@ int run_singular_case(const char *name, const char *file)
 
 }  // namespace
 
+// With the small switch only t = 300.
 BENCHMARK(BM_prune_sparse)
     ->ArgNames({"t", "flags", "dense"})
-    ->Args({300, 0, 1})
-    ->Args({300, 0x400, 1})
-    ->Args({1500, 0, 1})
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      b->Args({300, 0, 1})->Args({300, 0x400, 1});
+      if (!bench::small()) b->Args({1500, 0, 1});
+    })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_rank_sparse_flint)->ArgName("t")->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rank_sparse_flint)
+    ->ArgName("t")
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      for (int t : bench::sizes({300, 1500})) b->Arg(t);
+    })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_prune_dense300x600)->ArgName("flags")->Arg(0)->Arg(0x400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_rank_dense300x600_flint)->Unit(benchmark::kMillisecond);
 
+// With the small switch only the curve of degree 6.
 BENCHMARK(BM_prune_frame)
     ->ArgNames({"case", "flags"})
-    ->Args({0, 0})
-    ->Args({0, 0x400})
-    ->Args({1, 0})
-    ->Args({2, 0})
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      b->Args({0, 0})->Args({0, 0x400});
+      if (!bench::small()) b->Args({1, 0})->Args({2, 0});
+    })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
