@@ -158,6 +158,8 @@ class CoefficientRingR
   void set_zero(elem &result) const { result = R->zero(); }
   void init_set(elem &result, elem a) const { result = a; }
   void set(elem &result, elem a) const { result = a; }
+  // Values are never changed in place, so a copy may share its terms.
+  void copy(elem &result, elem a) const { result = a; }
   void swap(elem &a, elem &b) const
   {
     elem t = a;
@@ -183,6 +185,7 @@ class CoefficientRingR
 
   void to_ring_elem(ring_elem &result, elem a) const { result = a; }
   void from_ring_elem(elem &result, ring_elem a) const { result = a; }
+  elem view_ring_elem(ring_elem a) const { return a; }
 
   void elem_text_out(buffer &o, elem a, bool p_one = true, bool p_plus = false,
                      bool p_parens = false) const;

@@ -1,6 +1,9 @@
 #include "mutablecomplex.hpp"
 
+#include <utility>
+
 #include "matrices/mutable-matrix.hpp"
+#include "platform/rings/mutable-matrix-ring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/host/host.hpp"
 #include "platform/rings/polyring.hpp"
@@ -11,17 +14,31 @@ MutableComplex::MutableComplex(const gc_vector<MutableMatrix *> &maps)
     : mRing(maps.front()->get_ring()), mLocalRing(mRing->cast_to_LocalRing()),
       mPolynomialRing(mLocalRing != nullptr ? mLocalRing->get_ring()
                                             : mRing->cast_to_PolynomialRing()),
-      mMaps(maps.begin(), maps.end())
+      mMaps(maps.begin(), maps.end()),
+      mZero(mRing->zero())
 {
-  for (MutableMatrix *M : mMaps) mRanks.push_back(M->n_rows());
+  for (MutableMatrix *M : mMaps)
+    {
+      mRanks.push_back(M->n_rows());
+      mDense.push_back(M->coerce_const<DMat<CoefficientRingR>>());
+    }
   mRanks.push_back(mMaps.back()->n_cols());
 }
 
 MutableComplex::~MutableComplex()
 {
   mMaps.clear();
+  mDense.clear();
   mMorphisms.clear();
   mRanks.clear();
+}
+
+bool MutableComplex::entry(uint64_t map, uint64_t r, uint64_t c, ring_elem &e) const
+{
+  const DMat<CoefficientRingR> *D = mDense[map];
+  if (D == nullptr) return mMaps[map]->get_entry(r, c, e);
+  e = D->entry(r, c);
+  return !e.same_word(mZero) && !mRing->is_zero(e);
 }
 
 int MutableComplex::n_terms(const ring_elem &f) const
@@ -38,7 +55,6 @@ int MutableComplex::n_terms(const ring_elem &f) const
 
 bool MutableComplex::next_unit(iterator &it, uint64_t) const
 {
-  const MutableMatrix *M = mMaps[it.map];
   const uint64_t nrows = mRanks[it.map];
   const uint64_t ncols = mRanks[it.map + 1];
   ring_elem e;
@@ -46,7 +62,7 @@ bool MutableComplex::next_unit(iterator &it, uint64_t) const
     {
       while (it.col < ncols)
         {
-          if (M->get_entry(it.row, it.col, e) && mRing->is_unit(e)) return true;
+          if (entry(it.map, it.row, it.col, e) && mRing->is_unit(e)) return true;
           it.col++;
         }
       it.col = 0;
@@ -57,16 +73,15 @@ bool MutableComplex::next_unit(iterator &it, uint64_t) const
 
 int MutableComplex::complexity(const iterator &it, uint64_t) const
 {
-  const MutableMatrix *M = mMaps[it.map];
   const uint64_t nrows = mRanks[it.map];
   const uint64_t ncols = mRanks[it.map + 1];
   ring_elem e;
-  M->get_entry(it.row, it.col, e);
+  entry(it.map, it.row, it.col, e);
   int result = n_terms(e);
   for (uint64_t r = 0; r < nrows; r++)
-    if (r != it.row && M->get_entry(r, it.col, e)) result += n_terms(e);
+    if (r != it.row && entry(it.map, r, it.col, e)) result += n_terms(e);
   for (uint64_t c = 0; c < ncols; c++)
-    if (c != it.col && M->get_entry(it.row, c, e)) result += n_terms(e);
+    if (c != it.col && entry(it.map, it.row, c, e)) result += n_terms(e);
   return result;
 }
 
@@ -75,7 +90,6 @@ bool MutableComplex::find_unit(iterator &it, uint64_t flags) const
   if ((flags & 0x400) == 0) return next_unit(it, flags);
   // One pass over the live block: the terms of every row and column, so
   // that the complexity of (i, j) is row[i] + col[j] - terms(i, j).
-  const MutableMatrix *M = mMaps[it.map];
   const uint64_t nrows = mRanks[it.map];
   const uint64_t ncols = mRanks[it.map + 1];
   std::vector<long> row(nrows, 0), col(ncols, 0);
@@ -88,7 +102,7 @@ bool MutableComplex::find_unit(iterator &it, uint64_t flags) const
   ring_elem e;
   for (uint64_t r = 0; r < nrows; r++)
     for (uint64_t c = 0; c < ncols; c++)
-      if (M->get_entry(r, c, e))
+      if (entry(it.map, r, c, e))
         {
           long t = n_terms(e);
           row[r] += t;
@@ -133,24 +147,39 @@ void MutableComplex::prune_unit(const iterator &it, uint64_t flags)
   if (keep) mMorphisms[n + 1]->interchange_columns(j, c - 1);
 
   ring_elem u;
-  M->get_entry(r - 1, c - 1, u);
+  entry(n, r - 1, c - 1, u);
   ring_elem v = mRing->invert(u);
   ring_elem w = mRing->negate(v);
 
   ring_elem e;
   for (uint64_t k = 0; k + 1 < r; k++)
     {
-      if (!M->get_entry(k, c - 1, e)) continue;
+      if (!entry(n, k, c - 1, e)) continue;
       M->row_op(k, mRing->mult(e, w), r - 1);
       ring_elem ev = mRing->mult(e, v);
       if (before != nullptr) before->column_op(r - 1, ev, k);
       if (keep) mMorphisms[n]->column_op(r - 1, ev, k);
     }
+  // After the rows are cleared the unit's column is zero in the other live
+  // rows, so column k += e*w * column c-1 on this map turns entry (r-1, k)
+  // into e + e*w*u = 0 and changes, below the live block, only the rows
+  // with an entry in that column (none when the maps form a complex): those
+  // rows get the operation, entry (r-1, k) is set to zero.
+  const ring_elem zero = mRing->zero();
+  gc_vector<std::pair<uint64_t, ring_elem>> below;
+  for (uint64_t q = r; q < M->n_rows(); q++)
+    if (entry(n, q, c - 1, e)) below.push_back({q, e});
   for (uint64_t k = 0; k + 1 < c; k++)
     {
-      if (!M->get_entry(r - 1, k, e)) continue;
+      if (!entry(n, r - 1, k, e)) continue;
       ring_elem ew = mRing->mult(e, w);
-      M->column_op(k, ew, c - 1);
+      M->set_entry(r - 1, k, zero);
+      for (const auto &b : below)
+        {
+          ring_elem x;
+          entry(n, b.first, k, x);
+          M->set_entry(b.first, k, mRing->add(x, mRing->mult(ew, b.second)));
+        }
       if (after != nullptr) after->row_op(c - 1, mRing->mult(e, v), k);
       if (keep) mMorphisms[n + 1]->column_op(k, ew, c - 1);
     }
@@ -176,7 +205,6 @@ void MutableComplex::prune_matrix(uint64_t n, uint64_t flags)
   // a row (the last live one into the unit's row), adds multiples of the
   // pivot row to the rows with an entry in the pivot column, and drops one
   // column, which keeps a unit-free row unit-free.
-  MutableMatrix *M = mMaps[n];
   std::vector<bool> unit_free(mRanks[n], false);
   ring_elem e;
   for (;;)
@@ -200,7 +228,7 @@ void MutableComplex::prune_matrix(uint64_t n, uint64_t flags)
       // last live row.
       std::vector<uint64_t> changed;
       for (uint64_t k = 0; k < r; k++)
-        if (k != it.row && M->get_entry(k, it.col, e)) changed.push_back(k == r - 1 ? it.row : k);
+        if (k != it.row && entry(n, k, it.col, e)) changed.push_back(k == r - 1 ? it.row : k);
       bool last_free = unit_free[r - 1];
       prune_unit(it, flags);
       unit_free[it.row] = last_free;
@@ -210,11 +238,19 @@ void MutableComplex::prune_matrix(uint64_t n, uint64_t flags)
 
 bool MutableComplex::next_unit_in_row(iterator &it) const
 {
-  const MutableMatrix *M = mMaps[it.map];
   const uint64_t ncols = mRanks[it.map + 1];
+  const DMat<CoefficientRingR> *D = mDense[it.map];
+  if (D != nullptr && it.col < ncols)
+    {
+      // One pass along the stored row; a zero known by its word costs no call.
+      const ring_elem *row = D->rowStart(it.row);
+      for (; it.col < ncols; it.col++)
+        if (!row[it.col].same_word(mZero) && mRing->is_unit(row[it.col])) return true;
+      return false;
+    }
   ring_elem e;
   for (; it.col < ncols; it.col++)
-    if (M->get_entry(it.row, it.col, e) && mRing->is_unit(e)) return true;
+    if (entry(it.map, it.row, it.col, e) && mRing->is_unit(e)) return true;
   return false;
 }
 

@@ -25,6 +25,9 @@
 #include "ring-elem.hpp"
 
 class Ring;
+class CoefficientRingR;
+template <typename RT, bool Flint>
+class DMat;
 class LocalRing;
 class PolynomialRing;
 class MutableMatrix;
@@ -75,8 +78,14 @@ class MutableComplex : public MutableEngineObject
   gc_vector<MutableMatrix *> mMaps;
   gc_vector<MutableMatrix *> mMorphisms;
   std::vector<uint64_t> mRanks;
+  // For each map, its storage when it is dense over the engine ring's own
+  // arithmetic (read without a call per entry), else null.
+  gc_vector<const DMat<CoefficientRingR, false> *> mDense;
+  ring_elem mZero;
 
   int n_terms(const ring_elem &f) const;
+  // Entry (r, c) of a map, as get_entry reads it; r and c in range.
+  bool entry(uint64_t map, uint64_t r, uint64_t c, ring_elem &e) const;
   // The first unit of the iterator's row at or after its column.
   bool next_unit_in_row(iterator &it) const;
 };

@@ -26,6 +26,7 @@
 #include "schreyer-resolutions/res-f4-computation.hpp"
 
 #include "problem-input.hpp"
+#include "res-prune.hpp"
 
 namespace res_example {
 
@@ -40,6 +41,7 @@ struct Options
   int trace = 0;
   bool stats = false;
   bool maps = false;
+  bool prune = false;
   std::string expect_file;
   std::string input;
 };
@@ -86,13 +88,14 @@ inline const std::vector<OptionSpec> &option_specs()
       {"--stats", false, [](Options &o, const std::string &) { return o.stats = true; }},
       {"-s", false, [](Options &o, const std::string &) { return o.stats = true; }},
       {"--maps", false, [](Options &o, const std::string &) { return o.maps = true; }},
+      {"--prune", false, [](Options &o, const std::string &) { return o.prune = true; }},
   };
   return specs;
 }
 
 inline const char *usage()
 {
-  return "usage: res [--algorithm N] [--strategy S] [--threads T] [--length L] [--maps] [--stats]"
+  return "usage: res [--algorithm N] [--strategy S] [--threads T] [--length L] [--prune] [--maps] [--stats]"
          " [--trace N] [--expect FILE] INPUT\n";
 }
 
@@ -259,7 +262,23 @@ inline int run(const Options &opt, std::ostream &out, std::ostream &err)
       ResolutionComputation::betti_display(o, betti);
       std::string text = o.to_std_string();
 
-      if (opt.maps)
+      double prune_seconds = 0;
+      if (opt.prune)
+        {
+          phase = "the pruning";
+          Pruned p = prune_resolution(C, P.R, length, frame ? length - 1 : length);
+          if (!p.ok)
+            {
+              err << "res: " << take_error_message() << "\n";
+              return 1;
+            }
+          text = p.table;
+          prune_seconds = p.seconds;
+          if (opt.maps)
+            for (size_t l = 0; l < p.maps.size() && p.maps[l]->n_cols() > 0; l++)
+              text += map_text(P, static_cast<int>(l) + 1, p.maps[l]);
+        }
+      if (opt.maps && !opt.prune)
         {
           phase = "the differentials";
           for (int level = 1; level <= length; level++)
@@ -289,6 +308,11 @@ inline int run(const Options &opt, std::ostream &out, std::ostream &err)
           std::snprintf(buf, sizeof(buf), "%.1f %.1f %.1f %.1f", ms(start, basisDone),
                         ms(basisDone, created), ms(created, filled), ms(filled, stop));
           out << "# phases (ms): basis, set-up, computation, Betti table: " << buf << "\n";
+          if (opt.prune)
+            {
+              std::snprintf(buf, sizeof(buf), "%.4f", prune_seconds);
+              out << "# prune time: " << buf << " s\n";
+            }
           // The ranks of the free modules (what a peer's betti prints as
           // its totals), and the size of the frame computed on the way.
           int len = betti->array[2];

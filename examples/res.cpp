@@ -1,6 +1,6 @@
 // res: the minimal free resolution of the ideal of a polynomial system.
 //
-//   res [--algorithm N] [--strategy S] [--threads T] [--length L] [--maps]
+//   res [--algorithm N] [--strategy S] [--threads T] [--length L] [--prune] [--maps]
 //       [--stats] [--trace N] [--expect FILE] INPUT
 //
 // INPUT ("-" for standard input) is a homogeneous system in the text of
@@ -25,6 +25,11 @@
 // for level l = 1, 2, ... a line "map l: ROWS COLS", then ROWS lines of
 // COLS entries separated by ", ", polynomials in the text of gb (for
 // algorithms 4 and 5 the frame's maps, which need not be minimal).
+// --prune prunes the maps of the resolution as a mutable complex (the
+// non-minimal frame of algorithms 4 and 5, the Schreyer resolution of
+// algorithm 0's level-by-level modes, the maps the others hand out): the
+// table and the maps are then those of the pruned complex, and --stats
+// adds "# prune time: T s" (the pruning alone).
 // --stats adds comment lines: "# basis size: N", "# time: T s" (the basis
 // and the resolution), "# phases (ms): ..." (the basis, the resolution's
 // set-up, start_computation and the Betti table), "# ranks: r0 r1 ..." (the

@@ -46,10 +46,11 @@ class MutableMatrix : public MutableEngineObject
   ~MutableMatrix() override {}
 
   // ---- engine-core factories (non-virtual) ---------------------------------
-  // A new zero matrix over R, made by R's makeMutableMatrix; null when R
-  // offers none.
+  // A new zero matrix over R, made by R's makeMutableMatrix, or over a
+  // ring that offers none through the ring's own arithmetic
+  // (platform/rings/mutable-matrix-ring.hpp).
   static MutableMatrix *zero_matrix(const Ring *R, size_t nrows, size_t ncols, bool dense);
-  // The n x n identity over R; null when R offers no matrices.
+  // The n x n identity over R.
   static MutableMatrix *identity(const Ring *R, size_t n, bool dense);
   // A mutable copy of an immutable matrix.
   static MutableMatrix *from_matrix(const Matrix *m, bool prefer_dense);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "matrices/linalg-common.hpp"
@@ -94,6 +95,18 @@ const MutableMat<T> *product_operand(const MutableMat<T> &A, const MutableMatrix
   return B;
 }
 
+// Whether a dense backend multiplies matrices: an exact one does, another
+// one when it says so (products).
+template <typename B, typename = void>
+struct backend_products : std::integral_constant<bool, B::exact>
+{
+};
+template <typename B>
+struct backend_products<B, std::void_t<decltype(B::products)>>
+    : std::integral_constant<bool, B::products>
+{
+};
+
 // ---- dense -----------------------------------------------------------------------------
 template <typename RT, bool Flint>
 struct MatSlots<DMat<RT, Flint>>
@@ -103,8 +116,10 @@ struct MatSlots<DMat<RT, Flint>>
   using Backend = DenseLinAlg<RT>;
 
   // A backend that is not exact (towers) refuses each operation, after the
-  // operand tests of the operation.
+  // operand tests of the operation; one that has products (the engine rings)
+  // still multiplies.
   static constexpr bool exact = Backend::exact;
+  static constexpr bool products = backend_products<Backend>::value;
 
   static size_t rank(const MM &A)
   {
@@ -207,7 +222,7 @@ struct MatSlots<DMat<RT, Flint>>
   {
     const MM *A, *B;
     accumulate_operands(C, Am, Bm, A, B);
-    if constexpr (!exact)
+    if constexpr (!products)
       refuse("addMultipleTo");
     else if (A == &C || B == &C)
       accumulate_through_copy(C, *A, *B, false);
@@ -219,7 +234,7 @@ struct MatSlots<DMat<RT, Flint>>
   {
     const MM *A, *B;
     accumulate_operands(C, Am, Bm, A, B);
-    if constexpr (!exact)
+    if constexpr (!products)
       refuse("subtractMultipleTo");
     else if (A == &C || B == &C)
       accumulate_through_copy(C, *A, *B, true);
@@ -231,7 +246,7 @@ struct MatSlots<DMat<RT, Flint>>
   {
     const MM *B = product_operand(A, Bm);
     if (B == nullptr) return nullptr;
-    if constexpr (!exact)
+    if constexpr (!products)
       refuse("mult matrices");
     else
       {

@@ -7,7 +7,9 @@
 // and linear algebra slots are defined in matrices/mutablemat-linalg.hpp,
 // the conversion to immutable matrices in matrices/mutablemat-tomatrix.hpp.
 // The twenty instances are compiled once (interface/aring-mutablemat*.cpp);
-// other units see them through interface/aring-mutablemat.hpp.
+// other units see them through interface/aring-mutablemat.hpp.  The two
+// over the engine rings' own arithmetic (CoefficientRingR) are in
+// platform/rings/mutable-matrix-ring.cpp.
 //
 // A ring_elem argument is read as the ring's element after the index tests
 // (a canonical copy: MatScalar); a ring_elem handed out is the ring's

@@ -1,15 +1,24 @@
 // Mutable complexes through their boundary functions: pruning over
-// ZZ/101 and ZZ, the live ranks, the text, the pruning morphisms, the
-// flags and the refusals.
+// ZZ/101 and ZZ, polynomial, local and quotient rings, the live ranks, the
+// text, the pruning morphisms, the flags and the refusals.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "interface/mutable-complex.hpp"
 #include "interface/mutable-matrix-fixture.hpp"
 #include "interface/xq-mem.hpp"
 #include "mutablecomplex.hpp"
+#include "newdelete.hpp"
+#include "platform/computations/comp-gb.hpp"
+#include "platform/rings/polyring.hpp"
+#include "rings/localring.hpp"
+#include "rings/polyquotient.hpp"
+#include "support/polys.hpp"
+#include "support/qrings.hpp"
 
 namespace {
 
@@ -189,6 +198,22 @@ TEST_F(MutableComplexTest, LeastComplexity)
   EXPECT_EQ(entries(least), "1 0; 0 1");
 }
 
+// Maps that do not form a complex keep the whole of each operation: the
+// first pruning leaves a dead row [1 1] in d2, and the second one's column
+// operation clears it there as in the live row.
+TEST_F(MutableComplexTest, RowsBelowTheLiveBlockGetTheColumnOperations)
+{
+  MutableMatrix *d1 = mat({{1, 0}});
+  MutableMatrix *d2 = mat({{1, 1}, {1, 1}});
+  MutableComplex *C = complex({d1, d2});
+  rawPruneComplex(C, 1, 0);
+  EXPECT_EQ(betti(C), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(entries(d2), "1 1; 1 1");
+  rawPruneComplex(C, -1, 0);
+  EXPECT_EQ(betti(C), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(entries(d2), "0 1; 0 1");
+}
+
 TEST_F(MutableComplexTest, Refusals)
 {
   EXPECT_EQ(rawMutableComplex(array({})), nullptr);
@@ -245,4 +270,103 @@ TEST_F(MutableComplexTest, SameUnitsAsAFullSearch)
       EXPECT_EQ(betti(C), betti(D)) << trial;
       EXPECT_EQ(entries(d1), entries(e1)) << trial;
     }
+}
+
+// ---- over polynomial and local rings --------------------------------------------
+
+namespace {
+
+// A dense matrix over R from rows of element texts.
+MutableMatrix *poly_mat(const Ring *R, const std::vector<std::vector<std::string>> &rows,
+                        const std::function<ring_elem(const std::string &)> &elem)
+{
+  MutableMatrix *M = MutableMatrix::zero_matrix(R, rows.size(), rows[0].size(), true);
+  for (size_t i = 0; i < rows.size(); i++)
+    for (size_t j = 0; j < rows[i].size(); j++) M->set_entry(i, j, elem(rows[i][j]));
+  return M;
+}
+
+GBComputation *groebner(const PolyRing *R, const std::string &gens)
+{
+  Xq_arrayint w = Xq_makearrayint(R->n_vars());
+  for (int i = 0; i < R->n_vars(); i++) w->array[i] = 1;
+  GBComputation *G = GBComputation::choose_gb(xqtest::matrix(R, gens), false, -1, w, false, -1, 0, 0, 0, 10);
+  EXPECT_NE(G, nullptr) << mmtest::message();
+  G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  return G;
+}
+
+}  // namespace
+
+// With 0x400 the complexity counts the terms of polynomial entries: the
+// unit at (0, 0) has one entry of five terms in its row (complexity 6),
+// the unit at (1, 1) two entries of one term (complexity 3); counted by
+// entries the choice would be the other way round.
+TEST_F(MutableComplexTest, LeastComplexityCountsTerms)
+{
+  const PolyRing *P = xqtest::make_poly_ring("ZZ/101", {"x", "y"});
+  auto elem = [&](const std::string &t) { return xqtest::poly(P, t); };
+  MutableMatrix *d = poly_mat(P, {{"1", "0", "x^4+x^3*y+x*y+y^2+1", "0"}, {"0", "1", "y", "x"}}, elem);
+  MutableComplex *C = complex({d});
+  MutableComplex::iterator first{C, 0, 0, 0}, second{C, 0, 1, 1};
+  EXPECT_EQ(C->complexity(first, 0x400), 6);
+  EXPECT_EQ(C->complexity(second, 0x400), 3);
+  MutableComplex::iterator it{C, 0, 0, 0};
+  ASSERT_TRUE(C->find_unit(it, 0x400));
+  EXPECT_EQ(it.row, 1u);
+  EXPECT_EQ(it.col, 1u);
+  it = {C, 0, 0, 0};
+  ASSERT_TRUE(C->find_unit(it, 0));
+  EXPECT_EQ(it.row, 0u);
+  EXPECT_EQ(it.col, 0u);
+  rawPruneComplex(C, -1, 0x400);
+  EXPECT_EQ(betti(C), (std::vector<int>{0, 2}));
+}
+
+// R <-[x, 1+x]- R^2 <-[1+x; -x]- R: over the local ring at (x, y) the
+// entry 1 + x is a unit though not a constant, and pruning splits the
+// complex off entirely; over the polynomial ring nothing is a unit.  The
+// local ring's order has negative weights (a local order).
+TEST_F(MutableComplexTest, LocalRingUnitsThatAreNotConstants)
+{
+  for (const char *order : {"weights{-1,-1},grevlex", "grevlex"})
+    {
+      SCOPED_TRACE(order);
+      const PolyRing *P = xqtest::make_poly_ring("ZZ/101", {"x", "y"}, order);
+      LocalRing *L = LocalRing::create(P, groebner(P, "x, y"));
+      ASSERT_NE(L, nullptr) << mmtest::message();
+      auto local = [&](const std::string &t) { return L->fraction(xqtest::poly(P, t), P->one()); };
+      auto global = [&](const std::string &t) { return xqtest::poly(P, t); };
+      ASSERT_TRUE(L->is_unit(local("1+x")));
+      ASSERT_FALSE(P->is_unit(global("1+x")));
+      for (int flags : {0, 0x400, 0x10000})
+        {
+          Maps lmaps = {poly_mat(L, {{"x", "1+x"}}, local), poly_mat(L, {{"1+x"}, {"-x"}}, local)};
+          MutableComplex *LC = complex(lmaps);
+          expect_exact_blocks(lmaps, LC);
+          rawPruneComplex(LC, -1, flags);
+          EXPECT_EQ(betti(LC), (std::vector<int>{0, 0, 0})) << flags;
+          EXPECT_EQ(text(LC), "0 <-- 0 <-- 0");
+
+          Maps pmaps = {poly_mat(P, {{"x", "1+x"}}, global), poly_mat(P, {{"1+x"}, {"-x"}}, global)};
+          MutableComplex *PC = complex(pmaps);
+          rawPruneComplex(PC, -1, flags);
+          EXPECT_EQ(betti(PC), (std::vector<int>{1, 2, 1})) << flags;
+          expect_exact_blocks(pmaps, PC);
+        }
+    }
+}
+
+// Over a quotient ring the pruning works on normal forms: in
+// ZZ/101[x,y]/(x*y - 1) the entry x is a unit.
+TEST_F(MutableComplexTest, QuotientRingUnits)
+{
+  const PolyRingQuotient *Q = xqtest::quotient_ring("ZZ/101", {"x", "y"}, {"x*y-1"});
+  auto elem = [&](const std::string &t) { return xqtest::qelem(Q, t); };
+  Maps maps = {poly_mat(Q, {{"x", "x^2"}}, elem), poly_mat(Q, {{"x"}, {"-1"}}, elem)};
+  MutableComplex *C = complex(maps);
+  expect_exact_blocks(maps, C);
+  rawPruneComplex(C, -1, 0);
+  EXPECT_EQ(betti(C), (std::vector<int>{0, 0, 0}));
 }

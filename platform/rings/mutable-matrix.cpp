@@ -4,13 +4,18 @@
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
+#include "platform/rings/mutable-matrix-ring.hpp"
 #include "platform/rings/ring.hpp"
 #include "ring-elements/ring-element.hpp"
 
 MutableMatrix *MutableMatrix::zero_matrix(const Ring *R, size_t nrows, size_t ncols, bool dense)
 {
   if (R == nullptr) return nullptr;
-  return R->makeMutableMatrix(nrows, ncols, dense);
+  // The coefficient rings make their own kinds; every other ring computes
+  // through its ring_elem arithmetic.
+  MutableMatrix *M = R->makeMutableMatrix(nrows, ncols, dense);
+  if (M != nullptr) return M;
+  return makeRingMutableMatrix(R, nrows, ncols, dense);
 }
 
 MutableMatrix *MutableMatrix::identity(const Ring *R, size_t n, bool dense)

@@ -53,15 +53,22 @@ TEST_F(MMBoundary, NewMatricesAreHandedToTheHost)
   EXPECT_EQ(host::interned_count(), before + 4);
 }
 
-TEST_F(MMBoundary, RingsWithoutMutableMatricesAreReported)
+// A polynomial ring has no matrices of its own kind: they compute with its
+// ring_elem arithmetic, through the same boundary functions.
+TEST_F(MMBoundary, PolynomialRingsHaveMutableMatrices)
 {
   const Ring *P = xqtest::make_poly_ring("ZZ/101", {"x", "y"});
-  EXPECT_EQ(IXq_MutableMatrix_make(P, 2, 2, true), nullptr);
-  EXPECT_EQ(message(), "mutable matrices over this ring are not implemented");
-  EXPECT_EQ(IXq_MutableMatrix_identity(P, 2, false), nullptr);
-  EXPECT_EQ(message(), "mutable matrices over this ring are not implemented");
-  EXPECT_EQ(IXq_MutableMatrix_from_matrix(xqtest::matrix(P, "x, y"), true), nullptr);
-  EXPECT_EQ(message(), "mutable matrices over this ring are not implemented");
+  MutableMatrix *Z = IXq_MutableMatrix_make(P, 2, 2, true);
+  ASSERT_NE(Z, nullptr) << message();
+  EXPECT_TRUE(IXq_MutableMatrix_is_zero(Z));
+  MutableMatrix *I = IXq_MutableMatrix_identity(P, 2, false);
+  ASSERT_NE(I, nullptr) << message();
+  EXPECT_EQ(IXq_MutableMatrix_n_rows(I), 2);
+  MutableMatrix *M = IXq_MutableMatrix_from_matrix(xqtest::matrix(P, "x, y"), true);
+  ASSERT_NE(M, nullptr) << message();
+  EXPECT_EQ(IXq_MutableMatrix_n_cols(M), 2);
+  EXPECT_EQ(xqtest::str(IXq_MutableMatrix_to_matrix(M)), "x, y");
+  EXPECT_EQ(message(), "");
 }
 
 TEST_F(MMBoundary, Identity)

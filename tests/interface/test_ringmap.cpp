@@ -156,7 +156,11 @@ TEST_F(RingMapBoundary, MutableMatricesBecomeZeroMatricesOverTheTarget)
   ASSERT_NE(sparse, nullptr);
   EXPECT_FALSE(sparse->is_dense());
   EXPECT_EQ(sparse->n_rows(), 4u);
-  // a target without mutable matrices: a message, not a silent null
-  EXPECT_EQ(rawRingMapEvalMutableMatrix(F, M), nullptr);
-  expect_error("mutable matrices are not available over this ring");
+  // a polynomial target: a zero matrix over that ring, computing through
+  // the ring's own arithmetic
+  MutableMatrix *P = rawRingMapEvalMutableMatrix(F, M);
+  ASSERT_NE(P, nullptr) << take_error_message();
+  EXPECT_EQ(P->get_ring(), F->get_ring());
+  EXPECT_EQ(P->n_rows(), 2u);
+  EXPECT_TRUE(P->is_zero());
 }
