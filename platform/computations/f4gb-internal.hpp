@@ -7,7 +7,6 @@
 
 #include "f4/f4-spairs.hpp"
 #include "f4/f4-mem.hpp"
-#include "f4/monhashtable.hpp"
 #include "platform/computations/f4gb.hpp"
 
 // A new pivot row of a reduced matrix: increasing columns, the first
@@ -20,6 +19,58 @@ struct F4GB::NewRow
   bool has_coeffs = false;
 };
 
+// The columns of the matrix being built, by monomial: open addressing with
+// linear probing, at most half full.  A slot holds a column number and 32
+// bits of the mixed hash, so that a probe reads a column's monomial only
+// when those bits agree.
+class F4GB::ColumnTable
+{
+  struct Slot
+  {
+    uint32_t tag;
+    int32_t col;  // -1: empty
+  };
+  const MonomialInfo *M;
+  f4_vector<Slot> slots;
+  int logsize;
+  size_t count = 0;
+
+  static uint64_t mix(const_packed_monomial m)
+  {
+    return static_cast<uint64_t>(m[0]) * 0x9E3779B97F4A7C15ULL;
+  }
+  size_t index(uint64_t h) const { return static_cast<size_t>(h >> (64 - logsize)); }
+  void grow(const f4_vector<column_elem> &cols);
+
+ public:
+  ColumnTable(const MonomialInfo *M0, int logsize0);
+  // Empties the table; its size stays.
+  void reset();
+  void prefetch(const_packed_monomial m) const { __builtin_prefetch(&slots[index(mix(m))]); }
+  // The column of m among cols, or the one make() appends to cols for it.
+  template <typename Make>
+  int find_or_insert(const_packed_monomial m, const f4_vector<column_elem> &cols, const Make &make)
+  {
+    uint64_t h = mix(m);
+    uint32_t tag = static_cast<uint32_t>(h);
+    size_t mask = slots.size() - 1;
+    for (size_t i = index(h);; i = (i + 1) & mask)
+      {
+        Slot &s = slots[i];
+        if (s.col < 0)
+          {
+            int c = make();
+            s.tag = tag;
+            s.col = c;
+            if (++count * 2 > slots.size()) grow(cols);
+            return c;
+          }
+        if (s.tag == tag && M->is_equal_uncounted(cols[static_cast<size_t>(s.col)].monom, m))
+          return s.col;
+      }
+  }
+};
+
 // Builds the matrix of one degree: the rows of the pairs and generators,
 // the reducer rows found by symbolic preprocessing, and the columns in
 // decreasing monomial order.
@@ -28,15 +79,15 @@ class F4GB::MatrixBuilder
   F4GB &E;
   const MonomialInfo *M;
   int nslots;
-  MonomialsUncounted columnMonomials;
-  MonomialHashTable<MonomialsUncounted> H;
+  ColumnTable H;
   F4Arena<monomial_word> monomials;  // column monomials: nslots words + the column number
+  f4_vector<monomial_word> products;  // the monomials of the row being added
   F4Arena<int> comps;                // column indices of the rows
   std::unordered_set<uint64_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
                      MallocAllocator<uint64_t>>
       seen;  // (lead column, element) of basis rows
 
-  int intern(packed_monomial m);
+  int intern(const_packed_monomial m);
   int add_row(bool from_gens, int elem, packed_monomial multiplier);
 
  public:

@@ -6,25 +6,48 @@
 #include "f4/f4-monlookup.hpp"
 #include "platform/computations/f4gb-internal.hpp"
 
-F4GB::MatrixBuilder::MatrixBuilder(F4GB &E0)
-    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), columnMonomials(E0.mM), H(&columnMonomials, 16)
+F4GB::ColumnTable::ColumnTable(const MonomialInfo *M0, int logsize0)
+    : M(M0), slots(size_t{1} << logsize0, Slot{0, -1}), logsize(logsize0)
 {
 }
 
-// The column of m (nslots words at the arena's top): an equal column's
-// number, or a new column holding m.
-int F4GB::MatrixBuilder::intern(packed_monomial m)
+void F4GB::ColumnTable::reset()
 {
-  const monomial_word *found;
-  if (H.find_or_insert(m, found))
+  std::fill(slots.begin(), slots.end(), Slot{0, -1});
+  count = 0;
+}
+
+void F4GB::ColumnTable::grow(const f4_vector<column_elem> &cols)
+{
+  logsize++;
+  slots.assign(size_t{1} << logsize, Slot{0, -1});
+  size_t mask = slots.size() - 1;
+  for (size_t c = 0; c < cols.size(); c++)
     {
-      monomials.free_top(m);
-      return static_cast<int>(found[nslots]);
+      uint64_t h = mix(cols[c].monom);
+      size_t i = index(h);
+      while (slots[i].col >= 0) i = (i + 1) & mask;
+      slots[i] = Slot{static_cast<uint32_t>(h), static_cast<int32_t>(c)};
     }
-  int c = static_cast<int>(mat->columns.size());
-  m[nslots] = c;
-  mat->columns.push_back(column_elem{m, -1});
-  return c;
+}
+
+F4GB::MatrixBuilder::MatrixBuilder(F4GB &E0)
+    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), H(E0.mM, 16)
+{
+}
+
+// The column of m: an equal column's number, or a new column holding a
+// copy of m.
+int F4GB::MatrixBuilder::intern(const_packed_monomial m)
+{
+  return H.find_or_insert(m, mat->columns, [&] {
+    packed_monomial copy = monomials.alloc(static_cast<size_t>(nslots) + 1);
+    std::memcpy(copy, m, sizeof(monomial_word) * static_cast<size_t>(nslots));
+    int c = static_cast<int>(mat->columns.size());
+    copy[nslots] = c;
+    mat->columns.push_back(column_elem{copy, -1});
+    return c;
+  });
 }
 
 int F4GB::MatrixBuilder::add_row(bool from_gens, int elem, packed_monomial multiplier)
@@ -36,16 +59,24 @@ int F4GB::MatrixBuilder::add_row(bool from_gens, int elem, packed_monomial multi
   r.elem = elem;
   r.len = len;
   r.comps = comps.alloc(static_cast<size_t>(len));
+  // The row's monomials first, then their columns, the table's slots
+  // fetched a few terms ahead.
+  size_t ns = static_cast<size_t>(nslots);
   const monomial_word *src = g->poly.monoms;
-  size_t words = static_cast<size_t>(nslots) + 1;
-  for (int t = 0; t < len; t++, src += nslots)
+  if (multiplier == nullptr)
+    products.assign(src, src + static_cast<size_t>(len) * ns);
+  else
     {
-      packed_monomial m = monomials.alloc(words);
-      if (multiplier != nullptr)
-        M->mult_uncounted(src, multiplier, m);
-      else
-        std::memcpy(m, src, sizeof(monomial_word) * static_cast<size_t>(nslots));
-      r.comps[t] = intern(m);
+      products.resize(static_cast<size_t>(len) * ns);
+      for (int t = 0; t < len; t++)
+        M->mult_uncounted(src + static_cast<size_t>(t) * ns, multiplier, products.data() + static_cast<size_t>(t) * ns);
+    }
+  constexpr int kAhead = 8;
+  for (int t = 0; t < len && t < kAhead; t++) H.prefetch(products.data() + static_cast<size_t>(t) * ns);
+  for (int t = 0; t < len; t++)
+    {
+      if (t + kAhead < len) H.prefetch(products.data() + static_cast<size_t>(t + kAhead) * ns);
+      r.comps[t] = intern(products.data() + static_cast<size_t>(t) * ns);
     }
   mat->rows.push_back(std::move(r));
   return static_cast<int>(mat->rows.size()) - 1;
@@ -71,9 +102,7 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
           continue;
         }
       if (p.type != F4_SPAIR_SPAIR) continue;
-      packed_monomial L = monomials.alloc(words);
-      std::memcpy(L, p.lcm, sizeof(monomial_word) * static_cast<size_t>(nslots));
-      int lcol = intern(L);
+      int lcol = intern(p.lcm);
       for (int h : {p.i, p.j})
         {
           uint64_t key = (static_cast<uint64_t>(lcol) << 32) | static_cast<uint32_t>(h);

@@ -83,6 +83,7 @@ class F4GB : public our_new_delete
 
  private:
   struct NewRow;
+  class ColumnTable;
   class MatrixBuilder;
   class PrimeReducer;
   class GenericReducer;
