@@ -20,38 +20,46 @@ struct F4GB::NewRow
 };
 
 // The columns of the matrix being built, by monomial: open addressing with
-// linear probing, at most half full.  A slot holds a column number and 32
-// bits of the mixed hash, so that a probe reads a column's monomial only
-// when those bits agree.
+// linear probing, at most half full.  A slot holds a column's number and
+// monomial and 32 bits of the mixed hash, so that a probe reads the
+// monomial only when those bits agree, and a lookup due soon can fetch both
+// the slot and the monomial ahead.
 class F4GB::ColumnTable
 {
   struct Slot
   {
+    const monomial_word *monom;
     uint32_t tag;
     int32_t col;  // -1: empty
   };
-  const MonomialInfo *M;
   f4_vector<Slot> slots;
   int logsize;
   size_t count = 0;
 
-  static uint64_t mix(const_packed_monomial m)
-  {
-    return static_cast<uint64_t>(m[0]) * 0x9E3779B97F4A7C15ULL;
-  }
+  static uint64_t mix(monomial_word hash) { return static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15ULL; }
   size_t index(uint64_t h) const { return static_cast<size_t>(h >> (64 - logsize)); }
   void grow(const f4_vector<column_elem> &cols);
 
  public:
-  ColumnTable(const MonomialInfo *M0, int logsize0);
+  ColumnTable(int logsize0);
   // Empties the table; its size stays.
   void reset();
-  void prefetch(const_packed_monomial m) const { __builtin_prefetch(&slots[index(mix(m))]); }
-  // The column of m among cols, or the one make() appends to cols for it.
-  template <typename Make>
-  int find_or_insert(const_packed_monomial m, const f4_vector<column_elem> &cols, const Make &make)
+  // Fetches the slot where a monomial of hash word `hash` is looked for.
+  void prefetch(monomial_word hash) const { __builtin_prefetch(&slots[index(mix(hash))]); }
+  // Fetches the monomial of the first slot probed for `hash` (its slot
+  // fetched before).
+  void prefetch_monomial(monomial_word hash) const
   {
-    uint64_t h = mix(m);
+    const Slot &s = slots[index(mix(hash))];
+    if (s.col >= 0) __builtin_prefetch(s.monom);
+  }
+  // The column among cols whose monomial has hash word `hash` and satisfies
+  // equal(monomial), or the one make() appends to cols.
+  template <typename Equal, typename Make>
+  int find_or_insert(monomial_word hash, const f4_vector<column_elem> &cols, const Equal &equal,
+                     const Make &make)
+  {
+    uint64_t h = mix(hash);
     uint32_t tag = static_cast<uint32_t>(h);
     size_t mask = slots.size() - 1;
     for (size_t i = index(h);; i = (i + 1) & mask)
@@ -60,13 +68,13 @@ class F4GB::ColumnTable
         if (s.col < 0)
           {
             int c = make();
+            s.monom = cols[static_cast<size_t>(c)].monom;
             s.tag = tag;
             s.col = c;
             if (++count * 2 > slots.size()) grow(cols);
             return c;
           }
-        if (s.tag == tag && M->is_equal_uncounted(cols[static_cast<size_t>(s.col)].monom, m))
-          return s.col;
+        if (s.tag == tag && equal(s.monom)) return s.col;
       }
   }
 };
@@ -81,13 +89,15 @@ class F4GB::MatrixBuilder
   int nslots;
   ColumnTable H;
   F4Arena<monomial_word> monomials;  // column monomials: nslots words + the column number
-  f4_vector<monomial_word> products;  // the monomials of the row being added
   F4Arena<int> comps;                // column indices of the rows
   std::unordered_set<uint64_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
                      MallocAllocator<uint64_t>>
       seen;  // (lead column, element) of basis rows
 
   int intern(const_packed_monomial m);
+  // The column of a * b, the product written only for a new column.
+  int intern_product(const_packed_monomial a, const_packed_monomial b);
+  packed_monomial new_column();
   int add_row(bool from_gens, int elem, packed_monomial multiplier);
 
  public:

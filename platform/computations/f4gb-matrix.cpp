@@ -6,48 +6,72 @@
 #include "f4/f4-monlookup.hpp"
 #include "platform/computations/f4gb-internal.hpp"
 
-F4GB::ColumnTable::ColumnTable(const MonomialInfo *M0, int logsize0)
-    : M(M0), slots(size_t{1} << logsize0, Slot{0, -1}), logsize(logsize0)
+F4GB::ColumnTable::ColumnTable(int logsize0)
+    : slots(size_t{1} << logsize0, Slot{nullptr, 0, -1}), logsize(logsize0)
 {
 }
 
 void F4GB::ColumnTable::reset()
 {
-  std::fill(slots.begin(), slots.end(), Slot{0, -1});
+  std::fill(slots.begin(), slots.end(), Slot{nullptr, 0, -1});
   count = 0;
 }
 
 void F4GB::ColumnTable::grow(const f4_vector<column_elem> &cols)
 {
   logsize++;
-  slots.assign(size_t{1} << logsize, Slot{0, -1});
+  slots.assign(size_t{1} << logsize, Slot{nullptr, 0, -1});
   size_t mask = slots.size() - 1;
   for (size_t c = 0; c < cols.size(); c++)
     {
-      uint64_t h = mix(cols[c].monom);
+      uint64_t h = mix(cols[c].monom[0]);
       size_t i = index(h);
       while (slots[i].col >= 0) i = (i + 1) & mask;
-      slots[i] = Slot{static_cast<uint32_t>(h), static_cast<int32_t>(c)};
+      slots[i] = Slot{cols[c].monom, static_cast<uint32_t>(h), static_cast<int32_t>(c)};
     }
 }
 
 F4GB::MatrixBuilder::MatrixBuilder(F4GB &E0)
-    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), H(E0.mM, 16)
+    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), H(16)
 {
 }
 
-// The column of m: an equal column's number, or a new column holding a
-// copy of m.
+// A new column for a monomial the caller writes into the words returned
+// (nslots of them; the next one holds the column number).
+packed_monomial F4GB::MatrixBuilder::new_column()
+{
+  packed_monomial m = monomials.alloc(static_cast<size_t>(nslots) + 1);
+  int c = static_cast<int>(mat->columns.size());
+  m[nslots] = c;
+  mat->columns.push_back(column_elem{m, -1});
+  return m;
+}
+
 int F4GB::MatrixBuilder::intern(const_packed_monomial m)
 {
-  return H.find_or_insert(m, mat->columns, [&] {
-    packed_monomial copy = monomials.alloc(static_cast<size_t>(nslots) + 1);
-    std::memcpy(copy, m, sizeof(monomial_word) * static_cast<size_t>(nslots));
-    int c = static_cast<int>(mat->columns.size());
-    copy[nslots] = c;
-    mat->columns.push_back(column_elem{copy, -1});
-    return c;
-  });
+  size_t n = static_cast<size_t>(nslots);
+  return H.find_or_insert(
+      m[0], mat->columns, [&](const_packed_monomial s) { return std::equal(m, m + n, s); },
+      [&] {
+        std::memcpy(new_column(), m, sizeof(monomial_word) * n);
+        return static_cast<int>(mat->columns.size()) - 1;
+      });
+}
+
+int F4GB::MatrixBuilder::intern_product(const_packed_monomial a, const_packed_monomial b)
+{
+  int n = nslots;
+  return H.find_or_insert(
+      a[0] + b[0], mat->columns,
+      [&](const_packed_monomial s) {
+        for (int i = 0; i < n; i++)
+          if (s[i] != a[i] + b[i]) return false;
+        return true;
+      },
+      [&] {
+        M->mult_uncounted(a, b, new_column());
+        return static_cast<int>(mat->columns.size()) - 1;
+      });
 }
 
 int F4GB::MatrixBuilder::add_row(bool from_gens, int elem, packed_monomial multiplier)
@@ -59,24 +83,27 @@ int F4GB::MatrixBuilder::add_row(bool from_gens, int elem, packed_monomial multi
   r.elem = elem;
   r.len = len;
   r.comps = comps.alloc(static_cast<size_t>(len));
-  // The row's monomials first, then their columns, the table's slots
-  // fetched a few terms ahead.
   size_t ns = static_cast<size_t>(nslots);
   const monomial_word *src = g->poly.monoms;
   if (multiplier == nullptr)
-    products.assign(src, src + static_cast<size_t>(len) * ns);
+    {
+      for (int t = 0; t < len; t++) r.comps[t] = intern(src + static_cast<size_t>(t) * ns);
+    }
   else
     {
-      products.resize(static_cast<size_t>(len) * ns);
+      // The table's slots are fetched eight terms ahead, the monomials
+      // they hold four terms ahead.
+      constexpr int kSlotsAhead = 8, kMonomialsAhead = 4;
+      monomial_word mh = multiplier[0];
+      auto hash = [&](int t) { return src[static_cast<size_t>(t) * ns] + mh; };
+      for (int t = 0; t < len && t < kSlotsAhead; t++) H.prefetch(hash(t));
+      for (int t = 0; t < len && t < kMonomialsAhead; t++) H.prefetch_monomial(hash(t));
       for (int t = 0; t < len; t++)
-        M->mult_uncounted(src + static_cast<size_t>(t) * ns, multiplier, products.data() + static_cast<size_t>(t) * ns);
-    }
-  constexpr int kAhead = 8;
-  for (int t = 0; t < len && t < kAhead; t++) H.prefetch(products.data() + static_cast<size_t>(t) * ns);
-  for (int t = 0; t < len; t++)
-    {
-      if (t + kAhead < len) H.prefetch(products.data() + static_cast<size_t>(t + kAhead) * ns);
-      r.comps[t] = intern(products.data() + static_cast<size_t>(t) * ns);
+        {
+          if (t + kSlotsAhead < len) H.prefetch(hash(t + kSlotsAhead));
+          if (t + kMonomialsAhead < len) H.prefetch_monomial(hash(t + kMonomialsAhead));
+          r.comps[t] = intern_product(src + static_cast<size_t>(t) * ns, multiplier);
+        }
     }
   mat->rows.push_back(std::move(r));
   return static_cast<int>(mat->rows.size()) - 1;
