@@ -93,6 +93,7 @@ class F4GB::MatrixBuilder
   std::unordered_set<uint64_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
                      MallocAllocator<uint64_t>>
       seen;  // (lead column, element) of basis rows
+  std::vector<int> divisors;  // scratch of the reducer search
 
   int intern(const_packed_monomial m);
   // The column of a * b, the product written only for a new column.

@@ -150,9 +150,17 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
   for (size_t c = 0; c < mat->columns.size(); c++)
     {
       if (mat->columns[c].head >= 0) continue;
-      int k;
       packed_monomial cm = mat->columns[c].monom;
-      if (!E.mLookup->find_one_divisor_packed_uncounted(M, cm, k)) continue;
+      divisors.clear();
+      E.mLookup->find_all_divisors_packed(M, cm, divisors);
+      if (divisors.empty()) continue;
+      // The shortest divisor (the oldest of those) makes the lightest row.
+      int k = divisors[0];
+      for (int h : divisors)
+        {
+          int lh = E.gb[static_cast<size_t>(h)]->poly.len, lk = E.gb[static_cast<size_t>(k)]->poly.len;
+          if (lh < lk || (lh == lk && h < k)) k = h;
+        }
       const_packed_monomial lead = E.gb[static_cast<size_t>(k)]->poly.monoms;
       packed_monomial q = monomials.alloc(words);
       M->quotient_uncounted(cm, lead, q);
