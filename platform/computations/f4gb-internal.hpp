@@ -53,6 +53,22 @@ class F4GB::ColumnTable
     const Slot &s = slots[index(mix(hash))];
     if (s.col >= 0) __builtin_prefetch(s.monom);
   }
+  // The column whose monomial has hash word `hash` and satisfies
+  // equal(monomial), or -1.  Only reads: safe from several threads while
+  // nothing is inserted.
+  template <typename Equal>
+  int find(monomial_word hash, const Equal &equal) const
+  {
+    uint64_t h = mix(hash);
+    uint32_t tag = static_cast<uint32_t>(h);
+    size_t mask = slots.size() - 1;
+    for (size_t i = index(h);; i = (i + 1) & mask)
+      {
+        const Slot &s = slots[i];
+        if (s.col < 0) return -1;
+        if (s.tag == tag && equal(s.monom)) return s.col;
+      }
+  }
   // The column among cols whose monomial has hash word `hash` and satisfies
   // equal(monomial), or the one make() appends to cols.
   template <typename Equal, typename Make>
@@ -99,7 +115,16 @@ class F4GB::MatrixBuilder
   // The column of a * b, the product written only for a new column.
   int intern_product(const_packed_monomial a, const_packed_monomial b);
   packed_monomial new_column();
+  // A new row of the element times the multiplier (null: the generator
+  // itself); fill_rows gives it its columns.
   int add_row(bool from_gens, int elem, packed_monomial multiplier);
+  // The columns of the rows from `first` on, new columns made as needed.
+  // With several threads the rows look their columns up in parallel, and
+  // the monomials not found are interned afterwards in row order.
+  void fill_rows(size_t first);
+  // Sets r's columns to lookup(term, multiplier); true when one is -1.
+  template <typename Lookup>
+  bool fill_row(row_elem &r, const Lookup &lookup) const;
 
  public:
   coefficient_matrix *mat = nullptr;

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <numeric>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "f4/f4-monlookup.hpp"
 #include "platform/computations/f4gb-internal.hpp"
 
@@ -77,36 +80,80 @@ int F4GB::MatrixBuilder::intern_product(const_packed_monomial a, const_packed_mo
 int F4GB::MatrixBuilder::add_row(bool from_gens, int elem, packed_monomial multiplier)
 {
   const gbelem *g = from_gens ? E.gens[static_cast<size_t>(elem)] : E.gb[static_cast<size_t>(elem)];
-  int len = g->poly.len;
   row_elem r;
   r.monom = multiplier;
   r.elem = elem;
-  r.len = len;
-  r.comps = comps.alloc(static_cast<size_t>(len));
-  size_t ns = static_cast<size_t>(nslots);
-  const monomial_word *src = g->poly.monoms;
-  if (multiplier == nullptr)
-    {
-      for (int t = 0; t < len; t++) r.comps[t] = intern(src + static_cast<size_t>(t) * ns);
-    }
-  else
-    {
-      // The table's slots are fetched eight terms ahead, the monomials
-      // they hold four terms ahead.
-      constexpr int kSlotsAhead = 8, kMonomialsAhead = 4;
-      monomial_word mh = multiplier[0];
-      auto hash = [&](int t) { return src[static_cast<size_t>(t) * ns] + mh; };
-      for (int t = 0; t < len && t < kSlotsAhead; t++) H.prefetch(hash(t));
-      for (int t = 0; t < len && t < kMonomialsAhead; t++) H.prefetch_monomial(hash(t));
-      for (int t = 0; t < len; t++)
-        {
-          if (t + kSlotsAhead < len) H.prefetch(hash(t + kSlotsAhead));
-          if (t + kMonomialsAhead < len) H.prefetch_monomial(hash(t + kMonomialsAhead));
-          r.comps[t] = intern_product(src + static_cast<size_t>(t) * ns, multiplier);
-        }
-    }
+  r.len = g->poly.len;
+  r.comps = comps.alloc(static_cast<size_t>(r.len));
   mat->rows.push_back(std::move(r));
   return static_cast<int>(mat->rows.size()) - 1;
+}
+
+template <typename Lookup>
+bool F4GB::MatrixBuilder::fill_row(row_elem &r, const Lookup &lookup) const
+{
+  const gbelem *g = r.monom == nullptr ? E.gens[static_cast<size_t>(r.elem)] : E.gb[static_cast<size_t>(r.elem)];
+  size_t ns = static_cast<size_t>(nslots);
+  const monomial_word *src = g->poly.monoms;
+  const_packed_monomial mult = r.monom;
+  int len = r.len;
+  bool missed = false;
+  // The table's slots are fetched eight terms ahead, the monomials they
+  // hold four terms ahead.
+  constexpr int kSlotsAhead = 8, kMonomialsAhead = 4;
+  monomial_word mh = mult == nullptr ? 0 : mult[0];
+  auto hash = [&](int t) { return src[static_cast<size_t>(t) * ns] + mh; };
+  for (int t = 0; t < len && t < kSlotsAhead; t++) H.prefetch(hash(t));
+  for (int t = 0; t < len && t < kMonomialsAhead; t++) H.prefetch_monomial(hash(t));
+  for (int t = 0; t < len; t++)
+    {
+      if (t + kSlotsAhead < len) H.prefetch(hash(t + kSlotsAhead));
+      if (t + kMonomialsAhead < len) H.prefetch_monomial(hash(t + kMonomialsAhead));
+      int c = lookup(src + static_cast<size_t>(t) * ns, mult);
+      r.comps[t] = c;
+      missed |= c < 0;
+    }
+  return missed;
+}
+
+void F4GB::MatrixBuilder::fill_rows(size_t first)
+{
+  size_t n = mat->rows.size() - first;
+  auto intern_term = [&](const_packed_monomial a, const_packed_monomial mult) {
+    return mult == nullptr ? intern(a) : intern_product(a, mult);
+  };
+  // Below this many rows the lookups stay on the calling thread.
+  constexpr size_t kParallelRows = 64;
+  if (n < kParallelRows || E.mArena->max_concurrency() <= 1)
+    {
+      for (size_t i = first; i < mat->rows.size(); i++) fill_row(mat->rows[i], intern_term);
+      return;
+    }
+  int ns = nslots;
+  auto find_term = [&](const_packed_monomial a, const_packed_monomial mult) {
+    if (mult == nullptr)
+      return H.find(a[0], [&](const_packed_monomial s) { return std::equal(a, a + ns, s); });
+    return H.find(a[0] + mult[0], [&](const_packed_monomial s) {
+      for (int i = 0; i < ns; i++)
+        if (s[i] != a[i] + mult[i]) return false;
+      return true;
+    });
+  };
+  f4_vector<char> missed(n, 0);
+  E.mArena->execute([&] {
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 16), [&](const tbb::blocked_range<size_t> &r) {
+      for (size_t i = r.begin(); i != r.end(); ++i) missed[i] = fill_row(mat->rows[first + i], find_term);
+    });
+  });
+  size_t ns_ = static_cast<size_t>(nslots);
+  for (size_t i = 0; i < n; i++)
+    {
+      if (!missed[i]) continue;
+      row_elem &r = mat->rows[first + i];
+      const gbelem *g = r.monom == nullptr ? E.gens[static_cast<size_t>(r.elem)] : E.gb[static_cast<size_t>(r.elem)];
+      for (int t = 0; t < r.len; t++)
+        if (r.comps[t] < 0) r.comps[t] = intern_term(g->poly.monoms + static_cast<size_t>(t) * ns_, r.monom);
+    }
 }
 
 void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_matrix *m)
@@ -146,26 +193,34 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
     }
 
   // Every column with a divisor among the basis leads gets a reducer row;
-  // reducer rows add columns, which are processed in turn.
-  for (size_t c = 0; c < mat->columns.size(); c++)
+  // reducer rows add columns, which are processed in turn, a round of rows
+  // at a time.
+  fill_rows(0);
+  size_t filled = mat->rows.size();
+  for (size_t c = 0;;)
     {
-      if (mat->columns[c].head >= 0) continue;
-      packed_monomial cm = mat->columns[c].monom;
-      divisors.clear();
-      E.mLookup->find_all_divisors_packed(M, cm, divisors);
-      if (divisors.empty()) continue;
-      // The shortest divisor (the oldest of those) makes the lightest row.
-      int k = divisors[0];
-      for (int h : divisors)
+      for (; c < mat->columns.size(); c++)
         {
-          int lh = E.gb[static_cast<size_t>(h)]->poly.len, lk = E.gb[static_cast<size_t>(k)]->poly.len;
-          if (lh < lk || (lh == lk && h < k)) k = h;
+          if (mat->columns[c].head >= 0) continue;
+          packed_monomial cm = mat->columns[c].monom;
+          divisors.clear();
+          E.mLookup->find_all_divisors_packed(M, cm, divisors);
+          if (divisors.empty()) continue;
+          // The shortest divisor (the oldest of those) makes the lightest row.
+          int k = divisors[0];
+          for (int h : divisors)
+            {
+              int lh = E.gb[static_cast<size_t>(h)]->poly.len, lk = E.gb[static_cast<size_t>(k)]->poly.len;
+              if (lh < lk || (lh == lk && h < k)) k = h;
+            }
+          const_packed_monomial lead = E.gb[static_cast<size_t>(k)]->poly.monoms;
+          packed_monomial q = monomials.alloc(words);
+          M->quotient_uncounted(cm, lead, q);
+          mat->columns[c].head = add_row(false, k, q);
         }
-      const_packed_monomial lead = E.gb[static_cast<size_t>(k)]->poly.monoms;
-      packed_monomial q = monomials.alloc(words);
-      M->quotient_uncounted(cm, lead, q);
-      int r = add_row(false, k, q);
-      mat->columns[c].head = r;
+      if (filled == mat->rows.size()) break;
+      fill_rows(filled);
+      filled = mat->rows.size();
     }
 
   // Columns in decreasing monomial order.
