@@ -247,4 +247,11 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
   mat->columns.swap(sorted);
   for (row_elem &r : mat->rows)
     for (int t = 0; t < r.len; t++) r.comps[t] = newpos[static_cast<size_t>(r.comps[t])];
+  // Rows with nearby leads share reducers: reduced one after the other,
+  // they find them in the cache.
+  std::stable_sort(todo.begin(), todo.end(), [&](int a, int b) {
+    const row_elem &A = mat->rows[static_cast<size_t>(a)], &B = mat->rows[static_cast<size_t>(b)];
+    int la = A.len > 0 ? A.comps[0] : INT32_MAX, lb = B.len > 0 ? B.comps[0] : INT32_MAX;
+    return la < lb;
+  });
 }
