@@ -126,7 +126,17 @@ void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy
       uint64_t a = p - v;
       const int *pc = pr.cols;
       const uint32_t *pv = pr.coeffs;
-      for (int t = 1; t < pr.len; t++) d[pc[t]] += a * pv[t];
+      int t = 1;
+      for (; t + 4 <= pr.len; t += 4)
+        {
+          int c0 = pc[t], c1 = pc[t + 1], c2 = pc[t + 2], c3 = pc[t + 3];
+          uint64_t x0 = a * pv[t], x1 = a * pv[t + 1], x2 = a * pv[t + 2], x3 = a * pv[t + 3];
+          d[c0] += x0;
+          d[c1] += x1;
+          d[c2] += x2;
+          d[c3] += x3;
+        }
+      for (; t < pr.len; t++) d[pc[t]] += a * pv[t];
       d[c] = 0;
       if (pc[pr.len - 1] > last) last = pc[pr.len - 1];
       if (++ops == lazy_bound)
