@@ -53,11 +53,10 @@ class F4GB::ColumnTable
     const Slot &s = slots[index(mix(hash))];
     if (s.col >= 0) __builtin_prefetch(s.monom);
   }
-  // The column whose monomial has hash word `hash` and satisfies
-  // equal(monomial), or -1.  Only reads: safe from several threads while
-  // nothing is inserted.
+  // The slot holding the column whose monomial has hash word `hash` and
+  // satisfies equal(monomial), or the empty slot where it belongs.
   template <typename Equal>
-  int find(monomial_word hash, const Equal &equal) const
+  size_t probe(monomial_word hash, const Equal &equal) const
   {
     uint64_t h = mix(hash);
     uint32_t tag = static_cast<uint32_t>(h);
@@ -65,33 +64,28 @@ class F4GB::ColumnTable
     for (size_t i = index(h);; i = (i + 1) & mask)
       {
         const Slot &s = slots[i];
-        if (s.col < 0) return -1;
-        if (s.tag == tag && equal(s.monom)) return s.col;
+        if (s.col < 0 || (s.tag == tag && equal(s.monom))) return i;
       }
   }
-  // The column among cols whose monomial has hash word `hash` and satisfies
-  // equal(monomial), or the one make() appends to cols.
+  // The column whose monomial has hash word `hash` and satisfies
+  // equal(monomial), or -1.  Only reads: safe from several threads while
+  // nothing is inserted.
+  template <typename Equal>
+  int find(monomial_word hash, const Equal &equal) const
+  {
+    return slots[probe(hash, equal)].col;
+  }
+  // The same column, or the one make() appends to cols.
   template <typename Equal, typename Make>
   int find_or_insert(monomial_word hash, const f4_vector<column_elem> &cols, const Equal &equal,
                      const Make &make)
   {
-    uint64_t h = mix(hash);
-    uint32_t tag = static_cast<uint32_t>(h);
-    size_t mask = slots.size() - 1;
-    for (size_t i = index(h);; i = (i + 1) & mask)
-      {
-        Slot &s = slots[i];
-        if (s.col < 0)
-          {
-            int c = make();
-            s.monom = cols[static_cast<size_t>(c)].monom;
-            s.tag = tag;
-            s.col = c;
-            if (++count * 2 > slots.size()) grow(cols);
-            return c;
-          }
-        if (s.tag == tag && equal(s.monom)) return s.col;
-      }
+    Slot &s = slots[probe(hash, equal)];
+    if (s.col >= 0) return s.col;
+    int c = make();
+    s = Slot{cols[static_cast<size_t>(c)].monom, static_cast<uint32_t>(mix(hash)), c};
+    if (++count * 2 > slots.size()) grow(cols);
+    return c;
   }
 };
 
