@@ -23,7 +23,9 @@ struct F4GB::NewRow
 // linear probing, at most half full.  A slot holds a column's number and
 // monomial and 32 bits of the mixed hash, so that a probe reads the
 // monomial only when those bits agree, and a lookup due soon can fetch both
-// the slot and the monomial ahead.
+// the slot and the monomial ahead.  Lookups may run on several threads
+// while one thread at a time inserts, as long as the table has room for
+// every insertion (reserve): a slot's column number is published last.
 class F4GB::ColumnTable
 {
   struct Slot
@@ -54,9 +56,10 @@ class F4GB::ColumnTable
     if (s.col >= 0) __builtin_prefetch(s.monom);
   }
   // The slot holding the column whose monomial has hash word `hash` and
-  // satisfies equal(monomial), or the empty slot where it belongs.
+  // satisfies equal(monomial), or the empty slot where it belongs; col is
+  // the column seen there (-1: empty).
   template <typename Equal>
-  size_t probe(monomial_word hash, const Equal &equal) const
+  size_t probe(monomial_word hash, const Equal &equal, int32_t &col) const
   {
     uint64_t h = mix(hash);
     uint32_t tag = static_cast<uint32_t>(h);
@@ -64,28 +67,38 @@ class F4GB::ColumnTable
     for (size_t i = index(h);; i = (i + 1) & mask)
       {
         const Slot &s = slots[i];
-        if (s.col < 0 || (s.tag == tag && equal(s.monom))) return i;
+        col = __atomic_load_n(&s.col, __ATOMIC_ACQUIRE);
+        if (col < 0 || (s.tag == tag && equal(s.monom))) return i;
       }
   }
   // The column whose monomial has hash word `hash` and satisfies
-  // equal(monomial), or -1.  Only reads: safe from several threads while
-  // nothing is inserted.
+  // equal(monomial), or -1.
   template <typename Equal>
   int find(monomial_word hash, const Equal &equal) const
   {
-    return slots[probe(hash, equal)].col;
+    int32_t col;
+    probe(hash, equal, col);
+    return col;
   }
   // The same column, or the one make() appends to cols.
   template <typename Equal, typename Make>
   int find_or_insert(monomial_word hash, const f4_vector<column_elem> &cols, const Equal &equal,
                      const Make &make)
   {
-    Slot &s = slots[probe(hash, equal)];
-    if (s.col >= 0) return s.col;
+    int32_t col;
+    Slot &s = slots[probe(hash, equal, col)];
+    if (col >= 0) return col;
     int c = make();
-    s = Slot{cols[static_cast<size_t>(c)].monom, static_cast<uint32_t>(mix(hash)), c};
+    s.monom = cols[static_cast<size_t>(c)].monom;
+    s.tag = static_cast<uint32_t>(mix(hash));
+    __atomic_store_n(&s.col, c, __ATOMIC_RELEASE);
     if (++count * 2 > slots.size()) grow(cols);
     return c;
+  }
+  // Grows the table so that n more columns fit without growing.
+  void reserve(size_t n, const f4_vector<column_elem> &cols)
+  {
+    while ((count + n + 1) * 2 > slots.size()) grow(cols);
   }
 };
 
@@ -113,8 +126,10 @@ class F4GB::MatrixBuilder
   // itself); fill_rows gives it its columns.
   int add_row(bool from_gens, int elem, packed_monomial multiplier);
   // The columns of the rows from `first` on, new columns made as needed.
-  // With several threads the rows look their columns up in parallel, and
-  // the monomials not found are interned afterwards in row order.
+  // With several threads the rows look their columns up in parallel, a
+  // slice of rows at a time, and a monomial not found is interned under a
+  // lock.  The numbering of the columns then depends on the threads; their
+  // sorting afterwards does not.
   void fill_rows(size_t first);
   // Sets r's columns to lookup(term, multiplier); true when one is -1.
   template <typename Lookup>

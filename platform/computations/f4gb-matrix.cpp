@@ -1,6 +1,7 @@
 // Symbolic preprocessing of the F4 engine: the matrix of one degree.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <numeric>
 
 #include <tbb/blocked_range.h>
@@ -130,29 +131,36 @@ void F4GB::MatrixBuilder::fill_rows(size_t first)
       return;
     }
   int ns = nslots;
+  std::mutex insertion;
   auto find_term = [&](const_packed_monomial a, const_packed_monomial mult) {
+    int col;
     if (mult == nullptr)
-      return H.find(a[0], [&](const_packed_monomial s) { return std::equal(a, a + ns, s); });
-    return H.find(a[0] + mult[0], [&](const_packed_monomial s) {
-      for (int i = 0; i < ns; i++)
-        if (s[i] != a[i] + mult[i]) return false;
-      return true;
-    });
+      col = H.find(a[0], [&](const_packed_monomial s) { return std::equal(a, a + ns, s); });
+    else
+      col = H.find(a[0] + mult[0], [&](const_packed_monomial s) {
+        for (int i = 0; i < ns; i++)
+          if (s[i] != a[i] + mult[i]) return false;
+        return true;
+      });
+    if (col >= 0) return col;
+    std::lock_guard<std::mutex> hold(insertion);
+    return intern_term(a, mult);
   };
-  f4_vector<char> missed(n, 0);
-  E.mArena->execute([&] {
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 16), [&](const tbb::blocked_range<size_t> &r) {
-      for (size_t i = r.begin(); i != r.end(); ++i) missed[i] = fill_row(mat->rows[first + i], find_term);
-    });
-  });
-  size_t ns_ = static_cast<size_t>(nslots);
-  for (size_t i = 0; i < n; i++)
+  // Slices of at most this many terms: the table is made big enough for
+  // each slice's monomials before it starts.
+  constexpr size_t kSliceTerms = size_t{1} << 16;
+  for (size_t lo = first; lo < mat->rows.size();)
     {
-      if (!missed[i]) continue;
-      row_elem &r = mat->rows[first + i];
-      const gbelem *g = r.monom == nullptr ? E.gens[static_cast<size_t>(r.elem)] : E.gb[static_cast<size_t>(r.elem)];
-      for (int t = 0; t < r.len; t++)
-        if (r.comps[t] < 0) r.comps[t] = intern_term(g->poly.monoms + static_cast<size_t>(t) * ns_, r.monom);
+      size_t hi = lo, terms = 0;
+      while (hi < mat->rows.size() && (hi == lo || terms + static_cast<size_t>(mat->rows[hi].len) <= kSliceTerms))
+        terms += static_cast<size_t>(mat->rows[hi++].len);
+      H.reserve(terms, mat->columns);
+      E.mArena->execute([&] {
+        tbb::parallel_for(tbb::blocked_range<size_t>(lo, hi, 8), [&](const tbb::blocked_range<size_t> &r) {
+          for (size_t i = r.begin(); i != r.end(); ++i) fill_row(mat->rows[i], find_term);
+        });
+      });
+      lo = hi;
     }
 }
 
