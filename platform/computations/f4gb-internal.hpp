@@ -118,6 +118,8 @@ class F4GB::MatrixBuilder
       seen;  // (lead column, element) of basis rows
   std::vector<int> divisors;  // scratch of the reducer search
 
+  // s = a * b (b null: s = a).
+  bool is_product(const_packed_monomial s, const_packed_monomial a, const_packed_monomial b) const;
   int intern(const_packed_monomial m);
   // The column of a * b, the product written only for a new column.
   int intern_product(const_packed_monomial a, const_packed_monomial b);

@@ -51,27 +51,37 @@ packed_monomial F4GB::MatrixBuilder::new_column()
   return m;
 }
 
+bool F4GB::MatrixBuilder::is_product(const_packed_monomial s, const_packed_monomial a,
+                                     const_packed_monomial b) const
+{
+  // The hash and weight words follow from the exponents.
+  if (b == nullptr)
+    {
+      if (s[1] != a[1]) return false;
+      for (int i = M->firstvar; i < nslots; i++)
+        if (s[i] != a[i]) return false;
+      return true;
+    }
+  if (s[1] != a[1] + b[1]) return false;
+  for (int i = M->firstvar; i < nslots; i++)
+    if (s[i] != a[i] + b[i]) return false;
+  return true;
+}
+
 int F4GB::MatrixBuilder::intern(const_packed_monomial m)
 {
-  size_t n = static_cast<size_t>(nslots);
   return H.find_or_insert(
-      m[0], mat->columns, [&](const_packed_monomial s) { return std::equal(m, m + n, s); },
+      m[0], mat->columns, [&](const_packed_monomial s) { return is_product(s, m, nullptr); },
       [&] {
-        std::memcpy(new_column(), m, sizeof(monomial_word) * n);
+        std::memcpy(new_column(), m, sizeof(monomial_word) * static_cast<size_t>(nslots));
         return static_cast<int>(mat->columns.size()) - 1;
       });
 }
 
 int F4GB::MatrixBuilder::intern_product(const_packed_monomial a, const_packed_monomial b)
 {
-  int n = nslots;
   return H.find_or_insert(
-      a[0] + b[0], mat->columns,
-      [&](const_packed_monomial s) {
-        for (int i = 0; i < n; i++)
-          if (s[i] != a[i] + b[i]) return false;
-        return true;
-      },
+      a[0] + b[0], mat->columns, [&](const_packed_monomial s) { return is_product(s, a, b); },
       [&] {
         M->mult_uncounted(a, b, new_column());
         return static_cast<int>(mat->columns.size()) - 1;
@@ -130,18 +140,10 @@ void F4GB::MatrixBuilder::fill_rows(size_t first)
       for (size_t i = first; i < mat->rows.size(); i++) fill_row(mat->rows[i], intern_term);
       return;
     }
-  int ns = nslots;
   std::mutex insertion;
   auto find_term = [&](const_packed_monomial a, const_packed_monomial mult) {
-    int col;
-    if (mult == nullptr)
-      col = H.find(a[0], [&](const_packed_monomial s) { return std::equal(a, a + ns, s); });
-    else
-      col = H.find(a[0] + mult[0], [&](const_packed_monomial s) {
-        for (int i = 0; i < ns; i++)
-          if (s[i] != a[i] + mult[i]) return false;
-        return true;
-      });
+    int col = H.find(a[0] + (mult == nullptr ? 0 : mult[0]),
+                     [&](const_packed_monomial s) { return is_product(s, a, mult); });
     if (col >= 0) return col;
     std::lock_guard<std::mutex> hold(insertion);
     return intern_term(a, mult);
