@@ -194,9 +194,13 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
           const_packed_monomial lead = E.gb[static_cast<size_t>(h)]->poly.monoms;
           packed_monomial q = monomials.alloc(words);
           M->quotient_uncounted(mat->columns[static_cast<size_t>(lcol)].monom, lead, q);
+          // The shortest row of a lead column reduces the others.
           int r = add_row(false, h, q);
-          if (mat->columns[static_cast<size_t>(lcol)].head < 0)
-            mat->columns[static_cast<size_t>(lcol)].head = r;
+          int &head = mat->columns[static_cast<size_t>(lcol)].head;
+          if (head >= 0 && mat->rows[static_cast<size_t>(r)].len < mat->rows[static_cast<size_t>(head)].len)
+            std::swap(head, r);
+          if (head < 0)
+            head = r;
           else
             todo.push_back(r);
         }
