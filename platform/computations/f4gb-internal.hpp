@@ -53,7 +53,7 @@ class F4GB::ColumnTable
   void prefetch_monomial(monomial_word hash) const
   {
     const Slot &s = slots[index(mix(hash))];
-    if (s.col >= 0) __builtin_prefetch(s.monom);
+    if (__atomic_load_n(&s.col, __ATOMIC_ACQUIRE) >= 0) __builtin_prefetch(s.monom);
   }
   // The slot holding the column whose monomial has hash word `hash` and
   // satisfies equal(monomial), or the empty slot where it belongs; col is
