@@ -1,6 +1,7 @@
 // F4 Groebner bases (algorithm 6) at 1 and 8 threads beside the default
-// computation (algorithm 0), on the homogenised systems of bench/data
-// (cyclic-7, katsura-8, katsura-10 over ZZ/32003, grevlex): the same files
+// computation (algorithm 0), on the systems of bench/data (homogenised
+// cyclic-7, cyclic-8, katsura-8, katsura-10, and 13 and 15 dense random
+// quadrics in 12 and 13 variables, over ZZ/32003, grevlex): the same files
 // that bench/peers.d/f4.sh hands to mgb and Singular.
 #include <benchmark/benchmark.h>
 
@@ -113,6 +114,9 @@ void run(benchmark::State &state, const char *file, int algorithm, int threads)
 void BM_f4_cyclic7(benchmark::State &s) { run(s, "f4-cyclic7-h.txt", 6, static_cast<int>(s.range(0))); }
 void BM_f4_katsura8(benchmark::State &s) { run(s, "f4-katsura8-h.txt", 6, static_cast<int>(s.range(0))); }
 void BM_f4_katsura10(benchmark::State &s) { run(s, "f4-katsura10-h.txt", 6, static_cast<int>(s.range(0))); }
+void BM_f4_cyclic8(benchmark::State &s) { run(s, "f4-cyclic8-h.txt", 6, static_cast<int>(s.range(0))); }
+void BM_f4_quadrics12(benchmark::State &s) { run(s, "f4-quadrics12.txt", 6, static_cast<int>(s.range(0))); }
+void BM_f4_quadrics13(benchmark::State &s) { run(s, "f4-quadrics13.txt", 6, static_cast<int>(s.range(0))); }
 void BM_gbA_cyclic7(benchmark::State &s) { run(s, "f4-cyclic7-h.txt", 0, 0); }
 void BM_gbA_katsura8(benchmark::State &s) { run(s, "f4-katsura8-h.txt", 0, 0); }
 
@@ -121,6 +125,9 @@ void BM_gbA_katsura8(benchmark::State &s) { run(s, "f4-katsura8-h.txt", 0, 0); }
 BENCHMARK(BM_f4_cyclic7)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_f4_katsura8)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_f4_katsura10)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_f4_cyclic8)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_f4_quadrics12)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_f4_quadrics13)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_gbA_cyclic7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_gbA_katsura8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

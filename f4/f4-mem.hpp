@@ -15,8 +15,7 @@ template <typename T>
 using f4_vector = std::vector<T, MallocAllocator<T>>;
 
 // Bump allocation from malloc'd chunks; everything goes at once with
-// reset(), which keeps the chunks for the next use.  The top allocation can
-// be given back (free_top), for scratch space that turned out not needed.
+// reset(), which keeps the chunks for the next use.
 template <typename T>
 class F4Arena
 {
@@ -29,7 +28,6 @@ class F4Arena
   std::vector<Chunk, MallocAllocator<Chunk>> chunks;
   size_t current = 0;  // chunk in use
   size_t used = 0;     // elements used in it
-  T *top = nullptr;
 
  public:
   F4Arena() = default;
@@ -54,23 +52,13 @@ class F4Arena
         chunks.push_back(Chunk{data, size});
         used = 0;
       }
-    top = chunks[current].data + used;
+    T *p = chunks[current].data + used;
     used += n;
-    return top;
-  }
-  // Gives back the most recent allocation, which starts at p.
-  void free_top(T *p)
-  {
-    if (p == top && p >= chunks[current].data)
-      {
-        used = static_cast<size_t>(p - chunks[current].data);
-        top = nullptr;
-      }
+    return p;
   }
   void reset()
   {
     current = 0;
     used = 0;
-    top = nullptr;
   }
 };

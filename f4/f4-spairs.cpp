@@ -55,7 +55,6 @@ F4SPairSet::F4SPairSet(const MonomialInfo *M0, const gb_array &gb0, tbb::task_ar
       M(M0),
       gb(gb0),
       spair_compare(spairs),
-      queue(spair_compare),
       this_degree(0),
       pre_pair_seconds(0),
       minimalize_seconds(0),
@@ -97,18 +96,30 @@ void F4SPairSet::insert_generator(int deg, const_packed_monomial lcm, int column
   packed_monomial copy = arena.allocArrayNoCon<monomial_word>(static_cast<size_t>(nslots)).first;
   std::memcpy(copy, lcm, sizeof(monomial_word) * static_cast<size_t>(nslots));
   spairs.push_back(spair{F4_SPAIR_GEN, deg, column, -1, copy});
-  queue.push(static_cast<int>(spairs.size() - 1));
+  push(static_cast<int>(spairs.size() - 1));
 }
 
-bool F4SPairSet::pair_not_needed(const spair &p, const gbelem *m) const
+void F4SPairSet::push(int index)
+{
+  queue.push_back(index);
+  std::push_heap(queue.begin(), queue.end(), spair_compare);
+}
+
+void F4SPairSet::pop()
+{
+  std::pop_heap(queue.begin(), queue.end(), spair_compare);
+  queue.pop_back();
+}
+
+bool F4SPairSet::pair_not_needed(const spair &p, const gbelem *m, uint64_t &n_components,
+                                 uint64_t &n_unneeded) const
 {
   if (p.type != F4_SPAIR_SPAIR) return false;
   const_packed_monomial L = p.lcm;
   const_packed_monomial N = m->poly.monoms;
-  M->count_get_component();
-  M->count_get_component();
+  n_components += 2;
   if (L[1] != N[1]) return false;
-  M->count_unneeded();
+  n_unneeded++;
   int nvars = M->n_vars();
   if (nvars == 0) return false;
   const_packed_monomial A = gb[static_cast<size_t>(p.i)]->poly.monoms;
@@ -133,19 +144,31 @@ void F4SPairSet::remove_unneeded_pairs()
 {
   if (gb.empty()) return;
   const gbelem *m = gb.back();
-  int n = static_cast<int>(spairs.size());
+  size_t n = queue.size();
   if (n == 0) return;
+  // Marks the queued pairs in [lo, hi); the statistics counters are shared
+  // by all threads, so each range adds its counts once.
+  auto mark = [&](size_t lo, size_t hi) {
+    uint64_t n_components = 0, n_unneeded = 0;
+    for (size_t k = lo; k != hi; ++k)
+      {
+        spair &p = spairs[static_cast<size_t>(queue[k])];
+        if (pair_not_needed(p, m, n_components, n_unneeded)) p.type = F4_SPAIR_NOT_NEEDED;
+      }
+    M->count_get_component(n_components);
+    M->count_unneeded(n_unneeded);
+  };
+  // Below this many pairs the loop is cheaper than waking the workers.
+  constexpr size_t kPairsPerTask = 4096;
+  if (n < 2 * kPairsPerTask || task_arena.max_concurrency() <= 1)
+    {
+      mark(0, n);
+      return;
+    }
   task_arena.execute([&] {
-    tbb::parallel_for(
-        tbb::blocked_range<int>(0, n, 1),
-        [&](const tbb::blocked_range<int> &r) {
-          for (int k = r.begin(); k != r.end(); ++k)
-            {
-              spair &p = spairs[static_cast<size_t>(k)];
-              if (pair_not_needed(p, m)) p.type = F4_SPAIR_NOT_NEEDED;
-            }
-        },
-        tbb::auto_partitioner());
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, kPairsPerTask),
+                      [&](const tbb::blocked_range<size_t> &r) { mark(r.begin(), r.end()); },
+                      tbb::simple_partitioner());
   });
 }
 
@@ -230,7 +253,7 @@ void F4SPairSet::insert_spair(pre_spair *p, int i)
   M->from_varpower(p->quot, lcm);
   M->mult(lcm, lead, lcm);
   spairs.push_back(spair{F4_SPAIR_SPAIR, deg, i, p->j, lcm});
-  queue.push(static_cast<int>(spairs.size() - 1));
+  push(static_cast<int>(spairs.size() - 1));
 }
 
 int F4SPairSet::construct_pairs(bool remove_disjoints)
@@ -303,10 +326,10 @@ int F4SPairSet::find_new_pairs(bool remove_disjoints)
 
 std::pair<bool, int> F4SPairSet::setThisDegree()
 {
-  while (!queue.empty() && spairs[static_cast<size_t>(queue.top())].type == F4_SPAIR_NOT_NEEDED)
-    queue.pop();
+  while (!queue.empty() && spairs[static_cast<size_t>(queue.front())].type == F4_SPAIR_NOT_NEEDED)
+    pop();
   if (queue.empty()) return {false, 0};
-  this_degree = spairs[static_cast<size_t>(queue.top())].deg;
+  this_degree = spairs[static_cast<size_t>(queue.front())].deg;
   return {true, static_cast<int>(this_degree)};
 }
 
@@ -314,11 +337,11 @@ std::pair<bool, spair> F4SPairSet::get_next_pair()
 {
   if (!queue.empty())
     {
-      const spair &top = spairs[static_cast<size_t>(queue.top())];
+      const spair &top = spairs[static_cast<size_t>(queue.front())];
       if (top.deg == this_degree)
         {
           spair result = top;
-          queue.pop();
+          pop();
           return {true, result};
         }
     }
@@ -329,10 +352,10 @@ void F4SPairSet::discardSPairsInCurrentDegree()
 {
   while (!queue.empty())
     {
-      spair &top = spairs[static_cast<size_t>(queue.top())];
+      spair &top = spairs[static_cast<size_t>(queue.front())];
       if (top.deg != this_degree) break;
       top.type = F4_SPAIR_NOT_NEEDED;
-      queue.pop();
+      pop();
     }
 }
 

@@ -13,7 +13,6 @@
 #include <tbb/task_arena.h>
 
 #include <cstdint>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -94,7 +93,10 @@ class F4SPairSet
   const gb_array &gb;
   std::vector<spair> spairs;
   SPairCompare spair_compare;
-  std::priority_queue<int, std::vector<int>, SPairCompare> queue;
+  // The queued pairs: a binary heap of indices into spairs under
+  // spair_compare (its front is the next pair), so that the filter walks
+  // only the pairs still waiting.
+  std::vector<int> queue;
   int64_t this_degree;
   double pre_pair_seconds;
   double minimalize_seconds;
@@ -103,7 +105,12 @@ class F4SPairSet
   quotient_block *new_quotient_block();
   pre_spair *create_pre_spair(int j);
   void insert_spair(pre_spair *p, int i);
-  bool pair_not_needed(const spair &p, const gbelem *m) const;
+  // Whether the element m makes the queued pair p superfluous; n_components
+  // and n_unneeded count the component reads and the full tests made.
+  bool pair_not_needed(const spair &p, const gbelem *m, uint64_t &n_components,
+                       uint64_t &n_unneeded) const;
+  void push(int index);
+  void pop();
   void remove_unneeded_pairs();
   int construct_pairs(bool remove_disjoints);
 

@@ -3,4 +3,3 @@
 template class MonomialHashTable<MonomialInfo>;
 template class MonomialHashTable<MonomialsWithComponent>;
 template class MonomialHashTable<MonomialsIgnoringComponent>;
-template class MonomialHashTable<MonomialsUncounted>;

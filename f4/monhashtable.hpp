@@ -48,20 +48,6 @@ class MonomialsIgnoringComponent
   void show(value m) const { M->show(m); }
 };
 
-// The MonomialInfo instance without the statistics counters: what the F4
-// engine's hot loops intern their columns with.
-class MonomialsUncounted
-{
-  const MonomialInfo *M;
-
- public:
-  typedef const monomial_word *value;
-  explicit MonomialsUncounted(const MonomialInfo *M0) : M(M0) {}
-  monomial_word hash_value(value m) const { return m[0]; }
-  bool is_equal(value a, value b) const { return M->is_equal_uncounted(a, b); }
-  void show(value m) const { M->show(m); }
-};
-
 template <typename T>
 class MonomialHashTable
 {
@@ -242,4 +228,3 @@ class MonomialHashTable
 extern template class MonomialHashTable<MonomialInfo>;
 extern template class MonomialHashTable<MonomialsWithComponent>;
 extern template class MonomialHashTable<MonomialsIgnoringComponent>;
-extern template class MonomialHashTable<MonomialsUncounted>;

@@ -33,7 +33,7 @@ typedef monomial_word *varpower_monomial;
 class MonomialInfo : public our_new_delete
 {
   typedef std::atomic<uint64_t> counter;
-  static void bump(counter &c) { c.fetch_add(1, std::memory_order_relaxed); }
+  static void bump(counter &c, uint64_t n = 1) { c.fetch_add(n, std::memory_order_relaxed); }
 
  public:
   int nvars;
@@ -153,9 +153,9 @@ class MonomialInfo : public our_new_delete
   }
 
   // Statistics counters (bumped by the pair set and lookup tables).
-  void count_get_component() const { bump(ncalls_get_component); }
+  void count_get_component(uint64_t n = 1) const { bump(ncalls_get_component, n); }
   void count_to_exponent_vector() const { bump(ncalls_to_exponent_vector); }
-  void count_unneeded() const { bump(ncalls_unneeded); }
+  void count_unneeded(uint64_t n = 1) const { bump(ncalls_unneeded, n); }
   void count_quotient_as_vp() const { bump(ncalls_quotient_as_vp); }
   void count_weight() const { bump(ncalls_weight); }
   void count_from_varpower() const { bump(ncalls_from_varpower); }

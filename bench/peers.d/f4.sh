@@ -6,12 +6,14 @@
 # Inputs: bench/data/f4-*.txt, homogeneous systems in the input format of
 # examples/gb (grevlex over ZZ/p).  Each is written in mathicgb's and in
 # Singular's format (option(redSB), dp); examples/gb --algorithm 6 runs at
-# 1 and 8 threads, mgb at the same thread counts, slimgb once.  Best of 3
-# whole-process wall times; the basis sizes must agree.
+# 1 and 8 threads, mgb at the same thread counts, slimgb at one thread.
+# Engine and peer runs alternate (3 of each); the medians of the whole-
+# process wall times are compared; the basis sizes must agree.  The load
+# average is printed before every case: the machine may be shared.
 #
 # Output, one line per case and peer:
-#   case  engine_s  peer_s  engine_MB  peer_MB  ratio (engine/peer)
-# F4_ONLY=REGEX limits the cases.
+#   case  engine_s  peer_s  engine_MB  peer_MB  ratio (engine/peer)  engine CPU/wall
+# F4_ONLY=REGEX limits the cases; F4_SINGULAR=0 leaves slimgb out.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -20,7 +22,7 @@ build=${1:-build}
 gb="$build/examples/gb"
 [ -x "$gb" ] || { echo "f4.sh: $gb not built" >&2; exit 1; }
 command -v mgb >/dev/null || { echo "f4.sh: mgb not installed" >&2; exit 1; }
-command -v Singular >/dev/null || { echo "f4.sh: Singular not installed" >&2; exit 1; }
+[ "${F4_SINGULAR:-1}" = 0 ] || command -v Singular >/dev/null || { echo "f4.sh: Singular not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -98,34 +100,52 @@ to_singular() {
     }'
 }
 
-# Runs "$@"; prints "seconds peak_KB"; stdout in $work/out.
+# Runs "$@"; prints "seconds peak_KB cpu_seconds"; stdout in $work/out.
 measure() {
   local t0 t1
   t0=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" || {
+  /usr/bin/time -f "%M %U %S" -o "$work/time" "$@" >"$work/out" 2>"$work/err" || {
     echo "f4.sh: failed: $*" >&2
     cat "$work/err" >&2
     return 1
   }
   t1=$(date +%s%N)
-  echo "$(( (t1 - t0) / 1000 ))e-6 $(tail -1 "$work/time")"
+  read -r kb us ss < <(tail -1 "$work/time")
+  echo "$(( (t1 - t0) / 1000 ))e-6 $kb $(awk -v u="$us" -v s="$ss" 'BEGIN { print u + s }')"
 }
 
-# best NAME CMD...: best of 3 (time, memory), basis size into $size.
-best() {
-  local bt="" bm="" r t
-  for run in 1 2 3; do
-    r=$(measure "$@")
-    t=${r% *}
-    if [ -z "$bt" ] || awk -v a="$t" -v b="$bt" 'BEGIN { exit !(a < b) }'; then bt=$t; bm=${r#* }; fi
+# The median (by time) of three measure lines.
+median() { printf '%s\n' "$@" | sort -g -k1,1 | sed -n 2p; }
+
+# alternate ENGINE_CMD -- PEER_CMD: three runs of each, engine then peer;
+# the engine's median line into $eng (its stdout kept in $work/eng.out),
+# the peer's into $peer (stdout in $work/out).
+alternate() {
+  local e=() p=() er=() pr=() seen=0 a
+  for a in "$@"; do
+    if [ "$a" = "--" ]; then seen=1; continue; fi
+    if [ $seen = 0 ]; then e+=("$a"); else p+=("$a"); fi
   done
-  echo "$bt $bm"
+  for run in 1 2 3; do
+    er+=("$(measure "${e[@]}")"); cp "$work/out" "$work/eng.out"
+    pr+=("$(measure "${p[@]}")")
+  done
+  eng=$(median "${er[@]}")
+  peer=$(median "${pr[@]}")
 }
 
 line() {
-  awk -v n="$1" -v p="$2" -v et="$3" -v em="$4" -v pt="$5" -v pm="$6" 'BEGIN {
-    printf "%-24s engine %7.3f s  %-8s %7.3f s  engine %7.1f MB  %-8s %7.1f MB  ratio %5.2f\n",
-      n, et, p, pt, em / 1024, p, pm / 1024, (pt > 0 ? et / pt : 0) }'
+  awk -v n="$1" -v p="$2" -v et="$3" -v em="$4" -v ec="$5" -v pt="$6" -v pm="$7" 'BEGIN {
+    printf "%-24s engine %7.3f s  %-8s %7.3f s  engine %7.1f MB  %-8s %7.1f MB  ratio %5.2f  engine CPU/wall %4.2f\n",
+      n, et, p, pt, em / 1024, p, pm / 1024, (pt > 0 ? et / pt : 0), (et > 0 ? ec / et : 0) }'
+}
+
+# line for the medians in $eng and $peer
+report() {
+  local et em ec pt pm
+  read -r et em ec <<<"$eng"
+  read -r pt pm _ <<<"$peer"
+  line "$1" "$2" "$et" "$em" "$ec" "$pt" "$pm"
 }
 
 for f in bench/data/f4-*.txt; do
@@ -134,23 +154,24 @@ for f in bench/data/f4-*.txt; do
   if [ -n "${F4_ONLY:-}" ] && ! [[ $name =~ $F4_ONLY ]]; then continue; fi
   to_mgb "$f" >"$work/in.ideal"
   to_singular "$f" >"$work/in.sing"
+  echo "# $name: $(uptime | sed 's/.*load/load/')"
   for t in 1 8; do
-    r=$(best "$gb" --algorithm 6 --threads "$t" --stats "$f")
-    esize=$(sed -n 's/^# basis size: //p' "$work/out")
-    s=$(best mgb gb "$work/in" -reducer 26 -threadCount "$t" -outputResult on)
+    alternate "$gb" --algorithm 6 --threads "$t" --stats "$f" -- \
+      mgb gb "$work/in" -reducer 26 -threadCount "$t" -outputResult on
+    esize=$(sed -n 's/^# basis size: //p' "$work/eng.out")
     msize=$(head -1 "$work/in.gb")
     if [ -n "$msize" ] && [ "$esize" != "$msize" ]; then
       echo "f4.sh: $name: basis sizes differ (engine $esize, mgb $msize)" >&2
       exit 1
     fi
-    line "$name F4 t=$t" "mgb" "${r% *}" "${r#* }" "${s% *}" "${s#* }"
+    report "$name F4 t=$t" "mgb"
   done
-  r=$(best "$gb" --algorithm 6 --threads 1 --stats "$f")
-  s=$(best Singular -q --no-rc "$work/in.sing")
+  [ "${F4_SINGULAR:-1}" = 0 ] && continue
+  alternate "$gb" --algorithm 6 --threads 1 --stats "$f" -- Singular -q --no-rc "$work/in.sing"
   ssize=$(sed -n 's/^# basis size: //p' "$work/out")
   if [ "$esize" != "$ssize" ]; then
     echo "f4.sh: $name: basis sizes differ (engine $esize, Singular $ssize)" >&2
     exit 1
   fi
-  line "$name F4 t=1" "slimgb" "${r% *}" "${r#* }" "${s% *}" "${s#* }"
+  report "$name F4 t=1" "slimgb"
 done

@@ -7,7 +7,6 @@
 
 #include "f4/f4-spairs.hpp"
 #include "f4/f4-mem.hpp"
-#include "f4/monhashtable.hpp"
 #include "platform/computations/f4gb.hpp"
 
 // A new pivot row of a reduced matrix: increasing columns, the first
@@ -20,6 +19,89 @@ struct F4GB::NewRow
   bool has_coeffs = false;
 };
 
+// The columns of the matrix being built, by monomial: open addressing with
+// linear probing, at most half full.  A slot holds a column's number and
+// monomial and 32 bits of the mixed hash, so that a probe reads the
+// monomial only when those bits agree, and a lookup due soon can fetch both
+// the slot and the monomial ahead.  Lookups may run on several threads
+// while one thread at a time inserts, as long as the table has room for
+// every insertion (reserve): a slot's column number is published last.
+class F4GB::ColumnTable
+{
+  struct Slot
+  {
+    const monomial_word *monom;
+    uint32_t tag;
+    int32_t col;  // -1: empty
+  };
+  f4_vector<Slot> slots;
+  int logsize;
+  size_t count = 0;
+
+  static uint64_t mix(monomial_word hash) { return static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15ULL; }
+  size_t index(uint64_t h) const { return static_cast<size_t>(h >> (64 - logsize)); }
+  void grow(const f4_vector<column_elem> &cols);
+
+ public:
+  ColumnTable(int logsize0);
+  // Empties the table; its size stays.
+  void reset();
+  // Fetches the slot where a monomial of hash word `hash` is looked for.
+  void prefetch(monomial_word hash) const { __builtin_prefetch(&slots[index(mix(hash))]); }
+  // Fetches the monomial of the first slot probed for `hash` (its slot
+  // fetched before).
+  void prefetch_monomial(monomial_word hash) const
+  {
+    const Slot &s = slots[index(mix(hash))];
+    if (__atomic_load_n(&s.col, __ATOMIC_ACQUIRE) >= 0) __builtin_prefetch(s.monom);
+  }
+  // The slot holding the column whose monomial has hash word `hash` and
+  // satisfies equal(monomial), or the empty slot where it belongs; col is
+  // the column seen there (-1: empty).
+  template <typename Equal>
+  size_t probe(monomial_word hash, const Equal &equal, int32_t &col) const
+  {
+    uint64_t h = mix(hash);
+    uint32_t tag = static_cast<uint32_t>(h);
+    size_t mask = slots.size() - 1;
+    for (size_t i = index(h);; i = (i + 1) & mask)
+      {
+        const Slot &s = slots[i];
+        col = __atomic_load_n(&s.col, __ATOMIC_ACQUIRE);
+        if (col < 0 || (s.tag == tag && equal(s.monom))) return i;
+      }
+  }
+  // The column whose monomial has hash word `hash` and satisfies
+  // equal(monomial), or -1.
+  template <typename Equal>
+  int find(monomial_word hash, const Equal &equal) const
+  {
+    int32_t col;
+    probe(hash, equal, col);
+    return col;
+  }
+  // The same column, or the one make() appends to cols.
+  template <typename Equal, typename Make>
+  int find_or_insert(monomial_word hash, const f4_vector<column_elem> &cols, const Equal &equal,
+                     const Make &make)
+  {
+    int32_t col;
+    Slot &s = slots[probe(hash, equal, col)];
+    if (col >= 0) return col;
+    int c = make();
+    s.monom = cols[static_cast<size_t>(c)].monom;
+    s.tag = static_cast<uint32_t>(mix(hash));
+    __atomic_store_n(&s.col, c, __ATOMIC_RELEASE);
+    if (++count * 2 > slots.size()) grow(cols);
+    return c;
+  }
+  // Grows the table so that n more columns fit without growing.
+  void reserve(size_t n, const f4_vector<column_elem> &cols)
+  {
+    while ((count + n + 1) * 2 > slots.size()) grow(cols);
+  }
+};
+
 // Builds the matrix of one degree: the rows of the pairs and generators,
 // the reducer rows found by symbolic preprocessing, and the columns in
 // decreasing monomial order.
@@ -28,16 +110,32 @@ class F4GB::MatrixBuilder
   F4GB &E;
   const MonomialInfo *M;
   int nslots;
-  MonomialsUncounted columnMonomials;
-  MonomialHashTable<MonomialsUncounted> H;
+  ColumnTable H;
   F4Arena<monomial_word> monomials;  // column monomials: nslots words + the column number
   F4Arena<int> comps;                // column indices of the rows
   std::unordered_set<uint64_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
                      MallocAllocator<uint64_t>>
       seen;  // (lead column, element) of basis rows
+  std::vector<int> divisors;  // scratch of the reducer search
 
-  int intern(packed_monomial m);
+  // s = a * b (b null: s = a).
+  bool is_product(const_packed_monomial s, const_packed_monomial a, const_packed_monomial b) const;
+  int intern(const_packed_monomial m);
+  // The column of a * b, the product written only for a new column.
+  int intern_product(const_packed_monomial a, const_packed_monomial b);
+  packed_monomial new_column();
+  // A new row of the element times the multiplier (null: the generator
+  // itself); fill_rows gives it its columns.
   int add_row(bool from_gens, int elem, packed_monomial multiplier);
+  // The columns of the rows from `first` on, new columns made as needed.
+  // With several threads the rows look their columns up in parallel, a
+  // slice of rows at a time, and a monomial not found is interned under a
+  // lock.  The numbering of the columns then depends on the threads; their
+  // sorting afterwards does not.
+  void fill_rows(size_t first);
+  // Sets r's columns to lookup(term, multiplier); true when one is -1.
+  template <typename Lookup>
+  bool fill_row(row_elem &r, const Lookup &lookup) const;
 
  public:
   coefficient_matrix *mat = nullptr;

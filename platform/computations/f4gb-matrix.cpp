@@ -1,54 +1,169 @@
 // Symbolic preprocessing of the F4 engine: the matrix of one degree.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <numeric>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "f4/f4-monlookup.hpp"
 #include "platform/computations/f4gb-internal.hpp"
 
-F4GB::MatrixBuilder::MatrixBuilder(F4GB &E0)
-    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), columnMonomials(E0.mM), H(&columnMonomials, 16)
+F4GB::ColumnTable::ColumnTable(int logsize0)
+    : slots(size_t{1} << logsize0, Slot{nullptr, 0, -1}), logsize(logsize0)
 {
 }
 
-// The column of m (nslots words at the arena's top): an equal column's
-// number, or a new column holding m.
-int F4GB::MatrixBuilder::intern(packed_monomial m)
+void F4GB::ColumnTable::reset()
 {
-  const monomial_word *found;
-  if (H.find_or_insert(m, found))
+  std::fill(slots.begin(), slots.end(), Slot{nullptr, 0, -1});
+  count = 0;
+}
+
+void F4GB::ColumnTable::grow(const f4_vector<column_elem> &cols)
+{
+  logsize++;
+  slots.assign(size_t{1} << logsize, Slot{nullptr, 0, -1});
+  size_t mask = slots.size() - 1;
+  for (size_t c = 0; c < cols.size(); c++)
     {
-      monomials.free_top(m);
-      return static_cast<int>(found[nslots]);
+      uint64_t h = mix(cols[c].monom[0]);
+      size_t i = index(h);
+      while (slots[i].col >= 0) i = (i + 1) & mask;
+      slots[i] = Slot{cols[c].monom, static_cast<uint32_t>(h), static_cast<int32_t>(c)};
     }
+}
+
+F4GB::MatrixBuilder::MatrixBuilder(F4GB &E0)
+    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), H(16)
+{
+}
+
+// A new column for a monomial the caller writes into the words returned
+// (nslots of them; the next one holds the column number).
+packed_monomial F4GB::MatrixBuilder::new_column()
+{
+  packed_monomial m = monomials.alloc(static_cast<size_t>(nslots) + 1);
   int c = static_cast<int>(mat->columns.size());
   m[nslots] = c;
   mat->columns.push_back(column_elem{m, -1});
-  return c;
+  return m;
+}
+
+bool F4GB::MatrixBuilder::is_product(const_packed_monomial s, const_packed_monomial a,
+                                     const_packed_monomial b) const
+{
+  // The hash and weight words follow from the exponents.
+  if (b == nullptr)
+    {
+      if (s[1] != a[1]) return false;
+      for (int i = M->firstvar; i < nslots; i++)
+        if (s[i] != a[i]) return false;
+      return true;
+    }
+  if (s[1] != a[1] + b[1]) return false;
+  for (int i = M->firstvar; i < nslots; i++)
+    if (s[i] != a[i] + b[i]) return false;
+  return true;
+}
+
+int F4GB::MatrixBuilder::intern(const_packed_monomial m)
+{
+  return H.find_or_insert(
+      m[0], mat->columns, [&](const_packed_monomial s) { return is_product(s, m, nullptr); },
+      [&] {
+        std::memcpy(new_column(), m, sizeof(monomial_word) * static_cast<size_t>(nslots));
+        return static_cast<int>(mat->columns.size()) - 1;
+      });
+}
+
+int F4GB::MatrixBuilder::intern_product(const_packed_monomial a, const_packed_monomial b)
+{
+  return H.find_or_insert(
+      a[0] + b[0], mat->columns, [&](const_packed_monomial s) { return is_product(s, a, b); },
+      [&] {
+        M->mult_uncounted(a, b, new_column());
+        return static_cast<int>(mat->columns.size()) - 1;
+      });
 }
 
 int F4GB::MatrixBuilder::add_row(bool from_gens, int elem, packed_monomial multiplier)
 {
   const gbelem *g = from_gens ? E.gens[static_cast<size_t>(elem)] : E.gb[static_cast<size_t>(elem)];
-  int len = g->poly.len;
   row_elem r;
   r.monom = multiplier;
   r.elem = elem;
-  r.len = len;
-  r.comps = comps.alloc(static_cast<size_t>(len));
-  const monomial_word *src = g->poly.monoms;
-  size_t words = static_cast<size_t>(nslots) + 1;
-  for (int t = 0; t < len; t++, src += nslots)
-    {
-      packed_monomial m = monomials.alloc(words);
-      if (multiplier != nullptr)
-        M->mult_uncounted(src, multiplier, m);
-      else
-        std::memcpy(m, src, sizeof(monomial_word) * static_cast<size_t>(nslots));
-      r.comps[t] = intern(m);
-    }
+  r.len = g->poly.len;
+  r.comps = comps.alloc(static_cast<size_t>(r.len));
   mat->rows.push_back(std::move(r));
   return static_cast<int>(mat->rows.size()) - 1;
+}
+
+template <typename Lookup>
+bool F4GB::MatrixBuilder::fill_row(row_elem &r, const Lookup &lookup) const
+{
+  const gbelem *g = r.monom == nullptr ? E.gens[static_cast<size_t>(r.elem)] : E.gb[static_cast<size_t>(r.elem)];
+  size_t ns = static_cast<size_t>(nslots);
+  const monomial_word *src = g->poly.monoms;
+  const_packed_monomial mult = r.monom;
+  int len = r.len;
+  bool missed = false;
+  // The table's slots are fetched eight terms ahead, the monomials they
+  // hold four terms ahead.
+  constexpr int kSlotsAhead = 8, kMonomialsAhead = 4;
+  monomial_word mh = mult == nullptr ? 0 : mult[0];
+  auto hash = [&](int t) { return src[static_cast<size_t>(t) * ns] + mh; };
+  for (int t = 0; t < len && t < kSlotsAhead; t++) H.prefetch(hash(t));
+  for (int t = 0; t < len && t < kMonomialsAhead; t++) H.prefetch_monomial(hash(t));
+  for (int t = 0; t < len; t++)
+    {
+      if (t + kSlotsAhead < len) H.prefetch(hash(t + kSlotsAhead));
+      if (t + kMonomialsAhead < len) H.prefetch_monomial(hash(t + kMonomialsAhead));
+      int c = lookup(src + static_cast<size_t>(t) * ns, mult);
+      r.comps[t] = c;
+      missed |= c < 0;
+    }
+  return missed;
+}
+
+void F4GB::MatrixBuilder::fill_rows(size_t first)
+{
+  size_t n = mat->rows.size() - first;
+  auto intern_term = [&](const_packed_monomial a, const_packed_monomial mult) {
+    return mult == nullptr ? intern(a) : intern_product(a, mult);
+  };
+  // Below this many rows the lookups stay on the calling thread.
+  constexpr size_t kParallelRows = 64;
+  if (n < kParallelRows || E.mArena->max_concurrency() <= 1)
+    {
+      for (size_t i = first; i < mat->rows.size(); i++) fill_row(mat->rows[i], intern_term);
+      return;
+    }
+  std::mutex insertion;
+  auto find_term = [&](const_packed_monomial a, const_packed_monomial mult) {
+    int col = H.find(a[0] + (mult == nullptr ? 0 : mult[0]),
+                     [&](const_packed_monomial s) { return is_product(s, a, mult); });
+    if (col >= 0) return col;
+    std::lock_guard<std::mutex> hold(insertion);
+    return intern_term(a, mult);
+  };
+  // Slices of at most this many terms: the table is made big enough for
+  // each slice's monomials before it starts.
+  constexpr size_t kSliceTerms = size_t{1} << 16;
+  for (size_t lo = first; lo < mat->rows.size();)
+    {
+      size_t hi = lo, terms = 0;
+      while (hi < mat->rows.size() && (hi == lo || terms + static_cast<size_t>(mat->rows[hi].len) <= kSliceTerms))
+        terms += static_cast<size_t>(mat->rows[hi++].len);
+      H.reserve(terms, mat->columns);
+      E.mArena->execute([&] {
+        tbb::parallel_for(tbb::blocked_range<size_t>(lo, hi, 8), [&](const tbb::blocked_range<size_t> &r) {
+          for (size_t i = r.begin(); i != r.end(); ++i) fill_row(mat->rows[i], find_term);
+        });
+      });
+      lo = hi;
+    }
 }
 
 void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_matrix *m)
@@ -71,9 +186,7 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
           continue;
         }
       if (p.type != F4_SPAIR_SPAIR) continue;
-      packed_monomial L = monomials.alloc(words);
-      std::memcpy(L, p.lcm, sizeof(monomial_word) * static_cast<size_t>(nslots));
-      int lcol = intern(L);
+      int lcol = intern(p.lcm);
       for (int h : {p.i, p.j})
         {
           uint64_t key = (static_cast<uint64_t>(lcol) << 32) | static_cast<uint32_t>(h);
@@ -81,27 +194,47 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
           const_packed_monomial lead = E.gb[static_cast<size_t>(h)]->poly.monoms;
           packed_monomial q = monomials.alloc(words);
           M->quotient_uncounted(mat->columns[static_cast<size_t>(lcol)].monom, lead, q);
+          // The shortest row of a lead column reduces the others.
           int r = add_row(false, h, q);
-          if (mat->columns[static_cast<size_t>(lcol)].head < 0)
-            mat->columns[static_cast<size_t>(lcol)].head = r;
+          int &head = mat->columns[static_cast<size_t>(lcol)].head;
+          if (head >= 0 && mat->rows[static_cast<size_t>(r)].len < mat->rows[static_cast<size_t>(head)].len)
+            std::swap(head, r);
+          if (head < 0)
+            head = r;
           else
             todo.push_back(r);
         }
     }
 
   // Every column with a divisor among the basis leads gets a reducer row;
-  // reducer rows add columns, which are processed in turn.
-  for (size_t c = 0; c < mat->columns.size(); c++)
+  // reducer rows add columns, which are processed in turn, a round of rows
+  // at a time.
+  fill_rows(0);
+  size_t filled = mat->rows.size();
+  for (size_t c = 0;;)
     {
-      if (mat->columns[c].head >= 0) continue;
-      int k;
-      packed_monomial cm = mat->columns[c].monom;
-      if (!E.mLookup->find_one_divisor_packed_uncounted(M, cm, k)) continue;
-      const_packed_monomial lead = E.gb[static_cast<size_t>(k)]->poly.monoms;
-      packed_monomial q = monomials.alloc(words);
-      M->quotient_uncounted(cm, lead, q);
-      int r = add_row(false, k, q);
-      mat->columns[c].head = r;
+      for (; c < mat->columns.size(); c++)
+        {
+          if (mat->columns[c].head >= 0) continue;
+          packed_monomial cm = mat->columns[c].monom;
+          divisors.clear();
+          E.mLookup->find_all_divisors_packed(M, cm, divisors);
+          if (divisors.empty()) continue;
+          // The shortest divisor (the oldest of those) makes the lightest row.
+          int k = divisors[0];
+          for (int h : divisors)
+            {
+              int lh = E.gb[static_cast<size_t>(h)]->poly.len, lk = E.gb[static_cast<size_t>(k)]->poly.len;
+              if (lh < lk || (lh == lk && h < k)) k = h;
+            }
+          const_packed_monomial lead = E.gb[static_cast<size_t>(k)]->poly.monoms;
+          packed_monomial q = monomials.alloc(words);
+          M->quotient_uncounted(cm, lead, q);
+          mat->columns[c].head = add_row(false, k, q);
+        }
+      if (filled == mat->rows.size()) break;
+      fill_rows(filled);
+      filled = mat->rows.size();
     }
 
   // Columns in decreasing monomial order.
@@ -128,4 +261,11 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
   mat->columns.swap(sorted);
   for (row_elem &r : mat->rows)
     for (int t = 0; t < r.len; t++) r.comps[t] = newpos[static_cast<size_t>(r.comps[t])];
+  // Rows with nearby leads share reducers: reduced one after the other,
+  // they find them in the cache.
+  std::stable_sort(todo.begin(), todo.end(), [&](int a, int b) {
+    const row_elem &A = mat->rows[static_cast<size_t>(a)], &B = mat->rows[static_cast<size_t>(b)];
+    int la = A.len > 0 ? A.comps[0] : INT32_MAX, lb = B.len > 0 ? B.comps[0] : INT32_MAX;
+    return la < lb;
+  });
 }

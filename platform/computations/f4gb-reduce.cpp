@@ -1,12 +1,13 @@
 // Row reduction of the F4 engine.
 //
-// Phase 1 (parallel): every row to reduce is spread into a dense row and
-// reduced against the reducer rows, column by column from the left; what
-// remains lies in columns without a reducer.  Phase 2 (serial): Gaussian
-// elimination of those rows among themselves gives the new pivots, made
-// monic.  Phase 3 (parallel): each new pivot is reduced against the others,
-// so the new basis elements are reduced.  Every row's result depends only on
-// the pivots, never on the thread that computed it.
+// Phase 1: every row to reduce is spread into a dense row and reduced
+// against the reducer rows, column by column from the left; what remains
+// lies in columns without a reducer.  Phase 2: Gaussian elimination of
+// those rows among themselves gives the new pivots, made monic.  Phase 3:
+// each new pivot is reduced against the others, so the new basis elements
+// are reduced.  On the residue path all three phases hand their rows out in
+// order to the arena's threads, and phase 2 claims lead columns atomically;
+// every result depends only on the row space, never on the threads.
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <numeric>
+#include <thread>
 
 #include "interrupted.hpp"
 #include "platform/computations/f4gb-internal.hpp"
@@ -24,8 +26,6 @@ namespace {
 
 // Rows per block between two interrupt polls of the calling thread.
 constexpr size_t kRowsPerPoll = 2048;
-// Fewer rows than this left for phase 2: the serial pass beats the rounds.
-constexpr size_t kRowsForRounds = 1024;
 
 uint64_t inverse_mod(uint64_t a, uint64_t p)
 {
@@ -126,7 +126,17 @@ void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy
       uint64_t a = p - v;
       const int *pc = pr.cols;
       const uint32_t *pv = pr.coeffs;
-      for (int t = 1; t < pr.len; t++) d[pc[t]] += a * pv[t];
+      int t = 1;
+      for (; t + 4 <= pr.len; t += 4)
+        {
+          int c0 = pc[t], c1 = pc[t + 1], c2 = pc[t + 2], c3 = pc[t + 3];
+          uint64_t x0 = a * pv[t], x1 = a * pv[t + 1], x2 = a * pv[t + 2], x3 = a * pv[t + 3];
+          d[c0] += x0;
+          d[c1] += x1;
+          d[c2] += x2;
+          d[c3] += x3;
+        }
+      for (; t < pr.len; t++) d[pc[t]] += a * pv[t];
       d[c] = 0;
       if (pc[pr.len - 1] > last) last = pc[pr.len - 1];
       if (++ops == lazy_bound)
@@ -179,6 +189,56 @@ const uint32_t *F4GB::PrimeReducer::coeffs_of(const row_elem &r) const
   return E.mGBResidues[static_cast<size_t>(r.elem)].data();
 }
 
+namespace {
+
+// Runs body(i) for every i in [0, n), the rows handed out in increasing
+// order to whichever thread of the arena is free (one thread: in order on
+// the calling thread).  The calling thread polls its interrupt flag every
+// few rows and then stops the others; false when interrupted.
+template <typename Body>
+bool rows_in_order(tbb::task_arena &arena, size_t n, const Body &body)
+{
+  if (n == 0) return !system_interrupted();
+  int workers = arena.max_concurrency();
+  if (workers <= 1 || n == 1)
+    {
+      for (size_t i = 0; i < n; i++)
+        {
+          if (i % kRowsPerPoll == 0 && system_interrupted()) return false;
+          body(i);
+        }
+      return !system_interrupted();
+    }
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  const std::thread::id caller = std::this_thread::get_id();
+  size_t tasks = std::min(n, static_cast<size_t>(workers));
+  arena.execute([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, tasks, 1),
+        [&](const tbb::blocked_range<size_t> &) {
+          bool polls = std::this_thread::get_id() == caller;
+          size_t done = 0;
+          for (;;)
+            {
+              if (stop.load(std::memory_order_relaxed)) return;
+              if (polls && ++done % 64 == 0 && system_interrupted())
+                {
+                  stop.store(true, std::memory_order_relaxed);
+                  return;
+                }
+              size_t i = next.fetch_add(1, std::memory_order_relaxed);
+              if (i >= n) return;
+              body(i);
+            }
+        },
+        tbb::simple_partitioner());
+  });
+  return !stop.load() && !system_interrupted();
+}
+
+}  // namespace
+
 bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &result,
                                 F4GB::Stats &stats)
 {
@@ -204,9 +264,21 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
     return out.cols != nullptr;
   };
 
+  // What phase 1 leaves lies in the columns without a reducer; phases 2
+  // and 3 number those columns 0, 1, ... in the same order, so that their
+  // dense rows span only them.
+  f4_vector<int> compact(ncols, -1);
+  f4_vector<int> free_cols;
+  for (size_t c = 0; c < ncols; c++)
+    if (pivot_of[c] < 0)
+      {
+        compact[c] = static_cast<int>(free_cols.size());
+        free_cols.push_back(static_cast<int>(c));
+      }
+
   // Phase 1.
   f4_vector<NewRow> reduced(todo.size());
-  bool ok = parallel_rows(*E.mArena, todo.size(), [&](size_t i) {
+  bool ok = rows_in_order(*E.mArena, todo.size(), [&](size_t i) {
     const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
     if (r.len == 0) return;
     uint64_t *d = dense_row();
@@ -215,105 +287,90 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
     int first = r.comps[0];
     int last = r.comps[r.len - 1];
     eliminate(d, first, last, mod, lazy_bound, old_pivot);
-    gather(d, first, last, mod, reduced[i].cols, reduced[i].res);
+    NewRow &out = reduced[i];
+    gather(d, first, last, mod, out.cols, out.res);
+    for (int &c : out.cols) c = compact[static_cast<size_t>(c)];
   });
   if (!ok) return false;
   stats.n_rows_reduced += static_cast<long>(todo.size());
 
-  // Phase 2.  With several threads it runs in rounds: of the rows sharing a
-  // lead column the first (by length, then order) becomes a new pivot; all
-  // other rows are reduced, in parallel, against every new pivot so far, and
-  // the rest goes round again.  The reduced echelon form that phase 3 makes
-  // is unique, so neither the way nor the thread count shows in the result.
+  // Phase 2: Gaussian elimination of the rows left, shortest first among
+  // those that share a lead column.  A row is reduced against the new
+  // pivots found so far and then claims its lead column; with several
+  // threads another row may have claimed it meanwhile, and the row goes on
+  // against that one.  The reduced echelon form that phase 3 makes is
+  // unique, so neither the order nor the thread count shows in the result.
   f4_vector<size_t> live;
   for (size_t i = 0; i < reduced.size(); i++)
     if (!reduced[i].cols.empty()) live.push_back(i);
-  stats.n_reductions_to_zero += static_cast<long>(todo.size() - live.size());
-  auto by_lead = [&](size_t a, size_t b) {
+  std::stable_sort(live.begin(), live.end(), [&](size_t a, size_t b) {
     if (reduced[a].cols[0] != reduced[b].cols[0]) return reduced[a].cols[0] < reduced[b].cols[0];
     return reduced[a].cols.size() < reduced[b].cols.size();
-  };
-  f4_vector<int> newpivot_of(ncols, -1);
-  f4_vector<NewRow> pivots;
+  });
+  size_t nfree = free_cols.size();
+  // By compact column: the row of reduced that is its new pivot, or -1.
+  std::unique_ptr<std::atomic<int>[]> owner(new std::atomic<int>[nfree > 0 ? nfree : 1]);
+  for (size_t c = 0; c < nfree; c++) owner[c].store(-1, std::memory_order_relaxed);
   auto new_pivot = [&](int c, SparseView &out) {
-    int k = newpivot_of[static_cast<size_t>(c)];
+    int k = owner[static_cast<size_t>(c)].load(std::memory_order_acquire);
     if (k < 0) return false;
-    const NewRow &r = pivots[static_cast<size_t>(k)];
+    const NewRow &r = reduced[static_cast<size_t>(k)];
     out = SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
     return true;
   };
-  if (E.mArena->max_concurrency() <= 1 || live.size() < kRowsForRounds)
-    {
-      // One thread, or few rows: one pass, each row against the pivots
-      // found before it.
-      std::stable_sort(live.begin(), live.end(), by_lead);
-      uint64_t *d = dense_row();
-      size_t polled = 0;
-      for (size_t idx : live)
-        {
-          if (++polled % kRowsPerPoll == 0 && system_interrupted()) return false;
-          NewRow &row = reduced[idx];
-          if (newpivot_of[static_cast<size_t>(row.cols[0])] >= 0)
-            {
-              for (size_t t = 0; t < row.cols.size(); t++) d[row.cols[t]] = row.res[t];
-              int first = row.cols[0];
-              int last = row.cols.back();
-              eliminate(d, first, last, mod, lazy_bound, new_pivot);
-              gather(d, first, last, mod, row.cols, row.res);
-              if (row.cols.empty())
-                {
-                  stats.n_reductions_to_zero++;
-                  continue;
-                }
-            }
-          make_monic(row.res, mod);
-          newpivot_of[static_cast<size_t>(row.cols[0])] = static_cast<int>(pivots.size());
-          pivots.push_back(std::move(row));
-        }
-      live.clear();
-    }
-  while (!live.empty())
-    {
-      if (system_interrupted()) return false;
-      std::stable_sort(live.begin(), live.end(), by_lead);
-      f4_vector<size_t> rest;
-      for (size_t idx : live)
-        {
-          NewRow &row = reduced[idx];
-          if (newpivot_of[static_cast<size_t>(row.cols[0])] >= 0)
-            {
-              rest.push_back(idx);
-              continue;
-            }
-          make_monic(row.res, mod);
-          newpivot_of[static_cast<size_t>(row.cols[0])] = static_cast<int>(pivots.size());
-          pivots.push_back(std::move(row));
-        }
-      if (rest.empty()) break;
-      ok = parallel_rows(*E.mArena, rest.size(), [&](size_t i) {
-        NewRow &row = reduced[rest[i]];
-        uint64_t *d = dense_row();
-        for (size_t t = 0; t < row.cols.size(); t++) d[row.cols[t]] = row.res[t];
+  std::atomic<long> zeros{static_cast<long>(todo.size() - live.size())};
+  ok = rows_in_order(*E.mArena, live.size(), [&](size_t i) {
+    int idx = static_cast<int>(live[i]);
+    NewRow &row = reduced[static_cast<size_t>(idx)];
+    uint64_t *d = dense_row();
+    for (;;)
+      {
         int first = row.cols[0];
-        int last = row.cols.back();
-        eliminate(d, first, last, mod, lazy_bound, new_pivot);
-        gather(d, first, last, mod, row.cols, row.res);
-      });
-      if (!ok) return false;
-      live.clear();
-      for (size_t idx : rest)
-        {
-          if (reduced[idx].cols.empty())
-            stats.n_reductions_to_zero++;
-          else
-            live.push_back(idx);
-        }
-    }
+        if (owner[static_cast<size_t>(first)].load(std::memory_order_acquire) >= 0)
+          {
+            for (size_t t = 0; t < row.cols.size(); t++) d[row.cols[t]] = row.res[t];
+            int last = row.cols.back();
+            eliminate(d, first, last, mod, lazy_bound, new_pivot);
+            gather(d, first, last, mod, row.cols, row.res);
+            if (row.cols.empty())
+              {
+                zeros.fetch_add(1, std::memory_order_relaxed);
+                return;
+              }
+          }
+        make_monic(row.res, mod);
+        int expected = -1;
+        if (owner[static_cast<size_t>(row.cols[0])].compare_exchange_strong(
+                expected, idx, std::memory_order_acq_rel, std::memory_order_acquire))
+          return;
+      }
+  });
+  if (!ok) return false;
+  stats.n_reductions_to_zero += zeros.load();
 
-  // Phase 3: each new pivot's tail against the other new pivots.
-  result.assign(pivots.size(), NewRow());
-  ok = parallel_rows(*E.mArena, pivots.size(), [&](size_t i) {
-    const NewRow &row = pivots[i];
+  // The new pivots by lead column.
+  f4_vector<int> newpivot_of(nfree, -1);
+  f4_vector<int> pivot_rows;
+  for (size_t c = 0; c < nfree; c++)
+    {
+      int k = owner[c].load(std::memory_order_relaxed);
+      if (k < 0) continue;
+      newpivot_of[c] = static_cast<int>(pivot_rows.size());
+      pivot_rows.push_back(k);
+    }
+  auto final_pivot = [&](int c, SparseView &out) {
+    int k = newpivot_of[static_cast<size_t>(c)];
+    if (k < 0) return false;
+    const NewRow &r = reduced[static_cast<size_t>(pivot_rows[static_cast<size_t>(k)])];
+    out = SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
+    return true;
+  };
+
+  // Phase 3: each new pivot's tail against the other new pivots; the
+  // columns back to the matrix's.
+  result.assign(pivot_rows.size(), NewRow());
+  ok = rows_in_order(*E.mArena, pivot_rows.size(), [&](size_t i) {
+    const NewRow &row = reduced[static_cast<size_t>(pivot_rows[i])];
     NewRow &out = result[i];
     bool touched = false;
     for (size_t t = 1; t < row.cols.size() && !touched; t++)
@@ -322,14 +379,17 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
       {
         out.cols = row.cols;
         out.res = row.res;
-        return;
       }
-    uint64_t *dd = dense_row();
-    for (size_t t = 0; t < row.cols.size(); t++) dd[row.cols[t]] = row.res[t];
-    int first = row.cols[0];
-    int last = row.cols.back();
-    eliminate(dd, first + 1, last, mod, lazy_bound, new_pivot);
-    gather(dd, first, last, mod, out.cols, out.res);
+    else
+      {
+        uint64_t *dd = dense_row();
+        for (size_t t = 0; t < row.cols.size(); t++) dd[row.cols[t]] = row.res[t];
+        int first = row.cols[0];
+        int last = row.cols.back();
+        eliminate(dd, first + 1, last, mod, lazy_bound, final_pivot);
+        gather(dd, first, last, mod, out.cols, out.res);
+      }
+    for (int &c : out.cols) c = free_cols[static_cast<size_t>(c)];
   });
   return ok;
 }

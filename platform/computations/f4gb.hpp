@@ -10,9 +10,11 @@
 //
 // Coefficients: over ZZ/p the reduction works on residues with delayed
 // reduction in 64 bits; other finite fields go through the vector
-// arithmetic's row operations.  The reduction of the rows against known
-// pivots runs over numThreads workers in the engine's task arena; the matrix
-// is built serially (the hash and lookup tables are not thread-safe).
+// arithmetic's row operations.  With numThreads workers in the engine's
+// task arena, the rows of a matrix look their columns up in parallel (new
+// columns are made under a lock, divisors found on the calling thread), and
+// on the residue path every phase of the reduction hands its rows out to
+// the workers; the basis never depends on the number of threads.
 #pragma once
 
 #include <tbb/enumerable_thread_specific.h>
@@ -83,6 +85,7 @@ class F4GB : public our_new_delete
 
  private:
   struct NewRow;
+  class ColumnTable;
   class MatrixBuilder;
   class PrimeReducer;
   class GenericReducer;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <random>
 
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
@@ -318,10 +319,36 @@ TEST(F4Computation, IndependentOfThreadsAndHashWeights)
       srand(seed);
       EXPECT_EQ(columns(run_f4(m, 3)->get_gb()), reference) << seed;
     }
-  // Bigger matrices, where the new pivots are found in parallel rounds.
+  // Bigger matrices, where rows claim their new pivots concurrently.
   const PolyRing *R7 = f4test::zmod_ring(32003, f4test::names("x", 7, true));
   const Matrix *m7 = xqtest::matrix(R7, f4test::cyclic_h(7));
   EXPECT_EQ(columns(run_f4(m7, 8)->get_gb()), columns(run_f4(m7, 1)->get_gb()));
+}
+
+// Dense random quadrics: wide matrices whose rows left after the reducers
+// share their leads, so that with several threads rows race to claim the
+// same new pivots, and rounds of reducer rows big enough to be looked up
+// in parallel.  Every thread count gives the default computation's basis.
+TEST(F4Computation, DenseQuadricsAtAnyThreadCountMatchTheDefaultComputation)
+{
+  const int n = 8;
+  std::vector<std::string> vars = f4test::names("x", n, false);
+  const PolyRing *R = f4test::zmod_ring(32003, vars);
+  std::mt19937 gen(20261227);
+  std::uniform_int_distribution<int> coeff(1, 32002);
+  std::string text;
+  for (int k = 0; k < n; k++)
+    {
+      text += k ? ", " : "";
+      for (int i = 0; i < n; i++)
+        for (int j = i; j < n; j++)
+          text += (i || j ? "+" : "") + std::to_string(coeff(gen)) + "*" + vars[i] + "*" + vars[j];
+    }
+  const Matrix *m = xqtest::matrix(R, text);
+  std::vector<std::string> reference = default_column_vectors(m);
+  ASSERT_GT(reference.size(), 100u);
+  for (int threads : {1, 3, 8})
+    EXPECT_EQ(column_vectors(run_f4(m, threads)->get_gb()), reference) << threads;
 }
 
 TEST(F4Computation, DegreeBoundThenResume)

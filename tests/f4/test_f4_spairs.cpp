@@ -2,6 +2,8 @@
 // filter and degree-by-degree hand-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -119,33 +121,53 @@ TEST(F4SPairSet, HandsOutOneDegreeAtATime)
   EXPECT_EQ(S.setThisDegree(), std::make_pair(false, 0));
 }
 
-// The filter marks the same pairs whatever the number of threads.
+// The filter marks the same pairs, and counts the same tests, whatever the
+// number of threads: with few pairs queued (a loop on the calling thread)
+// and with many (split over the threads).
 TEST(F4SPairSet, FilterIndependentOfThreads)
 {
-  std::vector<std::vector<int64_t>> leads;
-  srand(12345);
-  for (int k = 0; k < 60; k++)
-    leads.push_back({rand() % 4, rand() % 4, rand() % 4, rand() % 3, rand() % 2});
-  std::vector<std::vector<int>> types;
-  for (int threads : {1, 8})
+  struct Case
+  {
+    int nvars, nleads, range;
+    size_t min_queued;  // the largest queue met reaches this (the filter splits from 8192)
+  };
+  for (const Case &k : {Case{5, 60, 4, 20}, Case{12, 700, 5, 10000}})
     {
-      tbb::task_arena arena(threads);
-      Basis B(5);
-      F4SPairSet S(&B.M, B.gb, arena);
-      for (auto &e : leads)
+      std::vector<std::vector<int64_t>> leads;
+      srand(12345);
+      for (int i = 0; i < k.nleads; i++)
         {
-          B.add(e);
-          S.find_new_pairs(false);
+          std::vector<int64_t> e;
+          for (int v = 0; v < k.nvars; v++) e.push_back(rand() % (v + 1 == k.nvars ? 2 : k.range));
+          leads.push_back(e);
         }
-      std::vector<int> t;
-      for (const spair &p : S.all_pairs()) t.push_back(p.type);
-      types.push_back(t);
+      std::vector<std::vector<int>> types;
+      std::vector<std::pair<uint64_t, uint64_t>> counts;  // get comp, unneeded
+      size_t most_queued = 0;
+      for (int threads : {1, 8})
+        {
+          tbb::task_arena arena(threads);
+          Basis B(k.nvars);
+          F4SPairSet S(&B.M, B.gb, arena);
+          for (auto &e : leads)
+            {
+              B.add(e);
+              S.find_new_pairs(false);
+              most_queued = std::max(most_queued, S.n_pairs_queued());
+            }
+          std::vector<int> t;
+          for (const spair &p : S.all_pairs()) t.push_back(p.type);
+          types.push_back(t);
+          counts.emplace_back(B.M.ncalls_get_component.load(), B.M.ncalls_unneeded.load());
+        }
+      EXPECT_GE(most_queued, k.min_queued) << k.nvars;
+      EXPECT_EQ(types[0], types[1]) << k.nvars;
+      EXPECT_EQ(counts[0], counts[1]) << k.nvars;
+      EXPECT_GT(counts[0].second, 0u) << k.nvars;
+      int unneeded = 0;
+      for (int t : types[0]) unneeded += (t == F4_SPAIR_NOT_NEEDED);
+      EXPECT_GT(unneeded, 0) << k.nvars;
     }
-  EXPECT_GT(types[0].size(), 20u);
-  EXPECT_EQ(types[0], types[1]);
-  int unneeded = 0;
-  for (int t : types[0]) unneeded += (t == F4_SPAIR_NOT_NEEDED);
-  EXPECT_GT(unneeded, 0);
 }
 
 // Negative module degrees: pre-pairs of negative degree are binned, and a
