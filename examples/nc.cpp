@@ -55,253 +55,38 @@ using example_input::InputError;
 
 // ---- relations as text ---------------------------------------------------------
 
-// Terms while parsing: exact rational coefficients and words (letters are
-// variable indices).
-struct WordTerm
+using example_input::Term;
+using example_input::Terms;
+
+// Monomials as words (letters are variable indices): a product
+// concatenates, so products keep the order of their factors.  Sums of that
+// many terms, or words of that many letters, are refused: they would not
+// fit in memory.
+struct Words
 {
-  mpq_class c;
-  std::vector<int> w;
-};
-using WordTerms = std::vector<WordTerm>;
+  static constexpr const char *kTooLarge = "word too long";
+  static constexpr size_t kMaxTerms = 1000000;
+  static constexpr size_t kMaxLetters = 1000000;
+  static constexpr size_t kPowerDigits = 7;
+  static constexpr size_t kSumPowerDigits = 7;
 
-// Sums of that many terms, or words of that many letters, are refused: they
-// would not fit in memory.
-constexpr size_t kMaxTerms = 1000000;
-constexpr size_t kMaxLetters = 1000000;
-
-// Sorts by word, adds equal ones, drops zeros.
-void combine(WordTerms &f)
-{
-  std::sort(f.begin(), f.end(), [](const WordTerm &a, const WordTerm &b) { return a.w < b.w; });
-  size_t out = 0;
-  for (size_t i = 0; i < f.size();)
-    {
-      size_t j = i + 1;
-      for (; j < f.size() && f[j].w == f[i].w; j++) f[i].c += f[j].c;
-      if (sgn(f[i].c) != 0)
-        {
-          if (out != i) f[out] = std::move(f[i]);
-          out++;
-        }
-      i = j;
-    }
-  f.resize(out);
-}
-
-// One relation, read in one pass with an explicit stack of open
-// parentheses (the nesting costs no machine stack):
-//   sum     := ['+'|'-'] product (('+'|'-') product)*
-//   product := factor ('*' factor)*
-//   factor  := base ('^' digits)?
-//   base    := digits ['/' digits] | variable | '(' sum ')'
-// Products keep the order of their factors.
-class RelationReader
-{
-  const std::unordered_map<std::string, int> &mIndex;
-  unsigned long mCharacteristic;
-  const std::string &mText;
-  size_t mPos = 0;
-
-  struct Open  // a sum being read: its terms, its current product and sign
+  std::vector<int> one() const { return {}; }
+  std::vector<int> variable(int i) const { return {i}; }
+  bool multiply(const std::vector<int> &a, const std::vector<int> &b, std::vector<int> &ab) const
   {
-    WordTerms sum;
-    WordTerms product;
-    bool negative = false;
-  };
-  std::vector<Open> mOpen;
-
-  [[noreturn]] void fail(const std::string &what) const
-  {
-    throw InputError(what + " at column " + std::to_string(mPos + 1));
+    if (a.size() + b.size() > kMaxLetters) return false;
+    ab = a;
+    ab.insert(ab.end(), b.begin(), b.end());
+    return true;
   }
-  void skipBlanks()
+  bool raise(std::vector<int> &w, int n) const
   {
-    while (mPos < mText.size() && std::isspace(static_cast<unsigned char>(mText[mPos]))) mPos++;
-  }
-  bool at(char c)
-  {
-    skipBlanks();
-    return mPos < mText.size() && mText[mPos] == c;
-  }
-  std::string digits()
-  {
-    skipBlanks();
-    size_t start = mPos;
-    while (mPos < mText.size() && std::isdigit(static_cast<unsigned char>(mText[mPos]))) mPos++;
-    if (start == mPos) fail("expected a number");
-    return mText.substr(start, mPos - start);
-  }
-  static WordTerms unit() { return WordTerms{WordTerm{mpq_class(1), {}}}; }
-
-  WordTerms number()
-  {
-    size_t start = mPos;
-    mpq_class q;
-    q.get_num().set_str(digits(), 10);
-    if (at('/'))
-      {
-        mPos++;
-        q.get_den().set_str(digits(), 10);
-        if (sgn(q.get_den()) == 0)
-          {
-            mPos = start;
-            fail("division by zero");
-          }
-        if (mCharacteristic != 0 &&
-            mpz_divisible_ui_p(q.get_den().get_mpz_t(), mCharacteristic))
-          {
-            mPos = start;
-            fail("the denominator is zero in this characteristic");
-          }
-        q.canonicalize();
-      }
-    return WordTerms{WordTerm{q, {}}};
-  }
-  WordTerms variable()
-  {
-    size_t start = mPos;
-    while (mPos < mText.size() &&
-           (std::isalnum(static_cast<unsigned char>(mText[mPos])) || mText[mPos] == '_'))
-      mPos++;
-    std::string name = mText.substr(start, mPos - start);
-    auto it = mIndex.find(name);
-    if (it == mIndex.end())
-      {
-        mPos = start;
-        fail("unknown variable \"" + name + "\"");
-      }
-    return WordTerms{WordTerm{mpq_class(1), {it->second}}};
-  }
-
-  WordTerms multiply(const WordTerms &f, const WordTerms &g)
-  {
-    if (f.size() * g.size() > kMaxTerms) fail("too many terms");
-    WordTerms h;
-    h.reserve(f.size() * g.size());
-    for (const WordTerm &a : f)
-      for (const WordTerm &b : g)
-        {
-          if (a.w.size() + b.w.size() > kMaxLetters) fail("word too long");
-          WordTerm t{a.c * b.c, a.w};
-          t.w.insert(t.w.end(), b.w.begin(), b.w.end());
-          h.push_back(std::move(t));
-        }
-    if (f.size() > 1 && g.size() > 1) combine(h);
-    return h;
-  }
-  WordTerms power(WordTerms f, const std::string &e)
-  {
-    if (e.size() > 7) fail("exponent too large");
-    unsigned long n = std::stoul(e);
-    WordTerms result = unit();
-    while (n > 0)
-      {
-        if (n & 1) result = multiply(result, f);
-        n >>= 1;
-        if (n > 0) f = multiply(f, f);
-      }
-    return result;
-  }
-
-  void endProduct(Open &s)
-  {
-    for (WordTerm &t : s.product)
-      {
-        if (s.negative) t.c = -t.c;
-        s.sum.push_back(std::move(t));
-      }
-    s.product.clear();
-    if (s.sum.size() > kMaxTerms) combine(s.sum);
-    if (s.sum.size() > kMaxTerms) fail("too many terms");
-  }
-  WordTerms closeSum()
-  {
-    Open &s = mOpen.back();
-    endProduct(s);
-    WordTerms f = std::move(s.sum);
-    combine(f);
-    mOpen.pop_back();
-    return f;
-  }
-  void openSum()
-  {
-    mOpen.emplace_back();
-    Open &s = mOpen.back();
-    s.product = unit();
-    if (at('+') || at('-'))
-      {
-        s.negative = mText[mPos] == '-';
-        mPos++;
-      }
-  }
-
- public:
-  RelationReader(const std::unordered_map<std::string, int> &index, unsigned long p,
-                 const std::string &text)
-      : mIndex(index), mCharacteristic(p), mText(text)
-  {
-  }
-
-  WordTerms read()
-  {
-    openSum();
-    for (;;)
-      {
-        skipBlanks();
-        if (mPos >= mText.size()) fail("unexpected end of line");
-        char c = mText[mPos];
-        if (c == '(')
-          {
-            mPos++;
-            openSum();
-            continue;
-          }
-        WordTerms f;
-        if (std::isdigit(static_cast<unsigned char>(c)))
-          f = number();
-        else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
-          f = variable();
-        else
-          fail("unexpected character " + example_input::shown(c));
-        // powers and closing parentheses after the factor
-        for (;;)
-          {
-            if (at('^'))
-              {
-                mPos++;
-                f = power(std::move(f), digits());
-              }
-            Open &s = mOpen.back();
-            s.product = multiply(s.product, f);
-            if (!at(')')) break;
-            if (mOpen.size() == 1) fail("unexpected ')'");
-            mPos++;
-            f = closeSum();
-          }
-        skipBlanks();
-        if (mPos >= mText.size())
-          {
-            if (mOpen.size() > 1) fail("expected ')'");
-            return closeSum();
-          }
-        Open &s = mOpen.back();
-        char op = mText[mPos];
-        if (op == '*')
-          mPos++;
-        else if (op == '+' || op == '-')
-          {
-            endProduct(s);
-            s.negative = op == '-';
-            s.product = unit();
-            mPos++;
-          }
-        else if (op == '(' || std::isalnum(static_cast<unsigned char>(op)) || op == '_')
-          fail("expected an operator ('*', '+' or '-')");
-        else if (op == '/')
-          fail("only a number divides, by a nonzero number (write 1/2*x, not x/2)");
-        else
-          fail("unexpected character " + example_input::shown(op));
-      }
+    if (w.size() * static_cast<size_t>(n) > kMaxLetters) return false;
+    std::vector<int> r;
+    r.reserve(w.size() * static_cast<size_t>(n));
+    for (int k = 0; k < n; k++) r.insert(r.end(), w.begin(), w.end());
+    w = std::move(r);
+    return true;
   }
 };
 
@@ -325,15 +110,15 @@ int small_number(const std::string &s)
   return std::stoi(s);
 }
 
-const Poly *to_poly(const Problem &P, WordTerms f)
+const Poly *to_poly(const Problem &P, Terms f)
 {
   const FreeMonoid &M = P.A->monoid();
-  auto word = [](const WordTerm &t) { return Word(t.w.data(), t.w.data() + t.w.size()); };
-  std::sort(f.begin(), f.end(), [&](const WordTerm &a, const WordTerm &b) {
+  auto word = [](const Term &t) { return Word(t.m.data(), t.m.data() + t.m.size()); };
+  std::sort(f.begin(), f.end(), [&](const Term &a, const Term &b) {
     return M.compare(word(a), word(b)) > 0;
   });
   Poly *g = new Poly;
-  for (const WordTerm &t : f)
+  for (const Term &t : f)
     {
       ring_elem c;
       if (!P.K->from_rational(t.c.get_mpq_t(), c)) throw InputError("bad coefficient");
@@ -403,7 +188,8 @@ Problem read_problem(std::istream &in, const std::vector<int> &degrees)
     {
       try
         {
-          const Poly *f = to_poly(P, RelationReader(index, P.characteristic, lines[k].second).read());
+          const Poly *f =
+              to_poly(P, example_input::TermReader<Words>(index, Words{}, P.characteristic, lines[k].second).read());
           if (!f->isZero()) P.relations.push_back(f);
         }
       catch (const InputError &e)

@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
@@ -39,20 +40,9 @@
 #include "rings/ZZp.hpp"
 #include "rings/ringelem.hpp"
 
+#include "term-reader.hpp"
+
 namespace example_input {
-
-struct InputError : std::runtime_error
-{
-  using std::runtime_error::runtime_error;
-};
-
-inline std::string trim(const std::string &s)
-{
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
 
 inline std::vector<std::string> split_list(const std::string &s)
 {
@@ -85,319 +75,39 @@ inline bool parse_characteristic(const std::string &s, unsigned long &p)
   return p == 0 || n_is_prime(p);
 }
 
-// A character for a message: printable ones as they are, others in hex.
-inline std::string shown(char c)
+// Monomials as exponent vectors of n variables: a product adds exponents,
+// each of which must fit in an int.
+struct ExponentVectors
 {
-  unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 0x20 && u < 0x7f) return std::string("'") + c + "'";
-  char buf[8];
-  std::snprintf(buf, sizeof(buf), "0x%02x", u);
-  return buf;
-}
+  size_t n;
+  static constexpr const char *kTooLarge = "exponent too large";
+  static constexpr size_t kMaxTerms = SIZE_MAX;
+  static constexpr size_t kPowerDigits = 10;
+  static constexpr size_t kSumPowerDigits = 6;  // a sum's power is expanded
 
-// Polynomials while parsing: terms with exact rational coefficients and
-// exponent vectors.  A sum collects its terms as they come and is sorted
-// and combined once, when it is complete.
-struct Term
-{
-  mpq_class c;
-  std::vector<int> e;
-};
-using Terms = std::vector<Term>;
-
-// Sorts by exponent vector, adds equal ones, drops zeros.
-inline void normalize(Terms &f)
-{
-  std::sort(f.begin(), f.end(), [](const Term &a, const Term &b) { return a.e < b.e; });
-  size_t out = 0;
-  for (size_t i = 0; i < f.size();)
-    {
-      size_t j = i + 1;
-      while (j < f.size() && f[j].e == f[i].e)
-        {
-          f[i].c += f[j].c;
-          j++;
-        }
-      if (sgn(f[i].c) != 0)
-        {
-          if (out != i) f[out] = std::move(f[i]);
-          out++;
-        }
-      i = j;
-    }
-  f.resize(out);
-}
-
-// The parser: one pass over the line with an explicit stack of open
-// parentheses (so nesting depth costs no machine stack), in time linear in
-// the text for sums of products of numbers and variables.
-//   expr   := ['+'|'-'] term (('+'|'-') term)*
-//   term   := factor ('*' factor)*
-//   factor := base ('^' integer)?
-//   base   := integer ['/' integer] | variable | '(' expr ')'
-class Parser
-{
-  const std::unordered_map<std::string, int> &index;
-  size_t nvars;
-  unsigned long characteristic;
-  const std::string &s;
-  size_t pos = 0;
-
-  // An open sum: the terms so far, the product being read and its sign.
-  struct Frame
+  std::vector<int> one() const { return std::vector<int>(n, 0); }
+  std::vector<int> variable(int i) const
   {
-    Terms sum;
-    Terms product;
-    bool negative = false;
-    size_t open = 0;  // where its '(' stands
-  };
-  std::vector<Frame> stack;
-
-  [[noreturn]] void fail(const std::string &what) const
-  {
-    throw InputError(what + " at column " + std::to_string(pos + 1));
+    std::vector<int> e = one();
+    e[static_cast<size_t>(i)] = 1;
+    return e;
   }
-  void skip()
+  bool multiply(const std::vector<int> &a, const std::vector<int> &b, std::vector<int> &ab) const
   {
-    while (pos < s.size() && std::isspace(static_cast<unsigned char>(s[pos]))) pos++;
+    ab = a;
+    for (size_t v = 0; v < n; v++)
+      if (__builtin_add_overflow(ab[v], b[v], &ab[v])) return false;
+    return true;
   }
-  bool peek(char c)
+  bool raise(std::vector<int> &e, int k) const
   {
-    skip();
-    return pos < s.size() && s[pos] == c;
-  }
-  std::string digits()
-  {
-    skip();
-    size_t start = pos;
-    while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) pos++;
-    if (start == pos) fail("expected a number");
-    return s.substr(start, pos - start);
-  }
-  Terms one() const { return Terms{Term{mpq_class(1), std::vector<int>(nvars, 0)}}; }
-
-  Terms number()
-  {
-    size_t start = pos;
-    mpq_class q;
-    q.get_num().set_str(digits(), 10);
-    if (peek('/'))
+    for (int &x : e)
       {
-        pos++;
-        skip();
-        if (pos >= s.size() || !std::isdigit(static_cast<unsigned char>(s[pos])))
-          fail("expected a number after '/': only a number divides, by a nonzero number");
-        q.get_den().set_str(digits(), 10);
-        if (sgn(q.get_den()) == 0)
-          {
-            pos = start;
-            fail("division by zero");
-          }
-        if (characteristic != 0 && mpz_divisible_ui_p(q.get_den().get_mpz_t(), characteristic))
-          {
-            pos = start;
-            fail("the denominator is zero in this characteristic");
-          }
-        q.canonicalize();
+        long long y = static_cast<long long>(x) * k;
+        if (y > INT_MAX) return false;
+        x = static_cast<int>(y);
       }
-    Terms f = one();
-    f[0].c = q;
-    return f;
-  }
-  Terms variable()
-  {
-    size_t start = pos;
-    while (pos < s.size() && (std::isalnum(static_cast<unsigned char>(s[pos])) || s[pos] == '_'))
-      pos++;
-    auto it = index.find(s.substr(start, pos - start));
-    if (it == index.end())
-      {
-        std::string name = s.substr(start, pos - start);
-        pos = start;
-        fail("unknown variable \"" + name + "\"");
-      }
-    Terms f = one();
-    f[0].e[static_cast<size_t>(it->second)] = 1;
-    return f;
-  }
-
-  int add_exponents(int a, int b)
-  {
-    int r;
-    if (__builtin_add_overflow(a, b, &r)) fail("exponent too large");
-    return r;
-  }
-  Terms multiply(const Terms &f, const Terms &g)
-  {
-    Terms h;
-    h.reserve(f.size() * g.size());
-    for (const Term &a : f)
-      for (const Term &b : g)
-        {
-          Term t{a.c * b.c, a.e};
-          for (size_t v = 0; v < nvars; v++) t.e[v] = add_exponents(t.e[v], b.e[v]);
-          h.push_back(std::move(t));
-        }
-    if (f.size() > 1 && g.size() > 1) normalize(h);
-    return h;
-  }
-  // f^n: a monomial directly (any exponent that fits), a sum by squaring
-  // (exponents of at most six digits).
-  Terms power(Terms f, const std::string &e)
-  {
-    if (e.size() > 10 || std::stoll(e) > INT_MAX) fail("exponent too large");
-    int n = std::stoi(e);
-    if (f.size() == 1)
-      {
-        Term &t = f[0];
-        mpz_class num, den;
-        mpz_pow_ui(num.get_mpz_t(), t.c.get_num_mpz_t(), static_cast<unsigned long>(n));
-        mpz_pow_ui(den.get_mpz_t(), t.c.get_den_mpz_t(), static_cast<unsigned long>(n));
-        t.c = mpq_class(num, den);
-        for (int &x : t.e)
-          {
-            long long y = static_cast<long long>(x) * n;
-            if (y > INT_MAX) fail("exponent too large");
-            x = static_cast<int>(y);
-          }
-        return f;
-      }
-    if (e.size() > 6) fail("exponent too large");
-    Terms result = one();
-    while (n > 0)
-      {
-        if (n & 1) result = multiply(result, f);
-        n >>= 1;
-        if (n > 0) f = multiply(f, f);
-      }
-    return result;
-  }
-
-  // The sum of the top frame, its last product included.
-  Terms close_sum()
-  {
-    Frame &F = stack.back();
-    end_term(F);
-    Terms f = std::move(F.sum);
-    normalize(f);
-    stack.pop_back();
-    return f;
-  }
-  void end_term(Frame &F)
-  {
-    for (Term &t : F.product)
-      {
-        if (F.negative) t.c = -t.c;
-        F.sum.push_back(std::move(t));
-      }
-    F.product.clear();
-  }
-  // The text of s from a to pos, for a message (long ones cut short).
-  std::string excerpt(size_t a, size_t b) const
-  {
-    std::string t = trim(s.substr(a, b - a));
-    return t.size() > 24 ? t.substr(0, 21) + "..." : t;
-  }
-  // The name or number that starts at pos (or its first character).
-  std::string next_token() const
-  {
-    size_t b = pos;
-    while (b < s.size() && (std::isalnum(static_cast<unsigned char>(s[b])) || s[b] == '_')) b++;
-    return excerpt(pos, b == pos ? pos + 1 : b);
-  }
-  // Reads an optional sign at the start of a sum.
-  void start_sum()
-  {
-    stack.emplace_back();
-    Frame &F = stack.back();
-    F.open = pos == 0 ? 0 : pos - 1;
-    F.product = one();
-    if (peek('+') || peek('-'))
-      {
-        F.negative = s[pos] == '-';
-        pos++;
-      }
-  }
-
- public:
-  Parser(const std::unordered_map<std::string, int> &names, size_t n, unsigned long p,
-         const std::string &text)
-      : index(names), nvars(n), characteristic(p), s(text)
-  {
-  }
-
-  Terms parse()
-  {
-    start_sum();
-    for (;;)
-      {
-        // A factor: a base, possibly raised to a power.
-        skip();
-        if (pos >= s.size()) fail("unexpected end of line");
-        char c = s[pos];
-        size_t factor_start = pos;
-        Terms f;
-        if (c == '(')
-          {
-            pos++;
-            start_sum();
-            continue;
-          }
-        if (std::isdigit(static_cast<unsigned char>(c)))
-          f = number();
-        else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
-          f = variable();
-        else
-          fail("unexpected character " + shown(c));
-        // After a factor: powers, closing parentheses, then an operator.
-        for (;;)
-          {
-            if (peek('^'))
-              {
-                pos++;
-                f = power(std::move(f), digits());
-              }
-            Frame &F = stack.back();
-            F.product = multiply(F.product, f);
-            if (peek(')'))
-              {
-                if (stack.size() == 1) fail("unexpected ')'");
-                pos++;
-                factor_start = stack.back().open;
-                f = close_sum();
-                continue;
-              }
-            break;
-          }
-        skip();
-        Frame &F = stack.back();
-        if (pos >= s.size())
-          {
-            if (stack.size() > 1) fail("expected ')'");
-            return close_sum();
-          }
-        if (s[pos] == '*')
-          {
-            pos++;
-            continue;
-          }
-        if (s[pos] == '+' || s[pos] == '-')
-          {
-            end_term(F);
-            F.negative = s[pos] == '-';
-            F.product = one();
-            pos++;
-            continue;
-          }
-        char d = s[pos];
-        if (d == '/')
-          fail("unexpected character '/' after \"" + excerpt(factor_start, pos) +
-               "\": only a number divides, by a nonzero number (write 1/2*x, not x/2)");
-        if (d == '(' || d == '_' || std::isalnum(static_cast<unsigned char>(d)))
-          fail("expected an operator such as '*' between \"" + excerpt(factor_start, pos) +
-               "\" and \"" + next_token() + "\"");
-        fail("unexpected character " + shown(d));
-      }
+    return true;
   }
 };
 
@@ -413,7 +123,7 @@ inline ring_elem to_ring_elem(const PolyRing *R, const Terms &f)
       if (!K->from_rational(it->c.get_mpq_t(), c)) throw InputError("bad coefficient");
       if (K->is_zero(c)) continue;
       monomial m = M->make_one();
-      M->from_expvector(it->e.data(), m);
+      M->from_expvector(it->m.data(), m);
       Nterm *t = R->make_flat_term(c, m).get_poly();
       t->next = head;
       head = t;
@@ -513,7 +223,7 @@ inline Problem read_problem(std::istream &in)
     {
       try
         {
-          Terms f = Parser(index, P.vars.size(), p, lines[k].second).parse();
+          Terms f = TermReader<ExponentVectors>(index, ExponentVectors{P.vars.size()}, p, lines[k].second).read();
           P.polys.push_back(to_ring_elem(P.R, f));
         }
       catch (const InputError &e)

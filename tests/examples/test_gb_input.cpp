@@ -2,55 +2,19 @@
 // message on standard error and exit status 1, never a crash; large and
 // deeply nested input is read.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/process.hpp"
+
 namespace {
 
-struct GbRun
+// gb with the options on INPUT, in a fresh directory.
+CommandRun run_gb(const std::string &input, const std::string &options = "")
 {
-  bool exited = false;  // false: ended by a signal
-  int status = -1;
-  std::string out, err;
-};
-
-std::string read_file(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-GbRun run_gb(const std::string &input, const std::string &options = "")
-{
-  char dir[] = "/tmp/xq-gb-XXXXXX";
-  if (mkdtemp(dir) == nullptr) return {};
-  std::string d = dir;
-  {
-    std::ofstream f(d + "/in.txt", std::ios::binary);
-    f << input;
-  }
-  std::string cmd = std::string(XQ_GB_EXAMPLE) + " " + options + " " + d + "/in.txt >" + d +
-                    "/out.txt 2>" + d + "/err.txt";
-  int w = std::system(cmd.c_str());
-  GbRun r;
-  r.exited = WIFEXITED(w);
-  r.status = r.exited ? WEXITSTATUS(w) : -1;
-  r.out = read_file(d + "/out.txt");
-  r.err = read_file(d + "/err.txt");
-  std::remove((d + "/in.txt").c_str());
-  std::remove((d + "/out.txt").c_str());
-  std::remove((d + "/err.txt").c_str());
-  rmdir(dir);
-  return r;
+  return run_command(std::string(XQ_GB_EXAMPLE) + " " + options + " in.txt", input);
 }
 
 }  // namespace
@@ -97,7 +61,7 @@ TEST(GbInput, BadInputIsRefusedWithAMessage)
   };
   for (const Case &c : cases)
     {
-      GbRun r = run_gb(c.input);
+      CommandRun r = run_gb(c.input);
       ASSERT_TRUE(r.exited) << c.name << ": ended by a signal";
       EXPECT_EQ(r.status, 1) << c.name;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
@@ -108,14 +72,14 @@ TEST(GbInput, BadInputIsRefusedWithAMessage)
 TEST(GbInput, LargeCharacteristicsDeepNestingAndLongLines)
 {
   // The largest prime below 2^64; the FLINT prime field takes it.
-  GbRun big = run_gb("18446744073709551557\nx,y\nlex\nx - y\n2*y^2 - 1\n");
+  CommandRun big = run_gb("18446744073709551557\nx,y\nlex\nx - y\n2*y^2 - 1\n");
   ASSERT_TRUE(big.exited);
   EXPECT_EQ(big.status, 0) << big.err;
   EXPECT_EQ(big.out, "y^2 + 9223372036854775778\nx + 18446744073709551556*y\n");
 
   std::string deep(200000, '(');
   deep += "x + 1" + std::string(200000, ')');
-  GbRun nested = run_gb("7\nx\nlex\n" + deep + "\n");
+  CommandRun nested = run_gb("7\nx\nlex\n" + deep + "\n");
   ASSERT_TRUE(nested.exited);
   EXPECT_EQ(nested.status, 0) << nested.err;
   EXPECT_EQ(nested.out, "x + 1\n");
@@ -124,7 +88,7 @@ TEST(GbInput, LargeCharacteristicsDeepNestingAndLongLines)
   // (40000 = -9 and 1/9 = 8891 modulo 40009).
   std::string line;
   for (int i = 0; i < 40000; i++) line += (i == 0 ? "" : " + ") + std::string("x^2*y");
-  GbRun wide = run_gb("40009\nx,y\ngrevlex\n" + line + " - y\n");
+  CommandRun wide = run_gb("40009\nx,y\ngrevlex\n" + line + " - y\n");
   ASSERT_TRUE(wide.exited);
   EXPECT_EQ(wide.status, 0) << wide.err;
   EXPECT_EQ(wide.out, "x^2*y + 8891*y\n");
@@ -160,15 +124,15 @@ TEST(GbProgram, EveryAlgorithmPrintsTheReducedBasis)
 {
   for (const char *algorithm : {"0", "1", "2"})
     {
-      GbRun r = run_gb(lex3, std::string("--algorithm ") + algorithm);
+      CommandRun r = run_gb(lex3, std::string("--algorithm ") + algorithm);
       ASSERT_TRUE(r.exited);
       EXPECT_EQ(r.status, 0) << algorithm << ": " << r.err;
       EXPECT_EQ(r.out, lex3_basis) << algorithm;
     }
   // A binomial ideal by the toric computation, reduced as well.
   const char *binomials = "101\nx y z\ngrevlex\nx^2 - y*z\nx*y - z^2\nx*z - y^2\n";
-  GbRun toric = run_gb(binomials, "--algorithm 3");
-  GbRun plain = run_gb(binomials);
+  CommandRun toric = run_gb(binomials, "--algorithm 3");
+  CommandRun plain = run_gb(binomials);
   EXPECT_EQ(toric.status, 0) << toric.err;
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(toric.out, plain.out);
@@ -202,7 +166,7 @@ TEST(GbProgram, FailuresAreReportedWithTheirMessage)
   };
   for (const Case &c : cases)
     {
-      GbRun r = run_gb(c.input, c.options);
+      CommandRun r = run_gb(c.input, c.options);
       ASSERT_TRUE(r.exited) << c.options;
       EXPECT_EQ(r.status, 1) << c.options;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << ": " << r.err;
@@ -220,17 +184,17 @@ TEST(GbProgram, TraceGoesToStandardError)
       std::string input = std::string(algorithm) == "6"
                               ? "101\nx y z\ngrevlex\nx^2 - y*z\nx*y - z^2\ny^3 - x*z^2\n"
                               : lex3;
-      GbRun quiet = run_gb(input, std::string("--algorithm ") + algorithm);
-      GbRun traced = run_gb(input, std::string("--trace 4 --algorithm ") + algorithm);
+      CommandRun quiet = run_gb(input, std::string("--algorithm ") + algorithm);
+      CommandRun traced = run_gb(input, std::string("--trace 4 --algorithm ") + algorithm);
       EXPECT_EQ(quiet.status, 0) << algorithm << ": " << quiet.err;
       EXPECT_EQ(traced.status, 0) << algorithm << ": " << traced.err;
       EXPECT_EQ(traced.out, quiet.out) << algorithm;
       EXPECT_EQ(quiet.err, "") << algorithm;
       EXPECT_NE(traced.err, "") << algorithm;
     }
-  GbRun one = run_gb(lex3, "--trace 3 --algorithm 2");
+  CommandRun one = run_gb(lex3, "--trace 3 --algorithm 2");
   EXPECT_NE(one.err.find("m"), std::string::npos) << one.err;
-  GbRun stats = run_gb(lex3, "--trace 4 --algorithm 1");
+  CommandRun stats = run_gb(lex3, "--trace 4 --algorithm 1");
   EXPECT_NE(stats.err.find("Number of gb elements       = "), std::string::npos) << stats.err;
 }
 
@@ -257,8 +221,8 @@ TEST(GbProgram, StatisticsNameTheCounts)
   for (const Case &c : cases)
     {
       std::string input = std::string(c.algorithm) == "6" ? homogeneous : lex3;
-      GbRun plain = run_gb(input, std::string("--algorithm ") + c.algorithm);
-      GbRun r = run_gb(input, std::string("--stats --algorithm ") + c.algorithm);
+      CommandRun plain = run_gb(input, std::string("--algorithm ") + c.algorithm);
+      CommandRun r = run_gb(input, std::string("--stats --algorithm ") + c.algorithm);
       ASSERT_EQ(r.status, 0) << c.algorithm << ": " << r.err;
       // the basis first, unchanged; then comment lines only
       ASSERT_EQ(r.out.compare(0, plain.out.size(), plain.out), 0) << r.out;
@@ -268,6 +232,6 @@ TEST(GbProgram, StatisticsNameTheCounts)
         EXPECT_NE(comments.find(name + ": "), std::string::npos) << c.algorithm << ": " << comments;
       EXPECT_NE(comments.find("# time: "), std::string::npos);
     }
-  GbRun r = run_gb(lex3, "--stats");
+  CommandRun r = run_gb(lex3, "--stats");
   EXPECT_NE(r.out.find("# basis size: 3\n"), std::string::npos) << r.out;
 }

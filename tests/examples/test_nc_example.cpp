@@ -3,60 +3,26 @@
 // algorithms and thread counts against one another, trace output kept off
 // standard output, and refused input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/process.hpp"
+
 namespace {
-
-struct NcRun
-{
-  bool exited = false;  // false: ended by a signal
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string data(const std::string &name) { return std::string(XQ_TEST_DATA_DIR) + "/" + name; }
 
-// Runs nc with the options on the input file; when text is given, it is
-// written to a file first and that file is the input.
-NcRun run_nc(const std::string &options, const std::string &inputFile, const std::string *text = nullptr)
+// Runs nc with the options on the input file, in a fresh directory; when
+// text is given, that text is the input.
+CommandRun run_nc(const std::string &options, const std::string &inputFile, const std::string *text = nullptr)
 {
-  char dir[] = "/tmp/xq-nc-XXXXXX";
-  if (mkdtemp(dir) == nullptr) return {};
-  std::string d = dir, input = inputFile;
-  if (text != nullptr)
-    {
-      input = d + "/in.txt";
-      std::ofstream(input, std::ios::binary) << *text;
-    }
-  std::string cmd = std::string(XQ_NC_EXAMPLE) + " " + options + " " + input + " >" + d +
-                    "/out 2>" + d + "/err";
-  int w = std::system(cmd.c_str());
-  NcRun r;
-  r.exited = WIFEXITED(w);
-  r.status = r.exited ? WEXITSTATUS(w) : -1;
-  r.out = slurp(d + "/out");
-  r.err = slurp(d + "/err");
-  for (const char *f : {"/in.txt", "/out", "/err"}) std::remove((d + f).c_str());
-  rmdir(dir);
-  return r;
+  std::string command = std::string(XQ_NC_EXAMPLE) + " " + options + " ";
+  if (text != nullptr) return run_command(command + "in.txt", *text);
+  return run_command(command + inputFile);
 }
 
 std::vector<std::string> lines(const std::string &text)
@@ -124,7 +90,7 @@ std::map<int, int> wordCounts(const std::string &out)
 
 TEST(NcExample, BraidRelationsGiveSingularsBasisByBothAlgorithms)
 {
-  NcRun overlaps = run_nc("--stats", data("nc-braid16.txt"));
+  CommandRun overlaps = run_nc("--stats", data("nc-braid16.txt"));
   ASSERT_TRUE(overlaps.exited);
   ASSERT_EQ(overlaps.status, 0) << overlaps.err;
   std::vector<std::string> basis = basisLines(overlaps.out);
@@ -134,14 +100,14 @@ TEST(NcExample, BraidRelationsGiveSingularsBasisByBothAlgorithms)
   // lead words: the first term of each (monic) line
   std::vector<std::string> lead;
   for (const std::string &l : basis) lead.push_back(spelled(l.substr(0, l.find(' '))));
-  std::vector<std::string> singular = lines(slurp(data("nc-braid16-leadwords.txt")));
+  std::vector<std::string> singular = lines(read_file(data("nc-braid16-leadwords.txt")));
   std::sort(lead.begin(), lead.end());
   std::sort(singular.begin(), singular.end());
   EXPECT_EQ(lead, singular);
   EXPECT_EQ(basis.front(), "x*z + 32002*z*x");
   for (const char *threads : {"1", "4"})
     {
-      NcRun f4 = run_nc(std::string("--algorithm f4 --threads ") + threads, data("nc-braid16.txt"));
+      CommandRun f4 = run_nc(std::string("--algorithm f4 --threads ") + threads, data("nc-braid16.txt"));
       ASSERT_EQ(f4.status, 0) << f4.err;
       EXPECT_EQ(lines(f4.out), basis) << "threads " << threads;
     }
@@ -151,7 +117,7 @@ TEST(NcExample, NormalWordsPerDegreeAreSingulars)
 {
   // Singular's lpMonomialBasis counts, "A3 d n" and "B3 d n"
   std::map<std::string, std::map<int, int>> singular;
-  for (const std::string &l : lines(slurp(data("nc-nilcoxeter-words.txt"))))
+  for (const std::string &l : lines(read_file(data("nc-nilcoxeter-words.txt"))))
     {
       std::istringstream in(l);
       std::string type;
@@ -165,7 +131,7 @@ TEST(NcExample, NormalWordsPerDegreeAreSingulars)
       std::string first;
       for (const char *algorithm : {"overlaps", "f4"})
         {
-          NcRun r = run_nc(std::string("--basis 10 --algorithm ") + algorithm, file);
+          CommandRun r = run_nc(std::string("--basis 10 --algorithm ") + algorithm, file);
           ASSERT_EQ(r.status, 0) << r.err;
           EXPECT_EQ(wordCounts(r.out), singular[type]) << type << " " << algorithm;
           if (first.empty())
@@ -181,7 +147,7 @@ TEST(NcExample, InhomogeneousInputAndDegreesGiveTheSameBasisByBothAlgorithms)
   // the reduced basis (ac + b^2 - 3ca by b^2 - 2ca is ac - ca), sorted by
   // leading word: length, then letters from the left, a > b > c
   std::string abc = "0\na b c\n6\na*b - b*a - c^2\nb*c - c*b - a^2 + 2*c\na*c - 3*c*a + b^2\n";
-  NcRun overlaps = run_nc("", "", &abc);
+  CommandRun overlaps = run_nc("", "", &abc);
   ASSERT_EQ(overlaps.status, 0) << overlaps.err;
   EXPECT_EQ(overlaps.out,
             "b^2 - 2*c*a\na*c - c*a\na*b - b*a - c^2\na^2 - b*c + c*b - 2*c\nc^3\nc^2*b\n"
@@ -193,7 +159,7 @@ TEST(NcExample, InhomogeneousInputAndDegreesGiveTheSameBasisByBothAlgorithms)
   std::string commuting = "101\nx y\n8\nx*y - y*x\n";
   for (const char *algorithm : {"overlaps", "f4"})
     {
-      NcRun r = run_nc(std::string("--degrees 2,1 --basis 6 --algorithm ") + algorithm, "", &commuting);
+      CommandRun r = run_nc(std::string("--degrees 2,1 --basis 6 --algorithm ") + algorithm, "", &commuting);
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.out, "x*y + 100*y*x\n# normal words\n1\ny\nx\ny^2\ny*x\ny^3\nx^2\ny^2*x\ny^4\ny*x^2\ny^3*x\ny^5\n"
                        "x^3\ny^2*x^2\ny^4*x\ny^6\n")
@@ -207,12 +173,12 @@ TEST(NcExample, TraceGoesToStandardErrorOnly)
   for (const char *algorithm : {"overlaps", "f4"})
     {
       std::string options = std::string("--basis 6 --algorithm ") + algorithm;
-      NcRun plain = run_nc(options, input);
+      CommandRun plain = run_nc(options, input);
       ASSERT_EQ(plain.status, 0) << plain.err;
       EXPECT_EQ(plain.err, "");
       for (const char *level : {"1", "3"})
         {
-          NcRun traced = run_nc(options + " --trace " + level, input);
+          CommandRun traced = run_nc(options + " --trace " + level, input);
           ASSERT_EQ(traced.status, 0) << traced.err;
           EXPECT_EQ(traced.out, plain.out) << algorithm << " " << level;
           EXPECT_NE(traced.err.find(algorithm[0] == 'f' ? "[NCGB F4]" : "[NCGB]"), std::string::npos)
@@ -247,8 +213,14 @@ TEST(NcExample, BadInputIsRefusedWithAMessage)
       {"bad variable name", "", "101\nx,2y\n5\nx\n", "line 2: bad variable name \"2y\""},
       {"composite characteristic", "", "100\nx\n5\nx\n", "line 1: the characteristic must be 0 or a prime"},
       {"truncated relation", "", head + "x*y - ", "line 4: unexpected end of line at column 6"},
-      {"no operator", "", head + "2x", "line 4: expected an operator ('*', '+' or '-') at column 2"},
-      {"division of a word", "", head + "x/2", "line 4: only a number divides, by a nonzero number (write 1/2*x, not x/2) at column 2"},
+      {"no operator", "", head + "2x", "line 4: expected an operator such as '*' between \"2\" and \"x\" at column 2"},
+      {"no operator after a sum", "", head + "(x + y)y",
+       "line 4: expected an operator such as '*' between \"(x + y)\" and \"y\" at column 8"},
+      {"division of a word", "", head + "x/2",
+       "line 4: unexpected character '/' after \"x\": only a number divides, by a nonzero number (write 1/2*x, not "
+       "x/2) at column 2"},
+      {"a variable as denominator", "", head + "1/x",
+       "line 4: expected a number after '/': only a number divides, by a nonzero number at column 3"},
       {"unclosed parenthesis", "", head + "(x + y", "line 4: expected ')' at column 7"},
       {"denominator zero mod p", "", head + "1/202*x", "the denominator is zero in this characteristic"},
       {"exponent too large", "", head + "x^99999999", "exponent too large"},
@@ -265,13 +237,13 @@ TEST(NcExample, BadInputIsRefusedWithAMessage)
   };
   for (const Case &c : cases)
     {
-      NcRun r = run_nc(c.options, "", &c.input);
+      CommandRun r = run_nc(c.options, "", &c.input);
       ASSERT_TRUE(r.exited) << c.name << ": ended by a signal";
       EXPECT_EQ(r.status, 1) << c.name;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
       EXPECT_EQ(r.out, "") << c.name;
     }
-  NcRun missing = run_nc("", "/nonexistent/nc-input.txt");
+  CommandRun missing = run_nc("", "/nonexistent/nc-input.txt");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot open /nonexistent/nc-input.txt"), std::string::npos) << missing.err;
 }

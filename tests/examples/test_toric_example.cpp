@@ -3,57 +3,25 @@
 // basis that the example gb prints (algorithm 0) for the same binomials,
 // run beside it or kept under tests/data/toric.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/process.hpp"
+
 namespace {
 
-struct ExampleRun
+// PROGRAM ARGS... with INPUT in a fresh directory; an argument "@" stands
+// for the file that holds it.
+CommandRun run(const std::string &program, const std::vector<std::string> &args, const std::string &input)
 {
-  bool exited = false;  // false: ended by a signal
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string command = program;
+  for (const std::string &a : args) command += " '" + (a == "@" ? std::string("in.txt") : a) + "'";
+  return run_command(command, input);
 }
 
-// PROGRAM ARGS... with the file "input" holding INPUT in a fresh directory;
-// an argument "@" stands for that file.
-ExampleRun run(const std::string &program, const std::vector<std::string> &args, const std::string &input)
-{
-  char dir[] = "/tmp/xq-toric-XXXXXX";
-  if (mkdtemp(dir) == nullptr) return {};
-  std::string d = dir;
-  std::ofstream(d + "/input", std::ios::binary) << input;
-  std::string cmd = program;
-  for (const std::string &a : args) cmd += " '" + (a == "@" ? d + "/input" : a) + "'";
-  cmd += " >" + d + "/out 2>" + d + "/err";
-  int w = std::system(cmd.c_str());
-  ExampleRun r;
-  r.exited = WIFEXITED(w);
-  r.status = r.exited ? WEXITSTATUS(w) : -1;
-  r.out = slurp(d + "/out");
-  r.err = slurp(d + "/err");
-  for (const char *f : {"/input", "/out", "/err"}) std::remove((d + f).c_str());
-  rmdir(dir);
-  return r;
-}
-
-ExampleRun toric(const std::string &mar, const std::vector<std::string> &options = {})
+CommandRun toric(const std::string &mar, const std::vector<std::string> &options = {})
 {
   std::vector<std::string> args = options;
   args.push_back("@");
@@ -126,7 +94,7 @@ TEST(ToricExample, BadInputIsRefusedWithAMessage)
   };
   for (const Case &c : cases)
     {
-      ExampleRun r = toric(c.input, c.options);
+      CommandRun r = toric(c.input, c.options);
       ASSERT_TRUE(r.exited) << c.name << ": ended by a signal";
       EXPECT_EQ(r.status, 1) << c.name;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
@@ -138,15 +106,15 @@ TEST(ToricExample, PrintsTheBasisAndStatisticsOnRequest)
 {
   // The twisted cubic: x0 x2 - x1^2, x0 x3 - x1 x2, x1 x3 - x2^2.
   const std::string mar = "3 4\n1 -2 1 0\n1 -1 -1 1\n0 1 -2 1\n";
-  ExampleRun r = toric(mar);
+  CommandRun r = toric(mar);
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "x2^2 - x1*x3\nx1*x2 - x0*x3\nx1^2 - x0*x2\n");
-  ExampleRun s = toric(mar, {"--stats", "--strategy", "3"});
+  CommandRun s = toric(mar, {"--stats", "--strategy", "3"});
   EXPECT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(s.out.rfind(r.out + "# basis size: 3\n# time: ", 0), 0u) << s.out;
   // Blank lines are skipped; a constant term prints as 1.
-  ExampleRun c = toric("\n2 2\n\n 3 0\n0 -2\n");
+  CommandRun c = toric("\n2 2\n\n 3 0\n0 -2\n");
   EXPECT_EQ(c.status, 0) << c.err;
   EXPECT_EQ(c.out, "x1^2 - 1\nx0^3 - 1\n");
 }
@@ -172,8 +140,8 @@ TEST(ToricExample, SameBasisAsTheExampleGb)
             }
           if (!zero) rows.push_back(u);
         }
-      ExampleRun t = toric(mar_text(rows, n));
-      ExampleRun g = run(XQ_GB_EXAMPLE, {"@"}, gb_text(rows, n));
+      CommandRun t = toric(mar_text(rows, n));
+      CommandRun g = run(XQ_GB_EXAMPLE, {"@"}, gb_text(rows, n));
       ASSERT_EQ(t.status, 0) << t.err;
       ASSERT_EQ(g.status, 0) << g.err;
       EXPECT_EQ(t.out, g.out) << mar_text(rows, n);
@@ -187,11 +155,11 @@ TEST(ToricExample, MarkovBasesGiveTheKeptBases)
   for (const char *name : {"birkhoff6", "n3w-3x3x4"})
     {
       std::string dir = std::string(XQ_TEST_DATA_DIR) + "/toric/";
-      std::string want = slurp(dir + name + ".expected");
+      std::string want = read_file(dir + name + ".expected");
       ASSERT_FALSE(want.empty()) << name;
       for (const char *strategy : {"0", "3"})
         {
-          ExampleRun r = toric(slurp(dir + name + ".mar"), {"--strategy", strategy});
+          CommandRun r = toric(read_file(dir + name + ".mar"), {"--strategy", strategy});
           EXPECT_EQ(r.status, 0) << name << ": " << r.err;
           EXPECT_TRUE(r.out == want) << name << ", strategy " << strategy;
         }
@@ -200,7 +168,7 @@ TEST(ToricExample, MarkovBasesGiveTheKeptBases)
 
 TEST(ToricExample, GbRefusesColumnsThatAreNotBinomials)
 {
-  ExampleRun r = run(XQ_GB_EXAMPLE, {"--algorithm", "3", "@"},
+  CommandRun r = run(XQ_GB_EXAMPLE, {"--algorithm", "3", "@"},
               "32003\nx,y,z\ngrevlex\nx^2-y^2\nx+y+z\nx*y-z^2\n");
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
