@@ -4,12 +4,12 @@
 
 #include <gc.h>
 
-#include "NCAlgebras/FreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
+#include "NCAlgebras/FreeAlgebraQuotient.hpp"
 #include "platform/rings/ModuleMonom.hpp"
+#include "platform/rings/polyring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
 
 // ---- XqFreeAlgebraOrQuotient -------------------------------------------------------

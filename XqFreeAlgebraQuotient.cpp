@@ -2,11 +2,11 @@
 
 #include <gc.h>
 
-#include "NCAlgebras/FreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
+#include "NCAlgebras/FreeAlgebraQuotient.hpp"
+#include "platform/rings/matrix.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/matrix.hpp"
 
 XqFreeAlgebraQuotient::XqFreeAlgebraQuotient(const XqFreeAlgebra *A,
                                              const FreeAlgebraQuotient *F)

@@ -6,10 +6,10 @@
 
 #include "free-modules/freemod.hpp"
 #include "monomials/monideal.hpp"
+#include "platform/rings/matrix.hpp"
 #include "platform/text/buffer-real.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
-#include "platform/rings/matrix.hpp"
 #include "platform/text/stash.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/ringelem.hpp"

@@ -7,8 +7,8 @@
 
 #include "interface/xq-mem.hpp"
 #include "newdelete.hpp"
-#include "platform/text/error.hpp"
 #include "platform/services/random.hpp"
+#include "platform/text/error.hpp"
 #include "platform/text/stash.hpp"
 
 int32_t MutableEngineObject::mNextMutableHashValue = 13;

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "matrices/mutable-matrix.hpp"
-#include "platform/rings/mutable-matrix-ring.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/host/host.hpp"
+#include "platform/rings/mutable-matrix-ring.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/buffer.hpp"
 #include "rings/localring.hpp"
 
 MutableComplex::MutableComplex(const gc_vector<MutableMatrix *> &maps)

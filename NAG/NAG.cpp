@@ -10,13 +10,13 @@
 
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
-#include "platform/services/lapack.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/real-rings.hpp"
+#include "platform/services/lapack.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
 
 using Xq::cc_doubles_struct;

@@ -4,9 +4,9 @@
 
 #include "exceptions.hpp"
 #include "f4/memblock.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
 
 
 uint64_t FreeMonoidLogger::mCompares = 0;

@@ -13,14 +13,14 @@
 #include <tbb/partitioner.h>
 #include <tbb/parallel_sort.h>
 
-#include "NCAlgebras/NormalForm.hpp"
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
+#include "NCAlgebras/NormalForm.hpp"
+#include "platform/rings/ring.hpp"
 #include "platform/services/arena-workers.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
-#include "platform/rings/ring.hpp"
 
 namespace {
 

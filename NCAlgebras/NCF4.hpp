@@ -32,15 +32,15 @@
 #include <tbb/task_arena.h>
 #include <tbb/task_scheduler_observer.h>
 
+#include "f4/ElementArray.hpp"
+#include "f4/memblock.hpp"
+#include "f4/VectorArithmetic.hpp"
 #include "NCAlgebras/NCReduction.hpp"
 #include "NCAlgebras/OverlapTable.hpp"
 #include "NCAlgebras/Polynomial.hpp"
 #include "NCAlgebras/WordTable.hpp"
-#include "f4/ElementArray.hpp"
-#include "f4/VectorArithmetic.hpp"
-#include "platform/services/arena-workers.hpp"
-#include "f4/memblock.hpp"
 #include "platform/computations/FreeAlgebra.hpp"
+#include "platform/services/arena-workers.hpp"
 
 // The hash of a word; unsigned arithmetic, so it never overflows.
 struct MonomHash

@@ -2,12 +2,12 @@
 
 #include <iostream>
 
-#include "NCAlgebras/NormalForm.hpp"
 #include "exceptions.hpp"
 #include "interrupted.hpp"
+#include "NCAlgebras/NormalForm.hpp"
+#include "platform/rings/ring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
-#include "platform/rings/ring.hpp"
 
 NCGroebner::NCGroebner(const FreeAlgebra &A, const ConstPolyList &input, int hardDegreeLimit,
                        int strategy)

@@ -2,14 +2,14 @@
 
 #include <iostream>
 
-#include "XqFreeAlgebraQuotient.hpp"
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
 #include "newdelete.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 
 NCResComputation::NCResComputation(const FreeAlgebraQuotient &, const Matrix *m, int)
     : mInputMatrix(m)

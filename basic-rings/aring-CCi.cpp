@@ -1,10 +1,10 @@
 #include "basic-rings/aring-CCi.hpp"
 
 #include "interface/xq-mem.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/complex.hpp"
 #include "platform/rings/ring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

@@ -6,9 +6,9 @@
 
 #include "basic-rings/aring-xq-GF.hpp"
 #include "interface/xq-mem.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/text/buffer.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace Xq {

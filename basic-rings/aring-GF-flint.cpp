@@ -4,10 +4,10 @@
 
 #include "basic-rings/aring-GF-flint-big.hpp"
 #include "basic-rings/aring-xq-GF.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/polyring.hpp"
-#include "platform/services/random.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/services/random.hpp"
+#include "platform/text/buffer.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace Xq {

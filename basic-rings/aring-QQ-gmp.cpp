@@ -1,7 +1,7 @@
 #include "basic-rings/aring-QQ-gmp.hpp"
 
-#include "platform/text/buffer.hpp"
 #include "platform/services/random.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

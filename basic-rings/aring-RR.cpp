@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/text/buffer.hpp"
-#include "platform/services/random.hpp"
 #include "platform/rings/ring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/services/random.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

@@ -4,11 +4,11 @@
 
 #include "basic-rings/aring-RR.hpp"
 #include "interface/xq-mem.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/complex.hpp"
-#include "platform/services/random.hpp"
 #include "platform/rings/ring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/services/random.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

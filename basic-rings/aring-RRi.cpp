@@ -1,9 +1,9 @@
 #include "basic-rings/aring-RRi.hpp"
 
 #include "interface/xq-mem.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/ring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

@@ -1,8 +1,8 @@
 #include "basic-rings/aring-ZZp.hpp"
 
 #include "interface/xq-mem.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/services/random.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "interface/xq-mem.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/services/random.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace Xq {
 

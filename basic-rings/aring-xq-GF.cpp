@@ -5,10 +5,10 @@
 
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/polyring.hpp"
-#include "platform/services/random.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/services/random.hpp"
+#include "platform/text/buffer.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/qring.hpp"
 

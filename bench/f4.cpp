@@ -16,10 +16,10 @@
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
 #include "platform/computations/comp-gb.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ZZp.hpp"
 
 #ifndef XQ_BENCH_DATA_DIR

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "NCAlgebras/FreeAlgebraQuotient.hpp"
-#include "XqFreeAlgebra.hpp"
-#include "XqFreeAlgebraQuotient.hpp"
 #include "engine.hpp"
 #include "interface/aring.hpp"
-#include "monomials/monordering.hpp"
 #include "matrices/matrix-con.hpp"
+#include "monomials/monordering.hpp"
+#include "NCAlgebras/FreeAlgebraQuotient.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "XqFreeAlgebra.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 
 namespace {
 

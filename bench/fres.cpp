@@ -40,8 +40,8 @@
 #include "resolution/comp-res.hpp"
 #include "rings/ZZp.hpp"
 #include "schreyer-resolutions/res-dependency-graph.hpp"
-#include "schreyer-resolutions/res-f4.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
+#include "schreyer-resolutions/res-f4.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 
 namespace {

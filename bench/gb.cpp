@@ -22,11 +22,11 @@
 #include "interface/aring.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "platform/computations/comp-gb.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
 #include "rings/ZZp.hpp"
 
 

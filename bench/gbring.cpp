@@ -12,13 +12,13 @@
 
 #include "bench-size.hpp"
 #include "engine.hpp"
-#include "newdelete.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/rings/ZZ.hpp"
+#include "newdelete.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
 #include "rings/ZZp.hpp"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "engine.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/services/gcd.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/services/gcd.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

@@ -20,21 +20,21 @@
 #include <string>
 #include <vector>
 
-#include "bench-size.hpp"
 #include "basic-rings/aring-GF-flint-big.hpp"
 #include "basic-rings/aring-GF-flint.hpp"
+#include "bench-size.hpp"
 #include "engine.hpp"
-#include "interface/aring.hpp"
 #include "interface/aring-mutablemat.hpp"
+#include "interface/aring.hpp"
 #include "matrices/dmat.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "monomials/monordering.hpp"
+#include "newdelete.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/quotient-ring.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
-#include "newdelete.hpp"
 
 namespace {
 

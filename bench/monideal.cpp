@@ -17,11 +17,11 @@
 #include "monomials/monideal-minprimes.hpp"
 #include "monomials/monideal.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/text/emit.hpp"
 #include "platform/computations/hilb.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/emit.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench-size.hpp"
-#include "NAG/NAG.hpp"
 #include "engine.hpp"
 #include "interface/path-tracker.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
+#include "NAG/NAG.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"

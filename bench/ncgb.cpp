@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "bench-size.hpp"
-#include "NCAlgebras/NCF4.hpp"
-#include "NCAlgebras/NCGroebner.hpp"
-#include "XqFreeAlgebra.hpp"
 #include "engine.hpp"
 #include "interface/aring.hpp"
+#include "NCAlgebras/NCF4.hpp"
+#include "NCAlgebras/NCGroebner.hpp"
 #include "platform/rings/polyring.hpp"
+#include "XqFreeAlgebra.hpp"
 
 namespace {
 

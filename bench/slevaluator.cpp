@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "engine.hpp"
-#include "interface/SLEvaluator.hpp"
 #include "interface/aring-mutablemat.hpp"
 #include "interface/aring.hpp"
+#include "interface/SLEvaluator.hpp"
 #include "matrices/matrix-con.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "monomials/monordering.hpp"
+#include "platform/computations/slprogram.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
-#include "platform/computations/slprogram.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

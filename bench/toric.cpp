@@ -21,8 +21,8 @@
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
-#include "rings/ZZp.hpp"
 #include "rings/ringelem.hpp"
+#include "rings/ZZp.hpp"
 
 namespace {
 

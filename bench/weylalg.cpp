@@ -11,9 +11,9 @@
 #include "engine.hpp"
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
 #include "rings/weylalg.hpp"
 #include "schur-rings/schur2.hpp"
 

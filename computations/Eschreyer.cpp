@@ -12,11 +12,11 @@
 #include "matrices/matrix-con.hpp"
 #include "monomials/ExponentList.hpp"
 #include "monomials/monideal.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/matrix.hpp"
-#include "platform/rings/polyring.hpp"
 
 GBMatrix::GBMatrix(const Matrix *m) : F(m->rows())
 {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "interrupted.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
+#include "platform/text/error.hpp"
 
 PfaffianComputation::PfaffianComputation(const Matrix *M0, int p0)
     : R(M0->get_ring()),

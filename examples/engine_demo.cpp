@@ -7,9 +7,9 @@
 #include "interface/aring.hpp"
 #include "interface/mutable-matrix.hpp"
 #include "interface/xq-types.hpp"
+#include "platform/services/random.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/services/random.hpp"
 #include "ring-elements/ring-element.hpp"
 
 static std::string text(Xq_string_const s) { return std::string(s->array, s->len); }

@@ -57,13 +57,13 @@
 #include "monomials/monordering.hpp"
 #include "platform/computations/comp-gb.hpp"
 #include "platform/computations/f4gb.hpp"
-#include "platform/text/emit.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
-#include "rings/ZZp.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
+#include "rings/ZZp.hpp"
 
 #include "problem-input.hpp"
 

@@ -36,13 +36,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "NCAlgebras/NCF4.hpp"
-#include "NCAlgebras/NCGroebner.hpp"
-#include "NCAlgebras/NCReduction.hpp"
 #include "engine.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "matrices/matrix-ncbasis.hpp"
+#include "NCAlgebras/NCF4.hpp"
+#include "NCAlgebras/NCGroebner.hpp"
+#include "NCAlgebras/NCReduction.hpp"
 #include "platform/computations/FreeAlgebra.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/text/error.hpp"

@@ -34,11 +34,11 @@
 #include "interface/aring.hpp"
 #include "monomials/monordering.hpp"
 #include "newdelete.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
-#include "rings/ZZp.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
+#include "rings/ZZp.hpp"
 
 #include "term-reader.hpp"
 

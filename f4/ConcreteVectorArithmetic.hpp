@@ -28,8 +28,8 @@
 #include "f4/ElementArray.hpp"
 #include "f4/memblock.hpp"
 #include "interface/aring.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/buffer.hpp"
 
 template <typename RT>
 class ConcreteVectorArithmetic

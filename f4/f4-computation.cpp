@@ -12,13 +12,13 @@
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
 #include "newdelete.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/emit.hpp"
-#include "platform/text/error.hpp"
 #include "platform/computations/f4gb.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 #include "platform/text/stash.hpp"
 
 GBComputation *createF4GB(const Matrix *m, char collect_syzygies, int rows_to_keep,

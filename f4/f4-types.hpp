@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "f4/VectorArithmetic.hpp"
 #include "f4/f4-mem.hpp"
 #include "f4/moninfo.hpp"
+#include "f4/VectorArithmetic.hpp"
 
 // Terms in decreasing monomial order: the first monomial is the lead one.
 // monoms holds len * nslots words (term k at k * nslots), owned (malloc).

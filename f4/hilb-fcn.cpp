@@ -2,11 +2,11 @@
 
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/error.hpp"
 #include "platform/computations/hilb.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 
 HilbertController::HilbertController(const FreeModule *F, const RingElement *hf)

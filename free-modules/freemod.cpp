@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "free-modules/schreyer-orders.hpp"
 #include "computations/Eschreyer.hpp"
+#include "free-modules/schreyer-orders.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
+#include "platform/rings/engine-monomial.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
-#include "platform/rings/engine-monomial.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 void FreeModule::initialize(const Ring *RR)
 {

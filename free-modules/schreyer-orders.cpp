@@ -5,16 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "computations/Eschreyer.hpp"
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
-#include "computations/Eschreyer.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/host/host.hpp"
+#include "platform/rings/engine-monomial.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
-#include "platform/rings/engine-monomial.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 SchreyerOrder::SchreyerOrder(const Monoid *m)
     : M(m), stride(m->monomial_size() + 1), rank(0)

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "BasicPolyList.hpp"
+#include "gb-f4/GBF4Polynomials.hpp"
+#include "gb-f4/MonomialHashTable.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "rings/ringelem.hpp"
-#include "gb-f4/GBF4Polynomials.hpp"
-#include "gb-f4/MonomialHashTable.hpp"
 
 class FreeModule;
 

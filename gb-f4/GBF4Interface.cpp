@@ -4,9 +4,9 @@
 #include "f4/VectorArithmetic.hpp"
 #include "free-modules/freemod.hpp"
 #include "gb-f4/GBF4Computation.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 
 namespace newf4 {
 

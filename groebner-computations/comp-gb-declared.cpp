@@ -5,10 +5,10 @@
 #include "groebner-computations/reducedgb-marked.hpp"
 #include "groebner-computations/reducedgb.hpp"
 #include "newdelete.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "interrupted.hpp"
 #include "monomials/monideal.hpp"
 #include "newdelete.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/emit.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 
 // ---- set-up ------------------------------------------------------------------------------
 

@@ -11,11 +11,11 @@
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "newdelete.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/matrix.hpp"
-#include "platform/rings/polyring.hpp"
 #include "platform/text/stash.hpp"
 #include "rings/ringelem.hpp"
 

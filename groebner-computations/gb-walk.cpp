@@ -13,10 +13,10 @@
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "newdelete.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
 
 namespace {

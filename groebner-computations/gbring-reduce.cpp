@@ -12,9 +12,9 @@
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/xq-types.hpp"
+#include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
-#include "platform/rings/ZZ.hpp"
 
 #define GB_EXPONENTS(R) static_cast<exponents_t>(alloca((R)->exponent_vector_size()))
 #define GB_MONOMIAL(R) static_cast<monomial>(alloca((R)->monomial_size() + sizeof(int)))

@@ -16,9 +16,9 @@
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/aring.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ZZ.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "free-modules/schreyer-orders.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/aring.hpp"
+#include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "rings/ZZp.hpp"
 
 // Scratch exponent vectors and monomials live on the stack.

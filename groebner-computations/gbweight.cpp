@@ -6,8 +6,8 @@
 
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbring.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 
 GBWeight::GBWeight(const FreeModule *F, Xq_arrayint_const wts)
     : F_(F), component_degrees_(nullptr)

@@ -9,9 +9,9 @@
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/qring-access.hpp"
 #include "monomials/montableZZ.hpp"
+#include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
-#include "platform/rings/ZZ.hpp"
 
 ReducedGB_ZZ::ReducedGB_ZZ(GBRing *R0, const PolynomialRing *originalR0, const FreeModule *F0,
                            const FreeModule *Fsyz0)

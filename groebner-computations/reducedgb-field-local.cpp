@@ -9,9 +9,9 @@
 #include "groebner-computations/qring-access.hpp"
 #include "monomials/monideal.hpp"
 #include "monomials/montable.hpp"
+#include "platform/rings/monoid.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
-#include "platform/rings/monoid.hpp"
 
 ReducedGB_Field_Local::ReducedGB_Field_Local(GBRing *R0, const PolynomialRing *originalR0,
                                              const FreeModule *F0, const FreeModule *Fsyz0,

@@ -9,9 +9,9 @@
 #include "matrices/matrix-con.hpp"
 #include "monomials/montable.hpp"
 #include "newdelete.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 
 MarkedGB *MarkedGB::create(const PolynomialRing *originalR0, const FreeModule *F0,
                            const FreeModule *Fsyz0)

@@ -2,14 +2,14 @@
 
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbring.hpp"
-#include "groebner-computations/reducedgb-ZZ.hpp"
 #include "groebner-computations/reducedgb-field-local.hpp"
 #include "groebner-computations/reducedgb-field.hpp"
+#include "groebner-computations/reducedgb-ZZ.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 ReducedGB *ReducedGB::create(const PolynomialRing *originalR0, const FreeModule *F0,
                              const FreeModule *Fsyz0, const GBWeight *wt0)

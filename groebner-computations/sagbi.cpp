@@ -4,11 +4,11 @@
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/computations/comp-gb.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "groebner-computations/qring-access.hpp"
 #include "interface/xq-types.hpp"
 #include "monomials/monideal.hpp"
+#include "platform/rings/monoid.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
-#include "platform/rings/monoid.hpp"
 
 const int spair_heap_size[s_pair_heap::NHEAP] = {4,       16,      64,       256,
                                                  1024,    4048,    16384,    65536,

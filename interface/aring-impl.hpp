@@ -12,14 +12,14 @@
 #include <utility>
 
 #include "exceptions.hpp"
+#include "interface/aring-mutablemat.hpp"
 #include "interface/aring-promote.hpp"
 #include "interface/aring.hpp"
-#include "interface/aring-mutablemat.hpp"
+#include "platform/rings/polyring.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/polyring.hpp"
-#include "platform/rings/ringmap.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/qring.hpp"
 

@@ -9,12 +9,12 @@
 #include "basic-rings/aring-GF-flint.hpp"
 #include "basic-rings/aring-QQ-flint.hpp"
 #include "basic-rings/aring-QQ-gmp.hpp"
+#include "basic-rings/aring-tower.hpp"
+#include "basic-rings/aring-xq-GF.hpp"
 #include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "basic-rings/aring-ZZp.hpp"
-#include "basic-rings/aring-tower.hpp"
-#include "basic-rings/aring-xq-GF.hpp"
 #include "matrices/mutablemat.hpp"
 
 #define XQ_FOR_EACH_MATRIX_RING(X) \

@@ -23,8 +23,8 @@
 #include "basic-rings/aring-CCi.hpp"
 #include "basic-rings/aring-QQ-gmp.hpp"
 #include "basic-rings/aring-RR.hpp"
-#include "basic-rings/aring-RRR.hpp"
 #include "basic-rings/aring-RRi.hpp"
+#include "basic-rings/aring-RRR.hpp"
 #include "interface/aring.hpp"
 
 namespace Xq {

@@ -15,9 +15,9 @@
 #include "interface/xq-types.hpp"
 #include "matrices/dmat-linalg.hpp"
 #include "matrices/flint-mat-util.hpp"
+#include "platform/computations/ffpack-interface.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/computations/ffpack-interface.hpp"
 
 namespace slevaluator_detail {
 

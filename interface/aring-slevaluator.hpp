@@ -18,11 +18,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "basic-rings/aring-tower.hpp"
 #include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring-ZZp-ffpack.hpp"
-#include "basic-rings/aring-tower.hpp"
-#include "interface/SLEvaluator.hpp"
 #include "interface/slevaluator-create.hpp"
+#include "interface/SLEvaluator.hpp"
 #include "matrices/dmat.hpp"
 #include "matrices/mutablemat.hpp"
 #include "platform/computations/slprogram.hpp"

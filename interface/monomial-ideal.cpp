@@ -8,13 +8,13 @@
 #include "interface/boundary-checks.hpp"
 #include "monomials/monideal-minprimes.hpp"
 #include "monomials/monideal.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/emit.hpp"
-#include "platform/rings/engine-monomial.hpp"
-#include "platform/text/error.hpp"
 #include "platform/computations/hilb.hpp"
 #include "platform/host/host.hpp"
+#include "platform/rings/engine-monomial.hpp"
 #include "platform/rings/matrix.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "NAG/NAG.hpp"
 #include "exceptions.hpp"
 #include "interface/boundary-checks.hpp"
+#include "NAG/NAG.hpp"
 #include "platform/text/error.hpp"
 
 namespace {

@@ -4,25 +4,25 @@
 #include <exception>
 #include <vector>
 
-#include "XqFreeAlgebra.hpp"
-#include "XqFreeAlgebraQuotient.hpp"
-#include "basic-rings/aring-RRR.hpp"
 #include "basic-rings/aring-RRi.hpp"
+#include "basic-rings/aring-RRR.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "interface/boundary-checks.hpp"
 #include "monomials/ExponentList.hpp"
-#include "platform/rings/ZZ.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/real-rings.hpp"
 #include "platform/rings/schur.hpp"
 #include "platform/rings/tower.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "schur-rings/schur2.hpp"
 #include "schur-rings/schurSn.hpp"
+#include "XqFreeAlgebra.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 
 namespace {
 

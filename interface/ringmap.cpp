@@ -6,11 +6,11 @@
 #include "free-modules/freemod.hpp"
 #include "interface/boundary-checks.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/ring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <flint/fmpz.h>
 
-#include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring-tower.hpp"
+#include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring.hpp"
 #include "ring-elem.hpp"
 

@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "free-modules/freemod.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
+#include "platform/text/error.hpp"
 
 MatrixConstructor::MatrixConstructor()
     : R(nullptr), rows(nullptr), cols(nullptr), cols_frozen(false), deg(nullptr)

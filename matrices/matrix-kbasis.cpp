@@ -7,10 +7,10 @@
 #include "free-modules/freemod.hpp"
 #include "interrupted.hpp"
 #include "monomials/monideal.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

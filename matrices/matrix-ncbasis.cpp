@@ -1,9 +1,9 @@
 #include "matrices/matrix-ncbasis.hpp"
 
 #include "interrupted.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 
 WordTable *constructWordTable(const FreeAlgebra &algebra, const ConstPolyList &polynomials)
 {

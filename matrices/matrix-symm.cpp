@@ -1,9 +1,9 @@
 #include "matrices/matrix-symm.hpp"
 
 #include "free-modules/freemod.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstddef>
 
 #include "matrices/linalg-common.hpp"
-#include "ring-elements/ring-element.hpp"
 #include "matrices/mutablemat.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/error.hpp"
+#include "ring-elements/ring-element.hpp"
 
 namespace linalg {
 

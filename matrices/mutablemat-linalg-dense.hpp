@@ -32,11 +32,11 @@
 #include "basic-rings/aring-GF-flint.hpp"
 #include "basic-rings/aring-QQ-flint.hpp"
 #include "basic-rings/aring-QQ-gmp.hpp"
+#include "basic-rings/aring-tower.hpp"
 #include "basic-rings/aring-ZZ-flint.hpp"
 #include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "basic-rings/aring-ZZp.hpp"
-#include "basic-rings/aring-tower.hpp"
 #include "interface/aring.hpp"
 #include "interface/xq-mem.hpp"
 #include "matrices/dmat-linalg.hpp"
@@ -46,9 +46,9 @@
 #include "matrices/linalg-common.hpp"
 #include "matrices/lu-util.hpp"
 #include "matrices/mat-linalg-ops.hpp"
-#include "ring-elements/ring-element.hpp"
 #include "matrices/mutablemat.hpp"
 #include "platform/computations/ffpack-interface.hpp"
+#include "ring-elements/ring-element.hpp"
 
 namespace linalg {
 

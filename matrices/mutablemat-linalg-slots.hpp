@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "matrices/linalg-common.hpp"
-#include "ring-elements/ring-element.hpp"
 #include "matrices/mutablemat-linalg-dense.hpp"
 #include "matrices/mutablemat.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/error.hpp"
+#include "ring-elements/ring-element.hpp"
 
 namespace linalg {
 

@@ -26,8 +26,8 @@
 #include "matrices/mat-util.hpp"
 #include "matrices/mutable-matrix.hpp"
 #include "matrices/smat.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/error.hpp"
 
 template <typename T>
 class MutableMat : public MutableMatrix

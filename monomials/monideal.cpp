@@ -8,12 +8,12 @@
 
 #include "exceptions.hpp"
 #include "interface/xq-mem.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/emit.hpp"
-#include "platform/services/lazy-library.hpp"
-#include "platform/services/modules/modules.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/services/lazy-library.hpp"
+#include "platform/services/modules/modules.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
 #include "platform/text/stash.hpp"
 
 namespace {

@@ -12,13 +12,13 @@
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monideal.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/emit.hpp"
-#include "platform/text/error.hpp"
 #include "platform/computations/hilb.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

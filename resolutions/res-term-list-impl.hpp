@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "free-modules/freemod.hpp"
+#include "platform/rings/polyring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
-#include "platform/rings/polyring.hpp"
 #include "platform/text/stash.hpp"
 #include "resolutions/res-list-sort.hpp"
 #include "resolutions/res-term-list.hpp"

@@ -2,17 +2,17 @@
 
 #include <cstring>
 
-#include "XqFreeAlgebra.hpp"
-#include "XqFreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
-#include "platform/rings/ZZ.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "interface/aring.hpp"
 #include "platform/rings/engine-monomial.hpp"
 #include "platform/rings/frac.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "rings/localring.hpp"
+#include "XqFreeAlgebra.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "basic-rings/aring-ZZp.hpp"
 #include "coeffrings.hpp"
 #include "exceptions.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "platform/rings/ZZ.hpp"
+#include "platform/services/random.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/services/random.hpp"
-#include "platform/rings/ringmap.hpp"
 
 int Z_mod::findPrimitiveRoot(int p)
 {

@@ -9,13 +9,13 @@
 #include "interface/boundary-checks.hpp"
 #include "interface/xq-mem.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/computations/comp-gb.hpp"
-#include "platform/text/error.hpp"
-#include "platform/services/gcd.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/services/gcd.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 
 // ---- construction ------------------------------------------------------------------------

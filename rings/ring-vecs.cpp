@@ -6,12 +6,12 @@
 
 #include "engine.hpp"
 #include "free-modules/freemod.hpp"
-#include "platform/text/error.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
 
 namespace {

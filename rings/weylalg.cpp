@@ -10,10 +10,10 @@
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/xq-mem.hpp"
+#include "platform/rings/geobucket.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/geobucket.hpp"
 #include "rings/qring.hpp"
 
 namespace {

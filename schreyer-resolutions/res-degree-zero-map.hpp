@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "basic-rings/aring-ZZp-ffpack.hpp"
 #include "matrices/dmat.hpp"
 #include "newdelete.hpp"
-#include "platform/services/malloc-allocator.hpp"
 #include "platform/rings/ring.hpp"
-#include "basic-rings/aring-ZZp-ffpack.hpp"
+#include "platform/services/malloc-allocator.hpp"
 
 class Matrix;
 class SchreyerFrame;

@@ -6,11 +6,11 @@
 #include "free-modules/freemod.hpp"
 #include "interface/monomial-ordering.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "schreyer-resolutions/res-f4-xq-interface.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 

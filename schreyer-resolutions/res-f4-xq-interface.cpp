@@ -6,11 +6,11 @@
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/text/error.hpp"
+#include "newdelete.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
-#include "newdelete.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"
 

@@ -6,10 +6,10 @@
 
 #include "engine.hpp"
 #include "exceptions.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/ringmap.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "exceptions.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ring.hpp"
 #include "platform/rings/ringmap.hpp"
 #include "platform/rings/sum-collector.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 FreeAlgebra::FreeAlgebra(const Ring *K, const FreeMonoid *M) : mCoefficientRing(K), mMonoid(M)
 {

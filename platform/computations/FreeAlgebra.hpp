@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "interface/xq-types.hpp"
 #include "NCAlgebras/FreeMonoid.hpp"
 #include "NCAlgebras/Polynomial.hpp"
-#include "interface/xq-types.hpp"
 #include "newdelete.hpp"
 
 class Ring;

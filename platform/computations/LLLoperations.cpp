@@ -1,7 +1,7 @@
 #include "platform/computations/LLLoperations.hpp"
 
-#include "platform/text/error.hpp"
 #include "platform/computations/ntl-lll.hpp"
+#include "platform/text/error.hpp"
 
 bool LLLoperations::LLL(MutableMatrix *M, MutableMatrix *U, mpq_srcptr threshold)
 {

@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "f4/f4-spairs.hpp"
 #include "f4/f4-mem.hpp"
+#include "f4/f4-spairs.hpp"
 #include "platform/computations/f4gb.hpp"
 
 // A new pivot row of a reduced matrix: increasing columns, the first

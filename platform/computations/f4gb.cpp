@@ -12,9 +12,9 @@
 #include "free-modules/freemod.hpp"
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
-#include "platform/text/error.hpp"
 #include "platform/computations/f4gb-internal.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/error.hpp"
 
 F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *F,
            char collect_syzygies, int rows_to_keep, Xq_arrayint weights, int strategy,

@@ -7,9 +7,9 @@
 #include "free-modules/freemod.hpp"
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
+#include "platform/rings/matrix.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/matrix.hpp"
 
 GaussElimComputation::GaussElimComputation(const Matrix *m, int collect_syz, int n_syz)
     : mRing(m->get_ring()), mInput(m), mCollectSyz(collect_syz != 0), mNextColumn(0)

@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "newdelete.hpp"
-#include "platform/services/malloc-allocator.hpp"
 #include "platform/computations/comp-gb.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/services/malloc-allocator.hpp"
 
 class FreeModule;
 class Matrix;

@@ -7,8 +7,8 @@
 
 #include "computations/ntl-internal.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "exceptions.hpp"
+#include "platform/rings/ringmap.hpp"
+#include "platform/services/random.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/services/random.hpp"
-#include "platform/rings/ringmap.hpp"
 
 RingZZ *globalZZ = nullptr;
 

@@ -1,8 +1,8 @@
 // Cleaning and norms of immutable matrices over the real and complex rings.
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
-#include "platform/services/mpfr-collected.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/services/mpfr-collected.hpp"
+#include "platform/text/error.hpp"
 
 Matrix *Matrix::clean(mpfr_srcptr epsilon) const
 {

@@ -5,9 +5,9 @@
 
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
+#include "platform/rings/monoid.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/monoid.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "monomials/ExponentList.hpp"
 #include "monomials/monordering.hpp"
 #include "platform/rings/exp-scratch.hpp"
+#include "platform/rings/polyring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/polyring.hpp"
 
 namespace {
 

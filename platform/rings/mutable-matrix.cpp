@@ -1,11 +1,11 @@
 // The engine core's non-virtual MutableMatrix operations.
 #include "matrices/mutable-matrix.hpp"
 
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/mutable-matrix-ring.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 
 MutableMatrix *MutableMatrix::zero_matrix(const Ring *R, size_t nrows, size_t ncols, bool dense)

@@ -7,11 +7,11 @@
 #include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "platform/computations/comp-gb.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/error.hpp"
 #include "rings/polyquotient.hpp"
 #include "rings/qring.hpp"
 

@@ -4,9 +4,9 @@
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/ExponentList.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
 #include "ring-elements/ring-element.hpp"
 
 RingMap::RingMap(const Ring *target)

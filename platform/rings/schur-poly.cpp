@@ -4,9 +4,9 @@
 
 #include "exceptions.hpp"
 #include "groebner-computations/gbring.hpp"
+#include "platform/rings/geobucket.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
-#include "platform/rings/geobucket.hpp"
 #include "schur-rings/schur2.hpp"
 
 SchurPolyRing::~SchurPolyRing() {}

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "exceptions.hpp"
+#include "interface/aring.hpp"
 #include "interface/boundary-checks.hpp"
 #include "newdelete.hpp"
-#include "interface/aring.hpp"
+#include "platform/rings/polyring.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
 
 namespace {
