@@ -22,7 +22,8 @@
 # working directory.  Each is self-contained: it writes its peer input from
 # the same data the engine reads, runs engine and peer, and prints its lines
 # through the helpers of bench/peers.d/common.inc (the same columns, under
-# the one header).
+# the one header).  A failing extension does not stop the others; the exit
+# status is then 1.
 #
 # PEERS_ONLY=REGEX limits the cases, here and in every extension, to those
 # whose name matches (katsura-10 alone takes minutes).
@@ -192,7 +193,9 @@ if [ -x "$bp" ] && peers_selected products; then
     while IFS='|' read -r key et pt; do peers_row "$key (in process)" "$et" "$pt" - -; done
 fi
 
+failed=0
 for ext in bench/peers.d/*.sh; do
   [ -x "$ext" ] || continue
-  "$ext" "$build"
+  "$ext" "$build" || { echo "peers.sh: $ext failed" >&2; failed=1; }
 done
+exit $failed

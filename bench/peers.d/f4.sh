@@ -8,16 +8,20 @@
 # Singular's format (option(redSB), dp); examples/gb --algorithm 6 runs at
 # 1 and 8 threads, mgb at the same thread counts, slimgb at one thread.
 # Engine and peer runs alternate (3 of each); the medians of the whole-
-# process wall times are compared; the basis sizes must agree.  The load
-# average is printed before every case: the machine may be shared.
+# process wall times are compared (with the peak resident sizes of those
+# runs); the basis sizes must agree.
 #
-# Output, one line per case and peer:
-#   case  engine_s  peer_s  engine_MB  peer_MB  ratio (engine/peer)  engine CPU/wall
-# F4_ONLY=REGEX limits the cases; F4_SINGULAR=0 leaves slimgb out.
+# Output: one line per comparison in the columns of common.inc, named
+# f4-INPUT-tTHREADS/PEER (PEER mgb or slimgb); before an input's lines a
+# comment line with the load average (the machine may be shared), after
+# each line a comment line with the engine's CPU/wall.  PEERS_ONLY=REGEX
+# picks comparisons; F4_ONLY=REGEX limits the inputs (INPUT without the
+# f4- of the file name); F4_SINGULAR=0 leaves slimgb out.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+. bench/peers.d/common.inc
 build=${1:-build}
 gb="$build/examples/gb"
 [ -x "$gb" ] || { echo "f4.sh: $gb not built" >&2; exit 1; }
@@ -134,44 +138,51 @@ alternate() {
   peer=$(median "${pr[@]}")
 }
 
-line() {
-  awk -v n="$1" -v p="$2" -v et="$3" -v em="$4" -v ec="$5" -v pt="$6" -v pm="$7" 'BEGIN {
-    printf "%-24s engine %7.3f s  %-8s %7.3f s  engine %7.1f MB  %-8s %7.1f MB  ratio %5.2f  engine CPU/wall %4.2f\n",
-      n, et, p, pt, em / 1024, p, pm / 1024, (pt > 0 ? et / pt : 0), (et > 0 ? ec / et : 0) }'
-}
-
-# line for the medians in $eng and $peer
+# The comparison's line for the medians in $eng and $peer, then the
+# engine's CPU/wall as a comment line.
 report() {
   local et em ec pt pm
   read -r et em ec <<<"$eng"
   read -r pt pm _ <<<"$peer"
-  line "$1" "$2" "$et" "$em" "$ec" "$pt" "$pm"
+  peers_row "$1" "$et" "$pt" "$(echo "$em / 1024" | bc -l)" "$(echo "$pm / 1024" | bc -l)"
+  awk -v n="$1" -v et="$et" -v ec="$ec" 'BEGIN {
+    printf "#   %s: engine CPU/wall %.2f\n", n, (et > 0 ? ec / et : 0) }'
 }
 
+# The engine's basis size in the last alternate runs checked against the
+# peer's ($2, unchecked when empty; the peer named $3).
+check_size() {
+  local esize
+  esize=$(sed -n 's/^# basis size: //p' "$work/eng.out")
+  if [ -n "$2" ] && [ "$esize" != "$2" ]; then
+    echo "f4.sh: $1: basis sizes differ (engine $esize, $3 $2)" >&2
+    exit 1
+  fi
+}
+
+peers_header
 for f in bench/data/f4-*.txt; do
   name=$(basename "$f" .txt)
   name=${name#f4-}
   if [ -n "${F4_ONLY:-}" ] && ! [[ $name =~ $F4_ONLY ]]; then continue; fi
+  mgb_threads=""
+  for t in 1 8; do peers_selected "f4-$name-t$t/mgb" && mgb_threads+=" $t"; done
+  slimgb=0
+  [ "${F4_SINGULAR:-1}" = 0 ] || ! peers_selected "f4-$name-t1/slimgb" || slimgb=1
+  [ -n "$mgb_threads" ] || [ $slimgb = 1 ] || continue
   to_mgb "$f" >"$work/in.ideal"
   to_singular "$f" >"$work/in.sing"
-  echo "# $name: $(uptime | sed 's/.*load/load/')"
-  for t in 1 8; do
+  echo "# f4-$name: $(uptime | sed 's/.*load/load/')"
+  for t in $mgb_threads; do
+    rm -f "$work/in.gb"
     alternate "$gb" --algorithm 6 --threads "$t" --stats "$f" -- \
       mgb gb "$work/in" -reducer 26 -threadCount "$t" -outputResult on
-    esize=$(sed -n 's/^# basis size: //p' "$work/eng.out")
-    msize=$(head -1 "$work/in.gb")
-    if [ -n "$msize" ] && [ "$esize" != "$msize" ]; then
-      echo "f4.sh: $name: basis sizes differ (engine $esize, mgb $msize)" >&2
-      exit 1
-    fi
-    report "$name F4 t=$t" "mgb"
+    check_size "$name" "$(head -1 "$work/in.gb" 2>/dev/null || true)" mgb
+    report "f4-$name-t$t/mgb"
   done
-  [ "${F4_SINGULAR:-1}" = 0 ] && continue
+  [ $slimgb = 1 ] || continue
   alternate "$gb" --algorithm 6 --threads 1 --stats "$f" -- Singular -q --no-rc "$work/in.sing"
   ssize=$(sed -n 's/^# basis size: //p' "$work/out")
-  if [ "$esize" != "$ssize" ]; then
-    echo "f4.sh: $name: basis sizes differ (engine $esize, Singular $ssize)" >&2
-    exit 1
-  fi
-  report "$name F4 t=1" "slimgb"
+  check_size "$name" "${ssize:-none}" Singular
+  report "f4-$name-t1/slimgb"
 done

@@ -11,12 +11,12 @@
 #
 #   bench/peers.d/ncf4.sh [BUILD_DIR]     (default build)
 #
-# Output, one line per case:
-#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
-# (ratios engine/peer: below 1 the engine is faster or smaller)
+# Output: one line per case in the columns of common.inc (ratios
+# engine/peer: below 1 the engine is faster or smaller).
 set -euo pipefail
 
 build=${1:-build}
+. "$(dirname "$0")/common.inc"
 nc="$build/examples/nc"
 [ -x "$nc" ] || { echo "ncf4.sh: $nc not built" >&2; exit 1; }
 command -v Singular >/dev/null || { echo "ncf4.sh: Singular not found" >&2; exit 1; }
@@ -26,10 +26,12 @@ trap 'rm -rf "$tmp"' EXIT
 export GC_LARGE_ALLOC_WARN_INTERVAL=1000000
 . "$(dirname "$0")/letterplace.inc"
 
+peers_header
+
 for c in "${nc_cases[@]}"; do
   read -r name char which deg <<<"$c"
   for threads in 1 4 8; do
-    picked "ncf4-$name-t$threads" || continue
+    peers_selected "ncf4-$name-t$threads" || continue
     nc_case "ncf4-$name-t$threads" "$char" "$which" "$deg" --algorithm f4 --threads "$threads"
   done
 done

@@ -13,12 +13,12 @@
 #
 #   bench/peers.d/ncgb.sh [BUILD_DIR]     (default build)
 #
-# Output, one line per case:
-#   case  engine_s  peer_s  engine_MB  peer_MB  time_ratio  memory_ratio
-# (ratios engine/peer: below 1 the engine is faster or smaller)
+# Output: one line per case in the columns of common.inc (ratios
+# engine/peer: below 1 the engine is faster or smaller).
 set -euo pipefail
 
 build=${1:-build}
+. "$(dirname "$0")/common.inc"
 nc="$build/examples/nc"
 [ -x "$nc" ] || { echo "ncgb.sh: $nc not built" >&2; exit 1; }
 command -v Singular >/dev/null || { echo "ncgb.sh: Singular not found" >&2; exit 1; }
@@ -28,11 +28,13 @@ trap 'rm -rf "$tmp"' EXIT
 export GC_LARGE_ALLOC_WARN_INTERVAL=1000000
 . "$(dirname "$0")/letterplace.inc"
 
+peers_header
+
 for c in "${nc_cases[@]}"; do
   read -r name char which deg <<<"$c"
   for heap in "map 0" "geobucket 3"; do
     read -r label strategy <<<"$heap"
-    picked "ncgb-$name-$label" || continue
+    peers_selected "ncgb-$name-$label" || continue
     nc_case "ncgb-$name-$label" "$char" "$which" "$deg" --algorithm overlaps --strategy "$strategy"
   done
 done

@@ -11,14 +11,16 @@
 # pruning them (median of three); Singular reads the maps, makes them a
 # resolution and minimizes it with minres (the time of minres and of
 # reading its result, measured inside Singular).  Both totals of the
-# minimal Betti numbers must agree.
+# minimal Betti numbers must agree.  Memory is not compared (the engine's
+# process also builds the frame, Singular's also reads it).
 #
-# Output, one line per case:
-#   case  engine_s  peer_s  time_ratio
+# Output: one line per case in the columns of common.inc, named
+# prune-CASE/minres.  PEERS_ONLY=REGEX picks cases.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+. bench/peers.d/common.inc
 build=${1:-build}
 bench="$build/bench/bench_prune"
 [ -x "$bench" ] || { echo "prune.sh: $bench not built" >&2; exit 1; }
@@ -27,7 +29,9 @@ command -v Singular >/dev/null || { echo "prune.sh: Singular not installed" >&2;
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+peers_header
 for name in rnc6 rnc8 generic3x5; do
+  peers_selected "prune-$name/minres" || continue
   "$bench" --singular "$name" "$work/$name.sing" > "$work/out"
   etime=$(awk '/^# time:/ {print $3}' "$work/out")
   etotal=$(awk '/^# total:/ {print $3}' "$work/out")
@@ -37,6 +41,5 @@ for name in rnc6 rnc8 generic3x5; do
   if [ "$etotal" != "$ptotal" ]; then
     echo "prune.sh: $name: Betti totals differ (engine: $etotal, minres: $ptotal)" >&2
   fi
-  awk -v c="prune-$name/minres" -v et="$etime" -v pt="$ptime" \
-    'BEGIN { printf "%-28s %9.4f %9.4f %8.2f\n", c, et, pt, (pt > 0 ? et / pt : 0) }'
+  peers_row "prune-$name/minres" "$etime" "$ptime" - -
 done

@@ -10,17 +10,21 @@
 #
 #   bench/peers.d/toric.sh [BUILD_DIR]      (default build)
 #
-# One line per case and peer: case, engine and peer wall time of the whole
-# process, both peak resident sizes, time and memory ratio engine/peer
-# (median of three alternate runs).  Basis sizes must agree.
+# Output: one line per case and peer in the columns of common.inc, named
+# toric-CASE/4ti2 and toric-CASE/Singular: engine and peer wall time of the
+# whole process and both peak resident sizes (medians of three alternate
+# runs).  Basis sizes must agree.  A peer that is not installed is left
+# out.  PEERS_ONLY=REGEX picks comparisons.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+. bench/peers.d/common.inc
 build=${1:-build}
 host="$build/examples/toric"
 data="$root/tests/data/toric"
 [ -x "$host" ] || { echo "toric.sh: $host not built" >&2; exit 1; }
+host=$(cd "$(dirname "$host")" && pwd)/toric  # the runs are made in $work
 [ -x /usr/bin/time ] || { echo "toric.sh: /usr/bin/time not installed" >&2; exit 0; }
 have_4ti2=1; command -v 4ti2-groebner >/dev/null || have_4ti2=0
 have_singular=1; command -v Singular >/dev/null || have_singular=0
@@ -29,19 +33,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Runs "$@" once in $work; prints "seconds peak_KB", stdout left in $work/out.
-measure() {
-  local t0 t1
-  t0=$(date +%s%N)
-  (cd "$work" && /usr/bin/time -f "%M" -o "$work/time" "$@" >"$work/out" 2>"$work/err") || {
-    echo "toric.sh: failed: $*" >&2
-    cat "$work/err" >&2
-    return 1
-  }
-  t1=$(date +%s%N)
-  echo "$(( (t1 - t0) / 1000 ))e-6 $(tail -1 "$work/time")"
-}
-
-median() { sort -g | sed -n 2p; }
+measure() { (cd "$work" && PEERS_OUT="$work/out" PEERS_ERR="$work/err" peers_measure "$@"); }
 
 # The model matrices 4ti2 wants beside the Markov basis: the three two-way
 # margins of an r x c x k table, or the row and column sums of n x n.
@@ -97,58 +89,56 @@ reverse_columns() {
   awk 'NR == 1 { print; next } { s = ""; for (i = NF; i >= 1; i--) s = s " " $i; print s }' "$1"
 }
 
+# The median of column $1 of the runs $2 ("seconds peak_KB", one a line).
+median_of() { awk -v c="$1" 'NF { print $c }' <<<"$2" | peers_median; }
+
+# The line of a comparison: name, engine runs, peer runs.
 report() {
-  awk -v n="$1" -v peer="$2" -v et="$3" -v pt="$4" -v em="$5" -v pm="$6" 'BEGIN {
-    printf "%-22s engine %7.3f s  %-9s %7.3f s  engine %7.1f MB  peer %7.1f MB  time %6.2fx  memory %5.2fx\n",
-      n, et, peer, pt, em / 1024, pm / 1024, (pt > 0 ? et / pt : 0), (pm > 0 ? em / pm : 0) }'
+  peers_row "$1" "$(median_of 1 "$2")" "$(median_of 1 "$3")" \
+    "$(median_of 2 "$2" | awk '{ print $1 / 1024 }')" "$(median_of 2 "$3" | awk '{ print $1 / 1024 }')"
 }
 
 run_case() {
-  local name=$1
-  if [ -n "${PEERS_ONLY:-}" ] && ! [[ $name =~ $PEERS_ONLY ]]; then return 0; fi
+  local name=$1 with_4ti2=0 with_singular=0
+  [ $have_4ti2 = 0 ] || ! peers_selected "toric-$name/4ti2" || with_4ti2=1
+  [ $have_singular = 0 ] || ! peers_selected "toric-$name/Singular" || with_singular=1
+  [ $with_4ti2 = 1 ] || [ $with_singular = 1 ] || return 0
   local mar="$data/$name.mar"
   write_mat "$name"
   reverse_columns "$mar" >"$work/p.mar"
   reverse_columns "$work/p.mat" >"$work/p.mat.r" && mv "$work/p.mat.r" "$work/p.mat"
   write_singular "$mar"
-  local et=() em=() ft=() fm=() st=() sm=() eres fres sres r
+  local e="" f="" s="" eres fres sres
   for run in 1 2 3; do
-    r=$(measure "$root/$host" --stats --strategy 3 "$mar")
-    et+=("${r% *}"); em+=("${r#* }")
+    e+="$(measure "$host" --stats --strategy 3 "$mar")"$'\n'
     eres=$(grep -E '^# basis size:' "$work/out" | awk '{print $4}')
-    if [ $have_4ti2 = 1 ]; then
+    if [ $with_4ti2 = 1 ]; then
       rm -f "$work/p.gro"
-      r=$(measure 4ti2-groebner -q p)
-      ft+=("${r% *}"); fm+=("${r#* }")
+      f+="$(measure 4ti2-groebner -q p)"$'\n'
       fres=$(head -1 "$work/p.gro" | awk '{print $1}')
     fi
-    if [ $have_singular = 1 ]; then
-      r=$(measure Singular -q --no-rc "$work/in.sing")
-      st+=("${r% *}"); sm+=("${r#* }")
+    if [ $with_singular = 1 ]; then
+      s+="$(measure Singular -q --no-rc "$work/in.sing")"$'\n'
       sres=$(grep -E '^# basis size:' "$work/out" | awk '{print $4}')
     fi
   done
-  local e_t e_m
-  e_t=$(printf '%s\n' "${et[@]}" | median)
-  e_m=$(printf '%s\n' "${em[@]}" | median)
-  if [ $have_4ti2 = 1 ]; then
+  if [ $with_4ti2 = 1 ]; then
     if [ "$eres" != "$fres" ]; then
       echo "toric.sh: $name: sizes differ (engine: $eres; 4ti2: $fres)" >&2
       return 1
     fi
-    report "$name" 4ti2 "$e_t" "$(printf '%s\n' "${ft[@]}" | median)" "$e_m" \
-      "$(printf '%s\n' "${fm[@]}" | median)"
+    report "toric-$name/4ti2" "$e" "$f"
   fi
-  if [ $have_singular = 1 ]; then
+  if [ $with_singular = 1 ]; then
     if [ "$eres" != "$sres" ]; then
       echo "toric.sh: $name: sizes differ (engine: $eres; Singular: $sres)" >&2
       return 1
     fi
-    report "$name" Singular "$e_t" "$(printf '%s\n' "${st[@]}" | median)" "$e_m" \
-      "$(printf '%s\n' "${sm[@]}" | median)"
+    report "toric-$name/Singular" "$e" "$s"
   fi
 }
 
+peers_header
 run_case birkhoff6
 run_case n3w-3x3x4
 run_case n3w-3x3x5
