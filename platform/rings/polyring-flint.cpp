@@ -787,7 +787,11 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 // Holds the collector off while a long result is laid out: a collection in
 // between would mark the whole heap (operands, and the result so far) to
 // find little garbage, and the heap grows geometrically with the result
-// anyway.  Short results leave the collector alone.
+// anyway.  Short results leave the collector alone.  A collection that is
+// due when the pause starts runs first: while the collector is held off
+// every allocation that finds no free block grows the heap, so results
+// made one after another would otherwise grow it by each of their sizes,
+// their garbage reclaimed late and the fresh pages faulted in each time.
 constexpr slong kPauseCollectionFrom = 1 << 16;
 
 class CollectionPause
@@ -795,7 +799,11 @@ class CollectionPause
  public:
   explicit CollectionPause(bool on) : mOn(on)
   {
-    if (mOn) GC_disable();
+    if (!mOn) return;
+    const double since = static_cast<double>(GC_get_bytes_since_gc());
+    const double heap = static_cast<double>(GC_get_heap_size());
+    if (since * static_cast<double>(GC_get_free_space_divisor()) >= heap) GC_gcollect();
+    GC_disable();
   }
   ~CollectionPause()
   {
