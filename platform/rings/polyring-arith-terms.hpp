@@ -5,6 +5,7 @@
 
 #include <flint/mpoly.h>
 #include <gc.h>
+#include <gc/gc_mark.h>
 
 #include <cstdint>
 #include <vector>
@@ -60,17 +61,29 @@ struct FlintFields
   }
 };
 
+// A kind of collected object that is scanned like getmem's but not zeroed:
+// for chunks whose every word is written before it is read.  Words not yet
+// written are scanned as they are; that can only keep garbage alive.
+inline unsigned uncleared_kind()
+{
+  static const unsigned kind = GC_new_kind(GC_new_free_list(), GC_DS_LENGTH, 1, 0);
+  return kind;
+}
+
 // Terms of one size.  Long results are laid out one after another in
 // collected chunks, so that walking them reads memory in order (a term
-// keeps its chunk alive: the collector recognizes interior pointers);
-// otherwise terms come from lists the collector makes in one call (linked
-// through their first word, which is Nterm::next; the rest is zeroed).
+// keeps its chunk alive: the collector recognizes interior pointers); the
+// chunks are not zeroed, since every term is written whole (next, coeff and
+// each slot) by its taker.  Otherwise terms come from lists the collector
+// makes in one call (linked through their first word, which is
+// Nterm::next; the rest is zeroed).
 class TermSource
 {
  public:
   TermSource(size_t size, long expected)
       : mSize((size + sizeof(void *) - 1) & ~(sizeof(void *) - 1)),
-        mChunked(expected >= kChunkedFrom && GC_get_all_interior_pointers() != 0)
+        mChunked(expected >= kChunkedFrom && GC_get_all_interior_pointers() != 0),
+        mKind(mChunked ? uncleared_kind() : 0)
   {
   }
   Nterm *next()
@@ -80,7 +93,8 @@ class TermSource
       {
         if (mUsed + mSize > kChunkBytes)
           {
-            mChunk = static_cast<char *>(getmem(kChunkBytes));
+            mChunk = static_cast<char *>(GC_generic_malloc(kChunkBytes, static_cast<int>(mKind)));
+            if (mChunk == nullptr) outofmem2(kChunkBytes);
             mUsed = 0;
           }
         t = reinterpret_cast<Nterm *>(mChunk + mUsed);
@@ -103,6 +117,7 @@ class TermSource
   static constexpr size_t kChunkBytes = 131072;
   size_t mSize;
   bool mChunked;
+  unsigned mKind;
   void *mFree = nullptr;
   char *mChunk = nullptr;
   size_t mUsed = kChunkBytes;

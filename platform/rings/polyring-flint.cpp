@@ -63,8 +63,8 @@ namespace {
 
 // Products with fewer term pairs stay on the engine's heap.
 constexpr double kMinPairs = 400;
-// Over ZZ/p, products whose exponent box has more cells than this per pair
-// of terms are sparse.
+// Products whose exponent box has more cells than this per pair of terms
+// are sparse.
 constexpr double kSparseBoxPerPair = 4;
 
 // ---- the encoding as a linear map ----------------------------------------------------
@@ -573,12 +573,18 @@ using polyring_terms::TermSource;
 // atomic chunk: the record's limb pointers point into the same chunk, and a
 // ring element pointing at a record keeps the chunk alive (the collector
 // recognizes interior pointers; without that, each number has a block of
-// its own).  Ring elements are never written, so the denominators 1 of a
-// chunk share one limb at its start.
+// its own).  Long results take larger chunks, which the collector hands out
+// with fewer calls.  Ring elements are never written, so the denominators 1
+// of a chunk share one limb at its start.
 class NumberChunks
 {
  public:
-  NumberChunks() : mChunked(GC_get_all_interior_pointers() != 0) {}
+  explicit NumberChunks(slong expected)
+      : mChunked(GC_get_all_interior_pointers() != 0),
+        mChunkBytes(expected >= kLongFrom ? kLongChunk : kChunk),
+        mUsed(mChunkBytes)
+  {
+  }
 
   mpz_srcptr integer(const mp_limb_t *limbs, mp_size_t size, bool negative)
   {
@@ -613,6 +619,8 @@ class NumberChunks
 
  private:
   static constexpr size_t kChunk = 2000;  // below the collector's large-object size
+  static constexpr size_t kLongChunk = 32768;
+  static constexpr slong kLongFrom = 4096;
   static constexpr size_t kAlign = alignof(__mpq_struct);
 
   static size_t rounded(size_t bytes) { return (bytes + kAlign - 1) & ~(kAlign - 1); }
@@ -622,9 +630,9 @@ class NumberChunks
   {
     if (!in_chunk(bytes)) return static_cast<char *>(getmem_atomic(rounded(bytes)));
     bytes = rounded(bytes);
-    if (mUsed + bytes > kChunk)
+    if (mUsed + bytes > mChunkBytes)
       {
-        mChunk = static_cast<char *>(getmem_atomic(kChunk));
+        mChunk = static_cast<char *>(getmem_atomic(mChunkBytes));
         *reinterpret_cast<mp_limb_t *>(mChunk) = 1;
         mUsed = sizeof(mp_limb_t);
       }
@@ -648,8 +656,9 @@ class NumberChunks
   }
 
   bool mChunked;
+  size_t mChunkBytes;
   char *mChunk = nullptr;
-  size_t mUsed = kChunk;
+  size_t mUsed;
 };
 
 // The limbs of an fmpz: a small value in one limb, or the GMP integer's.
@@ -778,7 +787,11 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 // Holds the collector off while a long result is laid out: a collection in
 // between would mark the whole heap (operands, and the result so far) to
 // find little garbage, and the heap grows geometrically with the result
-// anyway.  Short results leave the collector alone.
+// anyway.  Short results leave the collector alone.  A collection that is
+// due when the pause starts runs first: while the collector is held off
+// every allocation that finds no free block grows the heap, so results
+// made one after another would otherwise grow it by each of their sizes,
+// their garbage reclaimed late and the fresh pages faulted in each time.
 constexpr slong kPauseCollectionFrom = 1 << 16;
 
 class CollectionPause
@@ -786,7 +799,11 @@ class CollectionPause
  public:
   explicit CollectionPause(bool on) : mOn(on)
   {
-    if (mOn) GC_disable();
+    if (!mOn) return;
+    const double since = static_cast<double>(GC_get_bytes_since_gc());
+    const double heap = static_cast<double>(GC_get_heap_size());
+    if (since * static_cast<double>(GC_get_free_space_divisor()) >= heap) GC_gcollect();
+    GC_disable();
   }
   ~CollectionPause()
   {
@@ -894,33 +911,52 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
   const ulong mask = U.mask;
   TermSource terms(R->term_size(), n_terms);
   CollectionPause pause(n_terms >= kPauseCollectionFrom);
+  long *ev = e.data();
   Nterm head;
   Nterm *tail = &head;
-  for (slong i = 0; i < n_terms; i++)
-    {
-      const ulong *x = exps + i * U.N;
-      Nterm *t = terms.next();
-      t->coeff = coeff(i);
-      for (int v = 0; v < n; v++) e[v] = static_cast<long>((x[word[v]] >> shift[v]) & mask);
-      int *row = t->monom;
-      if (single)
-        for (int i = 0; i < nslots; i++)
+  // One loop for each shape: exponents in one word or several, slots of
+  // one exponent each or sums.
+  auto lay_out = [&](auto one_word, auto one_exponent) {
+    for (slong i = 0; i < n_terms; i++)
+      {
+        Nterm *t = terms.next();
+        t->coeff = coeff(i);
+        if constexpr (decltype(one_word)::value)
           {
-            const int s = od[i];
-            vl[s] = vl[sf[i]] + sw[i] * e[sv[i]];
-            row[s] = static_cast<int>(vl[s]);
+            const ulong x = exps[i];
+            for (int v = 0; v < n; v++) ev[v] = static_cast<long>((x >> shift[v]) & mask);
           }
-      else
-        for (int i = 0; i < nslots; i++)
+        else
           {
-            const int s = od[i];
-            long val = fr[s] < 0 ? 0 : row[fr[s]];
-            for (int k = fs[i]; k < fs[i + 1]; k++) val += tm[k].weight * e[tm[k].var];
-            row[s] = static_cast<int>(val);
+            const ulong *x = exps + i * U.N;
+            for (int v = 0; v < n; v++) ev[v] = static_cast<long>((x[word[v]] >> shift[v]) & mask);
           }
-      tail->next = t;
-      tail = t;
-    }
+        int *row = t->monom;
+        if constexpr (decltype(one_exponent)::value)
+          for (int k = 0; k < nslots; k++)
+            {
+              const int s = od[k];
+              vl[s] = vl[sf[k]] + sw[k] * ev[sv[k]];
+              row[s] = static_cast<int>(vl[s]);
+            }
+        else
+          for (int k = 0; k < nslots; k++)
+            {
+              const int s = od[k];
+              long val = fr[s] < 0 ? 0 : row[fr[s]];
+              for (int j = fs[k]; j < fs[k + 1]; j++) val += tm[j].weight * ev[tm[j].var];
+              row[s] = static_cast<int>(val);
+            }
+        tail->next = t;
+        tail = t;
+      }
+  };
+  using yes = std::true_type;
+  using no = std::false_type;
+  if (U.N == 1)
+    single ? lay_out(yes{}, yes{}) : lay_out(yes{}, no{});
+  else
+    single ? lay_out(no{}, yes{}) : lay_out(no{}, no{});
   tail->next = nullptr;
   return head.next;
 }
@@ -1294,6 +1330,15 @@ bool dense_divide_zz(const Nterm *h, const Nterm *f, const fmpz *hc, const fmpz 
   return ok;
 }
 
+// Whether the product's exponent box has many more cells than the
+// operands have pairs of terms.
+bool sparse_box(const Extent &Xf, const Extent &Xg, int n, slong nf, slong ng)
+{
+  double box = 1;
+  for (int v = 0; v < n; v++) box *= static_cast<double>(Xf.maxe[v] + Xg.maxe[v] + 1);
+  return box > kSparseBoxPerPair * static_cast<double>(nf) * static_cast<double>(ng);
+}
+
 }  // namespace
 
 bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, bool divide) const
@@ -1377,10 +1422,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
           lengths();
           // Operands that fill little of their product's exponent box are
           // multiplied by slices; FLINT's arrays serve the others.
-          double box = 1;
-          for (int v = 0; v < n; v++) box *= static_cast<double>(Xf.maxe[v] + Xg.maxe[v] + 1);
-          if (box > kSparseBoxPerPair * static_cast<double>(nf) * static_cast<double>(ng) &&
-              sparse_product_zzp(f, g, result))
+          if (sparse_box(Xf, Xg, n, nf, ng) && sparse_product_zzp(f, g, result))
             return true;
         }
       const PolyRing::ResidueTables *T = residue_tables();
@@ -1525,7 +1567,9 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   else
     {
       attach_result(C, ctx->minfo);
-      if (!polyring_dense::mul_fmpz(C, A, B, ctx))  // dense operands
+      // Operands that fill little of their product's exponent box go to
+      // FLINT without the dense product's preparation.
+      if (sparse_box(Xf, Xg, n, nf, ng) || !polyring_dense::mul_fmpz(C, A, B, ctx))
         fmpz_mpoly_mul(C, A, B, ctx);
       fmpz_one(sn);
       fmpz_mul(sd, df, dg);
@@ -1534,7 +1578,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   if (ok && !U.make(E.n, C->bits, ctx->minfo)) ok = false;
   if (ok)
     {
-      NumberChunks chunks;
+      NumberChunks chunks(C->length);
       if (rational)
         {
           fmpz_t gcd;

@@ -896,6 +896,61 @@ TEST(PolyRing, LongProductsOverZZpAgreeWhenArraysAreReused)
     }
 }
 
+// Long sparse products over QQ are converted from FLINT's result into
+// terms laid out in chunks the collector does not zero, with exponents
+// packed in one word (small exponents) or several (large ones), in graded
+// and lex orders; each agrees with FLINT's own product, also after
+// collections have freed and handed back earlier chunks.
+TEST(PolyRing, LongSparseProductsOverQQAgreeWithFlint)
+{
+  std::mt19937 gen(2027);
+  for (int max_exp : {3000, 1 << 22})
+    for (const char *ordering : {"grevlex", "lex", "weights{3,1,2},grevlex"})
+      {
+        const PolyRing *R = make_poly_ring("QQ", {"a", "b", "c"}, ordering);
+        std::uniform_int_distribution<int> e(0, max_exp), den(1, 7);
+        std::uniform_int_distribution<long> num(-(1L << 62), 1L << 62);
+        auto sparse = [&](int nterms) {
+          ring_elem f = R->from_long(0);
+          mpq_t q;
+          mpq_init(q);
+          for (int k = 0; k < nterms; k++)
+            {
+              std::vector<int> x = {e(gen), e(gen), e(gen)};
+              mpq_set_si(q, num(gen), static_cast<unsigned long>(den(gen)));
+              mpq_canonicalize(q);
+              ring_elem c;
+              R->getCoefficients()->from_rational(q, c);
+              f = R->add(f, R->make_term_from_exponents(c, x.data()));
+            }
+          mpq_clear(q);
+          return f;
+        };
+        ring_elem f = sparse(80), g = sparse(70);
+        FmpqMirror F(3);
+        fmpq_mpoly_t A, B, C;
+        fmpq_mpoly_init(A, F.ctx);
+        fmpq_mpoly_init(B, F.ctx);
+        fmpq_mpoly_init(C, F.ctx);
+        F.to_flint(R, f, A);
+        F.to_flint(R, g, B);
+        fmpq_mpoly_mul(C, A, B, F.ctx);
+        ring_elem expected = F.from_flint(R, C);
+        ASSERT_GT(R->n_flat_terms(expected), 4096) << ordering;
+        for (int round = 0; round < 3; round++)
+          {
+            ring_elem h = R->mult(f, g);
+            ASSERT_TRUE(strictly_decreasing(R, h)) << max_exp << " " << ordering;
+            EXPECT_TRUE(R->is_equal(h, expected)) << max_exp << " " << ordering << " " << round;
+            GC_gcollect();
+          }
+        fmpq_mpoly_clear(A, F.ctx);
+        fmpq_mpoly_clear(B, F.ctx);
+        fmpq_mpoly_clear(C, F.ctx);
+      }
+  EXPECT_FALSE(error());
+}
+
 // Sparse products over ZZ/p are built slice by slice of the first varying
 // slot, and exact quotients run the slices away from a single-term end of
 // the divisor (the top here, the bottom there; divisors with neither end
