@@ -13,9 +13,10 @@
 bool in_fresh_process();
 
 // Runs the test TEST ("Suite.Name") alone in a child copy of this program
-// with XQ_FRESH_PROCESS_PROBE set; fails with the child's output unless
-// exactly that test ran and passed.
-::testing::AssertionResult passes_in_fresh_process(const std::string &test);
+// with XQ_FRESH_PROCESS_PROBE set.  The calling test is skipped when the
+// child skipped it, and fails with the child's output unless exactly that
+// test ran and passed.
+void run_in_fresh_process(const std::string &test);
 
 // The first statement of a test that only such a child runs.
 #define SKIP_OUTSIDE_FRESH_PROCESS() \
@@ -24,7 +25,7 @@ bool in_fresh_process();
 // FRESH_PROCESS_TEST(Suite, Name) { checks } defines Suite.Name, which runs
 // Suite.ChildName in a child process, and Suite.ChildName holding the checks,
 // skipped outside such a child.  With a fixture, write the two tests out:
-// TEST_F(F, Name) { EXPECT_TRUE(passes_in_fresh_process("F.ChildName")); }
+// TEST_F(F, Name) { run_in_fresh_process("F.ChildName"); }
 // and TEST_F(F, ChildName) { SKIP_OUTSIDE_FRESH_PROCESS(); checks }.
 #define FRESH_PROCESS_TEST(suite, name)                                                  \
   static void suite##_##name##_in_fresh_process();                                       \
@@ -33,5 +34,5 @@ bool in_fresh_process();
     SKIP_OUTSIDE_FRESH_PROCESS();                                                        \
     suite##_##name##_in_fresh_process();                                                 \
   }                                                                                      \
-  TEST(suite, name) { EXPECT_TRUE(passes_in_fresh_process(#suite ".Child" #name)); }     \
+  TEST(suite, name) { run_in_fresh_process(#suite ".Child" #name); }                     \
   static void suite##_##name##_in_fresh_process()
