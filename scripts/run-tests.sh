@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the engine with its tests and benchmarks,
-# and runs the test suite through CTest, then every benchmark program once
+# and runs the test suite through CTest and every test program whole (its
+# tests in one process, shuffled), then every benchmark program once
 # at small sizes (also under collection stress); then builds it again with
 # AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan, without
 # benchmarks) and runs the suite there once more with a collection forced
@@ -13,6 +14,25 @@ jobs=$(nproc 2>/dev/null || echo 4)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+
+# Every test program whole, all its tests in one process in a shuffled order
+# (CTest runs each test in a process of its own): a test that passes only in
+# a fresh process, or only after another test, fails here.  Tests of the
+# state right after start-up check it in a child copy of their program.
+whole_one() {
+  local t=$1 out
+  out=$(mktemp)
+  if ! (cd build/tests && "./$t" --gtest_shuffle --gtest_random_seed=1 >"$out" 2>&1); then
+    grep -v '^\[       OK \]\|^\[ RUN      \]' "$out" | tail -n 200 >&2
+    echo "whole-program run failed: build/tests/$t --gtest_shuffle --gtest_random_seed=1" >&2
+    rm -f "$out"
+    return 1
+  fi
+  rm -f "$out"
+}
+export -f whole_one
+find build/tests -maxdepth 1 -name 'test_*' -type f -executable -printf '%f\0' |
+  xargs -0 -r -n 1 -P "$jobs" bash -c 'whole_one "$0"'
 
 # Every benchmark program whole, all its cases in one process, at its small
 # sizes (XQ_BENCH_SMALL) with the least repetition: what only a whole run

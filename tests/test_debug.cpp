@@ -57,8 +57,11 @@ TEST(DebugPrinters, RingObjects)
   buffer o;
   R->vec_text_out(o, v, true, false, false);
   // A line of its own (emit_line first ends a line left open).
-  std::string line = captured([&] { dvec(R, v); });
-  EXPECT_EQ(line, "\n" + o.to_std_string() + "\n");
+  EXPECT_EQ(captured([&] {
+              drelem(elem(R, "x-y"));
+              dvec(R, v);
+            }),
+            str(elem(R, "x-y")) + "\n" + o.to_std_string() + "\n");
   EXPECT_EQ(captured([&] { dvec(R, v); }), o.to_std_string() + "\n");
   const Matrix *m = matrix(R, "x, y");
   buffer mo;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine.hpp"
+#include "support/fresh-process.hpp"
 #include "support/process.hpp"
 #include "interface/xq-types.hpp"
 #include "memory-status.hpp"
@@ -21,8 +22,8 @@ struct Probe : public MutableEngineObject
 };
 }  // namespace
 
-// Each test runs in a fresh process, so these are the values at load time.
-TEST(EngineStartup, GlobalsAtLoad)
+// The values at load time, checked in a child copy of this program.
+FRESH_PROCESS_TEST(EngineStartup, GlobalsAtLoad)
 {
   EXPECT_EQ(MutableEngineObject::mNextMutableHashValue, 13);
   EXPECT_EQ(Xq_gbTrace, 0);
@@ -35,7 +36,7 @@ TEST(EngineStartup, GlobalsAtLoad)
   for (int i = 1; i < 15; i++) EXPECT_EQ(heap_size[i], 4 * heap_size[i - 1]);
 }
 
-TEST(EngineStartup, FirstObjectsTakeConsecutiveHashes)
+FRESH_PROCESS_TEST(EngineStartup, FirstObjectsTakeConsecutiveHashes)
 {
   Probe *a = new Probe;
   Probe *b = new Probe;
@@ -44,7 +45,7 @@ TEST(EngineStartup, FirstObjectsTakeConsecutiveHashes)
   EXPECT_EQ(MutableEngineObject::mNextMutableHashValue, 15);
 }
 
-TEST(EngineStartup, InitializeRunsOnce)
+FRESH_PROCESS_TEST(EngineStartup, InitializeRunsOnce)
 {
   EXPECT_EQ(doubles, nullptr);
   IXq_initialize();

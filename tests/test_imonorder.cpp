@@ -137,6 +137,7 @@ int reference_compare(const std::vector<Block> &blocks, const std::vector<int> &
 
 TEST(CompiledOrder, SlotLayouts)
 {
+  const int overflows = safe::ov_count();  // none of these encodings overflows
   struct Case
   {
     const MonomialOrdering *mo;
@@ -161,7 +162,7 @@ TEST(CompiledOrder, SlotLayouts)
       EXPECT_EQ(encode(mo, c.exponents), c.slots) << MO::toString(c.mo);
       EXPECT_EQ(decode(mo, c.slots), c.exponents) << MO::toString(c.mo);
     }
-  EXPECT_EQ(safe::ov_count(), 0);
+  EXPECT_EQ(safe::ov_count(), overflows);
 }
 
 TEST(CompiledOrder, RecordFields)
@@ -290,6 +291,7 @@ TEST(CompiledOrder, LaurentAndTermOrder)
 // is e, encoding is additive and 1 encodes as zeros.
 TEST(CompiledOrder, RoundTripAndAdditivityForEveryKind)
 {
+  const int overflows = safe::ov_count();  // none of these encodings overflows
   struct Case
   {
     const char *name;
@@ -340,13 +342,14 @@ TEST(CompiledOrder, RoundTripAndAdditivityForEveryKind)
           for (size_t k = 0; k < sab.size(); k++) EXPECT_EQ(sab[k], sa[k] + sb[k]) << c.name;
         }
     }
-  EXPECT_EQ(safe::ov_count(), 0);
+  EXPECT_EQ(safe::ov_count(), overflows);
 }
 
 // Random orderings of random blocks: the slot comparison (and the module
 // comparison) agree with the order's definition.
 TEST(CompiledOrder, ComparisonAgreesWithDefinition)
 {
+  const int overflows = safe::ov_count();  // none of these encodings overflows
   std::mt19937 gen(77);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
   const int kinds[] = {
@@ -422,5 +425,5 @@ TEST(CompiledOrder, ComparisonAgreesWithDefinition)
               << MO::toString(ordering) << " components " << ca << " " << cb;
         }
     }
-  EXPECT_EQ(safe::ov_count(), 0);
+  EXPECT_EQ(safe::ov_count(), overflows);
 }

@@ -12,6 +12,15 @@ struct Tracked : public MutableEngineObject
   ~Tracked() override { destroyed++; }
 };
 
+// Counts its own destruction only: garbage of earlier tests may be finalised
+// meanwhile.
+struct Counted : public MutableEngineObject
+{
+  explicit Counted(int &count) : count(count) {}
+  ~Counted() override { count++; }
+  int &count;
+};
+
 bool has_finalizer(void *obj)
 {
   GC_finalization_proc old_fn = nullptr;
@@ -44,29 +53,29 @@ TEST(CollectedObjects, UnreachableObjectsAreFinalised)
 
 TEST(CollectedObjects, ExplicitDeleteUnregistersFinaliser)
 {
-  destroyed = 0;
-  Tracked *t = new Tracked;
+  int destroyed_here = 0;
+  Counted *t = new Counted(destroyed_here);
   void *base = GC_base(t);
   ASSERT_NE(base, nullptr);
   EXPECT_TRUE(has_finalizer(t));
   delete t;
-  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(destroyed_here, 1);
   EXPECT_FALSE(has_finalizer(base));
   GC_gcollect();
   GC_invoke_finalizers();
-  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(destroyed_here, 1);
 }
 
 TEST(CollectedObjects, ObjectOutsideCollectedMemory)
 {
-  destroyed = 0;
+  int destroyed_here = 0;
   int32_t before = MutableEngineObject::mNextMutableHashValue;
   {
-    Tracked local;
+    Counted local(destroyed_here);
     EXPECT_EQ(GC_base(&local), nullptr);
     EXPECT_EQ(local.hash(), before);
   }
-  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(destroyed_here, 1);
   EXPECT_EQ(MutableEngineObject::mNextMutableHashValue, before + 1);
 }
 

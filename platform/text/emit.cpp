@@ -6,6 +6,7 @@
 namespace {
 std::string *capture = nullptr;
 int column = 0;  // current column of wrapped output
+int stdout_column = 0;  // the column of standard output while a capture is installed
 const int wrap_width = 100;
 
 void out(const char *s)
@@ -43,5 +44,16 @@ void emit_wrapped(const char *s)
   if (capture == nullptr) fflush(stdout);
 }
 
-void emit_capture_begin(std::string *sink) { capture = sink; }
-void emit_capture_end() { capture = nullptr; }
+// A capture is an output of its own: it starts at the beginning of a line,
+// and standard output goes on where it was.
+void emit_capture_begin(std::string *sink)
+{
+  if (capture == nullptr) stdout_column = column;
+  capture = sink;
+  column = 0;
+}
+void emit_capture_end()
+{
+  if (capture != nullptr) column = stdout_column;
+  capture = nullptr;
+}

@@ -22,6 +22,7 @@
 #include "platform/rings/real-rings.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/exports.hpp"
+#include "support/fresh-process.hpp"
 #include "support/polys.hpp"
 
 namespace {
@@ -113,6 +114,7 @@ class NAGTest : public xqtest::CollectedTest
 
 TEST_F(NAGTest, HornerProgramOfAProduct)
 {
+  const int catalogued = Program::numCatalogued();
   const PolyRing *R = ring({"x0", "x1"});
   Program *P = Program::make(R, xqtest::poly(R, "x0*x1"));
   ASSERT_NE(P, nullptr) << message();
@@ -127,7 +129,7 @@ TEST_F(NAGTest, HornerProgramOfAProduct)
   EXPECT_NE(text(P).find("4 => product 1 3"), std::string::npos);
   // A second evaluation finds the operands already converted.
   EXPECT_EQ(eval(P, {cplx(0, 1), cplx(0, 1)})[0].re, -1);
-  EXPECT_EQ(Program::numCatalogued(), 0);  // built here: no catalogue place
+  EXPECT_EQ(Program::numCatalogued(), catalogued);  // built here: no catalogue place
 }
 
 TEST_F(NAGTest, HornerProgramsAgreeWithTheRing)
@@ -269,10 +271,11 @@ TEST_F(NAGTest, HighDegreeProgramsAndJacobians)
 
 TEST_F(NAGTest, ProgramsFromHostArrays)
 {
+  const int catalogued = Program::numCatalogued();
   Program *P = Program::make(constants({5}), ints({1, 1, 1, 1, 3, 0, 1, 0, 2}));
   ASSERT_NE(P, nullptr) << message();
   EXPECT_EQ(eval(P, {2})[0].re, 10);
-  EXPECT_EQ(Program::numCatalogued(), 1);
+  EXPECT_EQ(Program::numCatalogued(), catalogued + 1);
 
   Matrix *m = P->evaluate(points({{cplx(0, 1)}}));
   ASSERT_NE(m, nullptr);
@@ -304,7 +307,7 @@ TEST_F(NAGTest, ProgramsFromHostArrays)
       EXPECT_EQ(Program::make(constants(b.consts), b.program), nullptr);
       EXPECT_EQ(message(), b.msg);
     }
-  EXPECT_EQ(Program::numCatalogued(), 1);  // failed makes take no place
+  EXPECT_EQ(Program::numCatalogued(), catalogued + 1);  // failed makes take no place
 
   // Evaluation errors.
   complex in[2] = {{1, 0}, {2, 0}}, out[1];
@@ -321,8 +324,15 @@ TEST_F(NAGTest, ProgramsFromHostArrays)
   EXPECT_EQ(text(reserved), "");
 }
 
+// Fills the catalogue of this process: run in a child copy of the program.
 TEST_F(NAGTest, TheCatalogueHoldsOneHundredPrograms)
 {
+  run_in_fresh_process("NAGTest.ChildTheCatalogueHoldsOneHundredPrograms");
+}
+
+TEST_F(NAGTest, ChildTheCatalogueHoldsOneHundredPrograms)
+{
+  SKIP_OUTSIDE_FRESH_PROCESS();
   for (int i = 0; i < Program::kCatalogSize; i++)
     ASSERT_NE(Program::make(constants({5}), ints({1, 1, 1, 1, 3, 0, 1, 0, 2})), nullptr) << i;
   EXPECT_EQ(Program::make(constants({5}), ints({1, 1, 1, 1, 3, 0, 1, 0, 2})), nullptr);
@@ -335,6 +345,7 @@ TEST_F(NAGTest, TheCatalogueHoldsOneHundredPrograms)
 
 TEST_F(NAGTest, CompiledPrograms)
 {
+  const int catalogued = Program::numCatalogued();
   char dir_template[] = "/tmp/xq-slp-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   std::string dir = dir_template;
@@ -372,7 +383,7 @@ TEST_F(NAGTest, CompiledPrograms)
           EXPECT_EQ(message(), c.error);
         }
     }
-  EXPECT_EQ(Program::numCatalogued(), 1);
+  EXPECT_EQ(Program::numCatalogued(), catalogued + 1);
   Program::setLibraryPrefix(std::string(120, 'p'));
   EXPECT_EQ(Program::make(constants({}), ints({0, 1, 1, 1, 100, 0})), nullptr);
   EXPECT_EQ(message(), "SLP library path too long");

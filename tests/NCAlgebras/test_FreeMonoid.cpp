@@ -54,7 +54,8 @@ class FreeMonoidTest : public xqtest::CollectedTest
     return o.to_std_string();
   }
 
-  std::deque<MonomialVector> store;
+  // The records are collected: the deque holding them is collected memory too.
+  std::deque<MonomialVector, gc_allocator<MonomialVector>> store;
 };
 
 }  // namespace

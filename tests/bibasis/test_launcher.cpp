@@ -12,6 +12,7 @@
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "support/exports.hpp"
+#include "support/fresh-process.hpp"
 #include "support/polys.hpp"
 #include "support/qrings.hpp"
 
@@ -162,9 +163,9 @@ TEST(RawBIBasis, TooManyVariablesForTheSixteenBitCount)
   EXPECT_EQ(take_error_message(), "BIBasis::CheckMatrix(): cannot handle more than 32767 variables.");
 }
 
-// Relies on a fresh process: the pools are still empty, so the first
+// In a child copy of this program: the pools are still empty, so the first
 // allocation of the computation expands one.
-TEST(RawBIBasis, FailureInsideTheComputationGivesNull)
+FRESH_PROCESS_TEST(RawBIBasis, FailureInsideTheComputationGivesNull)
 {
   const PolyRing *R = xqtest::make_poly_ring("ZZ/2", names(3), "lex");
   FastAllocator::FailNextExpansions(1);

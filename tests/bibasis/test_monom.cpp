@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bibasis-test-util.hpp"
+#include "support/fresh-process.hpp"
 
 using namespace BIBasis;
 
@@ -99,7 +100,7 @@ TEST(MonomOrders, DegreeReverseLexicographic)
   ExpectOrder<MonomDRL>({{{1, 2}, {0, 3}}, {{0, 1}, {0, 2}}, {{1, 2}, {0}}, {{5}, {}}});
 }
 
-TEST(MonomPools, MonomialsComeFromTheirClassPool)
+FRESH_PROCESS_TEST(MonomPools, MonomialsComeFromTheirClassPool)
 {
   size_t before = MonomLex::Allocator.CapacityInBlocks();
   MonomLex *m = new MonomLex(mono<MonomLex>({1, 2}));
@@ -111,7 +112,7 @@ TEST(MonomPools, MonomialsComeFromTheirClassPool)
   delete again;
 }
 
-TEST(SettingsManager, DefaultsAndUpdates)
+FRESH_PROCESS_TEST(SettingsManager, DefaultsAndUpdates)
 {
   SettingsManager &settings = GetSettingsManager();
   EXPECT_EQ(&settings, &GetSettingsManager());

@@ -18,7 +18,7 @@
 #include "platform/services/random.hpp"
 #include "platform/rings/ringmap.hpp"
 #include "support/collected-fixture.hpp"
-#include "support/process.hpp"
+#include "support/fresh-process.hpp"
 
 namespace {
 
@@ -154,17 +154,14 @@ TEST(ARingConstructors, FreshRingsTakeConsecutiveHashValues)
   EXPECT_EQ(C->hash(), B->hash() + 1);
 }
 
-// What a fresh process sees: the tests below run these two in a child copy
-// of this program, so that they hold whatever ran before in this one.
-TEST(ARingConstructors, ChildFirstRingAfterLoad)
+// What a fresh process sees, checked in a child copy of this program.
+FRESH_PROCESS_TEST(ARingConstructors, FirstRingAfterLoadHasHash13)
 {
-  if (std::getenv("XQ_FRESH_PROCESS_PROBE") == nullptr) GTEST_SKIP() << "run in a child process";
   EXPECT_EQ(rawARingZZp(5)->hash(), 13);
 }
 
-TEST(ARingConstructors, ChildRationalFieldAfterStartup)
+FRESH_PROCESS_TEST(ARingConstructors, RationalFieldAfterStartup)
 {
-  if (std::getenv("XQ_FRESH_PROCESS_PROBE") == nullptr) GTEST_SKIP() << "run in a child process";
   EXPECT_EQ(rawARingQQ(), nullptr);
   IXq_initialize();
   const Ring *Q = rawARingQQ();
@@ -178,20 +175,6 @@ TEST(ARingConstructors, ChildRationalFieldAfterStartup)
   EXPECT_NE(dynamic_cast<const Xq::ConcreteRing<Xq::ARingQQGMP> *>(Q), nullptr);
   IXq_initialize();
   EXPECT_EQ(rawARingQQ(), Q);
-}
-
-TEST(ARingConstructors, FirstRingAfterLoadHasHash13)
-{
-  std::string out = run_this_program("XQ_FRESH_PROCESS_PROBE=1",
-                                     "ARingConstructors.ChildFirstRingAfterLoad");
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
-}
-
-TEST(ARingConstructors, RationalFieldAfterStartup)
-{
-  std::string out = run_this_program("XQ_FRESH_PROCESS_PROBE=1",
-                                     "ARingConstructors.ChildRationalFieldAfterStartup");
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
 TEST(ARingConstructors, IndexVectorsToBoundaryArrays)

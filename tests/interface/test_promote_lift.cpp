@@ -128,6 +128,7 @@ const char *const kAll = "*";
 
 TEST(Promotion, EveryPairOfTheTable)
 {
+  clear_error();
   Rings rs;
   auto integer = [](long n) { return [n](const Ring *R) { return R->from_long(n); }; };
   std::map<std::string, std::string> from_ZZ;
@@ -284,6 +285,7 @@ TEST(Promotion, PrecisionsRoundToNearestAndBack)
 
 TEST(Lifting, EveryPairOfTheTable)
 {
+  clear_error();
   Rings rs;
   auto integer = [](long n) { return [n](const Ring *R) { return R->from_long(n); }; };
   const std::map<std::string, std::string> real_lifts{
@@ -367,6 +369,7 @@ TEST(Lifting, ResiduesAreSymmetric)
 
 TEST(Lifting, DoublesToRationals)
 {
+  clear_error();
   IXq_initialize();
   const Ring *RR = IXq_Ring_RR();
   struct Case

@@ -10,6 +10,7 @@
 #include "interface/xq-mem.hpp"
 #include "monomials/monordering.hpp"
 #include "platform/text/error.hpp"
+#include "support/fresh-process.hpp"
 
 using MO = MonomialOrderings;
 
@@ -69,7 +70,8 @@ std::string text(Xq_string s) { return std::string(s->array, static_cast<size_t>
 
 }  // namespace
 
-TEST(MonomialOrdering, HashesCountFromTheFirstOrdering)
+// Checked in a child copy of this program: the first orderings it makes.
+FRESH_PROCESS_TEST(MonomialOrdering, HashesCountFromTheFirstOrdering)
 {
   const MonomialOrdering *a = MO::Lex(2);
   const MonomialOrdering *b = MO::GRevLex(3);
@@ -83,6 +85,7 @@ TEST(MonomialOrdering, HashesCountFromTheFirstOrdering)
 
 TEST(MonomialOrdering, FactoryTypes)
 {
+  clear_error();
   struct Case
   {
     const MonomialOrdering *mo;
@@ -236,6 +239,7 @@ TEST(MonomialOrdering, NonTermOrderVariables)
 
 TEST(MonomialOrdering, WeightValues)
 {
+  clear_error();
   EXPECT_EQ(ints(moGetWeightValues(MO::join({MO::Weights({1, 2}), MO::Lex(3)}))),
             (std::vector<int>{1, 2, 0}));
   EXPECT_EQ(ints(moGetWeightValues(MO::join({MO::Weights({1, 2, 3, 4}), MO::Lex(2)}))),
@@ -288,6 +292,7 @@ TEST(MonomialOrdering, MatrixForm)
 
 TEST(MonomialOrdering, MatrixFormFailsForGroupAndNoncommutativeBlocks)
 {
+  clear_error();
   EXPECT_EQ(rawMonomialOrderingToMatrix(MO::GroupLex(2)), nullptr);
   EXPECT_EQ(rawMonomialOrderingToMatrix(MO::GroupRevLex(1)), nullptr);
   EXPECT_EQ(rawMonomialOrderingToMatrix(MO::NCLex(3)), nullptr);

@@ -8,6 +8,7 @@
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "support/fresh-process.hpp"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_F(ZZTest, RationalsPromotionAndMaps)
   EXPECT_EQ(v(Z->eval(&id, n(-8), 0)), -8);
 }
 
-TEST(ZZGlobal, StartupMakesTheIntegers)
+FRESH_PROCESS_TEST(ZZGlobal, StartupMakesTheIntegers)
 {
   EXPECT_EQ(globalZZ, nullptr);
   IXq_initialize();

@@ -24,6 +24,7 @@
 #include "platform/rings/engine-monomial.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
+#include "support/fresh-process.hpp"
 #include "support/polys.hpp"
 #include "support/qrings.hpp"
 
@@ -452,7 +453,7 @@ TEST(PolyRing, ExponentOverflowIsReported)
 
 // ---- start-up and structure -------------------------------------------------------------
 
-TEST(PolyRing, TrivialRingAtStartUpDrawsNoOrderingHash)
+FRESH_PROCESS_TEST(PolyRing, TrivialRingAtStartUpDrawsNoOrderingHash)
 {
   IXq_initialize();
   const PolyRing *T = PolyRing::get_trivial_poly_ring();

@@ -13,6 +13,7 @@
 #include "dazerev/cone-interior-point.hpp"
 #include "dazerev/lattice-points-normaliz.hpp"
 #include "engine.hpp"
+#include "support/fresh-process.hpp"
 #include "support/process.hpp"
 #include "exceptions.hpp"
 #include "platform/computations/ffpack-interface.hpp"
@@ -66,7 +67,7 @@ std::string failure(LazyLibrary &lib, const char *symbol)
 
 }  // namespace
 
-TEST(LazyLibrary, NotLoadedAtStartUp)
+FRESH_PROCESS_TEST(LazyLibrary, NotLoadedAtStartUp)
 {
   IXq_initialize();
   for (const char *name : {"libopenblas", "libblas.so", "liblapack.so", "libglpk.so",
@@ -75,7 +76,7 @@ TEST(LazyLibrary, NotLoadedAtStartUp)
   EXPECT_FALSE(engine_blas_loaded());
 }
 
-TEST(LazyLibrary, BlasArrivesWithTheFirstProductOnOneThread)
+FRESH_PROCESS_TEST(LazyLibrary, BlasArrivesWithTheFirstProductOnOneThread)
 {
   if (std::getenv("OPENBLAS_NUM_THREADS") != nullptr || std::getenv("GC_MARKERS") != nullptr)
     GTEST_SKIP() << "the environment asks for threads";
@@ -110,7 +111,7 @@ TEST(LazyLibrary, HostChoosesBlasThreads)
 
 // The linear-programming and lattice-point code opens GLPK and the normaliz
 // module (with libnormaliz) when first called, and gives the same answers.
-TEST(LazyLibrary, SolversArriveWithTheirFirstCall)
+FRESH_PROCESS_TEST(LazyLibrary, SolversArriveWithTheirFirstCall)
 {
   ASSERT_FALSE(mapped("libglpk.so"));
   ConeInteriorPointResult r = coneInteriorPoint(1, 1, {1});

@@ -63,6 +63,21 @@ TEST(Emit, CaptureAndWrapping)
   EXPECT_EQ(out, "{2}(3)\ndone\n");
 }
 
+// Each capture starts at the beginning of a line, whatever the output before
+// it left unfinished.
+TEST(Emit, CaptureStartsAtTheBeginningOfALine)
+{
+  std::string first, second;
+  emit_capture_begin(&first);
+  emit("{2}");
+  emit_capture_end();
+  emit_capture_begin(&second);
+  emit_line("line");
+  emit_capture_end();
+  EXPECT_EQ(first, "{2}");
+  EXPECT_EQ(second, "line\n");
+}
+
 TEST(Stash, BlocksAreZeroedAndSized)
 {
   stash s("terms", 24);
