@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "XqFreeAlgebra.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "interface/ringelement.hpp"
+#include "platform/rings/engine-monomial.hpp"
 #include "platform/rings/ModuleMonom.hpp"
+#include "platform/rings/polyring.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
-#include "platform/rings/engine-monomial.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/polyring.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
 
 namespace {
 

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "XqFreeAlgebra.hpp"
-#include "NCAlgebras/FreeAlgebraQuotient.hpp"
-#include "XqFreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
-#include "interface/ringelement.hpp"
-#include "platform/rings/engine-monomial.hpp"
-#include "ring-elements/ring-element.hpp"
 #include "interface/aring.hpp"
+#include "interface/ringelement.hpp"
+#include "NCAlgebras/FreeAlgebraQuotient.hpp"
+#include "platform/rings/engine-monomial.hpp"
+#include "platform/rings/matrix.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/matrix.hpp"
+#include "ring-elements/ring-element.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine.hpp"
-#include "support/fresh-process.hpp"
-#include "support/process.hpp"
 #include "interface/xq-types.hpp"
 #include "memory-status.hpp"
 #include "newdelete.hpp"
 #include "platform/text/stash.hpp"
+#include "support/fresh-process.hpp"
+#include "support/process.hpp"
 
 namespace {
 struct Probe : public MutableEngineObject

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "interface/mutable-matrix-fixture.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "platform/host/host.hpp"
+#include "platform/rings/ZZ.hpp"
 
 namespace {
 

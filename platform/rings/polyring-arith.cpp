@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "exceptions.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/geobucket.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The list form of polynomials: engine arrays of monomials and coefficients.
 #include "platform/rings/engine-monomial.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 
 engine_RawArrayPairOrNull PolyRing::list_form(const Ring *coeffR, const ring_elem f) const

@@ -12,13 +12,13 @@
 #include "imonorder.hpp"
 #include "monomials/ExponentList.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "platform/rings/exp-scratch.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/geobucket.hpp"
 #include "platform/rings/ringmap.hpp"
 #include "platform/rings/sum-collector.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

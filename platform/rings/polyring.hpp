@@ -21,10 +21,10 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/text/error.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/ring.hpp"
 #include "platform/rings/skew.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
 
 class GBRing;

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "NAG/NAG.hpp"
 #include "engine.hpp"
 #include "interface/path-tracker.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
+#include "NAG/NAG.hpp"
 #include "platform/host/host.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/real-rings.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/exports.hpp"
 #include "support/fresh-process.hpp"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "NCAlgebras/FreeMonoid.hpp"
 #include "exceptions.hpp"
 #include "f4/memblock.hpp"
-#include "platform/text/buffer.hpp"
+#include "NCAlgebras/FreeMonoid.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
 #include "support/collected-fixture.hpp"
 
 namespace {

@@ -11,17 +11,17 @@
 #include <gc/gc.h>
 #include <vector>
 
-#include "NCAlgebras/NCF4.hpp"
-#include "NCAlgebras/NCGroebner.hpp"
-#include "XqFreeAlgebra.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "interrupted.hpp"
-#include "platform/text/emit.hpp"
+#include "NCAlgebras/NCF4.hpp"
+#include "NCAlgebras/NCGroebner.hpp"
 #include "platform/host/host.hpp"
+#include "platform/text/emit.hpp"
 #include "support/freealg.hpp"
 #include "support/ncgb.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
 
 using xqtest::NCCase;
 

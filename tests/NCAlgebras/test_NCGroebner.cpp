@@ -8,11 +8,11 @@
 
 #include "NCAlgebras/NCGroebner.hpp"
 #include "NCAlgebras/NCReduction.hpp"
-#include "XqFreeAlgebra.hpp"
 #include "platform/text/buffer.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
 
 namespace {
 

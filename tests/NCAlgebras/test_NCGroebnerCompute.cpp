@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "NCAlgebras/NCGroebner.hpp"
-#include "XqFreeAlgebra.hpp"
 #include "exceptions.hpp"
+#include "NCAlgebras/NCGroebner.hpp"
+#include "platform/host/host.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
-#include "platform/host/host.hpp"
 #include "support/freealg.hpp"
-#include "support/polys.hpp"
 #include "support/ncgb.hpp"
+#include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
 
 using xqtest::NCCase;
 

@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "NCResolutions/nc-res-computation.hpp"
-#include "XqFreeAlgebra.hpp"
-#include "XqFreeAlgebraQuotient.hpp"
 #include "free-modules/freemod.hpp"
+#include "NCResolutions/nc-res-computation.hpp"
+#include "platform/rings/matrix.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/matrix.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 
 TEST(NCResComputation, RefusesAPlainFreeAlgebra)
 {

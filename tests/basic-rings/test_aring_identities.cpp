@@ -13,8 +13,8 @@
 #include "basic-rings/aring-ZZp-flint.hpp"
 #include "basic-rings/aring-ZZp.hpp"
 #include "exceptions.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/services/random.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace {
 

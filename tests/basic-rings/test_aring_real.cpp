@@ -10,8 +10,8 @@
 #include "basic-rings/aring-CCC.hpp"
 #include "basic-rings/aring-CCi.hpp"
 #include "basic-rings/aring-RR.hpp"
-#include "basic-rings/aring-RRR.hpp"
 #include "basic-rings/aring-RRi.hpp"
+#include "basic-rings/aring-RRR.hpp"
 #include "exceptions.hpp"
 #include "platform/text/buffer.hpp"
 

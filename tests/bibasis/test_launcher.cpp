@@ -7,10 +7,10 @@
 
 #include "bibasis/launcher.hpp"
 #include "bibasis/settings-manager.hpp"
-#include "platform/services/bibasis-allocator.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/services/bibasis-allocator.hpp"
+#include "platform/text/error.hpp"
 #include "support/exports.hpp"
 #include "support/fresh-process.hpp"
 #include "support/polys.hpp"

@@ -7,9 +7,9 @@
 
 #include "bibasis/launcher.hpp"
 #include "computations/BRP-interface.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "support/polys.hpp"
 #include "support/qrings.hpp"
 

@@ -5,10 +5,10 @@
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gb-fixtures.hpp"
 #include "groebner-computations/gbring.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
-#include "support/polys.hpp"
+#include "platform/text/error.hpp"
 #include "rings/polyquotient.hpp"
+#include "support/polys.hpp"
 #include "support/qrings.hpp"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "f4/f4-computation.hpp"
 #include "interface/xq-mem.hpp"
 #include "platform/computations/comp-gb.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ZZp.hpp"
 #include "support/polys.hpp"
 

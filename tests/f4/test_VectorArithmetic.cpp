@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine.hpp"
-#include "newdelete.hpp"
 #include "interface/aring.hpp"
+#include "newdelete.hpp"
 #include "platform/rings/polyring.hpp"
 #include "rings/ZZp.hpp"
 #include "support/polys.hpp"

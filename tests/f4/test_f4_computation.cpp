@@ -7,12 +7,12 @@
 #include <random>
 
 #include "exceptions.hpp"
+#include "f4-test-support.hpp"
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/rings/monoid.hpp"
-#include "f4-test-support.hpp"
 #include "platform/computations/f4gb.hpp"
 #include "platform/host/host.hpp"
+#include "platform/rings/monoid.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
 #include "rings/weylalg.hpp"

@@ -1,8 +1,8 @@
 // Hilbert-function control: the number of elements a degree still holds.
 #include <gtest/gtest.h>
 
-#include "f4/hilb-fcn.hpp"
 #include "f4-test-support.hpp"
+#include "f4/hilb-fcn.hpp"
 #include "free-modules/freemod.hpp"
 #include "ring-elements/ring-element.hpp"
 

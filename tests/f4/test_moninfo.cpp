@@ -6,9 +6,9 @@
 
 #include "f4/moninfo.hpp"
 #include "monomials/monordering.hpp"
-#include "support/polys.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "support/polys.hpp"
 
 namespace {
 

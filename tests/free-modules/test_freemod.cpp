@@ -8,10 +8,10 @@
 #include "free-modules/freemod.hpp"
 #include "free-modules/schreyer-orders.hpp"
 #include "interface/xq-types.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "support/polys.hpp"
 
 using namespace xqtest;

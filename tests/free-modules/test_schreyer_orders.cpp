@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "computations/Eschreyer.hpp"
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "free-modules/schreyer-orders.hpp"
-#include "computations/Eschreyer.hpp"
 #include "interface/xq-types.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/host/host.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 

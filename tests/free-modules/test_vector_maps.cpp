@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/text/buffer.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
 #include "support/polys.hpp"
 
 using xqtest::poly;

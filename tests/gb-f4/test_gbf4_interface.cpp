@@ -13,9 +13,9 @@
 #include "gb-f4/GBF4Interface.hpp"
 #include "interface/xq-types.hpp"
 #include "platform/computations/comp-gb.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "support/polys.hpp"
 
 using namespace xqtest;

@@ -11,8 +11,8 @@
 #include "free-modules/schreyer-orders.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
 #include "rings/ZZp.hpp"
 #include "support/polys.hpp"
 

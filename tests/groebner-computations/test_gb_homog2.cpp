@@ -8,11 +8,11 @@
 #include "groebner-computations/gb-default.hpp"
 #include "groebner-computations/gb-homog2.hpp"
 #include "groebner-computations/gb-sugarless.hpp"
+#include "platform/host/host.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
-#include "platform/host/host.hpp"
-#include "rings/skewpoly.hpp"
 #include "rings/polyquotient.hpp"
+#include "rings/skewpoly.hpp"
 #include "support/qrings.hpp"
 
 using gbsupport::columns;

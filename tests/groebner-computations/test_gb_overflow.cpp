@@ -4,12 +4,12 @@
 
 #include <climits>
 
+#include "free-modules/freemod.hpp"
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
-#include "platform/text/error.hpp"
 #include "matrices/matrix-con.hpp"
-#include "free-modules/freemod.hpp"
 #include "platform/rings/matrix.hpp"
+#include "platform/text/error.hpp"
 
 TEST(GbOverflow, DegreeOverflowFailsTheComputation)
 {

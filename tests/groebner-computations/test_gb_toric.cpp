@@ -16,14 +16,14 @@
 #include <random>
 #include <sstream>
 
+#include "exceptions.hpp"
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
 #include "groebner-computations/gb-toric.hpp"
-#include "exceptions.hpp"
 #include "matrices/matrix-con.hpp"
+#include "platform/host/host.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
-#include "platform/host/host.hpp"
 #include "support/collected-fixture.hpp"
 
 using gbsupport::columns;

@@ -8,8 +8,8 @@
 #include "gb-support.hpp"
 #include "groebner-computations/gb-walk.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/error.hpp"
 #include "platform/host/host.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
 
 using gbsupport::columns;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "exceptions.hpp"
 #include "engine.hpp"
+#include "exceptions.hpp"
 #include "gb-fixtures.hpp"
 #include "interface/aring.hpp"
 #include "platform/rings/ZZ.hpp"

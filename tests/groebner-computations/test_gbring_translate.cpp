@@ -7,8 +7,8 @@
 #include "computations/Eschreyer.hpp"
 #include "gb-fixtures.hpp"
 #include "interface/aring.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "platform/rings/matrix.hpp"
+#include "platform/rings/ZZ.hpp"
 
 using gbtest::gb;
 using gbtest::text;

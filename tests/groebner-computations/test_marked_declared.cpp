@@ -7,9 +7,9 @@
 #include "groebner-computations/comp-gb-proxy.hpp"
 #include "groebner-computations/gb-homog2.hpp"
 #include "groebner-computations/reducedgb-marked.hpp"
+#include "platform/host/host.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/host/host.hpp"
 #include "support/collected-fixture.hpp"
 
 using gbsupport::columns;

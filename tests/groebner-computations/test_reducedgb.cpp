@@ -4,8 +4,8 @@
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
 #include "groebner-computations/reducedgb.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "groebner-computations/sagbi.hpp"
 #include "interreduce.hpp"
 #include "platform/host/host.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/ringmap.hpp"
 #include "support/collected-fixture.hpp"
 
 namespace {

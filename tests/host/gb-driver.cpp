@@ -11,9 +11,9 @@
 #include "matrices/matrix-con.hpp"
 #include "newdelete.hpp"
 #include "platform/computations/comp-gb.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ZZp.hpp"
 #include "support/polys.hpp"
 

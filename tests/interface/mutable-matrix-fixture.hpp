@@ -14,9 +14,9 @@
 #include "interface/mutable-matrix.hpp"
 #include "interface/xq-types.hpp"
 #include "matrices/mutable-matrix.hpp"
+#include "platform/rings/ring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/ring.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "support/collected-fixture.hpp"
 

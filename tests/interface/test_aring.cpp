@@ -12,11 +12,11 @@
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "matrices/mutable-matrix.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "platform/rings/ZZ.hpp"
+#include "platform/services/random.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/services/random.hpp"
-#include "platform/rings/ringmap.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/fresh-process.hpp"
 

@@ -18,8 +18,8 @@
 #include "interface/ringmap.hpp"
 #include "interface/xq-mem.hpp"
 #include "platform/rings/engine-monomial.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "support/polys.hpp"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/rings/ZZ.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/complex.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/real-rings.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "engine.hpp"
 #include "interface/aring.hpp"
+#include "platform/rings/complex.hpp"
+#include "platform/rings/real-rings.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
-#include "platform/rings/complex.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/real-rings.hpp"
 
 namespace {
 

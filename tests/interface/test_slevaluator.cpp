@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "exceptions.hpp"
-#include "interface/SLEvaluator.hpp"
 #include "interface/aring-slevaluator.hpp"
+#include "interface/SLEvaluator.hpp"
 #include "platform/computations/slprogram.hpp"
 #include "tests/matrices/mutablemat-cases.hpp"
 

@@ -15,9 +15,9 @@
 #include "interface/aring-mutablemat.hpp"
 #include "interface/aring.hpp"
 #include "matrices/mutable-matrix.hpp"
+#include "platform/rings/ring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/ring.hpp"
 #include "support/collected-fixture.hpp"
 #include "tests/support/qrings.hpp"
 

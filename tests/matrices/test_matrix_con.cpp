@@ -7,10 +7,10 @@
 
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "NCAlgebras/NCGroebner.hpp"
-#include "XqFreeAlgebra.hpp"
 #include "matrices/matrix-ncbasis.hpp"
-#include "platform/text/error.hpp"
+#include "NCAlgebras/NCGroebner.hpp"
 #include "platform/host/host.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
 
 namespace {
 

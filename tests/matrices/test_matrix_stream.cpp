@@ -10,9 +10,9 @@
 #include "exceptions.hpp"
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-stream.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
 

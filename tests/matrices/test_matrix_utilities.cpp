@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "engine.hpp"
+#include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
 #include "interface/mutable-matrix.hpp"
 #include "interface/xq-types.hpp"
 #include "matrices/mutable-matrix.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/real-rings.hpp"
-#include "free-modules/freemod.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/polys.hpp"

@@ -10,8 +10,8 @@
 
 #include "exceptions.hpp"
 #include "monomials/monideal.hpp"
-#include "platform/text/emit.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/emit.hpp"
 #include "platform/text/stash.hpp"
 #include "support/monideals.hpp"
 #include "support/polys.hpp"

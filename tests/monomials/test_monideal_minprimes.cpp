@@ -9,8 +9,8 @@
 
 #include "monomials/monideal-minprimes.hpp"
 #include "monomials/monideal.hpp"
-#include "platform/text/emit.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/emit.hpp"
 #include "support/monideals.hpp"
 #include "support/polys.hpp"
 

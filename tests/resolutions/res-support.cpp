@@ -4,10 +4,10 @@
 
 #include "free-modules/freemod.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "resolution/comp-res.hpp"
 #include "support/polys.hpp"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "free-modules/freemod.hpp"
+#include "platform/rings/matrix.hpp"
+#include "platform/rings/polyring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/emit.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/matrix.hpp"
-#include "platform/rings/polyring.hpp"
 #include "res-support.hpp"
 #include "resolution/comp-res.hpp"
 #include "resolutions/res-a1.hpp"

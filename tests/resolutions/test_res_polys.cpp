@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "debug.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/emit.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
 #include "res-support.hpp"
 #include "resolutions/res-a0-poly.hpp"
 #include "resolutions/res-a0.hpp"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "free-modules/freemod.hpp"
-#include "platform/text/error.hpp"
 #include "platform/host/host.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "res-support.hpp"
 #include "resolution/comp-res.hpp"
 #include "rings/polyquotient.hpp"

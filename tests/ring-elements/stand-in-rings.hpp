@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "platform/text/buffer.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace standin {
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "XqFreeAlgebra.hpp"
-#include "XqFreeAlgebraQuotient.hpp"
 #include "exceptions.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
@@ -14,6 +12,8 @@
 #include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
+#include "XqFreeAlgebraQuotient.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "free-modules/freemod.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
 #include "support/polys.hpp"
 
 using namespace xqtest;

@@ -9,13 +9,13 @@
 
 #include "engine.hpp"
 #include "exceptions.hpp"
-#include "platform/rings/ZZ.hpp"
 #include "platform/rings/engine-monomial.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/error.hpp"
+#include "ring-elements/ring-element.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/polys.hpp"
-#include "ring-elements/ring-element.hpp"
 
 using namespace xqtest;
 

@@ -7,10 +7,10 @@
 #include "coeffrings.hpp"
 #include "engine.hpp"
 #include "exceptions.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/ringmap.hpp"
 #include "rings/ZZp.hpp"
 
 namespace {

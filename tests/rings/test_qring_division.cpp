@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/quotient-ring.hpp"
 #include "platform/rings/real-rings.hpp"
+#include "platform/text/error.hpp"
 #include "rings/polyquotient.hpp"
 #include "support/polys.hpp"
 #include "support/qrings.hpp"

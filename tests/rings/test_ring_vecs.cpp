@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "free-modules/freemod.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ringelem.hpp"
 #include "support/polys.hpp"
 

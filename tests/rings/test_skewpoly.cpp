@@ -9,9 +9,9 @@
 #include "exceptions.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "platform/text/buffer.hpp"
-#include "rings/skewpoly.hpp"
 #include "rings/polyquotient.hpp"
 #include "rings/qring.hpp"
+#include "rings/skewpoly.hpp"
 #include "support/polys.hpp"
 #include "support/qrings.hpp"
 

@@ -14,9 +14,9 @@
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "rings/weylalg.hpp"
 #include "rings/polyquotient.hpp"
 #include "rings/qring.hpp"
+#include "rings/weylalg.hpp"
 #include "support/polys.hpp"
 #include "support/qrings.hpp"
 

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string>
 
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 #include "schreyer-resolutions/res-f4.hpp"
 #include "schreyer-resolutions/res-schreyer-frame.hpp"

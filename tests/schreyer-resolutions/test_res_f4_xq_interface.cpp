@@ -8,10 +8,10 @@
 
 #include "free-modules/freemod.hpp"
 #include "free-modules/schreyer-orders.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "rings/ZZp.hpp"
 #include "schreyer-resolutions/res-f4-computation.hpp"
 #include "schreyer-resolutions/res-f4-xq-interface.hpp"

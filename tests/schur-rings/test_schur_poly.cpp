@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "interface/ringelement.hpp"
+#include "platform/rings/schur-poly.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/schur-poly.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "support/polys.hpp"
 

@@ -7,8 +7,8 @@
 //   TestTower T(rawARingZZpFlint(7));
 #pragma once
 
-#include "platform/text/buffer.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/text/buffer.hpp"
 
 namespace xqtest {
 

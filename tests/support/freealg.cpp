@@ -1,8 +1,8 @@
 #include "support/freealg.hpp"
 
-#include "XqFreeAlgebra.hpp"
 #include "platform/rings/polyring.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
 
 namespace xqtest {
 

@@ -8,10 +8,10 @@
 #include "NCAlgebras/NCF4.hpp"
 #include "NCAlgebras/NCGroebner.hpp"
 #include "NCAlgebras/WordTable.hpp"
-#include "XqFreeAlgebra.hpp"
 #include "platform/text/buffer.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
 
 namespace xqtest {
 

@@ -8,10 +8,10 @@
 #include "interface/aring.hpp"
 #include "matrices/matrix-con.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/rings/ZZ.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
 #include "poly-parser.hpp"
 #include "ring-elements/ring-element.hpp"
 

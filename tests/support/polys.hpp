@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "ring-elem.hpp"
 #include "platform/rings/ring.hpp"
+#include "ring-elem.hpp"
 
 class PolyRing;
 class Matrix;

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "interface/aring.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/quotient-ring.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "rings/polyquotient.hpp"
 #include "support/polys.hpp"

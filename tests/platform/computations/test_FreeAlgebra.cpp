@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "XqFreeAlgebra.hpp"
 #include "exceptions.hpp"
 #include "interface/aring.hpp"
 #include "platform/computations/FreeAlgebra.hpp"
-#include "platform/text/buffer.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
 #include "platform/rings/sum-collector.hpp"
+#include "platform/text/buffer.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/freealg.hpp"
 #include "support/polys.hpp"
+#include "XqFreeAlgebra.hpp"
 
 namespace {
 

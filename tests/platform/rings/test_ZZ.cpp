@@ -5,9 +5,9 @@
 
 #include "engine.hpp"
 #include "exceptions.hpp"
+#include "platform/rings/ringmap.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
-#include "platform/rings/ringmap.hpp"
 #include "support/fresh-process.hpp"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "free-modules/freemod.hpp"
 #include "interface/aring.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ringmap.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "support/polys.hpp"
 

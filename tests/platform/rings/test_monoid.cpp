@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "exceptions.hpp"
 #include "engine.hpp"
+#include "exceptions.hpp"
 #include "monomials/monordering.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 

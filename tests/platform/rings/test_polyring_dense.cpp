@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/error.hpp"
 #include "platform/rings/polyring-arith-dense.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/text/error.hpp"
 #include "support/polys.hpp"
 
 using xqtest::make_poly_ring;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "exceptions.hpp"
+#include "platform/rings/ring.hpp"
 #include "platform/text/buffer.hpp"
 #include "platform/text/error.hpp"
-#include "platform/rings/ring.hpp"
 
 namespace {
 

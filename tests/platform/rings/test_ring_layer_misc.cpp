@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/text/buffer.hpp"
 #include "platform/rings/engine-monomial.hpp"
 #include "platform/rings/skew.hpp"
+#include "platform/text/buffer.hpp"
 
 TEST(Subsets, IncrementEnumeratesInColexOrder)
 {

@@ -6,10 +6,10 @@
 
 #include "engine.hpp"
 #include "interface/aring.hpp"
-#include "platform/rings/ZZ.hpp"
-#include "platform/text/error.hpp"
-#include "platform/services/gcd.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/services/gcd.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 #include "support/collected-fixture.hpp"
 #include "support/polys.hpp"

@@ -13,11 +13,11 @@
 #include "dazerev/cone-interior-point.hpp"
 #include "dazerev/lattice-points-normaliz.hpp"
 #include "engine.hpp"
-#include "support/fresh-process.hpp"
-#include "support/process.hpp"
 #include "exceptions.hpp"
 #include "platform/computations/ffpack-interface.hpp"
 #include "platform/services/lazy-library.hpp"
+#include "support/fresh-process.hpp"
+#include "support/process.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "exceptions.hpp"
 #include "engine.hpp"
+#include "exceptions.hpp"
 #include "platform/text/error.hpp"
 
 static std::string text(Xq_string_const s) { return std::string(s->array, s->len); }
