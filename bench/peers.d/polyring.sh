@@ -14,8 +14,10 @@
 # Times are of the operation alone (the inputs are made first): the
 # benchmark's mean over its iterations (at least 0.3 s of them) and the best
 # of three in Singular, each the median of the alternate rounds; peak
-# resident sizes are of the whole process (inputs included).  One line per case: case, engine time, Singular time,
-# both peak memories, ratio engine/Singular, FLINT time, ratio engine/FLINT.
+# resident sizes are of the whole process (inputs included).  Two rows of
+# the peers' table per case: polyring-KIND-FIELD-OP/Singular (times and peak
+# memories) and polyring-KIND-FIELD-OP/FLINT (times; FLINT runs inside the
+# same benchmark program, so no memory of its own).
 # Singular checks its own quotient against g; the term counts of the
 # product must agree.
 set -euo pipefail
@@ -27,6 +29,9 @@ bench="$build/bench/bench_polyring"
 [ -x "$bench" ] || { echo "polyring.sh: $bench not built" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "polyring.sh: /usr/bin/time not installed" >&2; exit 0; }
 command -v Singular >/dev/null || { echo "polyring.sh: Singular not installed" >&2; exit 0; }
+
+. "$root/bench/peers.d/common.inc"
+peers_header
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -73,7 +78,6 @@ bench_case() {
 }
 
 rounds=${POLYRING_ROUNDS:-3}
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 case "${POLYRING_CASES:-all}" in
   dense) kind_list="0" ;;
@@ -82,9 +86,15 @@ case "${POLYRING_CASES:-all}" in
 esac
 
 kinds=(dense sparse)
-fields=("ZZ/32003" "QQ")
+fields=(zp qq)
 for kind in $kind_list; do
   for qq in 0 1; do
+    name="polyring-${kinds[$kind]}-${fields[$qq]}"
+    picked=0
+    for op in mul div; do
+      for peer in Singular FLINT; do peers_selected "$name-$op/$peer" && picked=1; done
+    done
+    [ "$picked" = 1 ] || continue
     singular_input "$kind" "$qq"
     : >"$work/s_mul"; : >"$work/s_div"; : >"$work/s_mem"
     for div in 0 1; do : >"$work/e_$div"; : >"$work/f_$div"; : >"$work/m_$div"; done
@@ -109,12 +119,16 @@ for kind in $kind_list; do
       echo "polyring.sh: term counts differ ($(cat "$work/e_terms"), $sterms)" >&2
     for div in 0 1; do
       op=mul; [ "$div" = 1 ] && op=div
-      et=$(median <"$work/e_$div"); ft=$(median <"$work/f_$div")
-      st=$(median <"$work/s_$op"); em=$(median <"$work/m_$div"); sm=$(median <"$work/s_mem")
-      awk -v c="${kinds[$kind]} ${fields[$qq]} $op" -v e="$et" -v s="$st" -v f="$ft" \
-        -v em="$em" -v sm="$sm" 'BEGIN {
-          printf "%-22s engine %8.1f ms  Singular %8.1f ms  %7d KB %7d KB  ratio %5.2f  FLINT %8.1f ms  ratio %5.2f\n",
-            c, e, s, em, sm, (s > 0 ? e / s : 0), f, (f > 0 ? e / f : 0) }'
+      et=$(peers_median <"$work/e_$div"); ft=$(peers_median <"$work/f_$div")
+      st=$(peers_median <"$work/s_$op"); em=$(peers_median <"$work/m_$div"); sm=$(peers_median <"$work/s_mem")
+      ms() { awk -v x="$1" 'BEGIN { printf "%.6f", x / 1000 }'; }
+      mb() { awk -v x="$1" 'BEGIN { printf "%.1f", x / 1024 }'; }
+      if peers_selected "$name-$op/Singular"; then
+        peers_row "$name-$op/Singular" "$(ms "$et")" "$(ms "$st")" "$(mb "$em")" "$(mb "$sm")"
+      fi
+      if peers_selected "$name-$op/FLINT"; then
+        peers_row "$name-$op/FLINT" "$(ms "$et")" "$(ms "$ft")" - -
+      fi
     done
   done
 done
