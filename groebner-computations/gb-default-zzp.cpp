@@ -2418,7 +2418,7 @@ class gbA::ZZpStreams
   }
 };
 
-size_t gbA::tight_suspend_terms = size_t{1} << 20;
+size_t gbA::tight_suspend_terms = 0;
 int gbA::engine_hash_bits = 0;
 bool gbA::lazy_zzp_sums = false;
 bool gbA::run_zzp_sums = true;

@@ -370,8 +370,11 @@ class gbA : public GBComputation
   const ReducedGB *minimal_basis() const { return minimal_gb; }
 
   // Suspended sums (pairs stopped at the reduction limit) are kept in the
-  // tightest form (two monomial words a byte, 16-bit residues) once more
-  // than this many terms are held in them; below that, one byte a word.
+  // tightest form (two monomial words a byte, 16-bit residues) once at
+  // least this many terms are held in them (the default 0: always; they
+  // hold most of the memory of a computation, and resuming one costs no
+  // more time than the wider forms); below that, one byte a word with the
+  // accumulators and hashes as they were.
   static size_t tight_suspend_terms;
   // Digits of the prime-field reduction's monomial hashes (0: 64 / words
   // per monomial, the most that fit); fewer make equal hashes of different

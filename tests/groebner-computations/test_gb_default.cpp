@@ -361,7 +361,7 @@ TEST(GbDefault, TightSuspendedSums)
       int steps[2];
       for (int tight = 0; tight < 2; tight++)
         {
-          gbA::tight_suspend_terms = tight != 0 ? 0 : saved;
+          gbA::tight_suspend_terms = tight != 0 ? 0 : SIZE_MAX;
           GBComputation *G = make_gb(m, c.change_rows, 0, false, 1);
           G->start_computation();
           EXPECT_EQ(G->status(), StatusDone) << c.coefficients << " " << c.n;

@@ -128,7 +128,7 @@ TEST(GbDefaultZZp, SortedRunsReduceAsTheTable)
       const Matrix *m = xqtest::matrix(R, c.system);
       ASSERT_NE(m, nullptr) << c.what;
       Outcome table = compute(m, c.change_rows, c.collect_syz, c.max_count, false);
-      for (size_t tight : {saved, size_t{0}})
+      for (size_t tight : {size_t{SIZE_MAX}, size_t{0}})
         {
           gbA::tight_suspend_terms = tight;
           Outcome runs = compute(m, c.change_rows, c.collect_syz, c.max_count, false, 0, true);
