@@ -16,10 +16,10 @@
 #include "free-modules/freemod.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "interface/xq-types.hpp"
-#include "platform/rings/ZZ.hpp"
-#include "platform/text/error.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
+#include "platform/rings/ZZ.hpp"
+#include "platform/text/error.hpp"
 
 namespace {
 mpz_srcptr coeff_mpz(const gbvector *t) { return RingZZ::get_mpz(t->coeff); }

@@ -21,13 +21,13 @@
 #include "groebner-computations/qring-access.hpp"
 #include "interrupted.hpp"
 #include "matrices/matrix-con.hpp"
-#include "platform/text/buffer.hpp"
-#include "platform/text/emit.hpp"
-#include "platform/text/error.hpp"
 #include "platform/computations/hilb.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/polyring.hpp"
 #include "platform/rings/ZZ.hpp"
+#include "platform/text/buffer.hpp"
+#include "platform/text/emit.hpp"
+#include "platform/text/error.hpp"
 #include "ring-elements/ring-element.hpp"
 
 gbA *gbA::create(const Matrix *m, bool collect_syz, int n_rows_to_keep, Xq_arrayint gb_weights,
