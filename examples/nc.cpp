@@ -150,15 +150,7 @@ Problem read_problem(std::istream &in, const std::vector<int> &degrees)
   if (lines.size() < 2) throw InputError("expected the variable names after the characteristic");
   P.vars = example_input::split_list(lines[1].second);
   if (P.vars.empty()) throw InputError(where(1) + "no variables");
-  std::unordered_map<std::string, int> index;
-  for (const std::string &v : P.vars)
-    {
-      bool ok = std::isalpha(static_cast<unsigned char>(v[0])) || v[0] == '_';
-      for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-      if (!ok) throw InputError(where(1) + "bad variable name \"" + v + "\"");
-      if (!index.emplace(v, static_cast<int>(index.size())).second)
-        throw InputError(where(1) + "repeated variable name \"" + v + "\"");
-    }
+  std::unordered_map<std::string, int> index = example_input::variable_index(P.vars, where(1));
   size_t n = P.vars.size();
   if (!degrees.empty() && degrees.size() != n)
     throw InputError("--degrees: expected " + std::to_string(n) + " degrees, one per variable, got " +

@@ -75,6 +75,23 @@ inline bool parse_characteristic(const std::string &s, unsigned long &p)
   return p == 0 || n_is_prime(p);
 }
 
+// The variables by name, numbered in their order; a name that is not an
+// identifier, or one given twice, is refused with the line's prefix `at`.
+inline std::unordered_map<std::string, int> variable_index(const std::vector<std::string> &vars,
+                                                           const std::string &at)
+{
+  std::unordered_map<std::string, int> index;
+  for (const std::string &v : vars)
+    {
+      bool ok = std::isalpha(static_cast<unsigned char>(v[0])) || v[0] == '_';
+      for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+      if (!ok) throw InputError(at + "bad variable name \"" + v + "\"");
+      if (!index.emplace(v, static_cast<int>(index.size())).second)
+        throw InputError(at + "repeated variable name \"" + v + "\"");
+    }
+  return index;
+}
+
 // Monomials as exponent vectors of n variables: a product adds exponents,
 // each of which must fit in an int.
 struct ExponentVectors
@@ -164,15 +181,7 @@ inline Problem read_problem(std::istream &in)
 
   P.vars = split_list(lines[1].second);
   if (P.vars.empty()) throw InputError(where(1) + "no variables");
-  std::unordered_map<std::string, int> index;
-  for (const std::string &v : P.vars)
-    {
-      bool ok = std::isalpha(static_cast<unsigned char>(v[0])) || v[0] == '_';
-      for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-      if (!ok) throw InputError(where(1) + "bad variable name \"" + v + "\"");
-      if (!index.emplace(v, static_cast<int>(index.size())).second)
-        throw InputError(where(1) + "repeated variable name \"" + v + "\"");
-    }
+  std::unordered_map<std::string, int> index = variable_index(P.vars, where(1));
   int n = static_cast<int>(P.vars.size());
 
   std::vector<std::string> ord = split_list(lines[2].second);
