@@ -63,16 +63,16 @@ inline bool parse_int(const std::string &s, int &result)
 
 // One command-line option: its name, whether a value follows, and what it
 // sets (false: the value is refused).
-struct OptionSpec
+struct OptionEntry
 {
   const char *name;
   bool takes_value;
   std::function<bool(Options &, const std::string &)> set;
 };
 
-inline const std::vector<OptionSpec> &option_specs()
+inline const std::vector<OptionEntry> &option_table()
 {
-  static const std::vector<OptionSpec> specs = {
+  static const std::vector<OptionEntry> table = {
       {"--algorithm", true, [](Options &o, const std::string &v) { return parse_int(v, o.algorithm); }},
       {"--strategy", true, [](Options &o, const std::string &v) { return parse_int(v, o.strategy); }},
       {"--threads", true,
@@ -90,7 +90,7 @@ inline const std::vector<OptionSpec> &option_specs()
       {"--maps", false, [](Options &o, const std::string &) { return o.maps = true; }},
       {"--prune", false, [](Options &o, const std::string &) { return o.prune = true; }},
   };
-  return specs;
+  return table;
 }
 
 inline const char *usage()
@@ -105,14 +105,14 @@ inline bool parse_options(const std::vector<std::string> &args, Options &opt)
   for (size_t i = 0; i < args.size(); i++)
     {
       const std::string &a = args[i];
-      const OptionSpec *spec = nullptr;
-      for (const OptionSpec &s : option_specs())
-        if (a == s.name) spec = &s;
-      if (spec != nullptr)
+      const OptionEntry *entry = nullptr;
+      for (const OptionEntry &s : option_table())
+        if (a == s.name) entry = &s;
+      if (entry != nullptr)
         {
-          if (spec->takes_value && i + 1 >= args.size()) return false;
-          std::string value = spec->takes_value ? args[++i] : std::string();
-          if (!spec->set(opt, value)) return false;
+          if (entry->takes_value && i + 1 >= args.size()) return false;
+          std::string value = entry->takes_value ? args[++i] : std::string();
+          if (!entry->set(opt, value)) return false;
         }
       else if (opt.input.empty() && (a == "-" || (!a.empty() && a[0] != '-')))
         opt.input = a;
