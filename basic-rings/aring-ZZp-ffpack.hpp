@@ -8,7 +8,7 @@
 // arithmetic below is exact before each reduction.
 #pragma once
 
-#include <givaro/modular.h>
+#include <givaro/modular-floating.h>
 #include <gmp.h>
 
 #include <cmath>

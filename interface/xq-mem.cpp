@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <gc.h>
-#include <link.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+
+#include "platform/services/symbol-size.hpp"
 
 extern "C" {
 int trapcount = 0;
@@ -104,13 +105,10 @@ void exclude_constant_tables()
     {
       void *addr = dlsym(RTLD_DEFAULT, name);
       if (addr == nullptr) continue;
-      Dl_info info;
-      ElfW(Sym) *sym = nullptr;
-      if (dladdr1(addr, &info, reinterpret_cast<void **>(&sym), RTLD_DL_SYMENT) == 0 ||
-          sym == nullptr || sym->st_size == 0)
-        continue;
+      const size_t size = loaded_symbol_size(addr, name);
+      if (size == 0) continue;
       char *start = static_cast<char *>(addr);
-      GC_exclude_static_roots(start, start + sym->st_size);
+      GC_exclude_static_roots(start, start + size);
     }
 }
 
