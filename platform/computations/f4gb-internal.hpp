@@ -113,6 +113,7 @@ class F4GB::MatrixBuilder
   ColumnTable H;
   F4Arena<monomial_word> monomials;  // column monomials: nslots words + the column number
   F4Arena<int> comps;                // column indices of the rows
+  F4Arena<uint16_t> narrow;          // the reducer rows' columns in 16 bits
   std::unordered_set<uint64_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
                      MallocAllocator<uint64_t>>
       seen;  // (lead column, element) of basis rows
@@ -142,6 +143,9 @@ class F4GB::MatrixBuilder
   f4_vector<int> todo;          // rows to reduce, in the order made
   f4_vector<int> pivot_of;      // by column: the reducer row, or -1
   f4_vector<packed_monomial> colmonoms;  // by column, after sorting
+  // By column: its reducer row's columns in 16 bits, when the residues
+  // are narrow and every column number fits; otherwise empty.
+  f4_vector<const uint16_t *> narrow_of;
 
   MatrixBuilder(F4GB &E0);
   // Builds the matrix of the pending pairs into mat (replacing its rows).
@@ -154,13 +158,16 @@ class F4GB::PrimeReducer
   const F4GB &E;
   const coefficient_matrix &mat;
   const f4_vector<int> &pivot_of;
+  const f4_vector<const uint16_t *> &narrow_of;
   uint64_t p;
   uint64_t lazy_bound;  // cancellations a dense row takes before it is normalised
 
   const uint32_t *coeffs_of(const row_elem &r) const;
+  const uint16_t *narrow_coeffs_of(const row_elem &r) const;
 
  public:
-  PrimeReducer(const F4GB &E0, const coefficient_matrix &m, const f4_vector<int> &piv);
+  PrimeReducer(const F4GB &E0, const coefficient_matrix &m, const f4_vector<int> &piv,
+               const f4_vector<const uint16_t *> &narrow);
   // New pivot rows; false when interrupted.
   bool reduce(const f4_vector<int> &todo, f4_vector<NewRow> &result, F4GB::Stats &stats);
 };

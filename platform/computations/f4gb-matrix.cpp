@@ -176,6 +176,7 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
   H.reset();
   monomials.reset();
   comps.reset();
+  narrow.reset();
   size_t words = static_cast<size_t>(nslots) + 1;
 
   for (const spair &p : pairs)
@@ -261,6 +262,19 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
   mat->columns.swap(sorted);
   for (row_elem &r : mat->rows)
     for (int t = 0; t < r.len; t++) r.comps[t] = newpos[static_cast<size_t>(r.comps[t])];
+  narrow_of.clear();
+  if (E.mNarrow && ncols <= (size_t{1} << 16))
+    {
+      narrow_of.assign(ncols, nullptr);
+      for (size_t c = 0; c < ncols; c++)
+        {
+          if (pivot_of[c] < 0) continue;
+          const row_elem &r = mat->rows[static_cast<size_t>(pivot_of[c])];
+          uint16_t *n = narrow.alloc(static_cast<size_t>(r.len));
+          for (int t = 0; t < r.len; t++) n[t] = static_cast<uint16_t>(r.comps[t]);
+          narrow_of[c] = n;
+        }
+    }
   // Rows with nearby leads share reducers: reduced one after the other,
   // they find them in the cache.
   std::stable_sort(todo.begin(), todo.end(), [&](int a, int b) {

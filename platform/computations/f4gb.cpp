@@ -51,6 +51,7 @@ F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *
       mPrime = true;
       mP = static_cast<uint32_t>(mK->characteristic());
     }
+  mNarrow = mPrime && mP <= (1U << 16);
   int nthreads = numThreads > 0 ? numThreads : tbb::task_arena::automatic;
   mArena = new tbb::task_arena(nthreads);
   mArena->initialize();
@@ -102,9 +103,15 @@ f4_vector<uint32_t> F4GB::residues_of(const ElementArray &a, int len) const
   return res;
 }
 
+f4_vector<uint16_t> F4GB::narrowed(const f4_vector<uint32_t> &res)
+{
+  return f4_vector<uint16_t>(res.begin(), res.end());
+}
+
 void F4GB::new_generators(int lo, int hi)
 {
   if (mPrime && mGensResidues.size() < gens.size()) mGensResidues.resize(gens.size());
+  if (mNarrow && mGensResidues16.size() < gens.size()) mGensResidues16.resize(gens.size());
   for (int i = lo; i <= hi; i++)
     {
       gbelem *g = gens[static_cast<size_t>(i)];
@@ -112,6 +119,7 @@ void F4GB::new_generators(int lo, int hi)
       g->deg = mM->monomial_heft(g->poly.monoms);
       g->kind = ELEM_IN_RING;
       if (mPrime) mGensResidues[static_cast<size_t>(i)] = residues_of(g->poly.coeffs, g->poly.len);
+      if (mNarrow) mGensResidues16[static_cast<size_t>(i)] = narrowed(mGensResidues[static_cast<size_t>(i)]);
       mSPairs->insert_generator(g->deg, g->poly.monoms, i);
     }
 }
@@ -153,6 +161,7 @@ void F4GB::insert_gb_element(NewRow &r, const f4_vector<packed_monomial> &colmon
   g->deg = mM->monomial_heft(lead);
   g->kind = ELEM_MIN_GB;
   gb.push_back(g);
+  if (mNarrow) mGBResidues16.push_back(narrowed(r.res));
   if (mPrime) mGBResidues.push_back(std::move(r.res));
   int key = static_cast<int>(gb.size()) - 1;
 
@@ -193,7 +202,7 @@ bool F4GB::do_degree()
   bool ok;
   if (mPrime)
     {
-      PrimeReducer R(*this, *mMatrix, builder.pivot_of);
+      PrimeReducer R(*this, *mMatrix, builder.pivot_of, builder.narrow_of);
       ok = R.reduce(builder.todo, pivots, mStats);
     }
   else

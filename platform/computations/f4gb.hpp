@@ -9,7 +9,9 @@
 // of a degree against each other.
 //
 // Coefficients: over ZZ/p the reduction works on residues with delayed
-// reduction in 64 bits; other finite fields go through the vector
+// reduction in 64 bits; below 2^16, and with at most 2^16 columns, the
+// reducer rows are read with 16-bit columns and coefficients, which halves
+// the memory the reduction streams through; other finite fields go through the vector
 // arithmetic's row operations.  With numThreads workers in the engine's
 // task arena, the rows of a matrix look their columns up in parallel (new
 // columns are made under a lock, divisors found on the calling thread), and
@@ -106,9 +108,13 @@ class F4GB : public our_new_delete
   F4MonomialLookupTableT<int> *mLookup;
   HilbertController *mHilbert;
 
-  // Residues of the coefficients (residue path), by element.
+  // Residues of the coefficients (residue path), by element; below 2^16
+  // also in 16 bits (mNarrow), the form reducer rows are read in.
+  bool mNarrow;
   std::vector<f4_vector<uint32_t>> mGensResidues;
   std::vector<f4_vector<uint32_t>> mGBResidues;
+  std::vector<f4_vector<uint16_t>> mGensResidues16;
+  std::vector<f4_vector<uint16_t>> mGBResidues16;
 
   bool mDegreeOpen;
   int mThisDegree;
@@ -123,6 +129,8 @@ class F4GB : public our_new_delete
   tbb::enumerable_thread_specific<f4_vector<uint64_t>> *mDense;
 
   f4_vector<uint32_t> residues_of(const ElementArray &a, int len) const;
+  // The residues in 16 bits (each below 2^16).
+  static f4_vector<uint16_t> narrowed(const f4_vector<uint32_t> &res);
   // Builds and reduces the matrix of the pending pairs; false when
   // interrupted (nothing changed then).
   bool do_degree();

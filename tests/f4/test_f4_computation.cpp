@@ -9,6 +9,7 @@
 #include "exceptions.hpp"
 #include "f4-test-support.hpp"
 #include "free-modules/freemod.hpp"
+#include "interface/aring.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/computations/f4gb.hpp"
 #include "platform/host/host.hpp"
@@ -329,13 +330,15 @@ TEST(F4Computation, IndependentOfThreadsAndHashWeights)
 // share their leads, so that with several threads rows race to claim the
 // same new pivots, and rounds of reducer rows big enough to be looked up
 // in parallel.  Every thread count gives the default computation's basis.
-TEST(F4Computation, DenseQuadricsAtAnyThreadCountMatchTheDefaultComputation)
+// n dense random quadrics in n variables over ZZ/p (FLINT's above 32749,
+// as examples/gb makes it).
+const Matrix *dense_quadrics(int n, unsigned long p, unsigned seed)
 {
-  const int n = 8;
   std::vector<std::string> vars = f4test::names("x", n, false);
-  const PolyRing *R = f4test::zmod_ring(32003, vars);
-  std::mt19937 gen(20261227);
-  std::uniform_int_distribution<int> coeff(1, 32002);
+  const PolyRing *R = p <= 32749 ? f4test::zmod_ring(static_cast<int>(p), vars)
+                                 : xqtest::make_poly_ring(rawARingZZpFlint(p), vars);
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<unsigned long> coeff(1, p - 1);
   std::string text;
   for (int k = 0; k < n; k++)
     {
@@ -344,11 +347,31 @@ TEST(F4Computation, DenseQuadricsAtAnyThreadCountMatchTheDefaultComputation)
         for (int j = i; j < n; j++)
           text += (i || j ? "+" : "") + std::to_string(coeff(gen)) + "*" + vars[i] + "*" + vars[j];
     }
-  const Matrix *m = xqtest::matrix(R, text);
+  return xqtest::matrix(R, text);
+}
+
+TEST(F4Computation, DenseQuadricsAtAnyThreadCountMatchTheDefaultComputation)
+{
+  const Matrix *m = dense_quadrics(8, 32003, 20261227);
   std::vector<std::string> reference = default_column_vectors(m);
   ASSERT_GT(reference.size(), 100u);
   for (int threads : {1, 3, 8})
     EXPECT_EQ(column_vectors(run_f4(m, threads)->get_gb()), reference) << threads;
+}
+
+// Reducer rows are read in 16 bits up to p = 65521 and in 32 bits from
+// 65537 on; residues at the top of each range meet the delayed reduction's
+// bound.  Each prime gives the default computation's basis.
+TEST(F4Computation, PrimesAroundSixteenBitsMatchTheDefaultComputation)
+{
+  for (unsigned long p : {101UL, 32749UL, 65521UL, 65537UL, 4294967291UL})
+    {
+      const Matrix *m = dense_quadrics(7, p, 1000u + static_cast<unsigned>(p % 1000));
+      std::vector<std::string> reference = default_column_vectors(m);
+      ASSERT_GT(reference.size(), 50u) << p;
+      for (int threads : {1, 3})
+        EXPECT_EQ(column_vectors(run_f4(m, threads)->get_gb()), reference) << p << " " << threads;
+    }
 }
 
 TEST(F4Computation, DegreeBoundThenResume)
