@@ -15,6 +15,9 @@ struct F4GB::NewRow
 {
   f4_vector<int> cols;
   f4_vector<uint32_t> res;  // residue path
+  // The same row in 16 bits, made when a narrow row becomes a new pivot.
+  f4_vector<uint16_t> cols16;
+  f4_vector<uint16_t> res16;
   ElementArray coeffs;        // vector-arithmetic path
   bool has_coeffs = false;
 };
@@ -164,6 +167,13 @@ class F4GB::PrimeReducer
 
   const uint32_t *coeffs_of(const row_elem &r) const;
   const uint16_t *narrow_coeffs_of(const row_elem &r) const;
+  // The calling thread's dense row, zero, one entry per column.
+  uint64_t *dense_row_of_thread() const;
+  // Phases 2 and 3 on the rows phase 1 left (live: the nonzero ones in
+  // their order), the new pivots read in View's form.
+  template <typename View>
+  bool new_pivots(f4_vector<NewRow> &reduced, const f4_vector<size_t> &live,
+                  const f4_vector<int> &free_cols, View, f4_vector<NewRow> &result, F4GB::Stats &stats);
 
  public:
   PrimeReducer(const F4GB &E0, const coefficient_matrix &m, const f4_vector<int> &piv,

@@ -18,6 +18,7 @@
 #include <memory>
 #include <numeric>
 #include <thread>
+#include <type_traits>
 
 #include "interrupted.hpp"
 #include "platform/computations/f4gb-internal.hpp"
@@ -95,6 +96,16 @@ struct SparseViewT
 typedef SparseViewT<int, uint32_t> SparseView;
 // A reducer row with at most 2^16 columns and residues below 2^16.
 typedef SparseViewT<uint16_t, uint16_t> NarrowView;
+
+// A new pivot row (F4GB::NewRow) in either form.
+template <typename View, typename Row>
+View view_of(const Row &r)
+{
+  if constexpr (std::is_same<View, NarrowView>::value)
+    return View{r.cols16.data(), r.res16.data(), static_cast<int>(r.cols16.size())};
+  else
+    return View{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
+}
 
 // Cancels, from the left, every column in [start, last] of the dense row d
 // for which pivot(c) gives a monic row; last grows with the pivots' reach.
@@ -194,6 +205,13 @@ const uint32_t *F4GB::PrimeReducer::coeffs_of(const row_elem &r) const
   return E.mGBResidues[static_cast<size_t>(r.elem)].data();
 }
 
+uint64_t *F4GB::PrimeReducer::dense_row_of_thread() const
+{
+  f4_vector<uint64_t> &d = E.mDense->local();
+  if (d.size() < pivot_of.size()) d.resize(pivot_of.size(), 0);
+  return d.data();
+}
+
 const uint16_t *F4GB::PrimeReducer::narrow_coeffs_of(const row_elem &r) const
 {
   if (r.monom == nullptr) return E.mGensResidues16[static_cast<size_t>(r.elem)].data();
@@ -255,11 +273,7 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
 {
   size_t ncols = pivot_of.size();
   ModP mod(p);
-  auto dense_row = [&]() -> uint64_t * {
-    f4_vector<uint64_t> &d = E.mDense->local();
-    if (d.size() < ncols) d.resize(ncols, 0);
-    return d.data();
-  };
+  auto dense_row = [&] { return dense_row_of_thread(); };
 
 
   // What phase 1 leaves lies in the columns without a reducer; phases 2
@@ -333,18 +347,31 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
     if (reduced[a].cols[0] != reduced[b].cols[0]) return reduced[a].cols[0] < reduced[b].cols[0];
     return reduced[a].cols.size() < reduced[b].cols.size();
   });
+  // With narrow reducers the new pivots are read in 16 bits too (their
+  // compact columns number fewer than the matrix's).
+  if (!narrow_of.empty()) return new_pivots(reduced, live, free_cols, NarrowView{}, result, stats);
+  return new_pivots(reduced, live, free_cols, SparseView{}, result, stats);
+}
+
+template <typename View>
+bool F4GB::PrimeReducer::new_pivots(f4_vector<NewRow> &reduced, const f4_vector<size_t> &live,
+                                    const f4_vector<int> &free_cols, View, f4_vector<NewRow> &result,
+                                    F4GB::Stats &stats)
+{
+  constexpr bool narrow = std::is_same<View, NarrowView>::value;
+  ModP mod(p);
+  auto dense_row = [&] { return dense_row_of_thread(); };
   size_t nfree = free_cols.size();
   // By compact column: the row of reduced that is its new pivot, or -1.
   std::unique_ptr<std::atomic<int>[]> owner(new std::atomic<int>[nfree > 0 ? nfree : 1]);
   for (size_t c = 0; c < nfree; c++) owner[c].store(-1, std::memory_order_relaxed);
   auto new_pivot = [&](int c) {
     int k = owner[static_cast<size_t>(c)].load(std::memory_order_acquire);
-    if (k < 0) return SparseView{nullptr, nullptr, 0};
-    const NewRow &r = reduced[static_cast<size_t>(k)];
-    return SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
+    if (k < 0) return View{nullptr, nullptr, 0};
+    return view_of<View>(reduced[static_cast<size_t>(k)]);
   };
-  std::atomic<long> zeros{static_cast<long>(todo.size() - live.size())};
-  ok = rows_in_order(*E.mArena, live.size(), [&](size_t i) {
+  std::atomic<long> zeros{static_cast<long>(reduced.size() - live.size())};
+  bool ok = rows_in_order(*E.mArena, live.size(), [&](size_t i) {
     int idx = static_cast<int>(live[i]);
     NewRow &row = reduced[static_cast<size_t>(idx)];
     uint64_t *d = dense_row();
@@ -364,6 +391,11 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
               }
           }
         make_monic(row.res, mod);
+        if (narrow)
+          {
+            row.cols16.assign(row.cols.begin(), row.cols.end());
+            row.res16.assign(row.res.begin(), row.res.end());
+          }
         int expected = -1;
         if (owner[static_cast<size_t>(row.cols[0])].compare_exchange_strong(
                 expected, idx, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -385,9 +417,8 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
     }
   auto final_pivot = [&](int c) {
     int k = newpivot_of[static_cast<size_t>(c)];
-    if (k < 0) return SparseView{nullptr, nullptr, 0};
-    const NewRow &r = reduced[static_cast<size_t>(pivot_rows[static_cast<size_t>(k)])];
-    return SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
+    if (k < 0) return View{nullptr, nullptr, 0};
+    return view_of<View>(reduced[static_cast<size_t>(pivot_rows[static_cast<size_t>(k)])]);
   };
 
   // Phase 3: each new pivot's tail against the other new pivots; the
