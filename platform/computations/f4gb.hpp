@@ -116,6 +116,18 @@ class F4GB : public our_new_delete
   std::vector<f4_vector<uint16_t>> mGensResidues16;
   std::vector<f4_vector<uint16_t>> mGBResidues16;
 
+  // By element, with at most 16 variables and one component (mKeyed): each
+  // term's hash word and compact key (three words), and the largest
+  // exponent, so that the matrix builder looks columns up by key.
+  struct TermKeys
+  {
+    f4_vector<uint64_t> words;
+    int max_exponent = 0;
+  };
+  bool mKeyed;
+  std::vector<TermKeys> mGensKeys;
+  std::vector<TermKeys> mGBKeys;
+
   bool mDegreeOpen;
   int mThisDegree;
   std::vector<spair> *mPending;  // the pairs of the open degree
@@ -131,6 +143,7 @@ class F4GB : public our_new_delete
   f4_vector<uint32_t> residues_of(const ElementArray &a, int len) const;
   // The residues in 16 bits (each below 2^16).
   static f4_vector<uint16_t> narrowed(const f4_vector<uint32_t> &res);
+  TermKeys term_keys(const GBF4Polynomial &f) const;
   // Builds and reduces the matrix of the pending pairs; false when
   // interrupted (nothing changed then).
   bool do_degree();

@@ -434,6 +434,38 @@ TEST(F4Computation, InterruptThenResume)
     }
 }
 
+// Columns are looked up by byte-wide exponents when there are at most 16
+// variables and every product's exponents fit; beyond either limit by the
+// monomials.  Each form gives the default computation's basis, at one and
+// at several threads (parallel lookups).
+TEST(F4Computation, ColumnKeysOfEveryWidthMatchTheDefaultComputation)
+{
+  struct Case
+  {
+    const char *what;
+    std::vector<std::string> vars;
+    std::string system;
+  };
+  const Case cases[] = {
+      {"exponents of a byte", {"x", "y", "z", "w"},
+       "x^3*y-z^4+w^4, x^2*y^2-y*z^3, x*w^3-y^4+z*w^3"},
+      {"exponents beyond a byte", {"x", "y", "z", "w"},
+       "x^200*y^60-z^260, y^130*z^130-x^259*w, x^2*w^258-y^260"},
+      // Cyclic-4 and a binomial in variables on both sides of the 16th.
+      {"seventeen variables", f4test::names("x", 17, false),
+       "x0+x1+x9+x16, x0*x1+x1*x9+x9*x16+x16*x0, x0*x1*x9+x1*x9*x16+x9*x16*x0+x16*x0*x1, "
+       "x0*x1*x9*x16-x12^4, x12*x15-x3^2"},
+  };
+  for (const Case &c : cases)
+    {
+      const Matrix *m = xqtest::matrix(f4test::zmod_ring(32003, c.vars), c.system);
+      std::vector<std::string> reference = default_column_vectors(m);
+      ASSERT_GT(reference.size(), 3u) << c.what;
+      for (int threads : {1, 4})
+        EXPECT_EQ(column_vectors(run_f4(m, threads)->get_gb()), reference) << c.what << " " << threads;
+    }
+}
+
 TEST(F4Computation, ModuleMatchesDefaultComputation)
 {
   const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
