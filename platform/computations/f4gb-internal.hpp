@@ -146,6 +146,7 @@ class F4GB::MatrixBuilder
   };
   bool compact_failed = false;  // a key of this build does not fit the compact form
   bool compact_fits = true;     // no build has failed in the compact form
+  f4_vector<uint64_t> newkeys;  // compact keys (two words) by column, in the order made
 
   // s = a * b (b null: s = a).
   bool is_product(const_packed_monomial s, const_packed_monomial a, const_packed_monomial b) const;
@@ -179,6 +180,10 @@ class F4GB::MatrixBuilder
   f4_vector<int> todo;          // rows to reduce, in the order made
   f4_vector<int> pivot_of;      // by column: the reducer row, or -1
   f4_vector<packed_monomial> colmonoms;  // by column, after sorting
+  // By column, after sorting, when the build used compact keys: the
+  // column's hash word and key (three words), and its largest exponent.
+  f4_vector<uint64_t> colkeys;
+  f4_vector<uint8_t> colmax;
   // By column: its reducer row's columns in 16 bits, when the residues
   // are narrow and every column number fits; otherwise empty.
   f4_vector<const uint16_t *> narrow_of;

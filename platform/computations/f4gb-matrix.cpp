@@ -105,6 +105,11 @@ int F4GB::MatrixBuilder::intern(const Term &x)
           std::memcpy(new_column(), x.a, sizeof(monomial_word) * static_cast<size_t>(nslots));
         else
           M->mult_uncounted(x.a, x.mult, new_column());
+        if (H.is_compact())
+          {
+            newkeys.push_back(x.k0);
+            newkeys.push_back(x.k1);
+          }
         return static_cast<int>(mat->columns.size()) - 1;
       },
       x.k0, x.k1);
@@ -238,6 +243,7 @@ bool F4GB::MatrixBuilder::build_pass(const std::vector<spair> &pairs, bool compa
   seen.clear();
   H.reset(compact);
   compact_failed = false;
+  newkeys.clear();
   monomials.reset();
   comps.reset();
   narrow.reset();
@@ -316,6 +322,25 @@ bool F4GB::MatrixBuilder::build_pass(const std::vector<spair> &pairs, bool compa
   f4_vector<column_elem> sorted(ncols);
   colmonoms.resize(ncols);
   pivot_of.assign(ncols, -1);
+  colkeys.clear();
+  colmax.clear();
+  if (compact)
+    {
+      colkeys.resize(3 * ncols);
+      colmax.resize(ncols);
+      for (size_t i = 0; i < ncols; i++)
+        {
+          size_t c = static_cast<size_t>(order[i]);
+          uint64_t k0 = newkeys[2 * c], k1 = newkeys[2 * c + 1];
+          colkeys[3 * i] = static_cast<uint64_t>(mat->columns[c].monom[0]);
+          colkeys[3 * i + 1] = k0;
+          colkeys[3 * i + 2] = k1;
+          uint8_t most = 0;
+          for (int b = 0; b < 64; b += 8)
+            most = std::max({most, static_cast<uint8_t>(k0 >> b), static_cast<uint8_t>(k1 >> b)});
+          colmax[i] = most;
+        }
+    }
   for (size_t i = 0; i < ncols; i++)
     {
       column_elem &ce = mat->columns[static_cast<size_t>(order[i])];

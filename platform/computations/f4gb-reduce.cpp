@@ -180,6 +180,27 @@ void gather(uint64_t *d, int first, int last, const ModP &mod, f4_vector<int> &c
     }
 }
 
+// After the reducer rows, the entries of d left lie in the columns without
+// one, free_cols (increasing): moves those in [first, last] into out, their
+// columns numbered by their places in free_cols, zeroing d.
+void gather_free(uint64_t *d, int first, int last, const f4_vector<int> &free_cols, const ModP &mod,
+                 f4_vector<int> &cols, f4_vector<uint32_t> &res)
+{
+  cols.clear();
+  res.clear();
+  auto k = std::lower_bound(free_cols.begin(), free_cols.end(), first);
+  for (; k != free_cols.end() && *k <= last; ++k)
+    {
+      uint64_t &x = d[*k];
+      if (x == 0) continue;
+      uint64_t v = mod(x);
+      x = 0;
+      if (v == 0) continue;
+      cols.push_back(static_cast<int>(k - free_cols.begin()));
+      res.push_back(static_cast<uint32_t>(v));
+    }
+}
+
 void make_monic(f4_vector<uint32_t> &res, const ModP &mod)
 {
   uint64_t inv = inverse_mod(res[0], mod.p);
@@ -275,18 +296,12 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
   ModP mod(p);
   auto dense_row = [&] { return dense_row_of_thread(); };
 
-
   // What phase 1 leaves lies in the columns without a reducer; phases 2
   // and 3 number those columns 0, 1, ... in the same order, so that their
   // dense rows span only them.
-  f4_vector<int> compact(ncols, -1);
   f4_vector<int> free_cols;
   for (size_t c = 0; c < ncols; c++)
-    if (pivot_of[c] < 0)
-      {
-        compact[c] = static_cast<int>(free_cols.size());
-        free_cols.push_back(static_cast<int>(c));
-      }
+    if (pivot_of[c] < 0) free_cols.push_back(static_cast<int>(c));
 
   // Phase 1, the reducer rows read by column in the narrow form when
   // there is one.
@@ -302,8 +317,7 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
       int last = r.comps[r.len - 1];
       eliminate(d, first, last, mod, lazy_bound, old_pivot);
       NewRow &out = reduced[i];
-      gather(d, first, last, mod, out.cols, out.res);
-      for (int &c : out.cols) c = compact[static_cast<size_t>(c)];
+      gather_free(d, first, last, free_cols, mod, out.cols, out.res);
     });
   };
   bool ok;

@@ -2,6 +2,7 @@
 // the insertion of new basis elements.
 #include "platform/computations/f4gb.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,8 +158,9 @@ void F4GB::set_hilbert_function(const RingElement *hf)
   mHilbert = hf == nullptr ? nullptr : new HilbertController(mF, hf);
 }
 
-void F4GB::insert_gb_element(NewRow &r, const f4_vector<packed_monomial> &colmonoms)
+void F4GB::insert_gb_element(NewRow &r, const MatrixBuilder &b)
 {
+  const f4_vector<packed_monomial> &colmonoms = b.colmonoms;
   int nslots = mM->n_slots();
   int len = static_cast<int>(r.cols.size());
   gbelem *g = new gbelem;
@@ -189,7 +191,21 @@ void F4GB::insert_gb_element(NewRow &r, const f4_vector<packed_monomial> &colmon
   g->kind = ELEM_MIN_GB;
   gb.push_back(g);
   if (mNarrow) mGBResidues16.push_back(narrowed(r.res));
-  if (mKeyed) mGBKeys.push_back(term_keys(g->poly));
+  if (mKeyed && !b.colkeys.empty())
+    {
+      // The keys of the matrix's columns.
+      TermKeys k;
+      k.words.resize(3 * static_cast<size_t>(len));
+      for (int t = 0; t < len; t++)
+        {
+          size_t c = static_cast<size_t>(r.cols[static_cast<size_t>(t)]);
+          std::memcpy(k.words.data() + 3 * static_cast<size_t>(t), b.colkeys.data() + 3 * c, 3 * sizeof(uint64_t));
+          k.max_exponent = std::max(k.max_exponent, static_cast<int>(b.colmax[c]));
+        }
+      mGBKeys.push_back(std::move(k));
+    }
+  else if (mKeyed)
+    mGBKeys.push_back(term_keys(g->poly));
   if (mPrime) mGBResidues.push_back(std::move(r.res));
   int key = static_cast<int>(gb.size()) - 1;
 
@@ -251,7 +267,7 @@ bool F4GB::do_degree()
              gb.size() + pivots.size());
       fflush(stdout);
     }
-  for (NewRow &r : pivots) insert_gb_element(r, builder.colmonoms);
+  for (NewRow &r : pivots) insert_gb_element(r, builder);
   return true;
 }
 

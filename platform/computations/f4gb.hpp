@@ -147,5 +147,5 @@ class F4GB : public our_new_delete
   // Builds and reduces the matrix of the pending pairs; false when
   // interrupted (nothing changed then).
   bool do_degree();
-  void insert_gb_element(NewRow &r, const f4_vector<packed_monomial> &colmonoms);
+  void insert_gb_element(NewRow &r, const MatrixBuilder &b);
 };
