@@ -55,6 +55,7 @@ class F4GB::ColumnTable
   void grow(const f4_vector<column_elem> &cols);
 
  public:
+  static constexpr int kMinLogSize = 10;
   ColumnTable(const MonomialInfo *M0, int logsize0);
   // Empties the table and sets the form of its keys; its size stays.
   void reset(bool compact_keys);

@@ -17,7 +17,17 @@ F4GB::ColumnTable::ColumnTable(const MonomialInfo *M0, int logsize0)
 
 void F4GB::ColumnTable::reset(bool compact_keys)
 {
-  std::fill(slots.begin(), slots.end(), Slot{0, 0, 0, -1});
+  // Sized for the last matrix's columns (the next is much like it), so that
+  // small matrices do not clear a big table.
+  int fit = kMinLogSize;
+  while ((size_t{1} << fit) < 4 * count) fit++;
+  if (fit != logsize)
+    {
+      logsize = fit;
+      slots.assign(size_t{1} << logsize, Slot{0, 0, 0, -1});
+    }
+  else
+    std::fill(slots.begin(), slots.end(), Slot{0, 0, 0, -1});
   count = 0;
   compact = compact_keys;
 }
@@ -59,7 +69,7 @@ void F4GB::ColumnTable::grow(const f4_vector<column_elem> &cols)
 }
 
 F4GB::MatrixBuilder::MatrixBuilder(F4GB &E0)
-    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), H(E0.mM, 16)
+    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), H(E0.mM, ColumnTable::kMinLogSize)
 {
 }
 
