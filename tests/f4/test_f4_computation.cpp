@@ -477,6 +477,53 @@ TEST(F4Computation, ModuleMatchesDefaultComputation)
   EXPECT_GT(G->get_gb()->n_cols(), 4);
 }
 
+// Each basis column carries the degree the matrix constructor computes
+// from its terms (the lcm of their degrees with the component's): for one
+// grading and for two, and for components of their own degrees, where
+// columns spanning both components take the lcm.
+TEST(F4Computation, BasisColumnsCarryTheDegreesOfTheirTerms)
+{
+  gc_vector<const Matrix *> inputs;
+  inputs.push_back(xqtest::matrix(f4test::zmod_ring(32003, f4test::names("x", 5, true)), f4test::cyclic_h(5)));
+  const PolyRing *G = xqtest::make_graded_poly_ring(Z_mod::create(32003), {"x", "y", "z", "w"}, "grevlex", 2,
+                                                    {1, 0, 1, 1, 1, 2, 1, 0});
+  inputs.push_back(xqtest::matrix(G, "x*z-y^2+3*x*z, x*w-w^2+x^2, y*w-x*y+y*x, z*w-y^2+x*z, x^2*z-y^2*w"));
+  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
+  const Monoid *DR = R->get_degree_ring()->getMonoid();
+  FreeModule *F = R->make_FreeModule();
+  for (int d : {-1, 2})
+    {
+      monomial m = DR->make_one();
+      int e[] = {d};
+      DR->from_expvector(e, m);
+      F->append(m);
+    }
+  MatrixConstructor mat(F, 0);
+  const char *columns_text[][2] = {{"x^4", "y"}, {"x^2*y^2", "z"}, {"z^4", "0"}, {"0", "x-y"}};
+  for (auto &col : columns_text)
+    {
+      vec v = R->make_vec(0, xqtest::poly(R, col[0]));
+      vec w = R->make_vec(1, xqtest::poly(R, col[1]));
+      R->add_vec_to(v, w);
+      mat.append(v);
+    }
+  inputs.push_back(mat.to_matrix());
+  for (size_t k = 0; k < inputs.size(); k++)
+    {
+      const Matrix *gb = run_f4(inputs[k])->get_gb();
+      ASSERT_NE(gb, nullptr) << k;
+      ASSERT_GT(gb->n_cols(), 2) << k;
+      const Monoid *D = gb->rows()->degree_monoid();
+      for (int c = 0; c < gb->n_cols(); c++)
+        {
+          int *d = D->make_one();
+          gb->get_ring()->vec_multi_degree(gb->rows(), gb->elem(c), d);
+          EXPECT_TRUE(D->is_equal(d, gb->cols()->degree(c))) << k << " column " << c;
+          D->remove(d);
+        }
+    }
+}
+
 // Components of negative degree: pair degrees below zero are binned and
 // the basis is that of the default computation.
 TEST(F4Computation, NegativeModuleDegrees)
