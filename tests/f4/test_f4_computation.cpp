@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "exceptions.hpp"
 #include "f4-test-support.hpp"
@@ -477,6 +478,31 @@ TEST(F4Computation, ModuleMatchesDefaultComputation)
   EXPECT_GT(G->get_gb()->n_cols(), 4);
 }
 
+// The matrix over R^2, its components of degrees d0 and d1, of the columns
+// (entry of component 0, entry of component 1).
+const Matrix *two_component_matrix(const PolyRing *R, int d0, int d1,
+                                   const std::vector<std::pair<const char *, const char *>> &columns)
+{
+  const Monoid *D = R->get_degree_ring()->getMonoid();
+  FreeModule *F = R->make_FreeModule();
+  for (int d : {d0, d1})
+    {
+      monomial m = D->make_one();
+      int e[] = {d};
+      D->from_expvector(e, m);
+      F->append(m);
+    }
+  MatrixConstructor mat(F, 0);
+  for (const auto &col : columns)
+    {
+      vec v = R->make_vec(0, xqtest::poly(R, col.first));
+      vec w = R->make_vec(1, xqtest::poly(R, col.second));
+      R->add_vec_to(v, w);
+      mat.append(v);
+    }
+  return mat.to_matrix();
+}
+
 // Each basis column carries the degree the matrix constructor computes
 // from its terms (the lcm of their degrees with the component's): for one
 // grading and for two, and for components of their own degrees, where
@@ -489,25 +515,7 @@ TEST(F4Computation, BasisColumnsCarryTheDegreesOfTheirTerms)
                                                     {1, 0, 1, 1, 1, 2, 1, 0});
   inputs.push_back(xqtest::matrix(G, "x*z-y^2+3*x*z, x*w-w^2+x^2, y*w-x*y+y*x, z*w-y^2+x*z, x^2*z-y^2*w"));
   const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
-  const Monoid *DR = R->get_degree_ring()->getMonoid();
-  FreeModule *F = R->make_FreeModule();
-  for (int d : {-1, 2})
-    {
-      monomial m = DR->make_one();
-      int e[] = {d};
-      DR->from_expvector(e, m);
-      F->append(m);
-    }
-  MatrixConstructor mat(F, 0);
-  const char *columns_text[][2] = {{"x^4", "y"}, {"x^2*y^2", "z"}, {"z^4", "0"}, {"0", "x-y"}};
-  for (auto &col : columns_text)
-    {
-      vec v = R->make_vec(0, xqtest::poly(R, col[0]));
-      vec w = R->make_vec(1, xqtest::poly(R, col[1]));
-      R->add_vec_to(v, w);
-      mat.append(v);
-    }
-  inputs.push_back(mat.to_matrix());
+  inputs.push_back(two_component_matrix(R, -1, 2, {{"x^4", "y"}, {"x^2*y^2", "z"}, {"z^4", "0"}, {"0", "x-y"}}));
   for (size_t k = 0; k < inputs.size(); k++)
     {
       const Matrix *gb = run_f4(inputs[k])->get_gb();
@@ -529,26 +537,8 @@ TEST(F4Computation, BasisColumnsCarryTheDegreesOfTheirTerms)
 TEST(F4Computation, NegativeModuleDegrees)
 {
   const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
-  const Monoid *D = R->get_degree_ring()->getMonoid();
-  FreeModule *F = R->make_FreeModule();
-  for (int d : {-3, -4})
-    {
-      monomial m = D->make_one();
-      int e[] = {d};
-      D->from_expvector(e, m);
-      F->append(m);
-    }
-  ASSERT_EQ(F->primary_degree(0), -3);
-  MatrixConstructor mat(F, 0);
-  const char *columns_text[][2] = {{"x", "y^2"}, {"y", "x*y"}, {"x*y", "x^2*y"}, {"z^2", "0"}};
-  for (auto &col : columns_text)
-    {
-      vec v = R->make_vec(0, xqtest::poly(R, col[0]));
-      vec w = R->make_vec(1, xqtest::poly(R, col[1]));
-      R->add_vec_to(v, w);
-      mat.append(v);
-    }
-  const Matrix *m = mat.to_matrix();
+  const Matrix *m = two_component_matrix(R, -3, -4, {{"x", "y^2"}, {"y", "x*y"}, {"x*y", "x^2*y"}, {"z^2", "0"}});
+  ASSERT_EQ(m->rows()->primary_degree(0), -3);
   ASSERT_TRUE(m->is_homogeneous());
   GBComputation *G = run_f4(m);
   EXPECT_EQ(column_vectors(G->get_gb()), default_column_vectors(m));
