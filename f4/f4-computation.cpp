@@ -188,6 +188,38 @@ Computation *F4Computation::set_hilbert_function(const RingElement *hf)
   return this;
 }
 
+namespace {
+
+// True when every term of f lies in one component and has the lead term's
+// multidegree in the ring's grading (degrees: n_degrees entries per
+// variable), each degree well inside int.
+bool terms_share_degree(const MonomialInfo *M, const GBF4Polynomial &f, const std::vector<int> &degrees,
+                        int ndegrees)
+{
+  if (f.len == 0 || ndegrees > 8) return false;
+  int nslots = M->n_slots(), first = M->firstvar, nvars = M->n_vars();
+  int64_t lead[8];
+  for (int t = 0; t < f.len; t++)
+    {
+      const_packed_monomial m = f.monoms + static_cast<size_t>(t) * static_cast<size_t>(nslots);
+      if (m[1] != f.monoms[1]) return false;
+      for (int j = 0; j < ndegrees; j++)
+        {
+          int64_t s = 0;
+          for (int v = 0; v < nvars; v++)
+            s += m[first + v] * degrees[static_cast<size_t>(v) * static_cast<size_t>(ndegrees) + static_cast<size_t>(j)];
+          if (s > (1 << 30) || s < -(1 << 30)) return false;
+          if (t == 0)
+            lead[j] = s;
+          else if (s != lead[j])
+            return false;
+        }
+    }
+  return true;
+}
+
+}  // namespace
+
 const Matrix *F4Computation::get_gb()
 {
   KeepReachable keep(this);
@@ -200,7 +232,25 @@ const Matrix *F4Computation::get_gb()
       std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return M->compare(gb[a]->poly.monoms, gb[b]->poly.monoms) < 0;
       });
-      for (size_t i : order) mat.append(F4toXqInterface::to_Xq_vec(va, M, gb[i]->poly, F));
+      // A column's degree is the lcm of its terms' degrees: for an element
+      // whose terms share one, the lead term's.
+      const Monoid *MF = polyRing->getMonoid();
+      const Monoid *D = F->degree_monoid();
+      int *d = D->make_one();
+      for (size_t i : order)
+        {
+          vec v = F4toXqInterface::to_Xq_vec(va, M, gb[i]->poly, F);
+          if (v == nullptr || v->next != nullptr ||
+              !terms_share_degree(M, gb[i]->poly, MF->getDegreeVector(), MF->n_degrees()))
+            {
+              mat.append(v);
+              continue;
+            }
+          MF->multi_degree(v->coeff.get_poly()->monom, d);
+          D->mult(d, F->degree(v->comp), d);
+          mat.append(v, d);
+        }
+      D->remove(d);
     }
   const Matrix *result = mat.to_matrix();
   GC_reachable_here(this);

@@ -206,8 +206,6 @@ pre_spair *F4SPairSet::create_pre_spair(int j)
   result->quot = quot;
   const_packed_monomial A = gb[static_cast<size_t>(j)]->poly.monoms;
   const_packed_monomial B = gb.back()->poly.monoms;
-  M->count_get_component();
-  M->count_quotient_as_vp();
   int64_t deg = M->module_heft_vector[static_cast<size_t>(A[1])];
   int first = M->firstvar;
   int64_t npairs = 0;
@@ -269,21 +267,24 @@ int F4SPairSet::construct_pairs(bool remove_disjoints)
   monomial_word c = last->poly.monoms[1];
   auto t0 = std::chrono::steady_clock::now();
 
-  std::vector<pre_spair *> made;
+  made.clear();
+  uint64_t reads = 0;
   int n = static_cast<int>(gb.size()) - 1;
   for (int i = 0; i < n; i++)
     {
       const gbelem *g = gb[static_cast<size_t>(i)];
       if (g->kind == ELEM_NON_MIN_GB) continue;
-      M->count_get_component();
+      reads++;
       if (g->poly.monoms[1] != c) continue;
       made.push_back(create_pre_spair(i));
     }
+  M->count_get_component(reads + made.size());
+  M->count_quotient_as_vp(made.size());
   // Degrees may be negative when module components are: bin 0 holds the
   // smallest degree met.
   int offset = 0;
   for (const pre_spair *p : made) offset = std::min(offset, p->deg);
-  std::vector<std::vector<pre_spair *>> bins;
+  for (auto &bin : bins) bin.clear();
   for (pre_spair *p : made) insert_pre_spair(bins, p, offset);
 
   auto t1 = std::chrono::steady_clock::now();

@@ -101,8 +101,13 @@ class F4SPairSet
   double pre_pair_seconds;
   double minimalize_seconds;
   tbb::task_arena &task_arena;
+  // Scratch of construct_pairs, kept for the next element.
+  std::vector<pre_spair *> made;
+  std::vector<std::vector<pre_spair *>> bins;
 
   quotient_block *new_quotient_block();
+  // The pre-pair of element j and the last one (the caller counts its
+  // component read and quotient).
   pre_spair *create_pre_spair(int j);
   void insert_spair(pre_spair *p, int i);
   // Whether the element m makes the queued pair p superfluous; n_components

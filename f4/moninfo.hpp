@@ -156,7 +156,7 @@ class MonomialInfo : public our_new_delete
   void count_get_component(uint64_t n = 1) const { bump(ncalls_get_component, n); }
   void count_to_exponent_vector() const { bump(ncalls_to_exponent_vector); }
   void count_unneeded(uint64_t n = 1) const { bump(ncalls_unneeded, n); }
-  void count_quotient_as_vp() const { bump(ncalls_quotient_as_vp); }
+  void count_quotient_as_vp(uint64_t n = 1) const { bump(ncalls_quotient_as_vp, n); }
   void count_weight() const { bump(ncalls_weight); }
   void count_from_varpower() const { bump(ncalls_from_varpower); }
 

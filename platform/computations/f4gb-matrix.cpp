@@ -10,33 +10,66 @@
 #include "f4/f4-monlookup.hpp"
 #include "platform/computations/f4gb-internal.hpp"
 
-F4GB::ColumnTable::ColumnTable(int logsize0)
-    : slots(size_t{1} << logsize0, Slot{nullptr, 0, -1}), logsize(logsize0)
+F4GB::ColumnTable::ColumnTable(const MonomialInfo *M0, int logsize0)
+    : M(M0), slots(size_t{1} << logsize0, Slot{0, 0, 0, -1}), logsize(logsize0)
 {
 }
 
-void F4GB::ColumnTable::reset()
+void F4GB::ColumnTable::reset(bool compact_keys)
 {
-  std::fill(slots.begin(), slots.end(), Slot{nullptr, 0, -1});
+  // Sized for the last matrix's columns (the next is much like it), so that
+  // small matrices do not clear a big table.
+  int fit = kMinLogSize;
+  while ((size_t{1} << fit) < 4 * count) fit++;
+  if (fit != logsize)
+    {
+      logsize = fit;
+      slots.assign(size_t{1} << logsize, Slot{0, 0, 0, -1});
+    }
+  else
+    std::fill(slots.begin(), slots.end(), Slot{0, 0, 0, -1});
   count = 0;
+  compact = compact_keys;
+}
+
+bool F4GB::ColumnTable::key_of(const_packed_monomial m, uint64_t &k0, uint64_t &k1) const
+{
+  uint64_t key[2] = {0, 0};
+  bool fits = true;
+  for (int v = 0; v < M->nvars; v++)
+    {
+      monomial_word e = m[M->firstvar + v];
+      fits &= e < 256;
+      key[v / 8] |= static_cast<uint64_t>(e & 0xff) << (8 * (v % 8));
+    }
+  k0 = key[0];
+  k1 = key[1];
+  return fits;
 }
 
 void F4GB::ColumnTable::grow(const f4_vector<column_elem> &cols)
 {
   logsize++;
-  slots.assign(size_t{1} << logsize, Slot{nullptr, 0, -1});
+  slots.assign(size_t{1} << logsize, Slot{0, 0, 0, -1});
   size_t mask = slots.size() - 1;
   for (size_t c = 0; c < cols.size(); c++)
     {
-      uint64_t h = mix(cols[c].monom[0]);
+      const_packed_monomial m = cols[c].monom;
+      uint64_t h = mix(m[0]);
       size_t i = index(h);
       while (slots[i].col >= 0) i = (i + 1) & mask;
-      slots[i] = Slot{cols[c].monom, static_cast<uint32_t>(h), static_cast<int32_t>(c)};
+      Slot &s = slots[i];
+      if (compact)
+        key_of(m, s.k0, s.k1);
+      else
+        s.k0 = reinterpret_cast<uint64_t>(m);
+      s.tag = static_cast<uint32_t>(h);
+      s.col = static_cast<int32_t>(c);
     }
 }
 
 F4GB::MatrixBuilder::MatrixBuilder(F4GB &E0)
-    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), H(16)
+    : E(E0), M(E0.mM), nslots(E0.mM->n_slots()), H(E0.mM, ColumnTable::kMinLogSize)
 {
 }
 
@@ -68,29 +101,50 @@ bool F4GB::MatrixBuilder::is_product(const_packed_monomial s, const_packed_monom
   return true;
 }
 
-int F4GB::MatrixBuilder::intern(const_packed_monomial m)
+int F4GB::MatrixBuilder::find(const Term &x) const
 {
-  return H.find_or_insert(
-      m[0], mat->columns, [&](const_packed_monomial s) { return is_product(s, m, nullptr); },
-      [&] {
-        std::memcpy(new_column(), m, sizeof(monomial_word) * static_cast<size_t>(nslots));
-        return static_cast<int>(mat->columns.size()) - 1;
-      });
+  return H.find(x.hash, [&](const ColumnTable::Slot &s) { return matches(s, x); });
 }
 
-int F4GB::MatrixBuilder::intern_product(const_packed_monomial a, const_packed_monomial b)
+int F4GB::MatrixBuilder::intern(const Term &x)
 {
   return H.find_or_insert(
-      a[0] + b[0], mat->columns, [&](const_packed_monomial s) { return is_product(s, a, b); },
+      x.hash, mat->columns, [&](const ColumnTable::Slot &s) { return matches(s, x); },
       [&] {
-        M->mult_uncounted(a, b, new_column());
+        if (x.mult == nullptr)
+          std::memcpy(new_column(), x.a, sizeof(monomial_word) * static_cast<size_t>(nslots));
+        else
+          M->mult_uncounted(x.a, x.mult, new_column());
+        if (H.is_compact())
+          {
+            newkeys.push_back(x.k0);
+            newkeys.push_back(x.k1);
+          }
         return static_cast<int>(mat->columns.size()) - 1;
-      });
+      },
+      x.k0, x.k1);
+}
+
+int F4GB::MatrixBuilder::intern(const_packed_monomial m)
+{
+  Term x{m[0], 0, 0, m, nullptr};
+  if (H.is_compact() && !H.key_of(m, x.k0, x.k1)) compact_failed = true;
+  return intern(x);
 }
 
 int F4GB::MatrixBuilder::add_row(bool from_gens, int elem, packed_monomial multiplier)
 {
   const gbelem *g = from_gens ? E.gens[static_cast<size_t>(elem)] : E.gb[static_cast<size_t>(elem)];
+  if (H.is_compact())
+    {
+      // Byte-wide exponents of the element and the multiplier add up
+      // without a carry into the next variable.
+      const TermKeys &k = from_gens ? E.mGensKeys[static_cast<size_t>(elem)] : E.mGBKeys[static_cast<size_t>(elem)];
+      monomial_word most = 0;
+      if (multiplier != nullptr)
+        for (int v = 0; v < M->nvars; v++) most = std::max(most, multiplier[M->firstvar + v]);
+      if (k.max_exponent + most > 255) compact_failed = true;
+    }
   row_elem r;
   r.monom = multiplier;
   r.elem = elem;
@@ -113,6 +167,24 @@ bool F4GB::MatrixBuilder::fill_row(row_elem &r, const Lookup &lookup) const
   // hold four terms ahead.
   constexpr int kSlotsAhead = 8, kMonomialsAhead = 4;
   monomial_word mh = mult == nullptr ? 0 : mult[0];
+  if (H.is_compact())
+    {
+      const TermKeys &k = r.monom == nullptr ? E.mGensKeys[static_cast<size_t>(r.elem)] : E.mGBKeys[static_cast<size_t>(r.elem)];
+      const uint64_t *w = k.words.data();
+      uint64_t m0 = 0, m1 = 0;
+      if (mult != nullptr) H.key_of(mult, m0, m1);
+      auto hash = [&](int t) { return static_cast<monomial_word>(w[3 * static_cast<size_t>(t)]) + mh; };
+      for (int t = 0; t < len && t < kSlotsAhead; t++) H.prefetch(hash(t));
+      for (int t = 0; t < len; t++)
+        {
+          if (t + kSlotsAhead < len) H.prefetch(hash(t + kSlotsAhead));
+          const uint64_t *wt = w + 3 * static_cast<size_t>(t);
+          int c = lookup(Term{hash(t), wt[1] + m0, wt[2] + m1, src + static_cast<size_t>(t) * ns, mult});
+          r.comps[t] = c;
+          missed |= c < 0;
+        }
+      return missed;
+    }
   auto hash = [&](int t) { return src[static_cast<size_t>(t) * ns] + mh; };
   for (int t = 0; t < len && t < kSlotsAhead; t++) H.prefetch(hash(t));
   for (int t = 0; t < len && t < kMonomialsAhead; t++) H.prefetch_monomial(hash(t));
@@ -120,7 +192,7 @@ bool F4GB::MatrixBuilder::fill_row(row_elem &r, const Lookup &lookup) const
     {
       if (t + kSlotsAhead < len) H.prefetch(hash(t + kSlotsAhead));
       if (t + kMonomialsAhead < len) H.prefetch_monomial(hash(t + kMonomialsAhead));
-      int c = lookup(src + static_cast<size_t>(t) * ns, mult);
+      int c = lookup(Term{hash(t), 0, 0, src + static_cast<size_t>(t) * ns, mult});
       r.comps[t] = c;
       missed |= c < 0;
     }
@@ -130,9 +202,7 @@ bool F4GB::MatrixBuilder::fill_row(row_elem &r, const Lookup &lookup) const
 void F4GB::MatrixBuilder::fill_rows(size_t first)
 {
   size_t n = mat->rows.size() - first;
-  auto intern_term = [&](const_packed_monomial a, const_packed_monomial mult) {
-    return mult == nullptr ? intern(a) : intern_product(a, mult);
-  };
+  auto intern_term = [&](const Term &x) { return intern(x); };
   // Below this many rows the lookups stay on the calling thread.
   constexpr size_t kParallelRows = 64;
   if (n < kParallelRows || E.mArena->max_concurrency() <= 1)
@@ -141,12 +211,11 @@ void F4GB::MatrixBuilder::fill_rows(size_t first)
       return;
     }
   std::mutex insertion;
-  auto find_term = [&](const_packed_monomial a, const_packed_monomial mult) {
-    int col = H.find(a[0] + (mult == nullptr ? 0 : mult[0]),
-                     [&](const_packed_monomial s) { return is_product(s, a, mult); });
+  auto find_term = [&](const Term &x) {
+    int col = find(x);
     if (col >= 0) return col;
     std::lock_guard<std::mutex> hold(insertion);
-    return intern_term(a, mult);
+    return intern(x);
   };
   // Slices of at most this many terms: the table is made big enough for
   // each slice's monomials before it starts.
@@ -169,13 +238,25 @@ void F4GB::MatrixBuilder::fill_rows(size_t first)
 void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_matrix *m)
 {
   mat = m;
+  // A matrix whose exponents outgrow a byte is built again with monomial
+  // keys, and so are the later ones (of higher degrees).
+  if (compact_fits && build_pass(pairs, E.mKeyed)) return;
+  compact_fits = false;
+  build_pass(pairs, false);
+}
+
+bool F4GB::MatrixBuilder::build_pass(const std::vector<spair> &pairs, bool compact)
+{
   mat->rows.clear();
   mat->columns.clear();
   todo.clear();
   seen.clear();
-  H.reset();
+  H.reset(compact);
+  compact_failed = false;
+  newkeys.clear();
   monomials.reset();
   comps.reset();
+  narrow.reset();
   size_t words = static_cast<size_t>(nslots) + 1;
 
   for (const spair &p : pairs)
@@ -232,6 +313,7 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
           M->quotient_uncounted(cm, lead, q);
           mat->columns[c].head = add_row(false, k, q);
         }
+      if (compact_failed) return false;
       if (filled == mat->rows.size()) break;
       fill_rows(filled);
       filled = mat->rows.size();
@@ -250,6 +332,25 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
   f4_vector<column_elem> sorted(ncols);
   colmonoms.resize(ncols);
   pivot_of.assign(ncols, -1);
+  colkeys.clear();
+  colmax.clear();
+  if (compact)
+    {
+      colkeys.resize(3 * ncols);
+      colmax.resize(ncols);
+      for (size_t i = 0; i < ncols; i++)
+        {
+          size_t c = static_cast<size_t>(order[i]);
+          uint64_t k0 = newkeys[2 * c], k1 = newkeys[2 * c + 1];
+          colkeys[3 * i] = static_cast<uint64_t>(mat->columns[c].monom[0]);
+          colkeys[3 * i + 1] = k0;
+          colkeys[3 * i + 2] = k1;
+          uint8_t most = 0;
+          for (int b = 0; b < 64; b += 8)
+            most = std::max({most, static_cast<uint8_t>(k0 >> b), static_cast<uint8_t>(k1 >> b)});
+          colmax[i] = most;
+        }
+    }
   for (size_t i = 0; i < ncols; i++)
     {
       column_elem &ce = mat->columns[static_cast<size_t>(order[i])];
@@ -261,6 +362,19 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
   mat->columns.swap(sorted);
   for (row_elem &r : mat->rows)
     for (int t = 0; t < r.len; t++) r.comps[t] = newpos[static_cast<size_t>(r.comps[t])];
+  narrow_of.clear();
+  if (E.mNarrow && ncols <= (size_t{1} << 16))
+    {
+      narrow_of.assign(ncols, nullptr);
+      for (size_t c = 0; c < ncols; c++)
+        {
+          if (pivot_of[c] < 0) continue;
+          const row_elem &r = mat->rows[static_cast<size_t>(pivot_of[c])];
+          uint16_t *n = narrow.alloc(static_cast<size_t>(r.len));
+          for (int t = 0; t < r.len; t++) n[t] = static_cast<uint16_t>(r.comps[t]);
+          narrow_of[c] = n;
+        }
+    }
   // Rows with nearby leads share reducers: reduced one after the other,
   // they find them in the cache.
   std::stable_sort(todo.begin(), todo.end(), [&](int a, int b) {
@@ -268,4 +382,5 @@ void F4GB::MatrixBuilder::build(const std::vector<spair> &pairs, coefficient_mat
     int la = A.len > 0 ? A.comps[0] : INT32_MAX, lb = B.len > 0 ? B.comps[0] : INT32_MAX;
     return la < lb;
   });
+  return true;
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <numeric>
 #include <thread>
+#include <type_traits>
 
 #include "interrupted.hpp"
 #include "platform/computations/f4gb-internal.hpp"
@@ -84,16 +85,30 @@ struct ModP
   }
 };
 
-// A sparse row as the kernels read it.
-struct SparseView
+// A sparse row as the kernels read it: no row when cols is null.
+template <typename Col, typename Coeff>
+struct SparseViewT
 {
-  const int *cols;
-  const uint32_t *coeffs;
+  const Col *cols;
+  const Coeff *coeffs;
   int len;
 };
+typedef SparseViewT<int, uint32_t> SparseView;
+// A reducer row with at most 2^16 columns and residues below 2^16.
+typedef SparseViewT<uint16_t, uint16_t> NarrowView;
+
+// A new pivot row (F4GB::NewRow) in either form.
+template <typename View, typename Row>
+View view_of(const Row &r)
+{
+  if constexpr (std::is_same<View, NarrowView>::value)
+    return View{r.cols16.data(), r.res16.data(), static_cast<int>(r.cols16.size())};
+  else
+    return View{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
+}
 
 // Cancels, from the left, every column in [start, last] of the dense row d
-// that pivot(c) gives a monic row for; last grows with the pivots' reach.
+// for which pivot(c) gives a monic row; last grows with the pivots' reach.
 // Entries left are reduced below p.  lazy_bound cancellations may pile up
 // in one entry before the row is normalised.
 template <typename Pivot>
@@ -117,19 +132,19 @@ void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy
           d[c] = 0;
           continue;
         }
-      SparseView pr;
-      if (!pivot(c, pr))
+      const auto pr = pivot(c);
+      if (pr.cols == nullptr)
         {
           d[c] = v;
           continue;
         }
       uint64_t a = p - v;
-      const int *pc = pr.cols;
-      const uint32_t *pv = pr.coeffs;
+      const auto *pc = pr.cols;
+      const auto *pv = pr.coeffs;
       int t = 1;
       for (; t + 4 <= pr.len; t += 4)
         {
-          int c0 = pc[t], c1 = pc[t + 1], c2 = pc[t + 2], c3 = pc[t + 3];
+          size_t c0 = pc[t], c1 = pc[t + 1], c2 = pc[t + 2], c3 = pc[t + 3];
           uint64_t x0 = a * pv[t], x1 = a * pv[t + 1], x2 = a * pv[t + 2], x3 = a * pv[t + 3];
           d[c0] += x0;
           d[c1] += x1;
@@ -138,7 +153,7 @@ void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy
         }
       for (; t < pr.len; t++) d[pc[t]] += a * pv[t];
       d[c] = 0;
-      if (pc[pr.len - 1] > last) last = pc[pr.len - 1];
+      if (static_cast<int>(pc[pr.len - 1]) > last) last = static_cast<int>(pc[pr.len - 1]);
       if (++ops == lazy_bound)
         {
           for (int k = c + 1; k <= last; k++)
@@ -165,6 +180,27 @@ void gather(uint64_t *d, int first, int last, const ModP &mod, f4_vector<int> &c
     }
 }
 
+// After the reducer rows, the entries of d left lie in the columns without
+// one, free_cols (increasing): moves those in [first, last] into out, their
+// columns numbered by their places in free_cols, zeroing d.
+void gather_free(uint64_t *d, int first, int last, const f4_vector<int> &free_cols, const ModP &mod,
+                 f4_vector<int> &cols, f4_vector<uint32_t> &res)
+{
+  cols.clear();
+  res.clear();
+  auto k = std::lower_bound(free_cols.begin(), free_cols.end(), first);
+  for (; k != free_cols.end() && *k <= last; ++k)
+    {
+      uint64_t &x = d[*k];
+      if (x == 0) continue;
+      uint64_t v = mod(x);
+      x = 0;
+      if (v == 0) continue;
+      cols.push_back(static_cast<int>(k - free_cols.begin()));
+      res.push_back(static_cast<uint32_t>(v));
+    }
+}
+
 void make_monic(f4_vector<uint32_t> &res, const ModP &mod)
 {
   uint64_t inv = inverse_mod(res[0], mod.p);
@@ -175,8 +211,9 @@ void make_monic(f4_vector<uint32_t> &res, const ModP &mod)
 }  // namespace
 
 F4GB::PrimeReducer::PrimeReducer(const F4GB &E0, const coefficient_matrix &m,
-                                 const f4_vector<int> &piv)
-    : E(E0), mat(m), pivot_of(piv), p(E0.mP)
+                                 const f4_vector<int> &piv,
+                                 const f4_vector<const uint16_t *> &narrow)
+    : E(E0), mat(m), pivot_of(piv), narrow_of(narrow), p(E0.mP)
 {
   uint64_t sq = (p - 1) * (p - 1);
   lazy_bound = sq == 0 ? UINT64_MAX : (UINT64_MAX - p) / sq;
@@ -187,6 +224,19 @@ const uint32_t *F4GB::PrimeReducer::coeffs_of(const row_elem &r) const
 {
   if (r.monom == nullptr) return E.mGensResidues[static_cast<size_t>(r.elem)].data();
   return E.mGBResidues[static_cast<size_t>(r.elem)].data();
+}
+
+uint64_t *F4GB::PrimeReducer::dense_row_of_thread() const
+{
+  f4_vector<uint64_t> &d = E.mDense->local();
+  if (d.size() < pivot_of.size()) d.resize(pivot_of.size(), 0);
+  return d.data();
+}
+
+const uint16_t *F4GB::PrimeReducer::narrow_coeffs_of(const row_elem &r) const
+{
+  if (r.monom == nullptr) return E.mGensResidues16[static_cast<size_t>(r.elem)].data();
+  return E.mGBResidues16[static_cast<size_t>(r.elem)].data();
 }
 
 namespace {
@@ -244,53 +294,57 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
 {
   size_t ncols = pivot_of.size();
   ModP mod(p);
-  auto dense_row = [&]() -> uint64_t * {
-    f4_vector<uint64_t> &d = E.mDense->local();
-    if (d.size() < ncols) d.resize(ncols, 0);
-    return d.data();
-  };
-
-  // The reducer rows by column.
-  f4_vector<SparseView> reducers(ncols, SparseView{nullptr, nullptr, 0});
-  for (size_t c = 0; c < ncols; c++)
-    {
-      int piv = pivot_of[c];
-      if (piv < 0) continue;
-      const row_elem &r = mat.rows[static_cast<size_t>(piv)];
-      reducers[c] = SparseView{r.comps, coeffs_of(r), r.len};
-    }
-  auto old_pivot = [&](int c, SparseView &out) {
-    out = reducers[static_cast<size_t>(c)];
-    return out.cols != nullptr;
-  };
+  auto dense_row = [&] { return dense_row_of_thread(); };
 
   // What phase 1 leaves lies in the columns without a reducer; phases 2
   // and 3 number those columns 0, 1, ... in the same order, so that their
   // dense rows span only them.
-  f4_vector<int> compact(ncols, -1);
   f4_vector<int> free_cols;
   for (size_t c = 0; c < ncols; c++)
-    if (pivot_of[c] < 0)
-      {
-        compact[c] = static_cast<int>(free_cols.size());
-        free_cols.push_back(static_cast<int>(c));
-      }
+    if (pivot_of[c] < 0) free_cols.push_back(static_cast<int>(c));
 
-  // Phase 1.
+  // Phase 1, the reducer rows read by column in the narrow form when
+  // there is one.
   f4_vector<NewRow> reduced(todo.size());
-  bool ok = rows_in_order(*E.mArena, todo.size(), [&](size_t i) {
-    const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
-    if (r.len == 0) return;
-    uint64_t *d = dense_row();
-    const uint32_t *cf = coeffs_of(r);
-    for (int t = 0; t < r.len; t++) d[r.comps[t]] = cf[t];
-    int first = r.comps[0];
-    int last = r.comps[r.len - 1];
-    eliminate(d, first, last, mod, lazy_bound, old_pivot);
-    NewRow &out = reduced[i];
-    gather(d, first, last, mod, out.cols, out.res);
-    for (int &c : out.cols) c = compact[static_cast<size_t>(c)];
-  });
+  auto phase1 = [&](const auto &old_pivot) {
+    return rows_in_order(*E.mArena, todo.size(), [&](size_t i) {
+      const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
+      if (r.len == 0) return;
+      uint64_t *d = dense_row();
+      const uint32_t *cf = coeffs_of(r);
+      for (int t = 0; t < r.len; t++) d[r.comps[t]] = cf[t];
+      int first = r.comps[0];
+      int last = r.comps[r.len - 1];
+      eliminate(d, first, last, mod, lazy_bound, old_pivot);
+      NewRow &out = reduced[i];
+      gather_free(d, first, last, free_cols, mod, out.cols, out.res);
+    });
+  };
+  bool ok;
+  if (!narrow_of.empty())
+    {
+      f4_vector<NarrowView> reducers(ncols, NarrowView{nullptr, nullptr, 0});
+      for (size_t c = 0; c < ncols; c++)
+        {
+          int piv = pivot_of[c];
+          if (piv < 0) continue;
+          const row_elem &r = mat.rows[static_cast<size_t>(piv)];
+          reducers[c] = NarrowView{narrow_of[c], narrow_coeffs_of(r), r.len};
+        }
+      ok = phase1([&](int c) { return reducers[static_cast<size_t>(c)]; });
+    }
+  else
+    {
+      f4_vector<SparseView> reducers(ncols, SparseView{nullptr, nullptr, 0});
+      for (size_t c = 0; c < ncols; c++)
+        {
+          int piv = pivot_of[c];
+          if (piv < 0) continue;
+          const row_elem &r = mat.rows[static_cast<size_t>(piv)];
+          reducers[c] = SparseView{r.comps, coeffs_of(r), r.len};
+        }
+      ok = phase1([&](int c) { return reducers[static_cast<size_t>(c)]; });
+    }
   if (!ok) return false;
   stats.n_rows_reduced += static_cast<long>(todo.size());
 
@@ -307,19 +361,31 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
     if (reduced[a].cols[0] != reduced[b].cols[0]) return reduced[a].cols[0] < reduced[b].cols[0];
     return reduced[a].cols.size() < reduced[b].cols.size();
   });
+  // With narrow reducers the new pivots are read in 16 bits too (their
+  // compact columns number fewer than the matrix's).
+  if (!narrow_of.empty()) return new_pivots(reduced, live, free_cols, NarrowView{}, result, stats);
+  return new_pivots(reduced, live, free_cols, SparseView{}, result, stats);
+}
+
+template <typename View>
+bool F4GB::PrimeReducer::new_pivots(f4_vector<NewRow> &reduced, const f4_vector<size_t> &live,
+                                    const f4_vector<int> &free_cols, View, f4_vector<NewRow> &result,
+                                    F4GB::Stats &stats)
+{
+  constexpr bool narrow = std::is_same<View, NarrowView>::value;
+  ModP mod(p);
+  auto dense_row = [&] { return dense_row_of_thread(); };
   size_t nfree = free_cols.size();
   // By compact column: the row of reduced that is its new pivot, or -1.
   std::unique_ptr<std::atomic<int>[]> owner(new std::atomic<int>[nfree > 0 ? nfree : 1]);
   for (size_t c = 0; c < nfree; c++) owner[c].store(-1, std::memory_order_relaxed);
-  auto new_pivot = [&](int c, SparseView &out) {
+  auto new_pivot = [&](int c) {
     int k = owner[static_cast<size_t>(c)].load(std::memory_order_acquire);
-    if (k < 0) return false;
-    const NewRow &r = reduced[static_cast<size_t>(k)];
-    out = SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
-    return true;
+    if (k < 0) return View{nullptr, nullptr, 0};
+    return view_of<View>(reduced[static_cast<size_t>(k)]);
   };
-  std::atomic<long> zeros{static_cast<long>(todo.size() - live.size())};
-  ok = rows_in_order(*E.mArena, live.size(), [&](size_t i) {
+  std::atomic<long> zeros{static_cast<long>(reduced.size() - live.size())};
+  bool ok = rows_in_order(*E.mArena, live.size(), [&](size_t i) {
     int idx = static_cast<int>(live[i]);
     NewRow &row = reduced[static_cast<size_t>(idx)];
     uint64_t *d = dense_row();
@@ -339,6 +405,11 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
               }
           }
         make_monic(row.res, mod);
+        if (narrow)
+          {
+            row.cols16.assign(row.cols.begin(), row.cols.end());
+            row.res16.assign(row.res.begin(), row.res.end());
+          }
         int expected = -1;
         if (owner[static_cast<size_t>(row.cols[0])].compare_exchange_strong(
                 expected, idx, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -358,12 +429,10 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
       newpivot_of[c] = static_cast<int>(pivot_rows.size());
       pivot_rows.push_back(k);
     }
-  auto final_pivot = [&](int c, SparseView &out) {
+  auto final_pivot = [&](int c) {
     int k = newpivot_of[static_cast<size_t>(c)];
-    if (k < 0) return false;
-    const NewRow &r = reduced[static_cast<size_t>(pivot_rows[static_cast<size_t>(k)])];
-    out = SparseView{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
-    return true;
+    if (k < 0) return View{nullptr, nullptr, 0};
+    return view_of<View>(reduced[static_cast<size_t>(pivot_rows[static_cast<size_t>(k)])]);
   };
 
   // Phase 3: each new pivot's tail against the other new pivots; the

@@ -2,6 +2,7 @@
 // the insertion of new basis elements.
 #include "platform/computations/f4gb.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,8 @@ F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *
       mPrime = true;
       mP = static_cast<uint32_t>(mK->characteristic());
     }
+  mNarrow = mPrime && mP <= (1U << 16);
+  mKeyed = M->n_vars() <= 16 && F->rank() <= 1;
   int nthreads = numThreads > 0 ? numThreads : tbb::task_arena::automatic;
   mArena = new tbb::task_arena(nthreads);
   mArena->initialize();
@@ -102,16 +105,49 @@ f4_vector<uint32_t> F4GB::residues_of(const ElementArray &a, int len) const
   return res;
 }
 
+f4_vector<uint16_t> F4GB::narrowed(const f4_vector<uint32_t> &res)
+{
+  return f4_vector<uint16_t>(res.begin(), res.end());
+}
+
+F4GB::TermKeys F4GB::term_keys(const GBF4Polynomial &f) const
+{
+  TermKeys k;
+  size_t ns = static_cast<size_t>(mM->n_slots());
+  int first = mM->firstvar, nvars = mM->n_vars();
+  k.words.resize(3 * static_cast<size_t>(f.len));
+  for (int t = 0; t < f.len; t++)
+    {
+      const_packed_monomial m = f.monoms + static_cast<size_t>(t) * ns;
+      uint64_t key[2] = {0, 0};
+      for (int v = 0; v < nvars; v++)
+        {
+          monomial_word e = m[first + v];
+          if (e > k.max_exponent) k.max_exponent = static_cast<int>(e < 256 ? e : 256);
+          key[v / 8] |= static_cast<uint64_t>(e & 0xff) << (8 * (v % 8));
+        }
+      uint64_t *w = k.words.data() + 3 * static_cast<size_t>(t);
+      w[0] = static_cast<uint64_t>(m[0]);
+      w[1] = key[0];
+      w[2] = key[1];
+    }
+  return k;
+}
+
 void F4GB::new_generators(int lo, int hi)
 {
   if (mPrime && mGensResidues.size() < gens.size()) mGensResidues.resize(gens.size());
+  if (mNarrow && mGensResidues16.size() < gens.size()) mGensResidues16.resize(gens.size());
+  if (mKeyed && mGensKeys.size() < gens.size()) mGensKeys.resize(gens.size());
   for (int i = lo; i <= hi; i++)
     {
       gbelem *g = gens[static_cast<size_t>(i)];
       if (g->poly.len == 0) continue;
       g->deg = mM->monomial_heft(g->poly.monoms);
       g->kind = ELEM_IN_RING;
+      if (mKeyed) mGensKeys[static_cast<size_t>(i)] = term_keys(g->poly);
       if (mPrime) mGensResidues[static_cast<size_t>(i)] = residues_of(g->poly.coeffs, g->poly.len);
+      if (mNarrow) mGensResidues16[static_cast<size_t>(i)] = narrowed(mGensResidues[static_cast<size_t>(i)]);
       mSPairs->insert_generator(g->deg, g->poly.monoms, i);
     }
 }
@@ -122,8 +158,9 @@ void F4GB::set_hilbert_function(const RingElement *hf)
   mHilbert = hf == nullptr ? nullptr : new HilbertController(mF, hf);
 }
 
-void F4GB::insert_gb_element(NewRow &r, const f4_vector<packed_monomial> &colmonoms)
+void F4GB::insert_gb_element(NewRow &r, const MatrixBuilder &b)
 {
+  const f4_vector<packed_monomial> &colmonoms = b.colmonoms;
   int nslots = mM->n_slots();
   int len = static_cast<int>(r.cols.size());
   gbelem *g = new gbelem;
@@ -153,6 +190,22 @@ void F4GB::insert_gb_element(NewRow &r, const f4_vector<packed_monomial> &colmon
   g->deg = mM->monomial_heft(lead);
   g->kind = ELEM_MIN_GB;
   gb.push_back(g);
+  if (mNarrow) mGBResidues16.push_back(narrowed(r.res));
+  if (mKeyed && !b.colkeys.empty())
+    {
+      // The keys of the matrix's columns.
+      TermKeys k;
+      k.words.resize(3 * static_cast<size_t>(len));
+      for (int t = 0; t < len; t++)
+        {
+          size_t c = static_cast<size_t>(r.cols[static_cast<size_t>(t)]);
+          std::memcpy(k.words.data() + 3 * static_cast<size_t>(t), b.colkeys.data() + 3 * c, 3 * sizeof(uint64_t));
+          k.max_exponent = std::max(k.max_exponent, static_cast<int>(b.colmax[c]));
+        }
+      mGBKeys.push_back(std::move(k));
+    }
+  else if (mKeyed)
+    mGBKeys.push_back(term_keys(g->poly));
   if (mPrime) mGBResidues.push_back(std::move(r.res));
   int key = static_cast<int>(gb.size()) - 1;
 
@@ -193,7 +246,7 @@ bool F4GB::do_degree()
   bool ok;
   if (mPrime)
     {
-      PrimeReducer R(*this, *mMatrix, builder.pivot_of);
+      PrimeReducer R(*this, *mMatrix, builder.pivot_of, builder.narrow_of);
       ok = R.reduce(builder.todo, pivots, mStats);
     }
   else
@@ -214,7 +267,7 @@ bool F4GB::do_degree()
              gb.size() + pivots.size());
       fflush(stdout);
     }
-  for (NewRow &r : pivots) insert_gb_element(r, builder.colmonoms);
+  for (NewRow &r : pivots) insert_gb_element(r, builder);
   return true;
 }
 

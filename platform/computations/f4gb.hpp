@@ -9,7 +9,9 @@
 // of a degree against each other.
 //
 // Coefficients: over ZZ/p the reduction works on residues with delayed
-// reduction in 64 bits; other finite fields go through the vector
+// reduction in 64 bits; below 2^16, and with at most 2^16 columns, the
+// reducer rows are read with 16-bit columns and coefficients, which halves
+// the memory the reduction streams through; other finite fields go through the vector
 // arithmetic's row operations.  With numThreads workers in the engine's
 // task arena, the rows of a matrix look their columns up in parallel (new
 // columns are made under a lock, divisors found on the calling thread), and
@@ -106,9 +108,25 @@ class F4GB : public our_new_delete
   F4MonomialLookupTableT<int> *mLookup;
   HilbertController *mHilbert;
 
-  // Residues of the coefficients (residue path), by element.
+  // Residues of the coefficients (residue path), by element; below 2^16
+  // also in 16 bits (mNarrow), the form reducer rows are read in.
+  bool mNarrow;
   std::vector<f4_vector<uint32_t>> mGensResidues;
   std::vector<f4_vector<uint32_t>> mGBResidues;
+  std::vector<f4_vector<uint16_t>> mGensResidues16;
+  std::vector<f4_vector<uint16_t>> mGBResidues16;
+
+  // By element, with at most 16 variables and one component (mKeyed): each
+  // term's hash word and compact key (three words), and the largest
+  // exponent, so that the matrix builder looks columns up by key.
+  struct TermKeys
+  {
+    f4_vector<uint64_t> words;
+    int max_exponent = 0;
+  };
+  bool mKeyed;
+  std::vector<TermKeys> mGensKeys;
+  std::vector<TermKeys> mGBKeys;
 
   bool mDegreeOpen;
   int mThisDegree;
@@ -123,8 +141,11 @@ class F4GB : public our_new_delete
   tbb::enumerable_thread_specific<f4_vector<uint64_t>> *mDense;
 
   f4_vector<uint32_t> residues_of(const ElementArray &a, int len) const;
+  // The residues in 16 bits (each below 2^16).
+  static f4_vector<uint16_t> narrowed(const f4_vector<uint32_t> &res);
+  TermKeys term_keys(const GBF4Polynomial &f) const;
   // Builds and reduces the matrix of the pending pairs; false when
   // interrupted (nothing changed then).
   bool do_degree();
-  void insert_gb_element(NewRow &r, const f4_vector<packed_monomial> &colmonoms);
+  void insert_gb_element(NewRow &r, const MatrixBuilder &b);
 };

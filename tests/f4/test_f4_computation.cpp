@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "exceptions.hpp"
 #include "f4-test-support.hpp"
 #include "free-modules/freemod.hpp"
+#include "interface/aring.hpp"
 #include "matrices/matrix-con.hpp"
 #include "platform/computations/f4gb.hpp"
 #include "platform/host/host.hpp"
@@ -329,13 +331,15 @@ TEST(F4Computation, IndependentOfThreadsAndHashWeights)
 // share their leads, so that with several threads rows race to claim the
 // same new pivots, and rounds of reducer rows big enough to be looked up
 // in parallel.  Every thread count gives the default computation's basis.
-TEST(F4Computation, DenseQuadricsAtAnyThreadCountMatchTheDefaultComputation)
+// n dense random quadrics in n variables over ZZ/p (FLINT's above 32749,
+// as examples/gb makes it).
+const Matrix *dense_quadrics(int n, unsigned long p, unsigned seed)
 {
-  const int n = 8;
   std::vector<std::string> vars = f4test::names("x", n, false);
-  const PolyRing *R = f4test::zmod_ring(32003, vars);
-  std::mt19937 gen(20261227);
-  std::uniform_int_distribution<int> coeff(1, 32002);
+  const PolyRing *R = p <= 32749 ? f4test::zmod_ring(static_cast<int>(p), vars)
+                                 : xqtest::make_poly_ring(rawARingZZpFlint(p), vars);
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<unsigned long> coeff(1, p - 1);
   std::string text;
   for (int k = 0; k < n; k++)
     {
@@ -344,11 +348,31 @@ TEST(F4Computation, DenseQuadricsAtAnyThreadCountMatchTheDefaultComputation)
         for (int j = i; j < n; j++)
           text += (i || j ? "+" : "") + std::to_string(coeff(gen)) + "*" + vars[i] + "*" + vars[j];
     }
-  const Matrix *m = xqtest::matrix(R, text);
+  return xqtest::matrix(R, text);
+}
+
+TEST(F4Computation, DenseQuadricsAtAnyThreadCountMatchTheDefaultComputation)
+{
+  const Matrix *m = dense_quadrics(8, 32003, 20261227);
   std::vector<std::string> reference = default_column_vectors(m);
   ASSERT_GT(reference.size(), 100u);
   for (int threads : {1, 3, 8})
     EXPECT_EQ(column_vectors(run_f4(m, threads)->get_gb()), reference) << threads;
+}
+
+// Reducer rows are read in 16 bits up to p = 65521 and in 32 bits from
+// 65537 on; residues at the top of each range meet the delayed reduction's
+// bound.  Each prime gives the default computation's basis.
+TEST(F4Computation, PrimesAroundSixteenBitsMatchTheDefaultComputation)
+{
+  for (unsigned long p : {101UL, 32749UL, 65521UL, 65537UL, 4294967291UL})
+    {
+      const Matrix *m = dense_quadrics(7, p, 1000u + static_cast<unsigned>(p % 1000));
+      std::vector<std::string> reference = default_column_vectors(m);
+      ASSERT_GT(reference.size(), 50u) << p;
+      for (int threads : {1, 3})
+        EXPECT_EQ(column_vectors(run_f4(m, threads)->get_gb()), reference) << p << " " << threads;
+    }
 }
 
 TEST(F4Computation, DegreeBoundThenResume)
@@ -411,6 +435,38 @@ TEST(F4Computation, InterruptThenResume)
     }
 }
 
+// Columns are looked up by byte-wide exponents when there are at most 16
+// variables and every product's exponents fit; beyond either limit by the
+// monomials.  Each form gives the default computation's basis, at one and
+// at several threads (parallel lookups).
+TEST(F4Computation, ColumnKeysOfEveryWidthMatchTheDefaultComputation)
+{
+  struct Case
+  {
+    const char *what;
+    std::vector<std::string> vars;
+    std::string system;
+  };
+  const Case cases[] = {
+      {"exponents of a byte", {"x", "y", "z", "w"},
+       "x^3*y-z^4+w^4, x^2*y^2-y*z^3, x*w^3-y^4+z*w^3"},
+      {"exponents beyond a byte", {"x", "y", "z", "w"},
+       "x^200*y^60-z^260, y^130*z^130-x^259*w, x^2*w^258-y^260"},
+      // Cyclic-4 and a binomial in variables on both sides of the 16th.
+      {"seventeen variables", f4test::names("x", 17, false),
+       "x0+x1+x9+x16, x0*x1+x1*x9+x9*x16+x16*x0, x0*x1*x9+x1*x9*x16+x9*x16*x0+x16*x0*x1, "
+       "x0*x1*x9*x16-x12^4, x12*x15-x3^2"},
+  };
+  for (const Case &c : cases)
+    {
+      const Matrix *m = xqtest::matrix(f4test::zmod_ring(32003, c.vars), c.system);
+      std::vector<std::string> reference = default_column_vectors(m);
+      ASSERT_GT(reference.size(), 3u) << c.what;
+      for (int threads : {1, 4})
+        EXPECT_EQ(column_vectors(run_f4(m, threads)->get_gb()), reference) << c.what << " " << threads;
+    }
+}
+
 TEST(F4Computation, ModuleMatchesDefaultComputation)
 {
   const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
@@ -422,31 +478,67 @@ TEST(F4Computation, ModuleMatchesDefaultComputation)
   EXPECT_GT(G->get_gb()->n_cols(), 4);
 }
 
-// Components of negative degree: pair degrees below zero are binned and
-// the basis is that of the default computation.
-TEST(F4Computation, NegativeModuleDegrees)
+// The matrix over R^2, its components of degrees d0 and d1, of the columns
+// (entry of component 0, entry of component 1).
+const Matrix *two_component_matrix(const PolyRing *R, int d0, int d1,
+                                   const std::vector<std::pair<const char *, const char *>> &columns)
 {
-  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
   const Monoid *D = R->get_degree_ring()->getMonoid();
   FreeModule *F = R->make_FreeModule();
-  for (int d : {-3, -4})
+  for (int d : {d0, d1})
     {
       monomial m = D->make_one();
       int e[] = {d};
       D->from_expvector(e, m);
       F->append(m);
     }
-  ASSERT_EQ(F->primary_degree(0), -3);
   MatrixConstructor mat(F, 0);
-  const char *columns_text[][2] = {{"x", "y^2"}, {"y", "x*y"}, {"x*y", "x^2*y"}, {"z^2", "0"}};
-  for (auto &col : columns_text)
+  for (const auto &col : columns)
     {
-      vec v = R->make_vec(0, xqtest::poly(R, col[0]));
-      vec w = R->make_vec(1, xqtest::poly(R, col[1]));
+      vec v = R->make_vec(0, xqtest::poly(R, col.first));
+      vec w = R->make_vec(1, xqtest::poly(R, col.second));
       R->add_vec_to(v, w);
       mat.append(v);
     }
-  const Matrix *m = mat.to_matrix();
+  return mat.to_matrix();
+}
+
+// Each basis column carries the degree the matrix constructor computes
+// from its terms (the lcm of their degrees with the component's): for one
+// grading and for two, and for components of their own degrees, where
+// columns spanning both components take the lcm.
+TEST(F4Computation, BasisColumnsCarryTheDegreesOfTheirTerms)
+{
+  gc_vector<const Matrix *> inputs;
+  inputs.push_back(xqtest::matrix(f4test::zmod_ring(32003, f4test::names("x", 5, true)), f4test::cyclic_h(5)));
+  const PolyRing *G = xqtest::make_graded_poly_ring(Z_mod::create(32003), {"x", "y", "z", "w"}, "grevlex", 2,
+                                                    {1, 0, 1, 1, 1, 2, 1, 0});
+  inputs.push_back(xqtest::matrix(G, "x*z-y^2+3*x*z, x*w-w^2+x^2, y*w-x*y+y*x, z*w-y^2+x*z, x^2*z-y^2*w"));
+  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
+  inputs.push_back(two_component_matrix(R, -1, 2, {{"x^4", "y"}, {"x^2*y^2", "z"}, {"z^4", "0"}, {"0", "x-y"}}));
+  for (size_t k = 0; k < inputs.size(); k++)
+    {
+      const Matrix *gb = run_f4(inputs[k])->get_gb();
+      ASSERT_NE(gb, nullptr) << k;
+      ASSERT_GT(gb->n_cols(), 2) << k;
+      const Monoid *D = gb->rows()->degree_monoid();
+      for (int c = 0; c < gb->n_cols(); c++)
+        {
+          int *d = D->make_one();
+          gb->get_ring()->vec_multi_degree(gb->rows(), gb->elem(c), d);
+          EXPECT_TRUE(D->is_equal(d, gb->cols()->degree(c))) << k << " column " << c;
+          D->remove(d);
+        }
+    }
+}
+
+// Components of negative degree: pair degrees below zero are binned and
+// the basis is that of the default computation.
+TEST(F4Computation, NegativeModuleDegrees)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"}, "grevlex,Position=>Up");
+  const Matrix *m = two_component_matrix(R, -3, -4, {{"x", "y^2"}, {"y", "x*y"}, {"x*y", "x^2*y"}, {"z^2", "0"}});
+  ASSERT_EQ(m->rows()->primary_degree(0), -3);
   ASSERT_TRUE(m->is_homogeneous());
   GBComputation *G = run_f4(m);
   EXPECT_EQ(column_vectors(G->get_gb()), default_column_vectors(m));
