@@ -58,12 +58,6 @@ extern "C" void IXq_initialize()
   if (initialized) return;
   initialized = true;
   engine_gc_init();
-  // Every collection scans the data of all the libraries the engine links
-  // (about 1.5 ms here), so a small heap is not collected after every few
-  // hundred kilobytes: at least 1 MB is allocated between collections (2 MB
-  // halved the collections again but cost 2 MB of peak memory).  A host
-  // that tunes the collector (GC_FREE_SPACE_DIVISOR) is left alone.
-  if (std::getenv("GC_FREE_SPACE_DIVISOR") == nullptr) GC_set_min_bytes_allocd(size_t{1} << 20);
 
   void *block = getmem(400);
   try

@@ -133,9 +133,9 @@ TEST(CollectorSettings, HostEnvironmentWins)
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"", {"divisor=3 ", "min_allocd=1048576 ", "heap_mb=1 ", "trims=1"}},
+      {"", {"divisor=3 ", "min_allocd=1 ", "heap_mb=0 ", "trims=1"}},
       {"GC_FREE_SPACE_DIVISOR=7", {"divisor=7 ", "min_allocd=1 "}},
-      {"GC_INITIAL_HEAP_SIZE=33554432", {"heap_mb=32 ", "min_allocd=1048576 "}},
+      {"GC_INITIAL_HEAP_SIZE=33554432", {"heap_mb=32 "}},
       {"MALLOC_TRIM_THRESHOLD_=1048576", {"trims=0"}},
       {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=1048576", {"trims=0"}},
   };

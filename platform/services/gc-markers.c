@@ -12,8 +12,9 @@
    collection it never grows the heap without one); each scans the data of
    every loaded library, about 1 ms together, a tenth of a short run.  So,
    if the collector has not started yet, it skips the first and starts with
-   a 1 MB heap (the engine lets at least 1 MB be allocated between
-   collections anyway), unless the host chose GC_INITIAL_HEAP_SIZE. */
+   a 256 KB heap, unless the host chose GC_INITIAL_HEAP_SIZE.  From then on
+   the collector's own policy holds: a larger floor between collections
+   saved a few scans but held up to 0.5 MB more at the peak of short runs. */
 #include <gc.h>
 #include <stdlib.h>
 
@@ -28,7 +29,7 @@ __attribute__((constructor)) static void limit_markers(void)
     }
   if (GC_is_init_called()) return;
   GC_set_dont_precollect(1);
-  if (getenv("GC_INITIAL_HEAP_SIZE") == NULL) GC_expand_hp((size_t)1 << 20);
+  if (getenv("GC_INITIAL_HEAP_SIZE") == NULL) GC_expand_hp((size_t)256 << 10);
 }
 
 /* Whether the marker count was set here (referenced by the engine, which
