@@ -14,8 +14,8 @@
 #   case  engine_s  peer_s  engine_MB  peer_MB  time  memory
 # (time and memory: the ratios engine/peer; "-" for a figure that is not
 # measured).  Times and peak resident sizes are of the whole process
-# (/usr/bin/time), with the files of both programs in the page cache (see
-# warm_files).
+# (/usr/bin/time), with the files of both programs read back into the page
+# cache (see peers_warm in peers.d/common.inc).
 #
 # Extensions: every executable bench/peers.d/*.sh is run after the cases
 # here, as  bench/peers.d/NAME.sh BUILD_DIR  with the repository root as the
@@ -121,19 +121,9 @@ measure() {
 
 median() { sort -g | sed -n 2p; }
 
-# A peak resident size counts the pages a run maps of its program and
-# libraries, and how many it maps depends on how much of each file the page
-# cache holds (the kernel maps the cached neighbours of every page it
-# faults in): a freshly built engine library measured 1.3 MB more than the
-# same library half cached.  So the files of both programs are read before
-# a case's runs, and both are measured fully cached.
-warm_files() {
-  local f
-  for f in "$gb" "$(command -v Singular)"; do
-    echo "$f"
-    ldd "$f" 2>/dev/null | awk '$2 == "=>" && $3 ~ /^\// { print $3 }'
-  done | sort -u | while read -r f; do cat "$f" >/dev/null 2>&1 || true; done
-}
+# Both programs' files are read back into the page cache before a case
+# (peers_warm), so that their runs map pages alike.
+warm_files() { peers_warm "$gb" "$(command -v Singular)"; }
 
 # One case: the engine on $2, Singular on its translation; three runs each,
 # alternately.

@@ -170,6 +170,7 @@ for f in bench/data/f4-*.txt; do
   slimgb=0
   [ "${F4_SINGULAR:-1}" = 0 ] || ! peers_selected "f4-$name-t1/slimgb" || slimgb=1
   [ -n "$mgb_threads" ] || [ $slimgb = 1 ] || continue
+  peers_warm "$gb" "$(command -v mgb)" $([ $slimgb = 0 ] || command -v Singular)
   to_mgb "$f" >"$work/in.ideal"
   to_singular "$f" >"$work/in.sing"
   echo "# f4-$name: $(uptime | sed 's/.*load/load/')"
