@@ -20,6 +20,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <alloca.h>
 
 #include <algorithm>
@@ -188,6 +191,159 @@ void unpack_nibbles8(const uint8_t *__restrict in, uint8_t *__restrict out, size
     }
 }
 
+// Rows of per bytes (per <= 8) coded against the row before (zero before
+// the first): a mask byte, bit j set when byte j differs, then the bytes
+// that differ in order.  Rows of sorted monomials share most bytes with
+// their neighbours, so the code takes a third to a half of the rows.
+constexpr size_t delta_max_row = 8;
+
+// The mask of the bytes of x that are not zero (bit j for byte j).
+inline unsigned nonzero_bytes(uint64_t x)
+{
+  x |= (x >> 4) & 0x0f0f0f0f0f0f0f0full;
+  x |= (x >> 2) & 0x3333333333333333ull;
+  x |= (x >> 1) & 0x5555555555555555ull;
+  x &= 0x0101010101010101ull;
+  return static_cast<unsigned>((x * 0x0102040810204080ull) >> 56);
+}
+
+// Byte mask m spread to whole bytes (bit j to byte j).
+struct ByteMasks
+{
+  uint64_t m[256];
+  ByteMasks()
+  {
+    for (unsigned b = 0; b < 256; b++)
+      {
+        m[b] = 0;
+        for (unsigned j = 0; j < 8; j++)
+          if ((b >> j) & 1) m[b] |= uint64_t{0xff} << (8 * j);
+      }
+  }
+};
+const ByteMasks byte_masks;
+
+// Row k of n rows of per bytes at in, as a word (rows but the last read 8
+// bytes at once: the rest of the buffer follows them).
+inline uint64_t row_word(const uint8_t *in, size_t k, size_t n, size_t per, uint64_t keep)
+{
+  uint64_t w = 0;
+  if ((n - k) * per >= 8)
+    std::memcpy(&w, in + k * per, 8);
+  else
+    std::memcpy(&w, in + k * per, per);
+  return w & keep;
+}
+
+inline uint64_t row_keep(size_t per) { return per >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * per)) - 1; }
+
+size_t delta_code_plain(const uint8_t *__restrict in, size_t n, size_t per, uint8_t *__restrict out)
+{
+  const uint64_t keep = row_keep(per);
+  uint8_t *o = out;
+  uint64_t prev = 0;
+  for (size_t k = 0; k < n; k++)
+    {
+      const uint64_t cur = row_word(in, k, n, per, keep);
+      const unsigned m = nonzero_bytes(cur ^ prev);
+      *o++ = static_cast<uint8_t>(m);
+      for (unsigned q = m; q != 0; q &= q - 1) *o++ = static_cast<uint8_t>(cur >> (8 * __builtin_ctz(q)));
+      prev = cur;
+    }
+  return static_cast<size_t>(o - out);
+}
+
+void delta_decode_plain(const uint8_t *__restrict in, size_t n, size_t per, uint8_t *__restrict out)
+{
+  uint64_t cur = 0;
+  for (size_t k = 0; k < n; k++, out += per)
+    {
+      for (unsigned q = *in++; q != 0; q &= q - 1)
+        {
+          const unsigned sh = 8 * static_cast<unsigned>(__builtin_ctz(q));
+          cur = (cur & ~(uint64_t{0xff} << sh)) | (static_cast<uint64_t>(*in++) << sh);
+        }
+      std::memcpy(out, &cur, 8);
+    }
+}
+
+#if defined(__x86_64__)
+// The same with the bit gathers of BMI2: no branch on the bytes of a row.
+__attribute__((target("bmi2,popcnt"))) size_t delta_code_bmi2(const uint8_t *__restrict in, size_t n,
+                                                                size_t per, uint8_t *__restrict out)
+{
+  const uint64_t keep = row_keep(per);
+  const unsigned rowbits = (1u << per) - 1;
+  uint8_t *o = out;
+  uint64_t prev = 0;
+  size_t k = 0;
+  // (rows with 8 bytes after their start: the bytes that differ from the
+  // row before found by one compare)
+  for (; k < n && (n - k) * per >= 8; k++)
+    {
+      uint64_t cur;
+      std::memcpy(&cur, in + k * per, 8);
+      cur &= keep;
+      const __m128i a = _mm_cvtsi64_si128(static_cast<long long>(cur));
+      const __m128i b = _mm_cvtsi64_si128(static_cast<long long>(prev));
+      const unsigned m = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & rowbits;
+      *o++ = static_cast<uint8_t>(m);
+      const uint64_t x = _pext_u64(cur, byte_masks.m[m]);
+      std::memcpy(o, &x, 8);
+      o += _mm_popcnt_u32(m);
+      prev = cur;
+    }
+  for (; k < n; k++)
+    {
+      const uint64_t cur = row_word(in, k, n, per, keep);
+      const unsigned m = nonzero_bytes(cur ^ prev);
+      *o++ = static_cast<uint8_t>(m);
+      const uint64_t x = _pext_u64(cur, byte_masks.m[m]);
+      std::memcpy(o, &x, 8);
+      o += _mm_popcnt_u32(m);
+      prev = cur;
+    }
+  return static_cast<size_t>(o - out);
+}
+
+__attribute__((target("bmi2,popcnt"))) void delta_decode_bmi2(const uint8_t *__restrict in, size_t n,
+                                                                size_t per, uint8_t *__restrict out)
+{
+  uint64_t cur = 0;
+  for (size_t k = 0; k < n; k++, out += per)
+    {
+      const unsigned m = *in++;
+      const uint64_t bm = byte_masks.m[m];
+      uint64_t b;
+      std::memcpy(&b, in, 8);  // (the code ends in 8 bytes of slack)
+      cur = (cur & ~bm) | _pdep_u64(b, bm);
+      in += _mm_popcnt_u32(m);
+      std::memcpy(out, &cur, 8);
+    }
+}
+const bool have_bmi2 = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+#endif
+
+// The code of the n rows at in into out (room for n * (per + 1) + 8
+// bytes); returns its length.
+size_t delta_code(const uint8_t *in, size_t n, size_t per, uint8_t *out)
+{
+#if defined(__x86_64__)
+  if (have_bmi2) return delta_code_bmi2(in, n, per, out);
+#endif
+  return delta_code_plain(in, n, per, out);
+}
+
+// The n rows of the code at in (8 bytes of slack after it) into out (room
+// for n * per + 8 bytes).
+void delta_decode(const uint8_t *in, size_t n, size_t per, uint8_t *out)
+{
+#if defined(__x86_64__)
+  if (have_bmi2) return delta_decode_bmi2(in, n, per, out);
+#endif
+  delta_decode_plain(in, n, per, out);
+}
+
 // out[k] = in[k] for n residues below 2^16; eight at a time where SSE2 is
 // at hand (shifted by 2^15 into the range of the signed packing, and back).
 void narrow_residues(const uint32_t *__restrict in, uint16_t *__restrict out, size_t n)
@@ -346,6 +502,9 @@ struct gbA::PackedPoly
   // (tiny, (slots + 1) / 2 bytes a term); with p below 2^16, the residues
   // in coef16 and coef empty.
   bool tiny = false;
+  // The tiny rows in the code of delta_code (paused sums held while many
+  // terms are paused; see delta_suspend_terms): mon8 holds the code.
+  bool delta = false;
   // The largest absolute value of a word (an upper bound for suspended sums).
   int64_t maxabs = INT64_MAX;
   int32_t tiny_comp = 0;  // the component word of every term (tiny form)
@@ -408,6 +567,7 @@ struct gbA::PackedPoly
     run = 0;
     narrow = false;
     tiny = false;
+    delta = false;
     raw_vector<int8_t>().swap(mon8);
     raw_vector<uint16_t>().swap(coef16);
     raw_vector<uint64_t>().swap(acc64);
@@ -423,6 +583,7 @@ struct gbA::PackedPoly
     run = 0;
     narrow = true;
     tiny = false;
+    delta = false;
     raw_vector<uint16_t>().swap(coef16);
     raw_vector<uint64_t>().swap(acc64);
     raw_vector<int32_t>().swap(mon);
@@ -695,6 +856,39 @@ class gbA::ZZpEngine
   // True: a paused sum is written as a sorted run and, resumed, stays out
   // of the heap (see run_zzp_sums).
   void set_runs(bool on) { runs_ = on; }
+  // True: the next tight pauses write their rows in the delta code when
+  // they are tiny.
+  void set_delta(bool on) { delta_ = on; }
+  bool delta_ = false;
+  raw_vector<uint8_t> delta_buf_;  // scratch of the code and of its rows
+  // The tiny rows of g: in place, or decoded into delta_buf_.
+  const uint8_t *tiny_rows(const PackedPoly *g)
+  {
+    const uint8_t *in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+    if (!g->delta) return in;
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    delta_buf_.resize(static_cast<size_t>(g->n) * per + 8);
+    delta_decode(in, static_cast<size_t>(g->n), per, delta_buf_.data());
+    return delta_buf_.data();
+  }
+  // The tiny rows of P written in the delta code when delta_ asks for it.
+  void code_tiny(PackedPoly *P)
+  {
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    if (!delta_ || !P->tiny || per > delta_max_row) return;
+    const size_t n = static_cast<size_t>(P->n);
+    delta_buf_.resize(n * (per + 1) + 8);
+    const size_t len =
+        delta_code(reinterpret_cast<const uint8_t *>(P->mon8.data()), n, per, delta_buf_.data());
+    // (with 8 bytes of slack: the decoder reads a word at every row)
+    raw_vector<int8_t> code;
+    code.reserve(len + 8);
+    code.resize(len + 8);
+    std::memcpy(code.data(), delta_buf_.data(), len);
+    std::memset(code.data() + len, 0, 8);
+    code.swap(P->mon8);
+    P->delta = true;
+  }
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
   // scratch: one term of a narrow copy
   std::vector<int32_t> tbuf_;
@@ -741,9 +935,10 @@ class gbA::ZZpEngine
     grow_table_for(n);
     make_room(n);
     bool as_run = false;
+    const uint8_t *tiny = g->tiny ? tiny_rows(g) : nullptr;
     if (g->narrow && try_run && g->run != 0)
       {
-        load_byte_run(g, n);
+        load_byte_run(g, tiny, n);
         as_run = take_run(n, g->run);
       }
     else if (g->narrow)
@@ -764,7 +959,7 @@ class gbA::ZZpEngine
               return t;
             }();
             const size_t per = static_cast<size_t>(ns + 1) / 2;
-            const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+            const uint8_t *__restrict in = tiny;
             int32_t *__restrict o = r;
             if (w % 2 == 0)
               {
@@ -792,7 +987,7 @@ class gbA::ZZpEngine
             if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
           }
         else if (g->tiny)
-          hash_tiny(reinterpret_cast<const uint8_t *>(g->mon8.data()), n, g->tiny_comp, phash.data() + h0);
+          hash_tiny(tiny, n, g->tiny_comp, phash.data() + h0);
         else
           {
             hash_rows_any(r, n, phash.data() + h0);
@@ -854,9 +1049,9 @@ class gbA::ZZpEngine
       index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
   }
-  // The rows and hashes of the narrow run g (n terms) into an empty engine,
-  // the rows kept in bytes.
-  void load_byte_run(const PackedPoly *g, size_t n)
+  // The rows and hashes of the narrow run g (n terms; tiny: its rows when
+  // it is tiny) into an empty engine, the rows kept in bytes.
+  void load_byte_run(const PackedPoly *g, const uint8_t *tiny, size_t n)
   {
     const size_t w = static_cast<size_t>(W);
     runb_.resize(n * w);
@@ -864,7 +1059,7 @@ class gbA::ZZpEngine
     if (g->tiny)
       {
         const size_t per = static_cast<size_t>(ns + 1) / 2;
-        const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+        const uint8_t *__restrict in = tiny;
         const int8_t comp = static_cast<int8_t>(g->tiny_comp);
         runnib_.resize(n * per);
         nib_ = true;
@@ -1354,6 +1549,7 @@ class gbA::ZZpEngine
     P->tiny = true;
     P->tiny_comp = nibc_;
     P->run = c != 0 ? 2 : 1;
+    code_tiny(P);
     return true;
   }
 
@@ -1499,6 +1695,7 @@ class gbA::ZZpEngine
         P->mon8.swap(nib);
         P->tiny_comp = comp0;
         P->tiny = true;
+        code_tiny(P);
       }
     else if (tight)
       {
@@ -2419,6 +2616,7 @@ class gbA::ZZpStreams
 };
 
 size_t gbA::tight_suspend_terms = 0;
+size_t gbA::delta_suspend_terms = size_t{3} << 20;
 int gbA::engine_hash_bits = 0;
 bool gbA::lazy_zzp_sums = false;
 bool gbA::run_zzp_sums = true;
@@ -3026,6 +3224,7 @@ gbA::PackedPoly *gbA::new_packed() const
   P->maxabs = INT64_MAX;
   P->refs = 1;
   P->lazy = false;
+  P->delta = false;
   P->srec.clear();
   P->srec_stride = 0;
   P->coef16.clear();
@@ -3580,6 +3779,12 @@ bool gbA::reduce_kk_fast_by(spair *p)
           p->fast_f = new PackedPoly;
           // Many terms held in suspended sums: the tightest form.
           const bool tight = paused_terms_ >= tight_suspend_terms;
+          if constexpr (std::is_same_v<Sum, ZZpEngine>)
+            {
+              const bool coded = tight && paused_terms_ >= delta_suspend_terms;
+              E->set_delta(coded);
+              Es->set_delta(coded);
+            }
           if constexpr (std::is_same_v<Sum, ZZpStreams>)
             E->suspend(t, c, p->fast_f, one_packed());
           else

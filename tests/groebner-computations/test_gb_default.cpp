@@ -375,6 +375,44 @@ TEST(GbDefault, TightSuspendedSums)
     }
 }
 
+// Suspended sums in the delta code (rows of 3 to 8 bytes; rows of 9 bytes,
+// 17 slots, are never coded) reduce as those written out: the same steps
+// and the same basis; with change parts too.
+TEST(GbDefault, DeltaCodedSuspendedSums)
+{
+  struct Case
+  {
+    int n;
+    const char *system;  // null: cyclic(n)
+    int change_rows;
+  };
+  const size_t saved_tight = gbA::tight_suspend_terms;
+  const size_t saved_delta = gbA::delta_suspend_terms;
+  gbA::tight_suspend_terms = 0;
+  for (const Case &c : {Case{6, nullptr, 0}, Case{5, nullptr, -1}, Case{9, kCyclic5, 0},
+                        Case{15, kCyclic5, -1}, Case{16, kCyclic5, 0}, Case{17, kCyclic5, 0}})
+    {
+      const PolyRing *R = gbtest::ring("Zmod/32003", vars(c.n), "grevlex");
+      const Matrix *m = xqtest::matrix(R, c.system != nullptr ? c.system : cyclic(c.n));
+      std::vector<std::string> bases[2];
+      int steps[2];
+      for (int coded = 0; coded < 2; coded++)
+        {
+          gbA::delta_suspend_terms = coded != 0 ? 0 : SIZE_MAX;
+          GBComputation *G = make_gb(m, c.change_rows, 0, false, 1);
+          G->start_computation();
+          EXPECT_EQ(G->status(), StatusDone) << c.n;
+          bases[coded] = columns(G->get_gb());
+          steps[coded] = dynamic_cast<gbA *>(G)->n_reductions();
+          if (c.change_rows != 0 && coded != 0) expect_product(m, G->get_change(), G->get_gb());
+        }
+      EXPECT_EQ(bases[1], bases[0]) << c.n;
+      EXPECT_EQ(steps[1], steps[0]) << c.n;
+    }
+  gbA::tight_suspend_terms = saved_tight;
+  gbA::delta_suspend_terms = saved_delta;
+}
+
 // Sums with words beyond a byte (degrees above 127) are suspended in full
 // words, also when only some of their terms leave the byte range; with
 // every pair stopped after one step they reduce as the generic reduction
