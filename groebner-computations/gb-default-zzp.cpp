@@ -192,8 +192,10 @@ void unpack_nibbles8(const uint8_t *__restrict in, uint8_t *__restrict out, size
 }
 
 // Rows of per bytes (per <= 8) coded against the row before (zero before
-// the first): a mask byte, bit j set when byte j differs, then the bytes
-// that differ in order.  Rows of sorted monomials share most bytes with
+// the first): for each row a mask byte, bit j set when byte j differs,
+// the n masks first, then for each row the bytes that differ, in order.
+// (Masks apart, the place of a row's bytes does not wait for the row
+// before.)  Rows of sorted monomials share most bytes with
 // their neighbours, so the code takes a third to a half of the rows.
 constexpr size_t delta_max_row = 8;
 
@@ -240,31 +242,45 @@ inline uint64_t row_keep(size_t per) { return per >= 8 ? ~uint64_t{0} : (uint64_
 size_t delta_code_plain(const uint8_t *__restrict in, size_t n, size_t per, uint8_t *__restrict out)
 {
   const uint64_t keep = row_keep(per);
-  uint8_t *o = out;
+  uint8_t *d = out + n;
   uint64_t prev = 0;
   for (size_t k = 0; k < n; k++)
     {
       const uint64_t cur = row_word(in, k, n, per, keep);
       const unsigned m = nonzero_bytes(cur ^ prev);
-      *o++ = static_cast<uint8_t>(m);
-      for (unsigned q = m; q != 0; q &= q - 1) *o++ = static_cast<uint8_t>(cur >> (8 * __builtin_ctz(q)));
+      out[k] = static_cast<uint8_t>(m);
+      for (unsigned q = m; q != 0; q &= q - 1) *d++ = static_cast<uint8_t>(cur >> (8 * __builtin_ctz(q)));
       prev = cur;
     }
-  return static_cast<size_t>(o - out);
+  return static_cast<size_t>(d - out);
 }
 
-void delta_decode_plain(const uint8_t *__restrict in, size_t n, size_t per, uint8_t *__restrict out)
+void delta_decode_plain(const uint8_t *__restrict in, size_t n, size_t per, uint8_t *__restrict out,
+                        uint32_t *__restrict off)
 {
+  const uint8_t *d = in + n;
   uint64_t cur = 0;
   for (size_t k = 0; k < n; k++, out += per)
     {
-      for (unsigned q = *in++; q != 0; q &= q - 1)
+      if (off != nullptr) off[k] = static_cast<uint32_t>(d - (in + n));
+      for (unsigned q = in[k]; q != 0; q &= q - 1)
         {
           const unsigned sh = 8 * static_cast<unsigned>(__builtin_ctz(q));
-          cur = (cur & ~(uint64_t{0xff} << sh)) | (static_cast<uint64_t>(*in++) << sh);
+          cur = (cur & ~(uint64_t{0xff} << sh)) | (static_cast<uint64_t>(*d++) << sh);
         }
       std::memcpy(out, &cur, 8);
     }
+  if (off != nullptr) off[n] = static_cast<uint32_t>(d - (in + n));
+}
+
+// The code of one row cur after the row prev: its mask into *mask, its
+// bytes at d; returns their end.
+inline uint8_t *code_row(uint64_t cur, uint64_t prev, uint8_t *mask, uint8_t *d)
+{
+  const unsigned m = nonzero_bytes(cur ^ prev);
+  *mask = static_cast<uint8_t>(m);
+  for (unsigned q = m; q != 0; q &= q - 1) *d++ = static_cast<uint8_t>(cur >> (8 * __builtin_ctz(q)));
+  return d;
 }
 
 #if defined(__x86_64__)
@@ -274,7 +290,7 @@ __attribute__((target("bmi2,popcnt"))) size_t delta_code_bmi2(const uint8_t *__r
 {
   const uint64_t keep = row_keep(per);
   const unsigned rowbits = (1u << per) - 1;
-  uint8_t *o = out;
+  uint8_t *d = out + n;
   uint64_t prev = 0;
   size_t k = 0;
   // (rows with 8 bytes after their start: the bytes that differ from the
@@ -287,39 +303,44 @@ __attribute__((target("bmi2,popcnt"))) size_t delta_code_bmi2(const uint8_t *__r
       const __m128i a = _mm_cvtsi64_si128(static_cast<long long>(cur));
       const __m128i b = _mm_cvtsi64_si128(static_cast<long long>(prev));
       const unsigned m = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & rowbits;
-      *o++ = static_cast<uint8_t>(m);
+      out[k] = static_cast<uint8_t>(m);
       const uint64_t x = _pext_u64(cur, byte_masks.m[m]);
-      std::memcpy(o, &x, 8);
-      o += _mm_popcnt_u32(m);
+      std::memcpy(d, &x, 8);
+      d += _mm_popcnt_u32(m);
       prev = cur;
     }
   for (; k < n; k++)
     {
       const uint64_t cur = row_word(in, k, n, per, keep);
       const unsigned m = nonzero_bytes(cur ^ prev);
-      *o++ = static_cast<uint8_t>(m);
+      out[k] = static_cast<uint8_t>(m);
       const uint64_t x = _pext_u64(cur, byte_masks.m[m]);
-      std::memcpy(o, &x, 8);
-      o += _mm_popcnt_u32(m);
+      std::memcpy(d, &x, 8);
+      d += _mm_popcnt_u32(m);
       prev = cur;
     }
-  return static_cast<size_t>(o - out);
+  return static_cast<size_t>(d - out);
 }
 
 __attribute__((target("bmi2,popcnt"))) void delta_decode_bmi2(const uint8_t *__restrict in, size_t n,
-                                                                size_t per, uint8_t *__restrict out)
+                                                                size_t per, uint8_t *__restrict out,
+                                                                uint32_t *__restrict off)
 {
+  const uint8_t *data = in + n;
+  size_t pos = 0;
   uint64_t cur = 0;
   for (size_t k = 0; k < n; k++, out += per)
     {
-      const unsigned m = *in++;
+      if (off != nullptr) off[k] = static_cast<uint32_t>(pos);
+      const unsigned m = in[k];
       const uint64_t bm = byte_masks.m[m];
       uint64_t b;
-      std::memcpy(&b, in, 8);  // (the code ends in 8 bytes of slack)
+      std::memcpy(&b, data + pos, 8);  // (the code ends in 8 bytes of slack)
       cur = (cur & ~bm) | _pdep_u64(b, bm);
-      in += _mm_popcnt_u32(m);
+      pos += _mm_popcnt_u32(m);
       std::memcpy(out, &cur, 8);
     }
+  if (off != nullptr) off[n] = static_cast<uint32_t>(pos);
 }
 const bool have_bmi2 = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 #endif
@@ -335,13 +356,14 @@ size_t delta_code(const uint8_t *in, size_t n, size_t per, uint8_t *out)
 }
 
 // The n rows of the code at in (8 bytes of slack after it) into out (room
-// for n * per + 8 bytes).
-void delta_decode(const uint8_t *in, size_t n, size_t per, uint8_t *out)
+// for n * per + 8 bytes), and when off is not null the place of each row's
+// code in off[0..n-1] (off[n]: the length).
+void delta_decode(const uint8_t *in, size_t n, size_t per, uint8_t *out, uint32_t *off)
 {
 #if defined(__x86_64__)
-  if (have_bmi2) return delta_decode_bmi2(in, n, per, out);
+  if (have_bmi2) return delta_decode_bmi2(in, n, per, out, off);
 #endif
-  delta_decode_plain(in, n, per, out);
+  delta_decode_plain(in, n, per, out, off);
 }
 
 // out[k] = in[k] for n residues below 2^16; eight at a time where SSE2 is
@@ -861,14 +883,32 @@ class gbA::ZZpEngine
   void set_delta(bool on) { delta_ = on; }
   bool delta_ = false;
   raw_vector<uint8_t> delta_buf_;  // scratch of the code and of its rows
-  // The tiny rows of g: in place, or decoded into delta_buf_.
-  const uint8_t *tiny_rows(const PackedPoly *g)
+  // A run loaded from the delta code keeps that code (runcode_: the mask
+  // of pool row i at i, its bytes at runoff_[i] after the masks), so that a coded pause copies the code of
+  // the run's rows that follow each other there as it was.
+  raw_vector<uint8_t> runcode_;
+  raw_vector<uint32_t> runoff_;  // (of the bytes after the code_n_ masks)
+  size_t code_n_ = 0;
+  bool code_run_ = false;
+  raw_vector<uint8_t> delta_masks_;  // scratch of a coded pause
+  // The tiny rows of g: in place, or decoded into delta_buf_ (with the
+  // code kept as the run's when as_run).
+  const uint8_t *tiny_rows(const PackedPoly *g, bool as_run)
   {
     const uint8_t *in = reinterpret_cast<const uint8_t *>(g->mon8.data());
     if (!g->delta) return in;
     const size_t per = static_cast<size_t>(ns + 1) / 2;
-    delta_buf_.resize(static_cast<size_t>(g->n) * per + 8);
-    delta_decode(in, static_cast<size_t>(g->n), per, delta_buf_.data());
+    const size_t n = static_cast<size_t>(g->n);
+    delta_buf_.resize(n * per + 8);
+    if (as_run)
+      {
+        runoff_.resize(n + 1);
+        runcode_.resize(g->mon8.size());
+        std::memcpy(runcode_.data(), in, g->mon8.size());
+        code_run_ = true;
+        code_n_ = n;
+      }
+    delta_decode(in, n, per, delta_buf_.data(), as_run ? runoff_.data() : nullptr);
     return delta_buf_.data();
   }
   // The tiny rows of P written in the delta code when delta_ asks for it.
@@ -918,6 +958,7 @@ class gbA::ZZpEngine
     brun_ = false;
     nb_ = 0;
     nib_ = false;
+    code_run_ = false;
     if (++gen == 0) rehash(slots());
   }
 
@@ -935,7 +976,7 @@ class gbA::ZZpEngine
     grow_table_for(n);
     make_room(n);
     bool as_run = false;
-    const uint8_t *tiny = g->tiny ? tiny_rows(g) : nullptr;
+    const uint8_t *tiny = g->tiny ? tiny_rows(g, g->narrow && try_run && g->run != 0) : nullptr;
     if (g->narrow && try_run && g->run != 0)
       {
         load_byte_run(g, tiny, n);
@@ -1504,6 +1545,7 @@ class gbA::ZZpEngine
       if (!fits(mon(e.idx))) return false;
     const size_t per = static_cast<size_t>(ns + 1) / 2;
     const size_t most = heap.size() + (nrun_ - rpos_) + (c != 0 ? 1 : 0);
+    if (delta_ && code_run_ && per <= delta_max_row) return suspend_coded(t, c, P, most);
     P->fit_narrow(0, static_cast<size_t>(W));
     raw_vector<uint32_t>().swap(P->coef);
     raw_vector<int8_t>().swap(P->mon8);
@@ -1550,6 +1592,100 @@ class gbA::ZZpEngine
     P->tiny_comp = nibc_;
     P->run = c != 0 ? 2 : 1;
     code_tiny(P);
+    return true;
+  }
+
+  // The same written in the delta code, for a run loaded from that code:
+  // a stretch of the run's rows that followed each other there keeps its
+  // code as it was (the first row's code made again when the row before it
+  // is another), the table rows and the current term are coded one by one.
+  // The code is the one code_tiny gives for the rows.
+  bool suspend_coded(const int32_t *t, uint32_t c, PackedPoly *P, size_t most)
+  {
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    P->fit_narrow(0, static_cast<size_t>(W));
+    raw_vector<uint32_t>().swap(P->coef);
+    raw_vector<int8_t>().swap(P->mon8);
+    P->coef16.resize(most);
+    delta_buf_.resize(most * per + 8);
+    delta_masks_.resize(most);
+    uint8_t *__restrict out = delta_buf_.data();  // the rows' bytes
+    uint8_t *__restrict mk = delta_masks_.data();
+    uint16_t *__restrict co = P->coef16.data();
+    uint64_t prev = 0;
+    // the pool row whose code the next run row's code follows, or -1
+    // before the first row, or -2 after a row from elsewhere
+    int64_t last = -1;
+    auto row_word = [&](const uint8_t *r) {
+      uint64_t x = 0;
+      std::memcpy(&x, r, per);
+      return x;
+    };
+    auto code_one = [&](const int32_t *m) {
+      uint8_t b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+      for (size_t j = 0; j < per; j++)
+        {
+          const uint32_t hi = 2 * j + 1 < static_cast<size_t>(ns) ? static_cast<uint32_t>(m[2 * j + 1]) : 0u;
+          b[j] = static_cast<uint8_t>(static_cast<uint32_t>(m[2 * j]) | (hi << 4));
+        }
+      const uint64_t cur = row_word(b);
+      out = code_row(cur, prev, mk++, out);
+      prev = cur;
+      last = -2;
+    };
+    auto put_run = [&](size_t j0, size_t j1) {
+      while (j0 < j1)
+        {
+          const uint32_t i0 = run_idx(j0);
+          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
+          size_t first = i0;  // the rows from here on keep their code
+          if (static_cast<int64_t>(i0) != last + 1)
+            {
+              const uint64_t cur = row_word(runnib_.data() + i0 * per);
+              out = code_row(cur, prev, mk++, out);
+              first = i0 + 1;
+            }
+          const size_t end = i0 + len;
+          if (first < end)
+            {
+              std::memcpy(mk, runcode_.data() + first, end - first);
+              mk += end - first;
+              const size_t bytes = runoff_[end] - runoff_[first];
+              std::memcpy(out, runcode_.data() + code_n_ + runoff_[first], bytes);
+              out += bytes;
+            }
+          prev = row_word(runnib_.data() + (end - 1) * per);
+          last = static_cast<int64_t>(end - 1);
+          const uint64_t *__restrict a = acc.data() + i0;
+          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint16_t>(reduce(a[q]));
+          co += len;
+          j0 += len;
+        }
+    };
+    merge_run(put_run, [&](const HeapEntry &e) {
+      code_one(mon(e.idx));
+      *co++ = static_cast<uint16_t>(reduce(acc[e.idx]));
+    });
+    if (c != 0)
+      {
+        code_one(t);
+        *co++ = static_cast<uint16_t>(c);
+      }
+    const size_t n = static_cast<size_t>(co - P->coef16.data());
+    const size_t len = static_cast<size_t>(out - delta_buf_.data());
+    // (with 8 bytes of slack: the decoder reads a word at every row)
+    P->mon8.reserve(n + len + 8);
+    P->mon8.resize(n + len + 8);
+    std::memcpy(P->mon8.data(), delta_masks_.data(), n);
+    std::memcpy(P->mon8.data() + n, delta_buf_.data(), len);
+    std::memset(P->mon8.data() + n + len, 0, 8);
+    P->coef16.resize(n);
+    P->n = static_cast<int>(n);
+    P->maxabs = wide_ ? INT64_MAX : half_ - 1;
+    P->tiny = true;
+    P->delta = true;
+    P->tiny_comp = nibc_;
+    P->run = c != 0 ? 2 : 1;
     return true;
   }
 
@@ -2616,7 +2752,7 @@ class gbA::ZZpStreams
 };
 
 size_t gbA::tight_suspend_terms = 0;
-size_t gbA::delta_suspend_terms = size_t{3} << 20;
+size_t gbA::delta_suspend_terms = size_t{2} << 20;
 int gbA::engine_hash_bits = 0;
 bool gbA::lazy_zzp_sums = false;
 bool gbA::run_zzp_sums = true;
