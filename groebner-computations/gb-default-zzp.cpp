@@ -1529,6 +1529,49 @@ class gbA::ZZpEngine
     rot_ = false;
   }
 
+  // The row of monomial m two slot words a byte ((ns + 1) / 2 bytes).
+  void nibble_row(const int32_t *m, uint8_t *out) const
+  {
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    for (size_t j = 0; j < per; j++)
+      {
+        const uint32_t hi = 2 * j + 1 < static_cast<size_t>(ns) ? static_cast<uint32_t>(m[2 * j + 1]) : 0u;
+        out[j] = static_cast<uint8_t>(static_cast<uint32_t>(m[2 * j]) | (hi << 4));
+      }
+  }
+
+  // The merge of a tight pause: the run's rows (put_rows(i, len) for the
+  // pool rows i .. i + len - 1, in order), the table rows and the current
+  // term (put_row(monomial)) handed out decreasing, their residues into
+  // co; returns the number of terms.
+  template <class PutRows, class PutRow>
+  size_t merge_tight(const int32_t *t, uint32_t c, uint16_t *co0, PutRows &put_rows, PutRow &put_row)
+  {
+    uint16_t *__restrict co = co0;
+    auto put_run = [&](size_t j0, size_t j1) {
+      while (j0 < j1)
+        {
+          const uint32_t i0 = run_idx(j0);
+          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
+          put_rows(i0, len);
+          const uint64_t *__restrict a = acc.data() + i0;
+          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint16_t>(reduce(a[q]));
+          co += len;
+          j0 += len;
+        }
+    };
+    merge_run(put_run, [&](const HeapEntry &e) {
+      put_row(mon(e.idx));
+      *co++ = static_cast<uint16_t>(reduce(acc[e.idx]));
+    });
+    if (c != 0)
+      {
+        put_row(t);
+        *co++ = static_cast<uint16_t>(c);
+      }
+    return static_cast<size_t>(co - co0);
+  }
+
   // The tight pause of a run loaded from the tightest form (nib_) whose
   // table rows and current term fit it too (slot words in 0..15, the
   // run's component word): written in that form at once, the run's rows
@@ -1552,38 +1595,15 @@ class gbA::ZZpEngine
     P->mon8.resize(most * per);
     P->coef16.resize(most);
     uint8_t *__restrict out = reinterpret_cast<uint8_t *>(P->mon8.data());
-    uint16_t *__restrict co = P->coef16.data();
     auto pack_row = [&](const int32_t *m) {
-      for (size_t j = 0; j < per; j++)
-        {
-          const uint32_t hi = 2 * j + 1 < static_cast<size_t>(ns) ? static_cast<uint32_t>(m[2 * j + 1]) : 0u;
-          out[j] = static_cast<uint8_t>(static_cast<uint32_t>(m[2 * j]) | (hi << 4));
-        }
+      nibble_row(m, out);
       out += per;
     };
-    auto put_run = [&](size_t j0, size_t j1) {
-      while (j0 < j1)
-        {
-          const uint32_t i0 = run_idx(j0);
-          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
-          std::memcpy(out, runnib_.data() + i0 * per, len * per);
-          out += len * per;
-          const uint64_t *__restrict a = acc.data() + i0;
-          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint16_t>(reduce(a[q]));
-          co += len;
-          j0 += len;
-        }
+    auto put_rows = [&](uint32_t i0, size_t len) {
+      std::memcpy(out, runnib_.data() + i0 * per, len * per);
+      out += len * per;
     };
-    merge_run(put_run, [&](const HeapEntry &e) {
-      pack_row(mon(e.idx));
-      *co++ = static_cast<uint16_t>(reduce(acc[e.idx]));
-    });
-    if (c != 0)
-      {
-        pack_row(t);
-        *co++ = static_cast<uint16_t>(c);
-      }
-    const size_t n = static_cast<size_t>(co - P->coef16.data());
+    const size_t n = merge_tight(t, c, P->coef16.data(), put_rows, pack_row);
     P->mon8.resize(n * per);
     P->coef16.resize(n);
     P->n = static_cast<int>(n);
@@ -1611,7 +1631,6 @@ class gbA::ZZpEngine
     delta_masks_.resize(most);
     uint8_t *__restrict out = delta_buf_.data();  // the rows' bytes
     uint8_t *__restrict mk = delta_masks_.data();
-    uint16_t *__restrict co = P->coef16.data();
     uint64_t prev = 0;
     // the pool row whose code the next run row's code follows, or -1
     // before the first row, or -2 after a row from elsewhere
@@ -1623,55 +1642,33 @@ class gbA::ZZpEngine
     };
     auto code_one = [&](const int32_t *m) {
       uint8_t b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-      for (size_t j = 0; j < per; j++)
-        {
-          const uint32_t hi = 2 * j + 1 < static_cast<size_t>(ns) ? static_cast<uint32_t>(m[2 * j + 1]) : 0u;
-          b[j] = static_cast<uint8_t>(static_cast<uint32_t>(m[2 * j]) | (hi << 4));
-        }
+      nibble_row(m, b);
       const uint64_t cur = row_word(b);
       out = code_row(cur, prev, mk++, out);
       prev = cur;
       last = -2;
     };
-    auto put_run = [&](size_t j0, size_t j1) {
-      while (j0 < j1)
+    auto put_rows = [&](uint32_t i0, size_t len) {
+      size_t first = i0;  // the rows from here on keep their code
+      if (static_cast<int64_t>(i0) != last + 1)
         {
-          const uint32_t i0 = run_idx(j0);
-          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
-          size_t first = i0;  // the rows from here on keep their code
-          if (static_cast<int64_t>(i0) != last + 1)
-            {
-              const uint64_t cur = row_word(runnib_.data() + i0 * per);
-              out = code_row(cur, prev, mk++, out);
-              first = i0 + 1;
-            }
-          const size_t end = i0 + len;
-          if (first < end)
-            {
-              std::memcpy(mk, runcode_.data() + first, end - first);
-              mk += end - first;
-              const size_t bytes = runoff_[end] - runoff_[first];
-              std::memcpy(out, runcode_.data() + code_n_ + runoff_[first], bytes);
-              out += bytes;
-            }
-          prev = row_word(runnib_.data() + (end - 1) * per);
-          last = static_cast<int64_t>(end - 1);
-          const uint64_t *__restrict a = acc.data() + i0;
-          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint16_t>(reduce(a[q]));
-          co += len;
-          j0 += len;
+          const uint64_t cur = row_word(runnib_.data() + i0 * per);
+          out = code_row(cur, prev, mk++, out);
+          first = i0 + 1;
         }
+      const size_t end = i0 + len;
+      if (first < end)
+        {
+          std::memcpy(mk, runcode_.data() + first, end - first);
+          mk += end - first;
+          const size_t bytes = runoff_[end] - runoff_[first];
+          std::memcpy(out, runcode_.data() + code_n_ + runoff_[first], bytes);
+          out += bytes;
+        }
+      prev = row_word(runnib_.data() + (end - 1) * per);
+      last = static_cast<int64_t>(end - 1);
     };
-    merge_run(put_run, [&](const HeapEntry &e) {
-      code_one(mon(e.idx));
-      *co++ = static_cast<uint16_t>(reduce(acc[e.idx]));
-    });
-    if (c != 0)
-      {
-        code_one(t);
-        *co++ = static_cast<uint16_t>(c);
-      }
-    const size_t n = static_cast<size_t>(co - P->coef16.data());
+    const size_t n = merge_tight(t, c, P->coef16.data(), put_rows, code_one);
     const size_t len = static_cast<size_t>(out - delta_buf_.data());
     // (with 8 bytes of slack: the decoder reads a word at every row)
     P->mon8.reserve(n + len + 8);
