@@ -342,7 +342,12 @@ __attribute__((target("bmi2,popcnt"))) void delta_decode_bmi2(const uint8_t *__r
     }
   if (off != nullptr) off[n] = static_cast<uint32_t>(pos);
 }
-const bool have_bmi2 = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+// (the processor's features read here, in a static initialiser of the
+// library, so the table behind them is filled first)
+const bool have_bmi2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+}();
 #endif
 
 // The code of the n rows at in into out (room for n * (per + 1) + 8
