@@ -20,6 +20,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <alloca.h>
 
 #include <algorithm>
@@ -188,6 +191,186 @@ void unpack_nibbles8(const uint8_t *__restrict in, uint8_t *__restrict out, size
     }
 }
 
+// Rows of per bytes (per <= 8) coded against the row before (zero before
+// the first): for each row a mask byte, bit j set when byte j differs,
+// the n masks first, then for each row the bytes that differ, in order.
+// (Masks apart, the place of a row's bytes does not wait for the row
+// before.)  Rows of sorted monomials share most bytes with
+// their neighbours, so the code takes a third to a half of the rows.
+constexpr size_t delta_max_row = 8;
+
+// The mask of the bytes of x that are not zero (bit j for byte j).
+inline unsigned nonzero_bytes(uint64_t x)
+{
+  x |= (x >> 4) & 0x0f0f0f0f0f0f0f0full;
+  x |= (x >> 2) & 0x3333333333333333ull;
+  x |= (x >> 1) & 0x5555555555555555ull;
+  x &= 0x0101010101010101ull;
+  return static_cast<unsigned>((x * 0x0102040810204080ull) >> 56);
+}
+
+// Byte mask m spread to whole bytes (bit j to byte j).
+struct ByteMasks
+{
+  uint64_t m[256];
+  ByteMasks()
+  {
+    for (unsigned b = 0; b < 256; b++)
+      {
+        m[b] = 0;
+        for (unsigned j = 0; j < 8; j++)
+          if ((b >> j) & 1) m[b] |= uint64_t{0xff} << (8 * j);
+      }
+  }
+};
+const ByteMasks byte_masks;
+
+// Row k of n rows of per bytes at in, as a word (rows but the last read 8
+// bytes at once: the rest of the buffer follows them).
+inline uint64_t row_word(const uint8_t *in, size_t k, size_t n, size_t per, uint64_t keep)
+{
+  uint64_t w = 0;
+  if ((n - k) * per >= 8)
+    std::memcpy(&w, in + k * per, 8);
+  else
+    std::memcpy(&w, in + k * per, per);
+  return w & keep;
+}
+
+inline uint64_t row_keep(size_t per) { return per >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * per)) - 1; }
+
+size_t delta_code_plain(const uint8_t *__restrict in, size_t n, size_t per, uint8_t *__restrict out)
+{
+  const uint64_t keep = row_keep(per);
+  uint8_t *d = out + n;
+  uint64_t prev = 0;
+  for (size_t k = 0; k < n; k++)
+    {
+      const uint64_t cur = row_word(in, k, n, per, keep);
+      const unsigned m = nonzero_bytes(cur ^ prev);
+      out[k] = static_cast<uint8_t>(m);
+      for (unsigned q = m; q != 0; q &= q - 1) *d++ = static_cast<uint8_t>(cur >> (8 * __builtin_ctz(q)));
+      prev = cur;
+    }
+  return static_cast<size_t>(d - out);
+}
+
+void delta_decode_plain(const uint8_t *__restrict in, size_t n, size_t per, uint8_t *__restrict out,
+                        uint32_t *__restrict off)
+{
+  const uint8_t *d = in + n;
+  uint64_t cur = 0;
+  for (size_t k = 0; k < n; k++, out += per)
+    {
+      if (off != nullptr) off[k] = static_cast<uint32_t>(d - (in + n));
+      for (unsigned q = in[k]; q != 0; q &= q - 1)
+        {
+          const unsigned sh = 8 * static_cast<unsigned>(__builtin_ctz(q));
+          cur = (cur & ~(uint64_t{0xff} << sh)) | (static_cast<uint64_t>(*d++) << sh);
+        }
+      std::memcpy(out, &cur, 8);
+    }
+  if (off != nullptr) off[n] = static_cast<uint32_t>(d - (in + n));
+}
+
+// The code of one row cur after the row prev: its mask into *mask, its
+// bytes at d; returns their end.
+inline uint8_t *code_row(uint64_t cur, uint64_t prev, uint8_t *mask, uint8_t *d)
+{
+  const unsigned m = nonzero_bytes(cur ^ prev);
+  *mask = static_cast<uint8_t>(m);
+  for (unsigned q = m; q != 0; q &= q - 1) *d++ = static_cast<uint8_t>(cur >> (8 * __builtin_ctz(q)));
+  return d;
+}
+
+#if defined(__x86_64__)
+// The same with the bit gathers of BMI2: no branch on the bytes of a row.
+__attribute__((target("bmi2,popcnt"))) size_t delta_code_bmi2(const uint8_t *__restrict in, size_t n,
+                                                                size_t per, uint8_t *__restrict out)
+{
+  const uint64_t keep = row_keep(per);
+  const unsigned rowbits = (1u << per) - 1;
+  uint8_t *d = out + n;
+  uint64_t prev = 0;
+  size_t k = 0;
+  // (rows with 8 bytes after their start: the bytes that differ from the
+  // row before found by one compare)
+  for (; k < n && (n - k) * per >= 8; k++)
+    {
+      uint64_t cur;
+      std::memcpy(&cur, in + k * per, 8);
+      cur &= keep;
+      const __m128i a = _mm_cvtsi64_si128(static_cast<long long>(cur));
+      const __m128i b = _mm_cvtsi64_si128(static_cast<long long>(prev));
+      const unsigned m = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & rowbits;
+      out[k] = static_cast<uint8_t>(m);
+      const uint64_t x = _pext_u64(cur, byte_masks.m[m]);
+      std::memcpy(d, &x, 8);
+      d += _mm_popcnt_u32(m);
+      prev = cur;
+    }
+  for (; k < n; k++)
+    {
+      const uint64_t cur = row_word(in, k, n, per, keep);
+      const unsigned m = nonzero_bytes(cur ^ prev);
+      out[k] = static_cast<uint8_t>(m);
+      const uint64_t x = _pext_u64(cur, byte_masks.m[m]);
+      std::memcpy(d, &x, 8);
+      d += _mm_popcnt_u32(m);
+      prev = cur;
+    }
+  return static_cast<size_t>(d - out);
+}
+
+__attribute__((target("bmi2,popcnt"))) void delta_decode_bmi2(const uint8_t *__restrict in, size_t n,
+                                                                size_t per, uint8_t *__restrict out,
+                                                                uint32_t *__restrict off)
+{
+  const uint8_t *data = in + n;
+  size_t pos = 0;
+  uint64_t cur = 0;
+  for (size_t k = 0; k < n; k++, out += per)
+    {
+      if (off != nullptr) off[k] = static_cast<uint32_t>(pos);
+      const unsigned m = in[k];
+      const uint64_t bm = byte_masks.m[m];
+      uint64_t b;
+      std::memcpy(&b, data + pos, 8);  // (the code ends in 8 bytes of slack)
+      cur = (cur & ~bm) | _pdep_u64(b, bm);
+      pos += _mm_popcnt_u32(m);
+      std::memcpy(out, &cur, 8);
+    }
+  if (off != nullptr) off[n] = static_cast<uint32_t>(pos);
+}
+// (the processor's features read here, in a static initialiser of the
+// library, so the table behind them is filled first)
+const bool have_bmi2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+}();
+#endif
+
+// The code of the n rows at in into out (room for n * (per + 1) + 8
+// bytes); returns its length.
+size_t delta_code(const uint8_t *in, size_t n, size_t per, uint8_t *out)
+{
+#if defined(__x86_64__)
+  if (have_bmi2) return delta_code_bmi2(in, n, per, out);
+#endif
+  return delta_code_plain(in, n, per, out);
+}
+
+// The n rows of the code at in (8 bytes of slack after it) into out (room
+// for n * per + 8 bytes), and when off is not null the place of each row's
+// code in off[0..n-1] (off[n]: the length).
+void delta_decode(const uint8_t *in, size_t n, size_t per, uint8_t *out, uint32_t *off)
+{
+#if defined(__x86_64__)
+  if (have_bmi2) return delta_decode_bmi2(in, n, per, out, off);
+#endif
+  delta_decode_plain(in, n, per, out, off);
+}
+
 // out[k] = in[k] for n residues below 2^16; eight at a time where SSE2 is
 // at hand (shifted by 2^15 into the range of the signed packing, and back).
 void narrow_residues(const uint32_t *__restrict in, uint16_t *__restrict out, size_t n)
@@ -346,6 +529,9 @@ struct gbA::PackedPoly
   // (tiny, (slots + 1) / 2 bytes a term); with p below 2^16, the residues
   // in coef16 and coef empty.
   bool tiny = false;
+  // The tiny rows in the code of delta_code (paused sums held while many
+  // terms are paused; see delta_suspend_terms): mon8 holds the code.
+  bool delta = false;
   // The largest absolute value of a word (an upper bound for suspended sums).
   int64_t maxabs = INT64_MAX;
   int32_t tiny_comp = 0;  // the component word of every term (tiny form)
@@ -408,6 +594,7 @@ struct gbA::PackedPoly
     run = 0;
     narrow = false;
     tiny = false;
+    delta = false;
     raw_vector<int8_t>().swap(mon8);
     raw_vector<uint16_t>().swap(coef16);
     raw_vector<uint64_t>().swap(acc64);
@@ -423,6 +610,7 @@ struct gbA::PackedPoly
     run = 0;
     narrow = true;
     tiny = false;
+    delta = false;
     raw_vector<uint16_t>().swap(coef16);
     raw_vector<uint64_t>().swap(acc64);
     raw_vector<int32_t>().swap(mon);
@@ -695,6 +883,57 @@ class gbA::ZZpEngine
   // True: a paused sum is written as a sorted run and, resumed, stays out
   // of the heap (see run_zzp_sums).
   void set_runs(bool on) { runs_ = on; }
+  // True: the next tight pauses write their rows in the delta code when
+  // they are tiny.
+  void set_delta(bool on) { delta_ = on; }
+  bool delta_ = false;
+  raw_vector<uint8_t> delta_buf_;  // scratch of the code and of its rows
+  // A run loaded from the delta code keeps that code (runcode_: the mask
+  // of pool row i at i, its bytes at runoff_[i] after the masks), so that a coded pause copies the code of
+  // the run's rows that follow each other there as it was.
+  raw_vector<uint8_t> runcode_;
+  raw_vector<uint32_t> runoff_;  // (of the bytes after the code_n_ masks)
+  size_t code_n_ = 0;
+  bool code_run_ = false;
+  raw_vector<uint8_t> delta_masks_;  // scratch of a coded pause
+  // The tiny rows of g: in place, or decoded into delta_buf_ (with the
+  // code kept as the run's when as_run).
+  const uint8_t *tiny_rows(const PackedPoly *g, bool as_run)
+  {
+    const uint8_t *in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+    if (!g->delta) return in;
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    const size_t n = static_cast<size_t>(g->n);
+    delta_buf_.resize(n * per + 8);
+    if (as_run)
+      {
+        runoff_.resize(n + 1);
+        runcode_.resize(g->mon8.size());
+        std::memcpy(runcode_.data(), in, g->mon8.size());
+        code_run_ = true;
+        code_n_ = n;
+      }
+    delta_decode(in, n, per, delta_buf_.data(), as_run ? runoff_.data() : nullptr);
+    return delta_buf_.data();
+  }
+  // The tiny rows of P written in the delta code when delta_ asks for it.
+  void code_tiny(PackedPoly *P)
+  {
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    if (!delta_ || !P->tiny || per > delta_max_row) return;
+    const size_t n = static_cast<size_t>(P->n);
+    delta_buf_.resize(n * (per + 1) + 8);
+    const size_t len =
+        delta_code(reinterpret_cast<const uint8_t *>(P->mon8.data()), n, per, delta_buf_.data());
+    // (with 8 bytes of slack: the decoder reads a word at every row)
+    raw_vector<int8_t> code;
+    code.reserve(len + 8);
+    code.resize(len + 8);
+    std::memcpy(code.data(), delta_buf_.data(), len);
+    std::memset(code.data() + len, 0, 8);
+    code.swap(P->mon8);
+    P->delta = true;
+  }
   size_t slot_of(uint64_t h) const { return static_cast<size_t>((h * 0x9e3779b97f4a7c15ull) >> shift); }
   // scratch: one term of a narrow copy
   std::vector<int32_t> tbuf_;
@@ -724,6 +963,7 @@ class gbA::ZZpEngine
     brun_ = false;
     nb_ = 0;
     nib_ = false;
+    code_run_ = false;
     if (++gen == 0) rehash(slots());
   }
 
@@ -741,9 +981,10 @@ class gbA::ZZpEngine
     grow_table_for(n);
     make_room(n);
     bool as_run = false;
+    const uint8_t *tiny = g->tiny ? tiny_rows(g, g->narrow && try_run && g->run != 0) : nullptr;
     if (g->narrow && try_run && g->run != 0)
       {
-        load_byte_run(g, n);
+        load_byte_run(g, tiny, n);
         as_run = take_run(n, g->run);
       }
     else if (g->narrow)
@@ -764,7 +1005,7 @@ class gbA::ZZpEngine
               return t;
             }();
             const size_t per = static_cast<size_t>(ns + 1) / 2;
-            const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+            const uint8_t *__restrict in = tiny;
             int32_t *__restrict o = r;
             if (w % 2 == 0)
               {
@@ -792,7 +1033,7 @@ class gbA::ZZpEngine
             if (n > 0) std::memcpy(phash.data() + h0, g->hash.data(), n * sizeof(uint64_t));
           }
         else if (g->tiny)
-          hash_tiny(reinterpret_cast<const uint8_t *>(g->mon8.data()), n, g->tiny_comp, phash.data() + h0);
+          hash_tiny(tiny, n, g->tiny_comp, phash.data() + h0);
         else
           {
             hash_rows_any(r, n, phash.data() + h0);
@@ -854,9 +1095,9 @@ class gbA::ZZpEngine
       index_loaded(base, n);
     if (g->maxabs >= half_) wide_ = true;
   }
-  // The rows and hashes of the narrow run g (n terms) into an empty engine,
-  // the rows kept in bytes.
-  void load_byte_run(const PackedPoly *g, size_t n)
+  // The rows and hashes of the narrow run g (n terms; tiny: its rows when
+  // it is tiny) into an empty engine, the rows kept in bytes.
+  void load_byte_run(const PackedPoly *g, const uint8_t *tiny, size_t n)
   {
     const size_t w = static_cast<size_t>(W);
     runb_.resize(n * w);
@@ -864,7 +1105,7 @@ class gbA::ZZpEngine
     if (g->tiny)
       {
         const size_t per = static_cast<size_t>(ns + 1) / 2;
-        const uint8_t *__restrict in = reinterpret_cast<const uint8_t *>(g->mon8.data());
+        const uint8_t *__restrict in = tiny;
         const int8_t comp = static_cast<int8_t>(g->tiny_comp);
         runnib_.resize(n * per);
         nib_ = true;
@@ -1293,6 +1534,49 @@ class gbA::ZZpEngine
     rot_ = false;
   }
 
+  // The row of monomial m two slot words a byte ((ns + 1) / 2 bytes).
+  void nibble_row(const int32_t *m, uint8_t *out) const
+  {
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    for (size_t j = 0; j < per; j++)
+      {
+        const uint32_t hi = 2 * j + 1 < static_cast<size_t>(ns) ? static_cast<uint32_t>(m[2 * j + 1]) : 0u;
+        out[j] = static_cast<uint8_t>(static_cast<uint32_t>(m[2 * j]) | (hi << 4));
+      }
+  }
+
+  // The merge of a tight pause: the run's rows (put_rows(i, len) for the
+  // pool rows i .. i + len - 1, in order), the table rows and the current
+  // term (put_row(monomial)) handed out decreasing, their residues into
+  // co; returns the number of terms.
+  template <class PutRows, class PutRow>
+  size_t merge_tight(const int32_t *t, uint32_t c, uint16_t *co0, PutRows &put_rows, PutRow &put_row)
+  {
+    uint16_t *__restrict co = co0;
+    auto put_run = [&](size_t j0, size_t j1) {
+      while (j0 < j1)
+        {
+          const uint32_t i0 = run_idx(j0);
+          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
+          put_rows(i0, len);
+          const uint64_t *__restrict a = acc.data() + i0;
+          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint16_t>(reduce(a[q]));
+          co += len;
+          j0 += len;
+        }
+    };
+    merge_run(put_run, [&](const HeapEntry &e) {
+      put_row(mon(e.idx));
+      *co++ = static_cast<uint16_t>(reduce(acc[e.idx]));
+    });
+    if (c != 0)
+      {
+        put_row(t);
+        *co++ = static_cast<uint16_t>(c);
+      }
+    return static_cast<size_t>(co - co0);
+  }
+
   // The tight pause of a run loaded from the tightest form (nib_) whose
   // table rows and current term fit it too (slot words in 0..15, the
   // run's component word): written in that form at once, the run's rows
@@ -1309,49 +1593,99 @@ class gbA::ZZpEngine
       if (!fits(mon(e.idx))) return false;
     const size_t per = static_cast<size_t>(ns + 1) / 2;
     const size_t most = heap.size() + (nrun_ - rpos_) + (c != 0 ? 1 : 0);
+    if (delta_ && code_run_ && per <= delta_max_row) return suspend_coded(t, c, P, most);
     P->fit_narrow(0, static_cast<size_t>(W));
     raw_vector<uint32_t>().swap(P->coef);
     raw_vector<int8_t>().swap(P->mon8);
     P->mon8.resize(most * per);
     P->coef16.resize(most);
     uint8_t *__restrict out = reinterpret_cast<uint8_t *>(P->mon8.data());
-    uint16_t *__restrict co = P->coef16.data();
     auto pack_row = [&](const int32_t *m) {
-      for (size_t j = 0; j < per; j++)
-        {
-          const uint32_t hi = 2 * j + 1 < static_cast<size_t>(ns) ? static_cast<uint32_t>(m[2 * j + 1]) : 0u;
-          out[j] = static_cast<uint8_t>(static_cast<uint32_t>(m[2 * j]) | (hi << 4));
-        }
+      nibble_row(m, out);
       out += per;
     };
-    auto put_run = [&](size_t j0, size_t j1) {
-      while (j0 < j1)
-        {
-          const uint32_t i0 = run_idx(j0);
-          const size_t len = rot_ && j0 == 0 ? 1 : j1 - j0;
-          std::memcpy(out, runnib_.data() + i0 * per, len * per);
-          out += len * per;
-          const uint64_t *__restrict a = acc.data() + i0;
-          for (size_t q = 0; q < len; q++) co[q] = static_cast<uint16_t>(reduce(a[q]));
-          co += len;
-          j0 += len;
-        }
+    auto put_rows = [&](uint32_t i0, size_t len) {
+      std::memcpy(out, runnib_.data() + i0 * per, len * per);
+      out += len * per;
     };
-    merge_run(put_run, [&](const HeapEntry &e) {
-      pack_row(mon(e.idx));
-      *co++ = static_cast<uint16_t>(reduce(acc[e.idx]));
-    });
-    if (c != 0)
-      {
-        pack_row(t);
-        *co++ = static_cast<uint16_t>(c);
-      }
-    const size_t n = static_cast<size_t>(co - P->coef16.data());
+    const size_t n = merge_tight(t, c, P->coef16.data(), put_rows, pack_row);
     P->mon8.resize(n * per);
     P->coef16.resize(n);
     P->n = static_cast<int>(n);
     P->maxabs = wide_ ? INT64_MAX : half_ - 1;
     P->tiny = true;
+    P->tiny_comp = nibc_;
+    P->run = c != 0 ? 2 : 1;
+    code_tiny(P);
+    return true;
+  }
+
+  // The same written in the delta code, for a run loaded from that code:
+  // a stretch of the run's rows that followed each other there keeps its
+  // code as it was (the first row's code made again when the row before it
+  // is another), the table rows and the current term are coded one by one.
+  // The code is the one code_tiny gives for the rows.
+  bool suspend_coded(const int32_t *t, uint32_t c, PackedPoly *P, size_t most)
+  {
+    const size_t per = static_cast<size_t>(ns + 1) / 2;
+    P->fit_narrow(0, static_cast<size_t>(W));
+    raw_vector<uint32_t>().swap(P->coef);
+    raw_vector<int8_t>().swap(P->mon8);
+    P->coef16.resize(most);
+    delta_buf_.resize(most * per + 8);
+    delta_masks_.resize(most);
+    uint8_t *__restrict out = delta_buf_.data();  // the rows' bytes
+    uint8_t *__restrict mk = delta_masks_.data();
+    uint64_t prev = 0;
+    // the pool row whose code the next run row's code follows, or -1
+    // before the first row, or -2 after a row from elsewhere
+    int64_t last = -1;
+    auto row_word = [&](const uint8_t *r) {
+      uint64_t x = 0;
+      std::memcpy(&x, r, per);
+      return x;
+    };
+    auto code_one = [&](const int32_t *m) {
+      uint8_t b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+      nibble_row(m, b);
+      const uint64_t cur = row_word(b);
+      out = code_row(cur, prev, mk++, out);
+      prev = cur;
+      last = -2;
+    };
+    auto put_rows = [&](uint32_t i0, size_t len) {
+      size_t first = i0;  // the rows from here on keep their code
+      if (static_cast<int64_t>(i0) != last + 1)
+        {
+          const uint64_t cur = row_word(runnib_.data() + i0 * per);
+          out = code_row(cur, prev, mk++, out);
+          first = i0 + 1;
+        }
+      const size_t end = i0 + len;
+      if (first < end)
+        {
+          std::memcpy(mk, runcode_.data() + first, end - first);
+          mk += end - first;
+          const size_t bytes = runoff_[end] - runoff_[first];
+          std::memcpy(out, runcode_.data() + code_n_ + runoff_[first], bytes);
+          out += bytes;
+        }
+      prev = row_word(runnib_.data() + (end - 1) * per);
+      last = static_cast<int64_t>(end - 1);
+    };
+    const size_t n = merge_tight(t, c, P->coef16.data(), put_rows, code_one);
+    const size_t len = static_cast<size_t>(out - delta_buf_.data());
+    // (with 8 bytes of slack: the decoder reads a word at every row)
+    P->mon8.reserve(n + len + 8);
+    P->mon8.resize(n + len + 8);
+    std::memcpy(P->mon8.data(), delta_masks_.data(), n);
+    std::memcpy(P->mon8.data() + n, delta_buf_.data(), len);
+    std::memset(P->mon8.data() + n + len, 0, 8);
+    P->coef16.resize(n);
+    P->n = static_cast<int>(n);
+    P->maxabs = wide_ ? INT64_MAX : half_ - 1;
+    P->tiny = true;
+    P->delta = true;
     P->tiny_comp = nibc_;
     P->run = c != 0 ? 2 : 1;
     return true;
@@ -1499,6 +1833,7 @@ class gbA::ZZpEngine
         P->mon8.swap(nib);
         P->tiny_comp = comp0;
         P->tiny = true;
+        code_tiny(P);
       }
     else if (tight)
       {
@@ -2419,6 +2754,7 @@ class gbA::ZZpStreams
 };
 
 size_t gbA::tight_suspend_terms = 0;
+size_t gbA::delta_suspend_terms = size_t{2} << 20;
 int gbA::engine_hash_bits = 0;
 bool gbA::lazy_zzp_sums = false;
 bool gbA::run_zzp_sums = true;
@@ -3026,6 +3362,7 @@ gbA::PackedPoly *gbA::new_packed() const
   P->maxabs = INT64_MAX;
   P->refs = 1;
   P->lazy = false;
+  P->delta = false;
   P->srec.clear();
   P->srec_stride = 0;
   P->coef16.clear();
@@ -3580,6 +3917,12 @@ bool gbA::reduce_kk_fast_by(spair *p)
           p->fast_f = new PackedPoly;
           // Many terms held in suspended sums: the tightest form.
           const bool tight = paused_terms_ >= tight_suspend_terms;
+          if constexpr (std::is_same_v<Sum, ZZpEngine>)
+            {
+              const bool coded = tight && paused_terms_ >= delta_suspend_terms;
+              E->set_delta(coded);
+              Es->set_delta(coded);
+            }
           if constexpr (std::is_same_v<Sum, ZZpStreams>)
             E->suspend(t, c, p->fast_f, one_packed());
           else

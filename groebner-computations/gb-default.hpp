@@ -376,6 +376,15 @@ class gbA : public GBComputation
   // more time than the wider forms); below that, one byte a word with the
   // accumulators and hashes as they were.
   static size_t tight_suspend_terms;
+  // Tight suspended sums of rows up to 8 bytes are written in a delta code
+  // (each row against the one before, whose bytes a sorted sum's rows
+  // mostly share: about half the room of the rows) once at least this many
+  // terms are held in them; 0: always, SIZE_MAX: never.  A resumed coded
+  // sum keeps its code, so that a pause copies the code of the rows still
+  // in order; the rows are decoded at every resume, so by default
+  // (2 * 2^20, some 16 MB of paused sums) only the largest computations
+  // pay it.
+  static size_t delta_suspend_terms;
   // Digits of the prime-field reduction's monomial hashes (0: 64 / words
   // per monomial, the most that fit); fewer make equal hashes of different
   // monomials common (tests).  Read when a computation is made.

@@ -332,6 +332,25 @@ TEST(GbDefault, ManyVariablesReduceAsFew)
     }
 }
 
+namespace {
+// The basis and the reduction steps of m (change_rows as make_gb takes
+// them, reduction limit 1: pairs pause often), computed to the end; the
+// change matrix, when kept, checked against the basis.
+struct Reduced
+{
+  std::vector<std::string> basis;
+  int steps;
+};
+Reduced reduce_whole(const Matrix *m, int change_rows, const std::string &what)
+{
+  GBComputation *G = make_gb(m, change_rows, 0, false, 1);
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusDone) << what;
+  if (change_rows != 0) expect_product(m, G->get_change(), G->get_gb());
+  return Reduced{columns(G->get_gb()), dynamic_cast<gbA *>(G)->n_reductions()};
+}
+}  // namespace
+
 // Suspended sums in their tightest form (two words a byte, 16-bit residues;
 // full words again when a word leaves 0..15 or the components differ) give
 // the same reductions as the one-byte form.
@@ -357,22 +376,50 @@ TEST(GbDefault, TightSuspendedSums)
     {
       const PolyRing *R = gbtest::ring(c.coefficients, vars(c.n), c.order);
       const Matrix *m = xqtest::matrix(R, c.system != nullptr ? c.system : cyclic(c.n));
-      std::vector<std::string> bases[2];
-      int steps[2];
+      const std::string what = std::string(c.coefficients) + " " + std::to_string(c.n) + " " + c.order;
+      Reduced r[2];
       for (int tight = 0; tight < 2; tight++)
         {
           gbA::tight_suspend_terms = tight != 0 ? 0 : SIZE_MAX;
-          GBComputation *G = make_gb(m, c.change_rows, 0, false, 1);
-          G->start_computation();
-          EXPECT_EQ(G->status(), StatusDone) << c.coefficients << " " << c.n;
-          bases[tight] = columns(G->get_gb());
-          steps[tight] = dynamic_cast<gbA *>(G)->n_reductions();
+          r[tight] = reduce_whole(m, c.change_rows, what);
         }
       gbA::tight_suspend_terms = saved;
-      EXPECT_EQ(bases[1], bases[0]) << c.coefficients << " " << c.n << " " << c.order;
-      EXPECT_EQ(steps[1], steps[0]) << c.coefficients << " " << c.n << " " << c.order;
-      EXPECT_EQ(bases[0], columns(run_gb(m)->get_gb())) << c.coefficients << " " << c.n;
+      EXPECT_EQ(r[1].basis, r[0].basis) << what;
+      EXPECT_EQ(r[1].steps, r[0].steps) << what;
+      EXPECT_EQ(r[0].basis, columns(run_gb(m)->get_gb())) << what;
     }
+}
+
+// Suspended sums in the delta code (rows of 3 to 8 bytes; rows of 9 bytes,
+// 17 slots, are never coded) reduce as those written out: the same steps
+// and the same basis; with change parts too.
+TEST(GbDefault, DeltaCodedSuspendedSums)
+{
+  struct Case
+  {
+    int n;
+    const char *system;  // null: cyclic(n)
+    int change_rows;
+  };
+  const size_t saved_tight = gbA::tight_suspend_terms;
+  const size_t saved_delta = gbA::delta_suspend_terms;
+  gbA::tight_suspend_terms = 0;
+  for (const Case &c : {Case{6, nullptr, 0}, Case{5, nullptr, -1}, Case{9, kCyclic5, 0},
+                        Case{15, kCyclic5, -1}, Case{16, kCyclic5, 0}, Case{17, kCyclic5, 0}})
+    {
+      const PolyRing *R = gbtest::ring("Zmod/32003", vars(c.n), "grevlex");
+      const Matrix *m = xqtest::matrix(R, c.system != nullptr ? c.system : cyclic(c.n));
+      Reduced r[2];
+      for (int coded = 0; coded < 2; coded++)
+        {
+          gbA::delta_suspend_terms = coded != 0 ? 0 : SIZE_MAX;
+          r[coded] = reduce_whole(m, c.change_rows, std::to_string(c.n));
+        }
+      EXPECT_EQ(r[1].basis, r[0].basis) << c.n;
+      EXPECT_EQ(r[1].steps, r[0].steps) << c.n;
+    }
+  gbA::tight_suspend_terms = saved_tight;
+  gbA::delta_suspend_terms = saved_delta;
 }
 
 // Sums with words beyond a byte (degrees above 127) are suspended in full
