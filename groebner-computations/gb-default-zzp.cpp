@@ -355,7 +355,7 @@ const bool have_bmi2 = [] {
 size_t delta_code(const uint8_t *in, size_t n, size_t per, uint8_t *out)
 {
 #if defined(__x86_64__)
-  if (have_bmi2) return delta_code_bmi2(in, n, per, out);
+  if (have_bmi2 && !gbA::delta_portable_code) return delta_code_bmi2(in, n, per, out);
 #endif
   return delta_code_plain(in, n, per, out);
 }
@@ -366,7 +366,7 @@ size_t delta_code(const uint8_t *in, size_t n, size_t per, uint8_t *out)
 void delta_decode(const uint8_t *in, size_t n, size_t per, uint8_t *out, uint32_t *off)
 {
 #if defined(__x86_64__)
-  if (have_bmi2) return delta_decode_bmi2(in, n, per, out, off);
+  if (have_bmi2 && !gbA::delta_portable_code) return delta_decode_bmi2(in, n, per, out, off);
 #endif
   delta_decode_plain(in, n, per, out, off);
 }
@@ -2755,6 +2755,7 @@ class gbA::ZZpStreams
 
 size_t gbA::tight_suspend_terms = 0;
 size_t gbA::delta_suspend_terms = size_t{2} << 20;
+bool gbA::delta_portable_code = false;
 int gbA::engine_hash_bits = 0;
 bool gbA::lazy_zzp_sums = false;
 bool gbA::run_zzp_sums = true;

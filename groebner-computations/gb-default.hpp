@@ -385,6 +385,9 @@ class gbA : public GBComputation
   // (2 * 2^20, some 16 MB of paused sums) only the largest computations
   // pay it.
   static size_t delta_suspend_terms;
+  // The portable code even where the processor has BMI2's bit gathers
+  // (tests: both give the same bytes).
+  static bool delta_portable_code;
   // Digits of the prime-field reduction's monomial hashes (0: 64 / words
   // per monomial, the most that fit); fewer make equal hashes of different
   // monomials common (tests).  Read when a computation is made.

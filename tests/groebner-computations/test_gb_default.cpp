@@ -409,17 +409,24 @@ TEST(GbDefault, DeltaCodedSuspendedSums)
     {
       const PolyRing *R = gbtest::ring("Zmod/32003", vars(c.n), "grevlex");
       const Matrix *m = xqtest::matrix(R, c.system != nullptr ? c.system : cyclic(c.n));
-      Reduced r[2];
-      for (int coded = 0; coded < 2; coded++)
+      // 0: rows written out; 1: coded (BMI2 where the processor has it);
+      // 2: coded by the portable code
+      Reduced r[3];
+      for (int coded = 0; coded < 3; coded++)
         {
           gbA::delta_suspend_terms = coded != 0 ? 0 : SIZE_MAX;
+          gbA::delta_portable_code = coded == 2;
           r[coded] = reduce_whole(m, c.change_rows, std::to_string(c.n));
         }
-      EXPECT_EQ(r[1].basis, r[0].basis) << c.n;
-      EXPECT_EQ(r[1].steps, r[0].steps) << c.n;
+      for (int coded = 1; coded < 3; coded++)
+        {
+          EXPECT_EQ(r[coded].basis, r[0].basis) << c.n << " code " << coded;
+          EXPECT_EQ(r[coded].steps, r[0].steps) << c.n << " code " << coded;
+        }
     }
   gbA::tight_suspend_terms = saved_tight;
   gbA::delta_suspend_terms = saved_delta;
+  gbA::delta_portable_code = false;
 }
 
 // Sums with words beyond a byte (degrees above 127) are suspended in full
