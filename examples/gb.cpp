@@ -28,9 +28,9 @@
 // status is then 1 on a difference.
 //
 // Standard output carries the basis and the statistics only: whatever the
-// engine prints while it computes goes to standard error.  A refused input
-// or a computation that fails prints its message, exit status 1; bad
-// options exit with status 2.
+// engine prints while it computes goes to standard error.  A refused input,
+// a computation that fails or an output that cannot be written prints its
+// message, exit status 1; bad options exit with status 2.
 #include <gmp.h>
 #include <unistd.h>
 
