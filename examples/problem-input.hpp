@@ -291,7 +291,7 @@ class TextBuffer
   void clear() { size_ = 0; }
 };
 
-// Polynomials of a problem's ring as text, appended to a string: the terms
+// Polynomials of a problem's ring as text, appended to a buffer: the terms
 // in the ring's order joined by " + " (" - " before a negative one), each
 // "c*x^2*y" with the coefficient left out when it is 1; "0" for zero.
 // Coefficients over ZZ/p are residues 0..p-1, over QQ reduced fractions.
@@ -318,8 +318,9 @@ class PolyWriter
   unsigned long residue(ring_elem c) const
   {
     long v = K->coerceToLongInteger(c).second;
-    return v < 0 ? P.characteristic - static_cast<unsigned long>(-(v + 1)) - 1
-                 : static_cast<unsigned long>(v) % P.characteristic;
+    if (v < 0) return P.characteristic - static_cast<unsigned long>(-(v + 1)) - 1;
+    unsigned long u = static_cast<unsigned long>(v);
+    return u < P.characteristic ? u : u % P.characteristic;
   }
   // The room a term with coefficient c needs, its separator included, with
   // 20 bytes to spare (put_number's window).
@@ -347,7 +348,10 @@ class PolyWriter
         if (e > 1)
           {
             *p++ = '^';
-            p = put_number(p, static_cast<unsigned long>(e));
+            if (e < 10)
+              *p++ = static_cast<char>('0' + e);
+            else
+              p = put_number(p, static_cast<unsigned long>(e));
           }
       }
     return p;
