@@ -118,7 +118,7 @@ class StdoutToStderr
 // blocks written before `stop_comparing` are compared with it as they go.
 class Output
 {
-  static constexpr size_t kBlock = size_t(1) << 20;
+  static constexpr size_t kBlock = size_t(32) << 10;  // small beside the computation's memory
   TextBuffer text_;
   const std::string *want_;
   size_t matched_ = 0;  // bytes of *want_ equal to the text compared so far
