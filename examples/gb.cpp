@@ -114,8 +114,9 @@ class StdoutToStderr
   StdoutToStderr &operator=(const StdoutToStderr &) = delete;
 };
 
-// Standard output, written in large blocks.  With an expected text the
-// blocks written before `stop_comparing` are compared with it as they go.
+// Standard output, written in blocks of about kBlock bytes.  With an
+// expected text, the blocks written before `stop_comparing` are compared
+// with it as they go.
 class Output
 {
   static constexpr size_t kBlock = size_t(32) << 10;  // small beside the computation's memory
