@@ -28,9 +28,9 @@
 // status is then 1 on a difference.
 //
 // Standard output carries the basis and the statistics only: whatever the
-// engine prints while it computes goes to standard error.  A refused input
-// or a computation that fails prints its message, exit status 1; bad
-// options exit with status 2.
+// engine prints while it computes goes to standard error.  A refused input,
+// a computation that fails or an output that cannot be written prints its
+// message, exit status 1; bad options exit with status 2.
 #include <gmp.h>
 #include <unistd.h>
 
@@ -43,6 +43,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine.hpp"
@@ -111,6 +112,56 @@ class StdoutToStderr
   }
   StdoutToStderr(const StdoutToStderr &) = delete;
   StdoutToStderr &operator=(const StdoutToStderr &) = delete;
+};
+
+// Standard output, written in blocks of about kBlock bytes.  With an
+// expected text, the blocks written before `stop_comparing` are compared
+// with it as they go.
+class Output
+{
+  static constexpr size_t kBlock = size_t(32) << 10;  // small beside the computation's memory
+  TextBuffer text_;
+  const std::string *want_;
+  size_t matched_ = 0;  // bytes of *want_ equal to the text compared so far
+  bool comparing_;
+  bool differs_ = false;
+
+ public:
+  explicit Output(const std::string *want) : want_(want), comparing_(want != nullptr) {}
+
+  TextBuffer &text() { return text_; }
+  // Writes the text when it has grown large.
+  void maybe_write()
+  {
+    if (text_.size() >= kBlock) write();
+  }
+  void write()
+  {
+    std::string_view t = text_.view();
+    if (comparing_ && !differs_)
+      {
+        if (want_->compare(matched_, t.size(), t) == 0)
+          matched_ += t.size();
+        else
+          differs_ = true;
+      }
+    std::fwrite(t.data(), 1, t.size(), stdout);
+    text_.clear();
+  }
+  // What follows is not compared.
+  void stop_comparing()
+  {
+    write();
+    comparing_ = false;
+  }
+  // True when the text compared is not the expected one.
+  bool differs() const { return want_ != nullptr && (differs_ || matched_ != want_->size()); }
+  // Writes what is left; false when standard output refused some of it.
+  bool finish()
+  {
+    write();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+  }
 };
 
 // What the program adds to an engine message that names no way out.
@@ -223,9 +274,12 @@ gc_vector<ring_elem> sorted_monic(const Problem &P, const Matrix *gb)
       if (!K->is_equal(lc, K->one())) f = P.R->mult_by_coeff(f, K->invert(lc));
       basis.push_back(f);
     }
-  std::stable_sort(basis.begin(), basis.end(), [&](ring_elem a, ring_elem b) {
+  auto lead_less = [&](ring_elem a, ring_elem b) {
     return M->compare(P.R->lead_flat_monomial(a), P.R->lead_flat_monomial(b)) < 0;
-  });
+  };
+  // F4 hands its basis out sorted already.
+  if (!std::is_sorted(basis.begin(), basis.end(), lead_less))
+    std::stable_sort(basis.begin(), basis.end(), lead_less);
   return basis;
 }
 
@@ -319,33 +373,33 @@ int run(const Options &opt)
     Xq_gbTrace = 0;
   }
 
-  size_t matched = 0;  // bytes of want equal to the text written so far
-  bool differs = false;
+  Output out(opt.expect_file.empty() ? nullptr : &want);
   gc_vector<ring_elem> basis = sorted_monic(P, gb);
+  PolyWriter writer(P);
   for (ring_elem f : basis)
     {
-      std::string line = poly_text(P, f);
-      line += '\n';
-      std::cout << line;
-      if (!differs && !opt.expect_file.empty())
-        {
-          if (want.compare(matched, line.size(), line) == 0)
-            matched += line.size();
-          else
-            differs = true;
-        }
+      writer.append(out.text(), f);
+      out.text().append('\n');
+      out.maybe_write();
     }
+  out.stop_comparing();
   if (opt.stats)
     {
       double secs = std::chrono::duration<double>(stop - start).count();
       char buf[64];
       std::snprintf(buf, sizeof(buf), "%.3f", secs);
-      std::cout << "# basis size: " << basis.size() << "\n";
-      computation_stats(std::cout, G);
-      std::cout << "# time: " << buf << " s\n";
+      std::ostringstream o;
+      o << "# basis size: " << basis.size() << "\n";
+      computation_stats(o, G);
+      o << "# time: " << buf << " s\n";
+      out.text().append(o.str());
     }
-  std::cout.flush();
-  if (!opt.expect_file.empty() && (differs || matched != want.size()))
+  if (!out.finish())
+    {
+      std::cerr << "gb: cannot write the output\n";
+      return 1;
+    }
+  if (out.differs())
     {
       std::cerr << "gb: the basis differs from " << opt.expect_file << "\n";
       return 1;

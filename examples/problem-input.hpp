@@ -20,13 +20,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -248,61 +252,186 @@ inline Problem read_problem(std::istream &in)
   return P;
 }
 
-// The coefficient as text: a residue 0..p-1, or a reduced fraction.
-inline std::string coefficient_text(const Problem &P, ring_elem c)
+// Text written in place: room is reserved at the end, filled through a
+// pointer, and the end where the writing stopped is committed.
+class TextBuffer
 {
-  if (P.characteristic == 0)
-    {
-      mpq_srcptr q = c.get_ptr<const __mpq_struct>();
-      char *str = mpq_get_str(nullptr, 10, q);
-      std::string result(str);
-      void (*freefunc)(void *, size_t);
-      mp_get_memory_functions(nullptr, nullptr, &freefunc);
-      freefunc(str, result.size() + 1);
-      return result;
-    }
-  const Ring *K = P.R->getCoefficients();
-  // Residues come symmetric, |v| < p / 2.
-  long v = K->coerceToLongInteger(c).second;
-  unsigned long r = v < 0 ? P.characteristic - static_cast<unsigned long>(-(v + 1)) - 1
-                          : static_cast<unsigned long>(v) % P.characteristic;
-  return std::to_string(r);
-}
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0, capacity_ = 0;
+
+ public:
+  // Room for n more bytes at the end.
+  char *reserve(size_t n)
+  {
+    if (capacity_ - size_ < n)
+      {
+        size_t capacity = std::max(2 * capacity_, size_ + n);
+        std::unique_ptr<char[]> data(new char[capacity]);
+        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+      }
+    return data_.get() + size_;
+  }
+  // The text now ends at end, which lies in the room last reserved.
+  void commit(char *end) { size_ = static_cast<size_t>(end - data_.get()); }
+  void append(std::string_view s)
+  {
+    char *p = reserve(s.size());
+    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+    size_ += s.size();
+  }
+  void append(char c)
+  {
+    *reserve(1) = c;
+    size_++;
+  }
+  std::string_view view() const { return std::string_view(data_.get(), size_); }
+  size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+};
+
+// Polynomials of a problem's ring as text, appended to a buffer: the terms
+// in the ring's order joined by " + " (" - " before a negative one), each
+// "c*x^2*y" with the coefficient left out when it is 1; "0" for zero.
+// Coefficients over ZZ/p are residues 0..p-1, over QQ reduced fractions.
+// A term is written in place into room reserved for its longest text.
+class PolyWriter
+{
+  const Problem &P;
+  const Ring *K;
+  const Monoid *M;
+  std::vector<int> exponents;
+  size_t monomial_room = 0;  // the longest monomial: "name^2147483647*" for each variable
+
+  static char *put_number(char *p, unsigned long v) { return std::to_chars(p, p + 20, v).ptr; }
+  // |z| in decimal.
+  static char *put_abs(char *p, mpz_srcptr z)
+  {
+    if (mpz_size(z) <= 1) return put_number(p, mpz_getlimbn(z, 0));
+    mpz_t magnitude;
+    mpz_roinit_n(magnitude, mpz_limbs_read(z), static_cast<mp_size_t>(mpz_size(z)));
+    mpz_get_str(p, 10, magnitude);
+    return p + std::strlen(p);
+  }
+  // The residue of a ZZ/p coefficient, which the ring gives as |v| < p / 2.
+  unsigned long residue(ring_elem c) const
+  {
+    long v = K->coerceToLongInteger(c).second;
+    if (v < 0) return P.characteristic - static_cast<unsigned long>(-(v + 1)) - 1;
+    unsigned long u = static_cast<unsigned long>(v);
+    return u < P.characteristic ? u : u % P.characteristic;
+  }
+  // The room a term with coefficient c needs, its separator included, with
+  // 20 bytes to spare (put_number's window).
+  size_t term_room(ring_elem c) const
+  {
+    size_t coefficient = 20;
+    if (P.characteristic == 0)
+      {
+        mpq_srcptr q = c.get_ptr<const __mpq_struct>();
+        coefficient = mpz_sizeinbase(mpq_numref(q), 10) + mpz_sizeinbase(mpq_denref(q), 10) + 3;
+      }
+    return 3 + coefficient + 1 + monomial_room + 20;
+  }
+  // The monomial of t, nothing for 1.
+  char *put_monomial(char *p, const Nterm *t)
+  {
+    M->to_expvector(t->monom, exponents.data());
+    char *start = p;
+    for (size_t i = 0; i < exponents.size(); i++)
+      {
+        int e = exponents[i];
+        if (e == 0) continue;
+        if (p != start) *p++ = '*';
+        for (char c : P.vars[i]) *p++ = c;  // names are short: no memcpy call
+        if (e > 1)
+          {
+            *p++ = '^';
+            if (e < 10)
+              *p++ = static_cast<char>('0' + e);
+            else
+              p = put_number(p, static_cast<unsigned long>(e));
+          }
+      }
+    return p;
+  }
+  char *put_term(char *p, const Nterm *t, bool first)
+  {
+    // The coefficient's sign and magnitude; `one` when it is 1 or -1.
+    bool negative = false, one;
+    mpq_srcptr q = nullptr;
+    unsigned long r = 0;
+    if (P.characteristic == 0)
+      {
+        q = t->coeff.get_ptr<const __mpq_struct>();
+        negative = mpz_sgn(mpq_numref(q)) < 0;
+        one = mpz_cmpabs_ui(mpq_numref(q), 1) == 0 && mpz_cmp_ui(mpq_denref(q), 1) == 0;
+      }
+    else
+      {
+        r = residue(t->coeff);
+        one = r == 1;
+      }
+    if (!first)
+      {
+        *p++ = ' ';
+        *p++ = negative ? '-' : '+';
+        *p++ = ' ';
+      }
+    else if (negative)
+      *p++ = '-';
+    if (!one)
+      {
+        if (q == nullptr)
+          p = put_number(p, r);
+        else
+          {
+            p = put_abs(p, mpq_numref(q));
+            if (mpz_cmp_ui(mpq_denref(q), 1) != 0)
+              {
+                *p++ = '/';
+                p = put_abs(p, mpq_denref(q));
+              }
+          }
+        *p++ = '*';
+      }
+    char *monomial = p;
+    p = put_monomial(p, t);
+    if (p == monomial)  // the monomial 1: the coefficient alone
+      {
+        if (one)
+          *p++ = '1';
+        else
+          p--;
+      }
+    return p;
+  }
+
+ public:
+  explicit PolyWriter(const Problem &problem)
+      : P(problem),
+        K(problem.R->getCoefficients()),
+        M(problem.R->getMonoid()),
+        exponents(problem.vars.size())
+  {
+    for (const std::string &name : P.vars) monomial_room += name.size() + 12;
+  }
+
+  void append(TextBuffer &out, ring_elem f)
+  {
+    const Nterm *t = f.get_poly();
+    if (t == nullptr) out.append('0');
+    for (bool first = true; t != nullptr; t = t->next, first = false)
+      out.commit(put_term(out.reserve(term_room(t->coeff)), t, first));
+  }
+};
 
 inline std::string poly_text(const Problem &P, ring_elem f)
 {
-  const Monoid *M = P.R->getMonoid();
-  std::vector<int> e(P.vars.size());
-  std::string out;
-  bool first = true;
-  for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
-    {
-      std::string c = coefficient_text(P, t->coeff);
-      bool negative = !c.empty() && c[0] == '-';
-      if (negative) c = c.substr(1);
-      M->to_expvector(t->monom, e.data());
-      std::string mon;
-      for (size_t i = 0; i < e.size(); i++)
-        {
-          if (e[i] == 0) continue;
-          if (!mon.empty()) mon += "*";
-          mon += P.vars[i];
-          if (e[i] > 1) mon += "^" + std::to_string(e[i]);
-        }
-      std::string term;
-      if (mon.empty())
-        term = c;
-      else if (c == "1")
-        term = mon;
-      else
-        term = c + "*" + mon;
-      if (first)
-        out += (negative ? "-" : "") + term;
-      else
-        out += (negative ? " - " : " + ") + term;
-      first = false;
-    }
-  return first ? "0" : out;
+  TextBuffer out;
+  PolyWriter(P).append(out, f);
+  return std::string(out.view());
 }
 
 }  // namespace example_input

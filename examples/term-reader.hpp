@@ -83,7 +83,7 @@ inline void normalize(Terms &f)
 // Monomials supplies what differs between monomial kinds:
 //   std::vector<int> one() const                 the unit monomial
 //   std::vector<int> variable(int i) const       variable i
-//   bool multiply(a, b, std::vector<int> &ab) const
+//   bool multiply(a, b, std::vector<int> &ab) const   (ab may be a itself)
 //   bool raise(std::vector<int> &m, int n) const  m^n in place
 //     (false: the result is too large, refused with kTooLarge)
 //   kTooLarge        the message for a monomial that is too large
@@ -187,6 +187,25 @@ class TermReader
         }
     if (f.size() > 1 && g.size() > 1) normalize(h);
     return h;
+  }
+  // f = f*g; in place when g is one term, the common case of a product of
+  // numbers and variables, which leaves f's terms in their order as
+  // multiply does.
+  void multiply_into(Terms &f, const Terms &g)
+  {
+    if (g.size() != 1)
+      {
+        f = multiply(f, g);
+        return;
+      }
+    if (f.size() > Monomials::kMaxTerms) fail("too many terms");
+    const Term &b = g[0];
+    bool unit = b.c == 1;  // a variable
+    for (Term &a : f)
+      {
+        if (!unit) a.c *= b.c;
+        if (!monomials.multiply(a.m, b.m, a.m)) fail(Monomials::kTooLarge);
+      }
   }
   // f^n: a monomial directly, a sum by squaring.
   Terms power(Terms f, const std::string &e)
@@ -300,8 +319,7 @@ class TermReader
                 pos++;
                 f = power(std::move(f), digits());
               }
-            Frame &F = stack.back();
-            F.product = multiply(F.product, f);
+            multiply_into(stack.back().product, f);
             if (!peek(')')) break;
             if (stack.size() == 1) fail("unexpected ')'");
             pos++;

@@ -3,6 +3,8 @@
 // deeply nested input is read.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,4 +236,61 @@ TEST(GbProgram, StatisticsNameTheCounts)
     }
   CommandRun r = run_gb(lex3, "--stats");
   EXPECT_NE(r.out.find("# basis size: 3\n"), std::string::npos) << r.out;
+}
+
+// Output that standard output refuses is a failure, not a success.
+TEST(GbProgram, AnOutputThatCannotBeWrittenFails)
+{
+  CommandRun r = run_command(std::string(XQ_GB_EXAMPLE) + " --stats in.txt > /dev/full", lex3);
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("gb: cannot write the output"), std::string::npos) << r.err;
+}
+
+// --expect compares the whole basis, beyond the blocks the output is
+// written in: a polynomial of 110,592 terms (about 2.5 MB of text) against
+// its own text, then against that text changed near its end, cut short and
+// lengthened.
+TEST(GbProgram, ExpectComparesALongBasisToItsEnd)
+{
+  std::string poly;
+  for (int i = 0; i < 48; i++)
+    for (int j = 0; j < 48; j++)
+      for (int k = 0; k < 48; k++)
+        poly += (poly.empty() ? "" : " + ") + std::to_string(1 + (i * 2304 + j * 48 + k) % 32002) +
+                "*x^" + std::to_string(i) + "*y^" + std::to_string(j) + "*z^" + std::to_string(k);
+  const std::string input = "32003\nx y z\ngrevlex\n" + poly + "\n";
+  CommandRun plain = run_gb(input);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_GT(plain.out.size(), size_t(2) << 20);
+  EXPECT_EQ(plain.out.compare(0, 2, "x^"), 0);
+
+  std::string changed = plain.out;
+  size_t digit = changed.find_last_of("123456789", changed.size() - 8);
+  changed[digit] = changed[digit] == '1' ? '2' : '1';
+  struct Case
+  {
+    const char *name;
+    std::string want;
+    int status;
+  };
+  const Case cases[] = {
+      {"the same text", plain.out, 0},
+      {"a digit changed near the end", changed, 1},
+      {"cut short by its newline", plain.out.substr(0, plain.out.size() - 1), 1},
+      {"a line more", plain.out + "x\n", 1},
+  };
+  for (const Case &c : cases)
+    {
+      std::string path = testing::TempDir() + "/gb-expect-long.txt";
+      std::ofstream(path, std::ios::binary) << c.want;
+      CommandRun r = run_gb(input, "--expect " + path);
+      EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+      EXPECT_EQ(r.out, plain.out) << c.name;
+      if (c.status != 0)
+        {
+          EXPECT_NE(r.err.find("gb: the basis differs from"), std::string::npos) << c.name;
+        }
+      std::remove(path.c_str());
+    }
 }
