@@ -539,12 +539,76 @@ void attach(fmpz_mpoly_t X, slong len, slong N, flint_bitcnt_t bits)
   X->bits = bits;
 }
 
-// The largest kept blocks as the arrays of the empty result X.
+// The coefficient array of the thread's last long result, with FLINT's
+// integers left in place: the next result writes over them instead of
+// having each cleared and made again (FLINT's pool of its thread keeps the
+// integers it clears anyway).  Arrays of more than kMaxEntries are not kept.
+class KeptCoefficients
+{
+ public:
+  static constexpr slong kMinEntries = slong{1} << 17;
+  static constexpr slong kMaxEntries = slong{1} << 23;
+
+  KeptCoefficients() = default;
+  KeptCoefficients(const KeptCoefficients &) = delete;
+  KeptCoefficients &operator=(const KeptCoefficients &) = delete;
+  ~KeptCoefficients() { release(); }
+
+  // The kept array and its entries (all valid), or null.
+  fmpz *take(slong &entries)
+  {
+    fmpz *c = mCoeffs;
+    entries = mEntries;
+    mCoeffs = nullptr;
+    mEntries = 0;
+    return c;
+  }
+
+  void keep(fmpz *c, slong entries)
+  {
+    release();
+    mCoeffs = c;
+    mEntries = entries;
+  }
+
+ private:
+  void release()
+  {
+    if (mCoeffs == nullptr) return;
+    for (slong i = 0; i < mEntries; i++) _fmpz_demote(mCoeffs + i);
+    flint_free(mCoeffs);
+    mCoeffs = nullptr;
+    mEntries = 0;
+  }
+
+  fmpz *mCoeffs = nullptr;
+  slong mEntries = 0;
+};
+
+thread_local KeptCoefficients kept_coefficients;
+
+// The largest kept blocks as the arrays of the empty result X; its
+// coefficients in the kept array when there is one.
 void attach_result(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
 {
   size_t eb = 0, cb = 0;
   void *e = scratch.take_largest(eb);
   if (e == nullptr) return;
+  slong entries = 0;
+  if (fmpz *kc = kept_coefficients.take(entries))
+    {
+      const slong N = mpoly_words_per_exp(X->bits, mctx);
+      const slong alloc = std::min<slong>(entries, static_cast<slong>(eb / (sizeof(ulong) * N)));
+      for (slong i = alloc; i < entries; i++) _fmpz_demote(kc + i);
+      for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+      flint_free(X->coeffs);
+      flint_free(X->exps);
+      X->coeffs = kc;
+      X->exps = static_cast<ulong *>(e);
+      X->alloc = alloc;
+      X->length = 0;
+      return;
+    }
   void *c = scratch.take_largest(cb);
   if (c == nullptr)
     {
@@ -554,11 +618,19 @@ void attach_result(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
   install_blocks(X, c, cb, e, eb, mpoly_words_per_exp(X->bits, mctx));
 }
 
-void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
+// A long result's coefficients are kept with their integers (see
+// KeptCoefficients) when keep_coefficients is set.
+void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx, bool keep_coefficients = false)
 {
   const slong N = mpoly_words_per_exp(X->bits, mctx);
-  for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
-  scratch.give(X->coeffs, static_cast<size_t>(X->alloc) * sizeof(fmpz));
+  if (keep_coefficients && X->alloc >= KeptCoefficients::kMinEntries &&
+      X->alloc <= KeptCoefficients::kMaxEntries)
+    kept_coefficients.keep(X->coeffs, X->alloc);
+  else
+    {
+      for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+      scratch.give(X->coeffs, static_cast<size_t>(X->alloc) * sizeof(fmpz));
+    }
   scratch.give(X->exps, static_cast<size_t>(X->alloc * N) * sizeof(ulong));
   X->coeffs = nullptr;
   X->exps = nullptr;
@@ -1741,7 +1813,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   fmpz_clear(content);
   detach(A, ctx->minfo);
   detach(B, ctx->minfo);
-  detach(C, ctx->minfo);
+  detach(C, ctx->minfo, true);
   fmpz_mpoly_clear(A, ctx);
   fmpz_mpoly_clear(B, ctx);
   fmpz_mpoly_clear(C, ctx);
