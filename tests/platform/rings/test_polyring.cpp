@@ -1218,3 +1218,66 @@ TEST(PolyRing, ProductsOverQQAgreeWithTheTermByTermSum)
     }
   EXPECT_FALSE(error());
 }
+
+// Long products one after another whose coefficients change between one
+// word and several limbs write over the integers a previous result left in
+// its coefficient array: each agrees with FLINT's product.
+TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
+{
+  std::mt19937_64 gen(31337);
+  const PolyRing *R = make_poly_ring("QQ", {"a", "b", "c"}, "grevlex");
+  auto sparse = [&](int nterms, int limbs, unsigned long den) {
+    ring_elem f = R->from_long(0);
+    mpz_t num;
+    mpz_init(num);
+    mpq_t q;
+    mpq_init(q);
+    for (int k = 0; k < nterms; k++)
+      {
+        std::vector<int> x = {static_cast<int>(gen() % 3000), static_cast<int>(gen() % 3000),
+                              static_cast<int>(gen() % 3000)};
+        mpz_set_ui(num, 1 + gen() % 1000);
+        for (int l = 1; l < limbs; l++)
+          {
+            mpz_mul_2exp(num, num, 64);
+            mpz_add_ui(num, num, gen());
+          }
+        if (gen() % 2 == 0) mpz_neg(num, num);
+        mpq_set_num(q, num);
+        mpz_set_ui(mpq_denref(q), 1 + gen() % den);
+        mpq_canonicalize(q);
+        ring_elem c;
+        R->getCoefficients()->from_rational(q, c);
+        f = R->add(f, R->make_term_from_exponents(c, x.data()));
+      }
+    mpq_clear(q);
+    mpz_clear(num);
+    return f;
+  };
+  struct Step
+  {
+    int limbs;
+    unsigned long den;
+  };
+  const Step steps[] = {{2, 1}, {1, 1}, {3, 5}, {1, 9}, {2, 1}};
+  FmpqMirror F(3);
+  fmpq_mpoly_t A, B, C;
+  fmpq_mpoly_init(A, F.ctx);
+  fmpq_mpoly_init(B, F.ctx);
+  fmpq_mpoly_init(C, F.ctx);
+  for (const Step &s : steps)
+    {
+      ring_elem f = sparse(420, s.limbs, s.den), g = sparse(400, s.limbs, s.den);
+      ring_elem fg = R->mult(f, g);
+      F.to_flint(R, f, A);
+      F.to_flint(R, g, B);
+      fmpq_mpoly_mul(C, A, B, F.ctx);
+      ASSERT_GT(fmpq_mpoly_length(C, F.ctx), 150000);
+      ASSERT_TRUE(strictly_decreasing(R, fg)) << s.limbs << " " << s.den;
+      EXPECT_TRUE(R->is_equal(fg, F.from_flint(R, C))) << s.limbs << " " << s.den;
+    }
+  fmpq_mpoly_clear(A, F.ctx);
+  fmpq_mpoly_clear(B, F.ctx);
+  fmpq_mpoly_clear(C, F.ctx);
+  EXPECT_FALSE(error());
+}
