@@ -22,9 +22,13 @@
 // Long results are laid out term after term in collected chunks (short ones
 // come from the collector in batches); their rational and integer
 // coefficients are written into atomic chunks, each number with its limbs
-// beside it.  Operands in graded orders are walked for their length and
-// then converted once.  FLINT's arrays of long operands and results come
-// from blocks each thread keeps, so their pages are not faulted in anew.
+// beside it; word-sized ones are written in place.  In graded orders whose
+// exponents FLINT packs into one word, the slot row of a term comes from
+// one multiplication of that word.  Operands in graded orders are walked
+// for their length and then converted once.  FLINT's arrays of long
+// operands and results come from blocks each thread keeps, so their pages
+// are not faulted in anew, and a long result's integer coefficients stay in
+// its array for the thread's next product.
 //
 // Over ZZ/p, products that fill little of their exponent box, and exact
 // quotients that are not dense, are built by slices instead
