@@ -1129,6 +1129,15 @@ TEST(PolyRing, FlintOperandsAtTheInlineIntegerBound)
     }
 }
 
+// f + q x^e over QQ, q made canonical first.
+static ring_elem plus_term(const PolyRing *R, ring_elem f, mpq_t q, const int *e)
+{
+  mpq_canonicalize(q);
+  ring_elem c;
+  R->getCoefficients()->from_rational(q, c);
+  return R->add(f, R->make_term_from_exponents(c, e));
+}
+
 // Products over QQ in graded orders of 2 to 7 variables (slot rows read from
 // FLINT's packed words at once) and in orders that are not (lex, weights),
 // with coefficients that stay words after scaling, overflow a word when
@@ -1176,10 +1185,7 @@ TEST(PolyRing, ProductsOverQQAgreeWithTheTermByTermSum)
         mpz_set_ui(den, 1 + gen() % static_cast<unsigned long>(fam.max_den));
         mpq_set_num(q, num);
         mpq_set_den(q, den);
-        mpq_canonicalize(q);
-        ring_elem c;
-        R->getCoefficients()->from_rational(q, c);
-        f = R->add(f, R->make_term_from_exponents(c, e.data()));
+        f = plus_term(R, f, q, e.data());
       }
     mpq_clear(q);
     mpz_clear(num);
@@ -1245,10 +1251,7 @@ TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
         if (gen() % 2 == 0) mpz_neg(num, num);
         mpq_set_num(q, num);
         mpz_set_ui(mpq_denref(q), 1 + gen() % den);
-        mpq_canonicalize(q);
-        ring_elem c;
-        R->getCoefficients()->from_rational(q, c);
-        f = R->add(f, R->make_term_from_exponents(c, x.data()));
+        f = plus_term(R, f, q, x.data());
       }
     mpq_clear(q);
     mpz_clear(num);
