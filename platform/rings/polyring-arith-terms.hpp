@@ -88,17 +88,26 @@ class TermSource
   }
   Nterm *next()
   {
+    if (mChunked && mUsed + mSize <= kChunkBytes)
+      {
+        Nterm *t = reinterpret_cast<Nterm *>(mChunk + mUsed);
+        mUsed += mSize;
+        return t;
+      }
+    return refill();
+  }
+
+ private:
+  // The first term of a new chunk, or the next of a collector's list.
+  __attribute__((noinline)) Nterm *refill()
+  {
     Nterm *t;
     if (mChunked)
       {
-        if (mUsed + mSize > kChunkBytes)
-          {
-            mChunk = static_cast<char *>(GC_generic_malloc(kChunkBytes, static_cast<int>(mKind)));
-            if (mChunk == nullptr) outofmem2(kChunkBytes);
-            mUsed = 0;
-          }
-        t = reinterpret_cast<Nterm *>(mChunk + mUsed);
-        mUsed += mSize;
+        mChunk = static_cast<char *>(GC_generic_malloc(kChunkBytes, static_cast<int>(mKind)));
+        if (mChunk == nullptr) outofmem2(kChunkBytes);
+        t = reinterpret_cast<Nterm *>(mChunk);
+        mUsed = mSize;
         return t;
       }
     if (mFree == nullptr)
@@ -112,7 +121,6 @@ class TermSource
     return t;
   }
 
- private:
   static constexpr long kChunkedFrom = 4096;
   static constexpr size_t kChunkBytes = 131072;
   size_t mSize;

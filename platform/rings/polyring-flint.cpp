@@ -22,9 +22,13 @@
 // Long results are laid out term after term in collected chunks (short ones
 // come from the collector in batches); their rational and integer
 // coefficients are written into atomic chunks, each number with its limbs
-// beside it.  Operands in graded orders are walked for their length and
-// then converted once.  FLINT's arrays of long operands and results come
-// from blocks each thread keeps, so their pages are not faulted in anew.
+// beside it; word-sized ones are written in place.  In graded orders whose
+// exponents FLINT packs into one word, the slot row of a term comes from
+// one multiplication of that word.  Operands in graded orders are walked
+// for their length and then converted once.  FLINT's arrays of long
+// operands and results come from blocks each thread keeps, so their pages
+// are not faulted in anew, and a long result's integer coefficients stay in
+// its array for the thread's next product.
 //
 // Over ZZ/p, products that fill little of their exponent box, and exact
 // quotients that are not dense, are built by slices instead
@@ -52,6 +56,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <numeric>
 #include <vector>
 
 #include "interface/xq-mem.hpp"
@@ -538,12 +543,76 @@ void attach(fmpz_mpoly_t X, slong len, slong N, flint_bitcnt_t bits)
   X->bits = bits;
 }
 
-// The largest kept blocks as the arrays of the empty result X.
+// The coefficient array of the thread's last long result, with FLINT's
+// integers left in place: the next result writes over them instead of
+// having each cleared and made again (FLINT's pool of its thread keeps the
+// integers it clears anyway).  Arrays of more than kMaxEntries are not kept.
+class KeptCoefficients
+{
+ public:
+  static constexpr slong kMinEntries = slong{1} << 17;
+  static constexpr slong kMaxEntries = slong{1} << 23;
+
+  KeptCoefficients() = default;
+  KeptCoefficients(const KeptCoefficients &) = delete;
+  KeptCoefficients &operator=(const KeptCoefficients &) = delete;
+  ~KeptCoefficients() { release(); }
+
+  // The kept array and its entries (all valid), or null.
+  fmpz *take(slong &entries)
+  {
+    fmpz *c = mCoeffs;
+    entries = mEntries;
+    mCoeffs = nullptr;
+    mEntries = 0;
+    return c;
+  }
+
+  void keep(fmpz *c, slong entries)
+  {
+    release();
+    mCoeffs = c;
+    mEntries = entries;
+  }
+
+ private:
+  void release()
+  {
+    if (mCoeffs == nullptr) return;
+    for (slong i = 0; i < mEntries; i++) _fmpz_demote(mCoeffs + i);
+    flint_free(mCoeffs);
+    mCoeffs = nullptr;
+    mEntries = 0;
+  }
+
+  fmpz *mCoeffs = nullptr;
+  slong mEntries = 0;
+};
+
+thread_local KeptCoefficients kept_coefficients;
+
+// The largest kept blocks as the arrays of the empty result X; its
+// coefficients in the kept array when there is one.
 void attach_result(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
 {
   size_t eb = 0, cb = 0;
   void *e = scratch.take_largest(eb);
   if (e == nullptr) return;
+  slong entries = 0;
+  if (fmpz *kc = kept_coefficients.take(entries))
+    {
+      const slong N = mpoly_words_per_exp(X->bits, mctx);
+      const slong alloc = std::min<slong>(entries, static_cast<slong>(eb / (sizeof(ulong) * N)));
+      for (slong i = alloc; i < entries; i++) _fmpz_demote(kc + i);
+      for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+      flint_free(X->coeffs);
+      flint_free(X->exps);
+      X->coeffs = kc;
+      X->exps = static_cast<ulong *>(e);
+      X->alloc = alloc;
+      X->length = 0;
+      return;
+    }
   void *c = scratch.take_largest(cb);
   if (c == nullptr)
     {
@@ -553,11 +622,19 @@ void attach_result(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
   install_blocks(X, c, cb, e, eb, mpoly_words_per_exp(X->bits, mctx));
 }
 
-void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx)
+// A long result's coefficients are kept with their integers (see
+// KeptCoefficients) when keep_coefficients is set.
+void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx, bool keep_coefficients = false)
 {
   const slong N = mpoly_words_per_exp(X->bits, mctx);
-  for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
-  scratch.give(X->coeffs, static_cast<size_t>(X->alloc) * sizeof(fmpz));
+  if (keep_coefficients && X->alloc >= KeptCoefficients::kMinEntries &&
+      X->alloc <= KeptCoefficients::kMaxEntries)
+    kept_coefficients.keep(X->coeffs, X->alloc);
+  else
+    {
+      for (slong i = 0; i < X->alloc; i++) _fmpz_demote(X->coeffs + i);
+      scratch.give(X->coeffs, static_cast<size_t>(X->alloc) * sizeof(fmpz));
+    }
   scratch.give(X->exps, static_cast<size_t>(X->alloc * N) * sizeof(ulong));
   X->coeffs = nullptr;
   X->exps = nullptr;
@@ -593,6 +670,36 @@ class NumberChunks
     auto *z = reinterpret_cast<__mpz_struct *>(p);
     fill(z, reinterpret_cast<mp_limb_t *>(p + sizeof(__mpz_struct)), limbs, size, negative);
     return z;
+  }
+
+  // num / den of one limb each (den > 0), written in place in the chunk;
+  // a denominator 1 shares the chunk's limb.
+  mpq_srcptr small_rational(mp_limb_t num, bool negative, mp_limb_t den)
+  {
+    const bool one = den == 1;
+    const size_t bytes = sizeof(__mpq_struct) + (one ? 1 : 2) * sizeof(mp_limb_t);
+    if (!mChunked || mUsed + bytes > mChunkBytes)
+      return rational(&num, num != 0 ? 1 : 0, negative, &den, 1);
+    char *p = mChunk + mUsed;
+    mUsed += bytes;
+    auto *q = reinterpret_cast<__mpq_struct *>(p);
+    auto *limbs = reinterpret_cast<mp_limb_t *>(p + sizeof(__mpq_struct));
+    limbs[0] = num;
+    __mpz_struct *z = mpq_numref(q);
+    z->_mp_alloc = 1;
+    z->_mp_size = num == 0 ? 0 : (negative ? -1 : 1);
+    z->_mp_d = limbs;
+    __mpz_struct *d = mpq_denref(q);
+    d->_mp_alloc = 1;
+    d->_mp_size = 1;
+    if (one)
+      d->_mp_d = reinterpret_cast<mp_limb_t *>(mChunk);
+    else
+      {
+        limbs[1] = den;
+        d->_mp_d = limbs + 1;
+      }
+    return q;
   }
 
   mpq_srcptr rational(const mp_limb_t *num, mp_size_t nsize, bool negative,
@@ -711,6 +818,13 @@ class RationalScale
     fmpz_init(mA);
     fmpz_init(mB);
     mUnit = fmpz_is_one(mNum) && fmpz_is_one(mDen);
+    mWords = !COEFF_IS_MPZ(*mNum) && !COEFF_IS_MPZ(*mDen);
+    if (mWords)
+      {
+        mNumNegative = *mNum < 0;
+        mNumWord = static_cast<mp_limb_t>(mNumNegative ? -*mNum : *mNum);
+        mDenWord = static_cast<mp_limb_t>(*mDen);
+      }
   }
   ~RationalScale()
   {
@@ -726,6 +840,24 @@ class RationalScale
   ring_elem make(NumberChunks &chunks, const fmpz_t c)
   {
     static const mp_limb_t one = 1;
+    // Word-sized values and scale by word operations: c sn / sd is
+    // (c / g) sn / (sd / g) for g = gcd(c, sd), canonical as sn / sd is.
+    if (!COEFF_IS_MPZ(*c))
+      {
+        const slong v = *c;
+        const bool negative = v < 0;
+        const mp_limb_t a = static_cast<mp_limb_t>(negative ? -v : v);
+        if (mUnit) return ring_elem::from_ptr(chunks.small_rational(a, negative, 1));
+        if (mWords && a != 0)
+          {
+            const mp_limb_t r = a % mDenWord;
+            const mp_limb_t g = r == 0 ? mDenWord : std::gcd(mDenWord, r);
+            mp_limb_t num;
+            if (!__builtin_mul_overflow(a / g, mNumWord, &num))
+              return ring_elem::from_ptr(
+                  chunks.small_rational(num, negative != mNumNegative, mDenWord / g));
+          }
+      }
     if (mUnit)
       {
         Limbs a(c);
@@ -742,6 +874,9 @@ class RationalScale
  private:
   fmpz_t mNum, mDen, mG, mA, mB;
   bool mUnit;
+  bool mWords;  // sn and sd are words: |sn| = mNumWord, sd = mDenWord
+  bool mNumNegative = false;
+  mp_limb_t mNumWord = 0, mDenWord = 1;
 };
 
 // ---- operands in FLINT's form -------------------------------------------------------------
@@ -814,6 +949,49 @@ class CollectionPause
 
  private:
   bool mOn;
+};
+
+// Slot rows read from one packed word at once, where every slot is the sum
+// of the exponents in the lowest fields of the word (graded reverse orders:
+// the degree, then the sums leaving out one more variable each).  The
+// variables' fields times a word with a one in each of them hold in field j
+// the sum of fields 0..j; no field carries into the next, as every such sum
+// is at most the degree, which FLINT's graded packings keep in a field of
+// the same width.
+struct PrefixSums
+{
+  bool ok = false;
+  ulong fields = 0, ones = 0;  // the variables' fields; a one in each
+  std::vector<int> shift;      // slot s is field shift[s] of the sums
+
+  PrefixSums(const Encoding &E, const Unpacking &U)
+  {
+    const int n = E.n;
+    const int bits = __builtin_popcountl(U.mask);
+    if (U.N != 1 || E.ord == ORD_LEX || bits * n >= FLINT_BITS) return;
+    // The variable held in each of the fields 0..n-1.
+    std::vector<int> var_of(static_cast<size_t>(n), -1);
+    for (int v = 0; v < n; v++)
+      {
+        const int field = U.shift[v] / bits;
+        if (U.shift[v] % bits != 0 || field >= n || var_of[field] >= 0) return;
+        var_of[field] = v;
+        fields |= U.mask << U.shift[v];
+        ones |= 1UL << U.shift[v];
+      }
+    shift.assign(static_cast<size_t>(E.nslots), 0);
+    for (int s = 0; s < E.nslots; s++)
+      {
+        const auto &sum = E.slot_terms[s];
+        const int k = static_cast<int>(sum.size());
+        if (k == 0) return;
+        // The slot's variables are those of fields 0..k-1, each once.
+        for (const Encoding::Entry &c : sum)
+          if (c.weight != 1 || U.shift[c.slot] / bits >= k) return;
+        shift[s] = (k - 1) * bits;
+      }
+    ok = true;
+  }
 };
 
 // Builds the engine's list from n_terms FLINT terms (packed exponents exps
@@ -897,6 +1075,7 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
       svar[i] = has ? terms_of[first[i]].var : n;
       sweight[i] = has ? terms_of[first[i]].weight : 0;
     }
+  const PrefixSums prefix(E, U);
   std::vector<long> e(static_cast<size_t>(n) + 1, 0), vals(static_cast<size_t>(nslots) + 1, 0);
   const Term *tm = terms_of.data();
   const int *od = order.data();
@@ -953,7 +1132,38 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
   };
   using yes = std::true_type;
   using no = std::false_type;
-  if (U.N == 1)
+  // The same from prefix sums, for a count of slots known here (0: any).
+  auto lay_out_sums = [&](auto count) {
+    constexpr int K = decltype(count)::value;
+    const int k = K > 0 ? K : nslots;
+    const ulong fields = prefix.fields, ones = prefix.ones;
+    int at[K > 0 ? K : 1];
+    if constexpr (K > 0)
+      for (int s = 0; s < K; s++) at[s] = prefix.shift[s];
+    const int *shifts = K > 0 ? at : prefix.shift.data();
+    for (slong i = 0; i < n_terms; i++)
+      {
+        Nterm *t = terms.next();
+        t->coeff = coeff(i);
+        const ulong sums = (exps[i] & fields) * ones;
+        int *row = t->monom;
+#pragma GCC unroll 8
+        for (int s = 0; s < k; s++) row[s] = static_cast<int>((sums >> shifts[s]) & mask);
+        tail->next = t;
+        tail = t;
+      }
+  };
+  if (prefix.ok)
+    switch (nslots)
+      {
+        case 2: lay_out_sums(std::integral_constant<int, 2>{}); break;
+        case 3: lay_out_sums(std::integral_constant<int, 3>{}); break;
+        case 4: lay_out_sums(std::integral_constant<int, 4>{}); break;
+        case 5: lay_out_sums(std::integral_constant<int, 5>{}); break;
+        case 6: lay_out_sums(std::integral_constant<int, 6>{}); break;
+        default: lay_out_sums(std::integral_constant<int, 0>{}); break;
+      }
+  else if (U.N == 1)
     single ? lay_out(yes{}, yes{}) : lay_out(yes{}, no{});
   else
     single ? lay_out(no{}, yes{}) : lay_out(no{}, no{});
@@ -1607,7 +1817,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
   fmpz_clear(content);
   detach(A, ctx->minfo);
   detach(B, ctx->minfo);
-  detach(C, ctx->minfo);
+  detach(C, ctx->minfo, true);
   fmpz_mpoly_clear(A, ctx);
   fmpz_mpoly_clear(B, ctx);
   fmpz_mpoly_clear(C, ctx);

@@ -1128,3 +1128,159 @@ TEST(PolyRing, FlintOperandsAtTheInlineIntegerBound)
       EXPECT_FALSE(error()) << what;
     }
 }
+
+// f + q x^e over QQ, q made canonical first.
+static ring_elem plus_term(const PolyRing *R, ring_elem f, mpq_t q, const int *e)
+{
+  mpq_canonicalize(q);
+  ring_elem c;
+  R->getCoefficients()->from_rational(q, c);
+  return R->add(f, R->make_term_from_exponents(c, e));
+}
+
+// Products over QQ in graded orders of 2 to 7 variables (slot rows read from
+// FLINT's packed words at once) and in orders that are not (lex, weights),
+// with coefficients that stay words after scaling, overflow a word when
+// scaled, or take several limbs: each agrees with the term-by-term sum, in
+// decreasing order with canonical coefficients.
+TEST(PolyRing, ProductsOverQQAgreeWithTheTermByTermSum)
+{
+  struct Family
+  {
+    const char *what;
+    int num_bits;  // numerators below 2^num_bits in absolute value
+    long max_den;
+  };
+  const Family families[] = {
+      {"integers", 8, 1}, {"small fractions", 11, 12}, {"word numerators", 62, 7},
+      {"several limbs", 90, 1L << 40}};
+  std::mt19937_64 gen(4242);
+  auto operand = [&](const PolyRing *R, const Family &fam, int nterms, int deg) {
+    const int n = R->n_vars();
+    mpz_t num, den;
+    mpz_init(num);
+    mpz_init(den);
+    mpq_t q;
+    mpq_init(q);
+    ring_elem f = R->from_long(0);
+    for (int k = 0; k < nterms; k++)
+      {
+        std::vector<int> e(static_cast<size_t>(n), 0);
+        int left = static_cast<int>(gen() % static_cast<unsigned>(deg + 1));
+        for (int v = 0; v < n && left > 0; v++)
+          {
+            int x = static_cast<int>(gen() % static_cast<unsigned>(left + 1));
+            e[static_cast<size_t>(v)] = x;
+            left -= x;
+          }
+        mpz_set_ui(num, 0);
+        for (int b = 0; b < fam.num_bits; b += 32)
+          {
+            mpz_mul_2exp(num, num, 32);
+            mpz_add_ui(num, num, gen() & 0xffffffffUL);
+          }
+        mpz_fdiv_r_2exp(num, num, static_cast<mp_bitcnt_t>(fam.num_bits));
+        if (mpz_sgn(num) == 0) mpz_set_ui(num, 1);
+        if (gen() % 2 == 0) mpz_neg(num, num);
+        mpz_set_ui(den, 1 + gen() % static_cast<unsigned long>(fam.max_den));
+        mpq_set_num(q, num);
+        mpq_set_den(q, den);
+        f = plus_term(R, f, q, e.data());
+      }
+    mpq_clear(q);
+    mpz_clear(num);
+    mpz_clear(den);
+    return f;
+  };
+  for (int n = 2; n <= 7; n++)
+    {
+      std::string weights = "weights{";
+      for (int v = 0; v < n; v++) weights += (v > 0 ? "," : "") + std::to_string(v % 3 + 1);
+      weights += "},grevlex";
+      for (const std::string &ordering : {std::string("grevlex"), std::string("lex"), weights})
+        for (const Family &fam : families)
+          {
+            const PolyRing *R = make_poly_ring("QQ", names_of(n), ordering.c_str());
+            const std::string what = std::to_string(n) + " " + ordering + " " + fam.what;
+            ring_elem f = operand(R, fam, 70, 9), g = operand(R, fam, 60, 8);
+            ring_elem fg = R->mult(f, g);
+            poly_geobucket H(R);
+            for (const Nterm *t = f.get_poly(); t != nullptr; t = t->next)
+              H.add(R->mult_by_term(g, t->coeff, t->monom).get_poly());
+            ASSERT_TRUE(strictly_decreasing(R, fg)) << what;
+            EXPECT_TRUE(R->is_equal(fg, ring_elem(H.value()))) << what;
+            for (const Nterm *t = fg.get_poly(); t != nullptr; t = t->next)
+              {
+                mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
+                ASSERT_NE(mpq_sgn(q), 0) << what;
+                ASSERT_GT(mpz_sgn(mpq_denref(q)), 0) << what;
+                mpz_t d;
+                mpz_init(d);
+                mpz_gcd(d, mpq_numref(q), mpq_denref(q));
+                ASSERT_EQ(mpz_cmp_ui(d, 1), 0) << what;
+                mpz_clear(d);
+              }
+          }
+    }
+  EXPECT_FALSE(error());
+}
+
+// Long products one after another whose coefficients change between one
+// word and several limbs write over the integers a previous result left in
+// its coefficient array: each agrees with FLINT's product.
+TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
+{
+  std::mt19937_64 gen(31337);
+  const PolyRing *R = make_poly_ring("QQ", {"a", "b", "c"}, "grevlex");
+  auto sparse = [&](int nterms, int limbs, unsigned long den) {
+    ring_elem f = R->from_long(0);
+    mpz_t num;
+    mpz_init(num);
+    mpq_t q;
+    mpq_init(q);
+    for (int k = 0; k < nterms; k++)
+      {
+        std::vector<int> x = {static_cast<int>(gen() % 3000), static_cast<int>(gen() % 3000),
+                              static_cast<int>(gen() % 3000)};
+        mpz_set_ui(num, 1 + gen() % 1000);
+        for (int l = 1; l < limbs; l++)
+          {
+            mpz_mul_2exp(num, num, 64);
+            mpz_add_ui(num, num, gen());
+          }
+        if (gen() % 2 == 0) mpz_neg(num, num);
+        mpq_set_num(q, num);
+        mpz_set_ui(mpq_denref(q), 1 + gen() % den);
+        f = plus_term(R, f, q, x.data());
+      }
+    mpq_clear(q);
+    mpz_clear(num);
+    return f;
+  };
+  struct Step
+  {
+    int limbs;
+    unsigned long den;
+  };
+  const Step steps[] = {{2, 1}, {1, 1}, {3, 5}, {1, 9}, {2, 1}};
+  FmpqMirror F(3);
+  fmpq_mpoly_t A, B, C;
+  fmpq_mpoly_init(A, F.ctx);
+  fmpq_mpoly_init(B, F.ctx);
+  fmpq_mpoly_init(C, F.ctx);
+  for (const Step &s : steps)
+    {
+      ring_elem f = sparse(420, s.limbs, s.den), g = sparse(400, s.limbs, s.den);
+      ring_elem fg = R->mult(f, g);
+      F.to_flint(R, f, A);
+      F.to_flint(R, g, B);
+      fmpq_mpoly_mul(C, A, B, F.ctx);
+      ASSERT_GT(fmpq_mpoly_length(C, F.ctx), 150000);
+      ASSERT_TRUE(strictly_decreasing(R, fg)) << s.limbs << " " << s.den;
+      EXPECT_TRUE(R->is_equal(fg, F.from_flint(R, C))) << s.limbs << " " << s.den;
+    }
+  fmpq_mpoly_clear(A, F.ctx);
+  fmpq_mpoly_clear(B, F.ctx);
+  fmpq_mpoly_clear(C, F.ctx);
+  EXPECT_FALSE(error());
+}
