@@ -1,7 +1,8 @@
 // Subduction against a subalgebra, and the interreduction holder.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <string>
 
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
@@ -125,7 +126,14 @@ TEST_F(Subduction, InterruptEndsADivergentTwoRingSubduction)
   ASSERT_NE(r, nullptr) << take_error_message();
   EXPECT_EQ(status, StatusInterrupted);
   std::string text = xqtest::str(r);
-  EXPECT_TRUE(std::regex_match(text, std::regex("x2[+-][0-9]+t1, y"))) << text;
+  // x2 plus or minus some multiple of t1, then y
+  const std::string head = "x2", tail = "t1, y";
+  bool shape = text.size() > head.size() + tail.size() + 1 && text.compare(0, 2, head) == 0 &&
+               text.compare(text.size() - tail.size(), tail.size(), tail) == 0 &&
+               (text[2] == '+' || text[2] == '-');
+  for (size_t i = 3; shape && i < text.size() - tail.size(); i++)
+    shape = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+  EXPECT_TRUE(shape) << text;
   EXPECT_FALSE(error());
 }
 
