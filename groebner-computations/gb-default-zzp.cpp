@@ -1678,8 +1678,8 @@ class gbA::ZZpEngine
     // (with 8 bytes of slack: the decoder reads a word at every row)
     P->mon8.reserve(n + len + 8);
     P->mon8.resize(n + len + 8);
-    std::memcpy(P->mon8.data(), delta_masks_.data(), n);
-    std::memcpy(P->mon8.data() + n, delta_buf_.data(), len);
+    if (n != 0) std::memcpy(P->mon8.data(), delta_masks_.data(), n);  // (empty: no buffer yet)
+    if (len != 0) std::memcpy(P->mon8.data() + n, delta_buf_.data(), len);
     std::memset(P->mon8.data() + n + len, 0, 8);
     P->coef16.resize(n);
     P->n = static_cast<int>(n);
