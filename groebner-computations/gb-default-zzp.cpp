@@ -2814,6 +2814,7 @@ void gbA::release_zzp()
       q = nullptr;
     }
   packed_syz_.clear();
+  handed_out_.clear();
   for (PackedPoly *q : retired_) delete q;
   retired_.clear();
   for (PackedPoly *q : pair_packed_) delete q;
@@ -2854,6 +2855,12 @@ void gbA::drop_zzp_buffers()
             delete q;
           v[i] = nullptr;
         }
+      else if (v[i] != nullptr && v[i]->refs == 1)
+        {
+          // (the results unpack the copies, which needs no hashes)
+          raw_vector<uint64_t>().swap(v[i]->hash);
+          hashes_dropped_ = true;
+        }
   };
   drop_copies(packed_);
   drop_copies(packed_syz_);
@@ -2875,7 +2882,15 @@ void gbA::drop_zzp_buffers()
 long gbA::packed_terms(int i) const
 {
   const size_t k = static_cast<size_t>(i);
-  long n = packed_[k]->n;
+  long n = 0;
+  if (packed_[k] != nullptr)
+    n = packed_[k]->n;
+  else
+    {
+      gbvector *f = whole_terms(i, 0);
+      n = R->gbvector_n_terms(f);
+      R->gbvector_free(f);
+    }
   if (gb[k]->g.fsyz != nullptr) n += packed_syz_[k]->n;
   return n;
 }
@@ -3188,13 +3203,14 @@ void gbA::restore_element(int i)
   const size_t k = static_cast<size_t>(i);
   gbelem *g = gb[k];
   if (g == nullptr || !g->lead_only) return;
-  g->g.f->next = unpack_copy(packed_[k], 1);
+  g->g.f->next = whole_terms(i, 1);
   if (g->g.fsyz != nullptr) g->g.fsyz->next = unpack_copy(packed_syz_[k], 1);
   g->lead_only = false;
+  if (k < handed_out_.size()) handed_out_[k] = nullptr;
   if (state == STATE_DONE && engines_in_use_ == 0)
     {
       // (a finished computation keeps the copies of settled elements only)
-      give_up(packed_[k]);
+      if (packed_[k] != nullptr) give_up(packed_[k]);
       packed_[k] = nullptr;
       if (k < packed_syz_.size() && packed_syz_[k] != nullptr)
         {
@@ -3228,8 +3244,43 @@ const gbvector *gbA::whole_f(int i, gbvector *&tmp) const
   tmp = nullptr;
   const gbelem *g = gb[static_cast<size_t>(i)];
   if (!g->lead_only) return g->g.f;
-  tmp = unpack_copy(packed_[static_cast<size_t>(i)], 0);
+  tmp = whole_terms(i, 0);
   return tmp;
+}
+
+gbvector *gbA::whole_terms(int i, int first) const
+{
+  const size_t k = static_cast<size_t>(i);
+  if (k < packed_.size() && packed_[k] != nullptr) return unpack_copy(packed_[k], first);
+  ring_elem denom;
+  gbvector *f = flatR->translate_gbvector_from_vec(F, handed_out_[k], denom);
+  for (int j = 0; j < first && f != nullptr; j++)
+    {
+      gbvector *t = f;
+      f = f->next;
+      t->next = nullptr;
+      R->gbvector_free(t);
+    }
+  return f;
+}
+
+int gbA::n_handed_out() const
+{
+  int n = 0;
+  for (vec v : handed_out_) n += v != nullptr ? 1 : 0;
+  return n;
+}
+
+void gbA::hand_out(int i, vec v)
+{
+  const size_t k = static_cast<size_t>(i);
+  if (state != STATE_DONE || engines_in_use_ != 0 || v == nullptr) return;
+  if (gb[k] == nullptr || !gb[k]->lead_only) return;
+  if (k >= packed_.size() || packed_[k] == nullptr || packed_[k]->refs != 1) return;
+  if (handed_out_.size() < gb.size()) handed_out_.resize(gb.size(), nullptr);
+  handed_out_[k] = v;
+  delete packed_[k];
+  packed_[k] = nullptr;
 }
 
 // ---- reduction over a classic prime field ---------------------------------------------------
@@ -3411,7 +3462,19 @@ const gbA::PackedPoly *gbA::packed(int i)
 {
   size_t k = static_cast<size_t>(i);
   if (packed_.size() <= k) packed_.resize(gb.size(), nullptr);
-  if (packed_[k] == nullptr) packed_[k] = pack(gb[k]->g.f);
+  if (packed_[k] == nullptr)
+    {
+      if (k < handed_out_.size() && handed_out_[k] != nullptr)
+        {
+          gbvector *f = whole_terms(i, 0);
+          packed_[k] = pack(f);
+          R->gbvector_free(f);
+          handed_out_[k] = nullptr;
+        }
+      else
+        packed_[k] = pack(gb[k]->g.f);
+    }
+  if (hashes_dropped_) rehash(packed_[k]);
   return packed_[k];
 }
 
@@ -3420,13 +3483,25 @@ const gbA::PackedPoly *gbA::packed_syz(int i)
   size_t k = static_cast<size_t>(i);
   if (packed_syz_.size() <= k) packed_syz_.resize(gb.size(), nullptr);
   if (packed_syz_[k] == nullptr) packed_syz_[k] = pack(gb[k]->g.fsyz);
+  if (hashes_dropped_) rehash(packed_syz_[k]);
   return packed_syz_[k];
+}
+
+void gbA::rehash(PackedPoly *P) const
+{
+  if (P->tiny || P->hash.size() == static_cast<size_t>(P->n)) return;
+  const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+  int32_t *buf = static_cast<int32_t *>(alloca(sizeof(int32_t) * W));
+  P->hash.resize(static_cast<size_t>(P->n));
+  for (size_t k = 0; k < static_cast<size_t>(P->n); k++)
+    P->hash[k] = hasher_->hash_of(P->mon_at(k, W, buf));
 }
 
 void gbA::invalidate_packed(int i)
 {
   if (qq_ != nullptr) qq_->invalidate(i);  // the rational reduction
   size_t k = static_cast<size_t>(i);
+  if (k < handed_out_.size()) handed_out_[k] = nullptr;
   if (k < packed_syz_.size() && packed_syz_[k] != nullptr)
     {
       give_up(packed_syz_[k]);

@@ -329,11 +329,12 @@ class gbA::ElementLender final : public ReducedGB::Lender
     const gbA *A = G();
     const size_t k = static_cast<size_t>(elem_[static_cast<size_t>(i)]);
     POLY p;
-    p.f = f ? A->unpack_copy(A->packed_[k], 0) : nullptr;
+    p.f = f ? A->whole_terms(static_cast<int>(k), 0) : nullptr;
     p.fsyz = fsyz && A->gb[k]->g.fsyz != nullptr ? A->unpack_copy(A->packed_syz_[k], 0) : nullptr;
     return p;
   }
   void restore(int i) override { G()->restore_element(elem_[static_cast<size_t>(i)]); }
+  void written(int i, vecterm *v) override { G()->hand_out(elem_[static_cast<size_t>(i)], v); }
 };
 
 
@@ -2096,7 +2097,7 @@ void gbA::do_computation()
                       POLY tmp{nullptr, nullptr};
                       if (gj->lead_only)
                         {
-                          gjf = tmp.f = unpack_copy(packed_[static_cast<size_t>(ar_j)], 0);
+                          gjf = tmp.f = whole_terms(ar_j, 0);
                           if (gjsyz != nullptr)
                             gjsyz = tmp.fsyz =
                                 unpack_copy(packed_syz_[static_cast<size_t>(ar_j)], 0);

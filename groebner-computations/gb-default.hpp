@@ -261,9 +261,12 @@ class gbA : public GBComputation
 
   void setup_zzp();  // chooses this reduction (fast_zzp_) and makes the hasher
   void release_zzp();  // frees every copy and engine
-  // A finished computation's: the engines and the copies of elements held
-  // as lists (made again if it is resumed).
+  // A finished computation's: the engines, the copies of elements held as
+  // lists (made again if it is resumed) and the hashes of the copies it
+  // keeps (only a reduction reads them; packed() makes them again).
   void drop_zzp_buffers();
+  bool hashes_dropped_ = false;  // kept copies may lack their hashes
+  void rehash(PackedPoly *P) const;  // gives P its hashes back when it lacks them
   long packed_terms(int i) const;  // the terms of the copies of settled element i
   void forget_packed(spair *p);     // frees the packed polynomials of a pair
   void acquire(ZZpEngine *&E);
@@ -368,6 +371,8 @@ class gbA : public GBComputation
   int driver_state() const { return state; }
   // The minimal basis the results come from (null before the first result).
   const ReducedGB *minimal_basis() const { return minimal_gb; }
+  // Settled elements read from the basis handed out (their packed copies freed).
+  int n_handed_out() const;
 
   // Suspended sums (pairs stopped at the reduction limit) are kept in the
   // tightest form (two monomial words a byte, 16-bit residues) once at
@@ -495,6 +500,14 @@ class gbA : public GBComputation
   void finish_byte_copy(PackedPoly *P) const;
   // Terms first.. of a packed element copy, as a new vector.
   gbvector *unpack_copy(const PackedPoly *P, int first) const;
+  // Terms first.. of the whole f of settled element i, as a new vector:
+  // from its packed copy, or from the column it was handed out as.
+  gbvector *whole_terms(int i, int first) const;
+  // A finished computation handed out the whole f of settled element i as
+  // v, a column of its basis: f is read from v from now on, and the packed
+  // copy (the same terms again) is freed.
+  void hand_out(int i, vec v);
+  gc_vector<vec> handed_out_;  // per element: that column, or null
   // The whole f of element i: g.f itself, or a copy made in tmp (for text).
   const gbvector *whole_f(int i, gbvector *&tmp) const;
   // Lends settled elements to the minimal basis.

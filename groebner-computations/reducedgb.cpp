@@ -90,8 +90,12 @@ const Matrix *ReducedGB::get_gb()
   for (size_t k = 0; k < polys.size(); k++)
     {
       POLY tmp;
-      mat.append(flatR->translate_gbvector_to_vec(F, read(k, true, false, tmp).f));
+      vec v = flatR->translate_gbvector_to_vec(F, read(k, true, false, tmp).f);
+      const bool lent_copy = tmp.f != nullptr;
       free_copy(R, tmp);
+      mat.append(v);
+      // (the lender may then give up its own copy of a large basis)
+      if (lent_copy) lender_->written(source_[k], v);
     }
   return mat.to_matrix();
 }

@@ -20,6 +20,7 @@ class GBRing;
 class GBWeight;
 class PolynomialRing;
 class PolyRingFlat;
+struct vecterm;
 
 // A basis element and its expression in the generators (may be null).
 struct POLY
@@ -47,6 +48,9 @@ class ReducedGB : public GBComputation
     virtual POLY whole_copy(int i, bool f, bool fsyz) const = 0;
     // Gives the lent vectors of element i their whole terms, in place.
     virtual void restore(int i) = 0;
+    // The basis wrote the whole f of element i out as v, a column of its
+    // basis matrix (never changed): the lender may read f from v from now on.
+    virtual void written(int i, vecterm *v) = 0;
   };
 
  protected:

@@ -620,6 +620,63 @@ TEST(GbDefault, FinishedDegreesKeepTheirElementsPacked)
   G->remove_gb();
 }
 
+TEST(GbDefault, HandedOutBasisServesTheFinishedComputation)
+{
+  // Once the basis of a finished computation is handed out, its settled
+  // elements are read from the basis' columns instead of their packed
+  // copies: every later result and text is what the copies gave, in a
+  // module too, and an element resumed as a list gets its whole vector.
+  struct Case
+  {
+    const char *order;
+    int nvars;
+    std::string system;
+  };
+  const Case cases[] = {
+      {"grevlex", 5, cyclic(5)},
+      {"grevlex", 6, gbsupport::katsura(vars(6))},
+      {"grevlex,Position=>Down", 3, "a^2+b*c, a*b, b^2+c, 0; c, a+b, a*c, b^3+a"},
+  };
+  for (const Case &c : cases)
+    {
+      const PolyRing *R = gbtest::ring("ZZ/32003", vars(c.nvars), c.order);
+      const Matrix *m = xqtest::matrix(R, c.system);
+      GBComputation *G = run_gb(m);
+      gbA *A = dynamic_cast<gbA *>(G);
+      ASSERT_NE(A, nullptr);
+      ASSERT_EQ(G->status(), StatusDone);
+      std::vector<std::string> texts;
+      for (int i = 0; i < A->n_elements(); i++)
+        {
+          buffer o;
+          A->gbelem_text_out(o, i, -1);
+          texts.push_back(o.to_std_string());
+        }
+      const std::vector<std::string> mingens = gbsupport::entries(G->get_mingens());
+      EXPECT_EQ(A->n_handed_out(), 0) << c.system;
+      const Matrix *gb = G->get_gb();
+      EXPECT_GT(A->n_handed_out(), 0) << c.system;
+      for (int i = 0; i < A->n_elements(); i++)
+        {
+          buffer o;
+          A->gbelem_text_out(o, i, -1);
+          EXPECT_EQ(o.to_std_string(), texts[static_cast<size_t>(i)]) << c.system << " " << i;
+        }
+      EXPECT_EQ(gbsupport::entries(G->get_gb()), gbsupport::entries(gb)) << c.system;
+      EXPECT_EQ(gbsupport::entries(G->get_mingens()), mingens) << c.system;
+      expect_product(m, G->get_change(), gb);
+      EXPECT_EQ(gbsupport::entries(G->get_initial(1)),
+                gbsupport::entries(run_gb(m)->get_initial(1)))
+          << c.system;
+      // Remainders restore the elements they reduce by from the columns.
+      EXPECT_EQ(G->contains(m), -1) << c.system;
+      EXPECT_EQ(G->contains(gb), -1) << c.system;
+      EXPECT_LT(A->n_handed_out(), A->minimal_basis()->n_borrowed()) << c.system;
+      EXPECT_EQ(gbsupport::entries(G->get_gb()), gbsupport::entries(gb)) << c.system;
+      G->remove_gb();
+    }
+}
+
 TEST(GbDefault, SettledElementsAutoReduceInTheirCopies)
 {
   // A settled element is auto-reduced in its packed copies (the vector and
