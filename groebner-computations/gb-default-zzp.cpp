@@ -3754,6 +3754,30 @@ void gbA::engine_reduce_by(Sum *E, Sum *Es, const int32_t *t, uint32_t c, int w)
   syz_add(Es, w, v, m, 0);
 }
 
+// The multipliers lcm/lead of the two elements of pair p (packed a and b) as
+// slot rows with their sugar words: xa's 0, xb's the difference of the
+// elements' sugars.
+void gbA::pair_multipliers(const spair *p, const PackedPoly *a, const PackedPoly *b, int32_t *xa,
+                           int32_t *xb) const
+{
+  const Monoid *M = R->get_monoid();
+  const int ns = M->monomial_size();
+  const size_t W = static_cast<size_t>(ns) + 1;
+  const int i = p->x.pair.i;
+  const int j = p->x.pair.j;
+  exponents_t ea = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  exponents_t eb = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
+  for (int v = 0; v < nvars; v++)
+    {
+      ea[v] = p->lcm[v] - gb[static_cast<size_t>(i)]->lead[v];
+      eb[v] = p->lcm[v] - gb[static_cast<size_t>(j)]->lead[v];
+    }
+  M->from_expvector(ea, xa);
+  M->from_expvector(eb, xb);
+  xa[ns] = 0;
+  xb[ns] = a->word(0, W, static_cast<size_t>(ns)) - b->word(0, W, static_cast<size_t>(ns));
+}
+
 // Sets up the S-polynomial of p (or its polynomial, for generators and
 // computed pairs) in E and its change part in Es.  False when the pair is
 // of a kind the fast reduction does not take.
@@ -3773,20 +3797,9 @@ bool gbA::start_s_pair_fast(spair *p, Sum *E, Sum *Es)
   int j = p->x.pair.j;
   const PackedPoly *a = packed(i);
   const PackedPoly *b = packed(j);
-  exponents_t ea = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
-  exponents_t eb = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
-  for (int v = 0; v < nvars; v++)
-    {
-      ea[v] = p->lcm[v] - gb[static_cast<size_t>(i)]->lead[v];
-      eb[v] = p->lcm[v] - gb[static_cast<size_t>(j)]->lead[v];
-    }
   int32_t *xa = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   int32_t *xb = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
-  R->get_monoid()->from_expvector(ea, xa);
-  R->get_monoid()->from_expvector(eb, xb);
-  xa[ns] = 0;
-  xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
-           b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
+  pair_multipliers(p, a, b, xa, xb);
   uint64_t v = cancel_factor(a->coef[0], b->coef[0]);
   E->add_stream(a, 1, xa, 1);
   E->add_stream(b, v, xb, 1);
@@ -3806,22 +3819,11 @@ void gbA::lead_spoly_fast(spair *p)
   int j = p->x.pair.j;
   const PackedPoly *a = packed(i);
   const PackedPoly *b = packed(j);
-  exponents_t ea = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
-  exponents_t eb = static_cast<exponents_t>(alloca(R->exponent_vector_size()));
-  for (int v = 0; v < nvars; v++)
-    {
-      ea[v] = p->lcm[v] - gb[static_cast<size_t>(i)]->lead[v];
-      eb[v] = p->lcm[v] - gb[static_cast<size_t>(j)]->lead[v];
-    }
   int32_t *xa = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   int32_t *xb = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   int32_t *ta = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   int32_t *tb = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
-  M->from_expvector(ea, xa);
-  M->from_expvector(eb, xb);
-  xa[ns] = 0;
-  xb[ns] = a->word(0, static_cast<size_t>(W), static_cast<size_t>(ns)) -
-           b->word(0, static_cast<size_t>(W), static_cast<size_t>(ns));
+  pair_multipliers(p, a, b, xa, xb);
   uint64_t v = cancel_factor(a->coef[0], b->coef[0]);
   auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
     const int32_t *t = g->mon_at(static_cast<size_t>(k), static_cast<size_t>(W), r);

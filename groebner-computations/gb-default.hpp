@@ -294,6 +294,8 @@ class gbA : public GBComputation
   template <class Sum>
   bool start_s_pair_fast(spair *p, Sum *E, Sum *Es);
   void lead_spoly_fast(spair *p);
+  void pair_multipliers(const spair *p, const PackedPoly *a, const PackedPoly *b, int32_t *xa,
+                        int32_t *xb) const;
   bool reduce_kk_fast(spair *p);
   template <class Sum>
   bool reduce_kk_fast_by(spair *p);
