@@ -2755,6 +2755,7 @@ class gbA::ZZpStreams
 
 size_t gbA::tight_suspend_terms = 0;
 size_t gbA::delta_suspend_terms = size_t{2} << 20;
+size_t gbA::pause_bound_terms = size_t{1} << 18;
 bool gbA::delta_portable_code = false;
 int gbA::engine_hash_bits = 0;
 bool gbA::lazy_zzp_sums = false;
@@ -2771,7 +2772,9 @@ void gbA::setup_zzp()
   lazy_zzp_ = lazy_zzp_sums;
   run_zzp_ = run_zzp_sums;
   hash_bits_ = engine_hash_bits;
+  pause_bound_ = pause_bound_terms;
   paused_terms_ = 0;
+  paused_peak_ = 0;
   hasher_ = nullptr;
   engines_in_use_ = 0;
   tail_done_ = false;
@@ -3988,7 +3991,8 @@ bool gbA::reduce_kk_fast_by(spair *p)
   int nsteps = have ? 0 : -1;
   while (have)
     {
-      if (limited && nsteps - 1 > max_reduction_count)
+      // (past the bound on paused terms the pair is reduced on instead)
+      if (limited && nsteps - 1 > max_reduction_count && paused_terms_ < pause_bound_)
         {
           // (fresh records: a suspended sum takes no more room than it holds)
           p->f() = nullptr;
@@ -4014,6 +4018,7 @@ bool gbA::reduce_kk_fast_by(spair *p)
           else
             Es->suspend(nullptr, 0, p->fast_fsyz, tight);
           paused_terms_ += static_cast<size_t>(p->fast_fsyz->n);
+          paused_peak_ = std::max(paused_peak_, paused_terms_);
           pair_packed_.insert(p->fast_fsyz);
           release_engine();
           release_engine();

@@ -231,6 +231,8 @@ class gbA : public GBComputation
   std::vector<PackedPoly *> retired_;  // replaced copies, kept while a reduction runs
   std::unordered_set<PackedPoly *> pair_packed_;  // the fast_f of pairs
   size_t paused_terms_;  // terms held in them
+  size_t paused_peak_;   // the most held at once
+  size_t pause_bound_;   // pause_bound_terms when the computation was made
   int hash_bits_;  // engine_hash_bits when the computation was made
   mutable std::vector<PackedPoly *> spare_packed_;  // buffers for reuse
   PackedPoly *new_packed() const;
@@ -368,6 +370,8 @@ class gbA : public GBComputation
   int n_syzygies() const { return stats_nsyz; }
   int n_reductions() const { return stats_nreductions; }
   int n_pairs_held() const { return S->nelems; }
+  // The most terms held at once in paused sums (prime-field table sums).
+  size_t paused_terms_peak() const { return paused_peak_; }
   int current_degree() const { return this_degree; }
   const SPairSet *pair_set() const { return S; }
   int driver_state() const { return state; }
@@ -389,9 +393,20 @@ class gbA : public GBComputation
   // terms are held in them; 0: always, SIZE_MAX: never.  A resumed coded
   // sum keeps its code, so that a pause copies the code of the rows still
   // in order; the rows are decoded at every resume, so by default
-  // (2 * 2^20, some 16 MB of paused sums) only the largest computations
-  // pay it.
+  // (2 * 2^20, some 16 MB of paused sums, beyond the default bound of
+  // pause_bound_terms) only computations with a larger bound pay it.
   static size_t delta_suspend_terms;
+  // A pair at the reduction limit is paused (deferred, its sum kept until
+  // the degree's other pairs are done) only while fewer than this many
+  // terms are held in paused sums; past it the pair is reduced on to its
+  // end.  Nearly every pair of a large degree is paused, many dozens of
+  // times, so the paused sums of a large computation hold most of its
+  // memory and their resumes take half its time; the basis is the same,
+  // only the counts of pairs and steps (and the trace's deferral marks)
+  // differ.  Read when a computation is made (prime-field table sums; the
+  // default 2^18, a few megabytes of paused sums, is beyond what the usual
+  // systems up to katsura-8 and cyclic-7 pause; SIZE_MAX: no bound).
+  static size_t pause_bound_terms;
   // The portable code even where the processor has BMI2's bit gathers
   // (tests: both give the same bytes).
   static bool delta_portable_code;

@@ -5,7 +5,8 @@
 // with pairs paused after every step or never, in modules, in quotient
 // rings, with words beyond a byte, with equal hashes of different
 // monomials, through stops and resumes, and failing alike on exponent
-// overflow.
+// overflow.  A bound on the terms held in paused sums leaves the basis as
+// it is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,15 +32,20 @@ namespace {
 
 // A computation made while lazy_zzp_sums is `lazy` and run_zzp_sums is
 // `runs`, run to its end (or in steps of `pair_step` pairs when positive).
+// Every pair at the reduction limit is paused (no bound on paused terms,
+// which only the table sums have), so that the sums reduce alike.
 Outcome compute(const Matrix *m, int change_rows, bool collect_syz, int max_count, bool lazy,
                 int pair_step = 0, bool runs = false)
 {
   const bool saved = gbA::lazy_zzp_sums, saved_runs = gbA::run_zzp_sums;
+  const size_t saved_bound = gbA::pause_bound_terms;
   gbA::lazy_zzp_sums = lazy;
   gbA::run_zzp_sums = runs;
+  gbA::pause_bound_terms = SIZE_MAX;
   GBComputation *G = make_gb(m, change_rows, 0, collect_syz, max_count);
   gbA::lazy_zzp_sums = saved;
   gbA::run_zzp_sums = saved_runs;
+  gbA::pause_bound_terms = saved_bound;
   if (G == nullptr) return Outcome();
   if (pair_step > 0)
     for (int bound = pair_step; G->status() != StatusDone && bound < 100000; bound += pair_step)
@@ -223,5 +229,91 @@ TEST(GbDefaultZZp, ExponentOverflowFails)
       EXPECT_EQ(o.status, StatusFailed) << sum;
       EXPECT_TRUE(error()) << sum;
       clear_error();
+    }
+}
+
+namespace {
+// m * c == g, entry by entry.
+void expect_product(const Matrix *m, const Matrix *c, const Matrix *g, const std::string &what)
+{
+  const Matrix *mc = (*m) * (*c);
+  ASSERT_NE(mc, nullptr) << what;
+  ASSERT_EQ(mc->n_cols(), g->n_cols()) << what;
+  const Ring *R = g->get_ring();
+  for (int j = 0; j < g->n_cols(); j++)
+    for (int i = 0; i < g->n_rows(); i++)
+      EXPECT_TRUE(R->is_equal(mc->elem(i, j), g->elem(i, j))) << what << ": entry " << i << "," << j;
+}
+
+struct Bounded
+{
+  Outcome outcome;
+  size_t peak = 0;  // the most terms paused at once
+};
+// A computation made while pause_bound_terms is `bound` (the default sums
+// otherwise), run to its end; its change matrix and syzygies checked
+// against the input (m * change is the basis, m * syzygies is zero).
+Bounded compute_bounded(const Matrix *m, int change_rows, bool collect_syz, int max_count, size_t bound,
+                        const std::string &what)
+{
+  const size_t saved = gbA::pause_bound_terms;
+  gbA::pause_bound_terms = bound;
+  GBComputation *G = make_gb(m, change_rows, 0, collect_syz, max_count);
+  gbA::pause_bound_terms = saved;
+  Bounded b;
+  if (G == nullptr) return b;
+  G->start_computation();
+  b.outcome = outcome_of(G, change_rows != 0, collect_syz);
+  b.peak = dynamic_cast<gbA *>(G)->paused_terms_peak();
+  if (change_rows != 0) expect_product(m, G->get_change(), G->get_gb(), what + ", change");
+  if (collect_syz)
+    {
+      const Matrix *z = G->get_syzygies();
+      const Matrix *mz = (*m) * (*z);
+      for (int j = 0; j < mz->n_cols(); j++)
+        for (int i = 0; i < mz->n_rows(); i++)
+          EXPECT_TRUE(mz->get_ring()->is_zero(mz->elem(i, j))) << what << ": syzygy " << j;
+    }
+  return b;
+}
+}  // namespace
+
+// Past the bound on the terms held in paused sums a pair is reduced on
+// instead of paused: the same basis and minimal generators (change
+// matrices and syzygies follow the other reduction path, and are checked
+// against the input).  With the bound 0 no pair is ever paused (the
+// computation is the one without a reduction limit, counts included);
+// with a bound below what the unbounded computation pauses, the paused
+// sums reach the bound and, where many pairs were paused, hold less.
+TEST(GbDefaultZZp, BoundOnPausedTerms)
+{
+  for (const Case &c : reduction_cases())
+    {
+      if (c.max_count < 0) continue;
+      const PolyRing *R = gbtest::ring(c.coefficients, vars(c.nvars), c.order);
+      const Matrix *m = xqtest::matrix(R, c.system);
+      ASSERT_NE(m, nullptr) << c.what;
+      const std::string what = c.what;
+      const int rows = c.change_rows;
+      const Bounded free = compute_bounded(m, rows, c.collect_syz, c.max_count, SIZE_MAX, what);
+      const Bounded never = compute_bounded(m, rows, c.collect_syz, -2, SIZE_MAX, what + ", no limit");
+      const Bounded zero = compute_bounded(m, rows, c.collect_syz, c.max_count, 0, what + ", bound 0");
+      expect_same(zero.outcome, never.outcome, what + ", bound 0");
+      EXPECT_EQ(zero.peak, 0u) << what;
+      ASSERT_GT(free.peak, 0u) << what;
+      const size_t bound = (free.peak + 3) / 4;
+      const std::string bounded = what + ", bound " + std::to_string(bound);
+      const Bounded some = compute_bounded(m, rows, c.collect_syz, c.max_count, bound, bounded);
+      ASSERT_EQ(some.outcome.status, StatusDone) << bounded;
+      EXPECT_EQ(some.outcome.gb, free.outcome.gb) << bounded;
+      EXPECT_EQ(some.outcome.mingens, free.outcome.mingens) << bounded;
+      EXPECT_GE(some.peak, bound) << bounded;
+      EXPECT_LE(some.peak, free.peak) << bounded;
+      EXPECT_LE(some.outcome.pairs, free.outcome.pairs) << bounded;
+      if (free.outcome.pairs - never.outcome.pairs >= 100)
+        {
+          EXPECT_LT(some.peak, free.peak) << bounded;
+          EXPECT_LT(some.outcome.pairs, free.outcome.pairs) << bounded;
+        }
     }
 }
