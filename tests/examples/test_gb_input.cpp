@@ -3,6 +3,8 @@
 // deeply nested input is read.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -282,7 +284,7 @@ TEST(GbProgram, ExpectComparesALongBasisToItsEnd)
   };
   for (const Case &c : cases)
     {
-      std::string path = testing::TempDir() + "/gb-expect-long.txt";
+      std::string path = testing::TempDir() + "/gb-expect-long-" + std::to_string(getpid()) + ".txt";
       std::ofstream(path, std::ios::binary) << c.want;
       CommandRun r = run_gb(input, "--expect " + path);
       EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
