@@ -206,8 +206,9 @@ class F4GB::PrimeReducer
 
   const uint32_t *coeffs_of(const row_elem &r) const;
   const uint16_t *narrow_coeffs_of(const row_elem &r) const;
-  // The calling thread's dense row, zero, one entry per column.
-  uint64_t *dense_row_of_thread() const;
+  // The calling thread's dense rows, zero: `rows` entries per column,
+  // interleaved, 32-byte aligned.
+  uint64_t *dense_row_of_thread(size_t rows) const;
   // Phases 2 and 3 on the rows phase 1 left (live: the nonzero ones in
   // their order), the new pivots read in View's form.
   template <typename View>

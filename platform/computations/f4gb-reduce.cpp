@@ -20,6 +20,11 @@
 #include <thread>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define F4_ROW_BLOCKS 1
+#endif
+
 #include "interrupted.hpp"
 #include "platform/computations/f4gb-internal.hpp"
 
@@ -201,6 +206,105 @@ void gather_free(uint64_t *d, int first, int last, const f4_vector<int> &free_co
     }
 }
 
+#if F4_ROW_BLOCKS
+// Rows reduced four at a time: a block of four dense rows interleaved, the
+// entries of column c at d[4c .. 4c+3] (32-byte aligned), so that each
+// reducer row is read once for the four and added to them with one vector
+// multiply-add per entry.  A row that does not need the reducer gets the
+// multiplier zero.
+constexpr size_t kBlockRows = 4;
+
+// eliminate() on a block of rows.
+template <typename Pivot>
+__attribute__((target("avx2"))) void eliminate_block(uint64_t *d, int start, int &last, const ModP &mod,
+                                                     uint64_t lazy_bound, const Pivot &pivot)
+{
+  const uint64_t p = mod.p;
+  uint64_t ops = 0;
+  for (int c = start; c <= last; c++)
+    {
+      uint64_t *dc = d + kBlockRows * static_cast<size_t>(c);
+      __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i *>(dc));
+      if (_mm256_testz_si256(x, x)) continue;
+      uint64_t v0 = mod(dc[0]), v1 = mod(dc[1]), v2 = mod(dc[2]), v3 = mod(dc[3]);
+      const auto pr = pivot(c);
+      if (pr.cols == nullptr || (v0 | v1 | v2 | v3) == 0)
+        {
+          dc[0] = v0;
+          dc[1] = v1;
+          dc[2] = v2;
+          dc[3] = v3;
+          continue;
+        }
+      __m256i a = _mm256_set_epi64x(static_cast<long long>(v3 != 0 ? p - v3 : 0),
+                                    static_cast<long long>(v2 != 0 ? p - v2 : 0),
+                                    static_cast<long long>(v1 != 0 ? p - v1 : 0),
+                                    static_cast<long long>(v0 != 0 ? p - v0 : 0));
+      const auto *pc = pr.cols;
+      const auto *pv = pr.coeffs;
+      int t = 1;
+      // The columns of a row differ: the two updates of a step never meet.
+      for (; t + 2 <= pr.len; t += 2)
+        {
+          __m256i *y0 = reinterpret_cast<__m256i *>(d + kBlockRows * static_cast<size_t>(pc[t]));
+          __m256i *y1 = reinterpret_cast<__m256i *>(d + kBlockRows * static_cast<size_t>(pc[t + 1]));
+          __m256i m0 = _mm256_mul_epu32(a, _mm256_set1_epi64x(static_cast<long long>(pv[t])));
+          __m256i m1 = _mm256_mul_epu32(a, _mm256_set1_epi64x(static_cast<long long>(pv[t + 1])));
+          _mm256_store_si256(y0, _mm256_add_epi64(_mm256_load_si256(y0), m0));
+          _mm256_store_si256(y1, _mm256_add_epi64(_mm256_load_si256(y1), m1));
+        }
+      if (t < pr.len)
+        {
+          __m256i *y = reinterpret_cast<__m256i *>(d + kBlockRows * static_cast<size_t>(pc[t]));
+          __m256i m = _mm256_mul_epu32(a, _mm256_set1_epi64x(static_cast<long long>(pv[t])));
+          _mm256_store_si256(y, _mm256_add_epi64(_mm256_load_si256(y), m));
+        }
+      _mm256_store_si256(reinterpret_cast<__m256i *>(dc), _mm256_setzero_si256());
+      if (static_cast<int>(pc[pr.len - 1]) > last) last = static_cast<int>(pc[pr.len - 1]);
+      if (++ops == lazy_bound)
+        {
+          for (size_t k = kBlockRows * static_cast<size_t>(c + 1); k < kBlockRows * (static_cast<size_t>(last) + 1); k++)
+            if (d[k] >= p) d[k] = mod(d[k]);
+          ops = 0;
+        }
+    }
+}
+
+// gather_free() of each row of a block (out[j] null: no row j).
+template <typename Row>
+void gather_free_block(uint64_t *d, int first, int last, const f4_vector<int> &free_cols, const ModP &mod,
+                       Row *const *out)
+{
+  for (size_t j = 0; j < kBlockRows; j++)
+    if (out[j] != nullptr)
+      {
+        out[j]->cols.clear();
+        out[j]->res.clear();
+      }
+  auto k = std::lower_bound(free_cols.begin(), free_cols.end(), first);
+  for (; k != free_cols.end() && *k <= last; ++k)
+    {
+      uint64_t *x = d + kBlockRows * static_cast<size_t>(*k);
+      if ((x[0] | x[1] | x[2] | x[3]) == 0) continue;
+      for (size_t j = 0; j < kBlockRows; j++)
+        {
+          if (x[j] == 0) continue;
+          uint64_t v = mod(x[j]);
+          x[j] = 0;
+          if (v == 0) continue;
+          out[j]->cols.push_back(static_cast<int>(k - free_cols.begin()));
+          out[j]->res.push_back(static_cast<uint32_t>(v));
+        }
+    }
+}
+
+bool row_blocks_supported()
+{
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
 void make_monic(f4_vector<uint32_t> &res, const ModP &mod)
 {
   uint64_t inv = inverse_mod(res[0], mod.p);
@@ -226,11 +330,14 @@ const uint32_t *F4GB::PrimeReducer::coeffs_of(const row_elem &r) const
   return E.mGBResidues[static_cast<size_t>(r.elem)].data();
 }
 
-uint64_t *F4GB::PrimeReducer::dense_row_of_thread() const
+uint64_t *F4GB::PrimeReducer::dense_row_of_thread(size_t rows) const
 {
+  // Room for `rows` interleaved rows, 32-byte aligned.
   f4_vector<uint64_t> &d = E.mDense->local();
-  if (d.size() < pivot_of.size()) d.resize(pivot_of.size(), 0);
-  return d.data();
+  size_t need = rows * pivot_of.size() + 4;
+  if (d.size() < need) d.resize(need, 0);
+  uintptr_t at = reinterpret_cast<uintptr_t>(d.data());
+  return d.data() + ((32 - at % 32) % 32) / sizeof(uint64_t);
 }
 
 const uint16_t *F4GB::PrimeReducer::narrow_coeffs_of(const row_elem &r) const
@@ -294,7 +401,7 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
 {
   size_t ncols = pivot_of.size();
   ModP mod(p);
-  auto dense_row = [&] { return dense_row_of_thread(); };
+  auto dense_row = [&] { return dense_row_of_thread(1); };
 
   // What phase 1 leaves lies in the columns without a reducer; phases 2
   // and 3 number those columns 0, 1, ... in the same order, so that their
@@ -306,7 +413,7 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
   // Phase 1, the reducer rows read by column in the narrow form when
   // there is one.
   f4_vector<NewRow> reduced(todo.size());
-  auto phase1 = [&](const auto &old_pivot) {
+  auto single_rows = [&](const auto &old_pivot) {
     return rows_in_order(*E.mArena, todo.size(), [&](size_t i) {
       const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
       if (r.len == 0) return;
@@ -320,6 +427,35 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
       gather_free(d, first, last, free_cols, mod, out.cols, out.res);
     });
   };
+#if F4_ROW_BLOCKS
+  auto row_blocks = [&](const auto &old_pivot) {
+    size_t nblocks = (todo.size() + kBlockRows - 1) / kBlockRows;
+    return rows_in_order(*E.mArena, nblocks, [&](size_t b) {
+      uint64_t *d = dense_row_of_thread(kBlockRows);
+      NewRow *out[kBlockRows] = {};
+      int first = INT32_MAX, last = -1;
+      for (size_t j = 0; j < kBlockRows; j++)
+        {
+          size_t i = b * kBlockRows + j;
+          if (i >= todo.size()) break;
+          const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
+          if (r.len == 0) continue;
+          out[j] = &reduced[i];
+          const uint32_t *cf = coeffs_of(r);
+          for (int t = 0; t < r.len; t++) d[kBlockRows * static_cast<size_t>(r.comps[t]) + j] = cf[t];
+          first = std::min(first, r.comps[0]);
+          last = std::max(last, r.comps[r.len - 1]);
+        }
+      if (last < 0) return;
+      eliminate_block(d, first, last, mod, lazy_bound, old_pivot);
+      gather_free_block(d, first, last, free_cols, mod, out);
+    });
+  };
+  const bool blocks = row_blocks_supported() && todo.size() > 1;
+  auto phase1 = [&](const auto &old_pivot) { return blocks ? row_blocks(old_pivot) : single_rows(old_pivot); };
+#else
+  auto phase1 = single_rows;
+#endif
   bool ok;
   if (!narrow_of.empty())
     {
@@ -374,7 +510,7 @@ bool F4GB::PrimeReducer::new_pivots(f4_vector<NewRow> &reduced, const f4_vector<
 {
   constexpr bool narrow = std::is_same<View, NarrowView>::value;
   ModP mod(p);
-  auto dense_row = [&] { return dense_row_of_thread(); };
+  auto dense_row = [&] { return dense_row_of_thread(1); };
   size_t nfree = free_cols.size();
   // By compact column: the row of reduced that is its new pivot, or -1.
   std::unique_ptr<std::atomic<int>[]> owner(new std::atomic<int>[nfree > 0 ? nfree : 1]);
