@@ -18,6 +18,9 @@ struct F4GB::NewRow
   // The same row in 16 bits, made when a narrow row becomes a new pivot.
   f4_vector<uint16_t> cols16;
   f4_vector<uint16_t> res16;
+  // Filling most of its span as a new pivot: its coefficients from the
+  // lead column to the last, zeros included.
+  f4_vector<uint32_t> dense;
   ElementArray coeffs;        // vector-arithmetic path
   bool has_coeffs = false;
 };

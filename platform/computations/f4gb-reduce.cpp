@@ -33,6 +33,9 @@ namespace {
 // Rows per block between two interrupt polls of the calling thread.
 constexpr size_t kRowsPerPoll = 2048;
 
+// New pivot rows spanning at least this many columns may be kept dense.
+constexpr size_t kDenseSpan = 16;
+
 uint64_t inverse_mod(uint64_t a, uint64_t p)
 {
   int64_t t = 0, newt = 1;
@@ -90,13 +93,17 @@ struct ModP
   }
 };
 
-// A sparse row as the kernels read it: no row when cols is null.
+// A sparse row as the kernels read it: no row when cols is null.  A new
+// pivot row that fills most of its span is read in its dense form too:
+// dense[k] the coefficient of column cols[0] + k, for k < span.
 template <typename Col, typename Coeff>
 struct SparseViewT
 {
   const Col *cols;
   const Coeff *coeffs;
   int len;
+  const uint32_t *dense = nullptr;
+  int span = 0;
 };
 typedef SparseViewT<int, uint32_t> SparseView;
 // A reducer row with at most 2^16 columns and residues below 2^16.
@@ -106,10 +113,49 @@ typedef SparseViewT<uint16_t, uint16_t> NarrowView;
 template <typename View, typename Row>
 View view_of(const Row &r)
 {
+  const uint32_t *dense = r.dense.empty() ? nullptr : r.dense.data();
+  int span = static_cast<int>(r.dense.size());
   if constexpr (std::is_same<View, NarrowView>::value)
-    return View{r.cols16.data(), r.res16.data(), static_cast<int>(r.cols16.size())};
+    return View{r.cols16.data(), r.res16.data(), static_cast<int>(r.cols16.size()), dense, span};
   else
-    return View{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
+    return View{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size()), dense, span};
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void add_dense_avx2(uint64_t *d, const uint32_t *v, size_t n, uint64_t a)
+{
+  __m256i va = _mm256_set1_epi64x(static_cast<long long>(a));
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8)
+    {
+      __m256i x0 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(v + k)));
+      __m256i x1 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(v + k + 4)));
+      __m256i *y0 = reinterpret_cast<__m256i *>(d + k);
+      __m256i *y1 = reinterpret_cast<__m256i *>(d + k + 4);
+      _mm256_storeu_si256(y0, _mm256_add_epi64(_mm256_loadu_si256(y0), _mm256_mul_epu32(x0, va)));
+      _mm256_storeu_si256(y1, _mm256_add_epi64(_mm256_loadu_si256(y1), _mm256_mul_epu32(x1, va)));
+    }
+  for (; k < n; k++) d[k] += a * v[k];
+}
+
+bool has_avx2()
+{
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
+// d[k] += a * v[k] for k < n (a and the v[k] below 2^32).
+void add_dense(uint64_t *d, const uint32_t *v, size_t n, uint64_t a)
+{
+#if defined(__x86_64__)
+  if (has_avx2())
+    {
+      add_dense_avx2(d, v, n, a);
+      return;
+    }
+#endif
+  for (size_t k = 0; k < n; k++) d[k] += a * v[k];
 }
 
 // Cancels, from the left, every column in [start, last] of the dense row d
@@ -144,21 +190,31 @@ void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy
           continue;
         }
       uint64_t a = p - v;
-      const auto *pc = pr.cols;
-      const auto *pv = pr.coeffs;
-      int t = 1;
-      for (; t + 4 <= pr.len; t += 4)
+      int end;
+      if (pr.dense != nullptr)
         {
-          size_t c0 = pc[t], c1 = pc[t + 1], c2 = pc[t + 2], c3 = pc[t + 3];
-          uint64_t x0 = a * pv[t], x1 = a * pv[t + 1], x2 = a * pv[t + 2], x3 = a * pv[t + 3];
-          d[c0] += x0;
-          d[c1] += x1;
-          d[c2] += x2;
-          d[c3] += x3;
+          add_dense(d + c + 1, pr.dense + 1, static_cast<size_t>(pr.span - 1), a);
+          end = c + pr.span - 1;
         }
-      for (; t < pr.len; t++) d[pc[t]] += a * pv[t];
+      else
+        {
+          const auto *pc = pr.cols;
+          const auto *pv = pr.coeffs;
+          int t = 1;
+          for (; t + 4 <= pr.len; t += 4)
+            {
+              size_t c0 = pc[t], c1 = pc[t + 1], c2 = pc[t + 2], c3 = pc[t + 3];
+              uint64_t x0 = a * pv[t], x1 = a * pv[t + 1], x2 = a * pv[t + 2], x3 = a * pv[t + 3];
+              d[c0] += x0;
+              d[c1] += x1;
+              d[c2] += x2;
+              d[c3] += x3;
+            }
+          for (; t < pr.len; t++) d[pc[t]] += a * pv[t];
+          end = static_cast<int>(pc[pr.len - 1]);
+        }
       d[c] = 0;
-      if (static_cast<int>(pc[pr.len - 1]) > last) last = static_cast<int>(pc[pr.len - 1]);
+      if (end > last) last = end;
       if (++ops == lazy_bound)
         {
           for (int k = c + 1; k <= last; k++)
@@ -270,39 +326,51 @@ __attribute__((target("avx2"))) void eliminate_block(uint64_t *d, int start, int
     }
 }
 
-// gather_free() of each row of a block (out[j] null: no row j).
+// gather_free() of each row of a block (out[j] null: no row j): the
+// entries reduced in place and counted first, then moved out.
 template <typename Row>
 void gather_free_block(uint64_t *d, int first, int last, const f4_vector<int> &free_cols, const ModP &mod,
                        Row *const *out)
 {
-  for (size_t j = 0; j < kBlockRows; j++)
-    if (out[j] != nullptr)
-      {
-        out[j]->cols.clear();
-        out[j]->res.clear();
-      }
-  auto k = std::lower_bound(free_cols.begin(), free_cols.end(), first);
-  for (; k != free_cols.end() && *k <= last; ++k)
+  auto lo = std::lower_bound(free_cols.begin(), free_cols.end(), first);
+  auto hi = std::upper_bound(lo, free_cols.end(), last);
+  size_t count[kBlockRows] = {};
+  for (auto k = lo; k != hi; ++k)
     {
       uint64_t *x = d + kBlockRows * static_cast<size_t>(*k);
       if ((x[0] | x[1] | x[2] | x[3]) == 0) continue;
       for (size_t j = 0; j < kBlockRows; j++)
         {
+          x[j] = mod(x[j]);
+          count[j] += x[j] != 0;
+        }
+    }
+  int *cols[kBlockRows];
+  uint32_t *res[kBlockRows];
+  for (size_t j = 0; j < kBlockRows; j++)
+    {
+      if (out[j] == nullptr) continue;
+      out[j]->cols.resize(count[j]);
+      out[j]->res.resize(count[j]);
+      cols[j] = out[j]->cols.data();
+      res[j] = out[j]->res.data();
+    }
+  for (auto k = lo; k != hi; ++k)
+    {
+      uint64_t *x = d + kBlockRows * static_cast<size_t>(*k);
+      if ((x[0] | x[1] | x[2] | x[3]) == 0) continue;
+      int col = static_cast<int>(k - free_cols.begin());
+      for (size_t j = 0; j < kBlockRows; j++)
+        {
           if (x[j] == 0) continue;
-          uint64_t v = mod(x[j]);
+          *cols[j]++ = col;
+          *res[j]++ = static_cast<uint32_t>(x[j]);
           x[j] = 0;
-          if (v == 0) continue;
-          out[j]->cols.push_back(static_cast<int>(k - free_cols.begin()));
-          out[j]->res.push_back(static_cast<uint32_t>(v));
         }
     }
 }
 
-bool row_blocks_supported()
-{
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
+bool row_blocks_supported() { return has_avx2(); }
 #endif
 
 void make_monic(f4_vector<uint32_t> &res, const ModP &mod)
@@ -546,6 +614,16 @@ bool F4GB::PrimeReducer::new_pivots(f4_vector<NewRow> &reduced, const f4_vector<
             row.cols16.assign(row.cols.begin(), row.cols.end());
             row.res16.assign(row.res.begin(), row.res.end());
           }
+        // Filling at least half its span, the row is added densely.
+        size_t span = static_cast<size_t>(row.cols.back() - row.cols[0]) + 1;
+        if (2 * row.cols.size() >= span && span >= kDenseSpan)
+          {
+            row.dense.assign(span, 0);
+            for (size_t t = 0; t < row.cols.size(); t++)
+              row.dense[static_cast<size_t>(row.cols[t] - row.cols[0])] = row.res[t];
+          }
+        else
+          row.dense.clear();
         int expected = -1;
         if (owner[static_cast<size_t>(row.cols[0])].compare_exchange_strong(
                 expected, idx, std::memory_order_acq_rel, std::memory_order_acquire))
