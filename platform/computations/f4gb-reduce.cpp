@@ -298,22 +298,32 @@ __attribute__((target("avx2"))) void eliminate_block(uint64_t *d, int start, int
                                     static_cast<long long>(v0 != 0 ? p - v0 : 0));
       const auto *pc = pr.cols;
       const auto *pv = pr.coeffs;
+      __m256i *y = reinterpret_cast<__m256i *>(d);
       int t = 1;
-      // The columns of a row differ: the two updates of a step never meet.
-      for (; t + 2 <= pr.len; t += 2)
+      // Four entries a step: their coefficients loaded at once, each spread
+      // over the lanes.  The columns of a row differ, so that the four
+      // updates of a step never meet.
+      for (; t + 4 <= pr.len; t += 4)
         {
-          __m256i *y0 = reinterpret_cast<__m256i *>(d + kBlockRows * static_cast<size_t>(pc[t]));
-          __m256i *y1 = reinterpret_cast<__m256i *>(d + kBlockRows * static_cast<size_t>(pc[t + 1]));
-          __m256i m0 = _mm256_mul_epu32(a, _mm256_set1_epi64x(static_cast<long long>(pv[t])));
-          __m256i m1 = _mm256_mul_epu32(a, _mm256_set1_epi64x(static_cast<long long>(pv[t + 1])));
+          __m256i cf;
+          if constexpr (sizeof(*pv) == 2)
+            cf = _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pv + t)));
+          else
+            cf = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pv + t)));
+          __m256i m0 = _mm256_mul_epu32(a, _mm256_permute4x64_epi64(cf, 0x00));
+          __m256i m1 = _mm256_mul_epu32(a, _mm256_permute4x64_epi64(cf, 0x55));
+          __m256i m2 = _mm256_mul_epu32(a, _mm256_permute4x64_epi64(cf, 0xAA));
+          __m256i m3 = _mm256_mul_epu32(a, _mm256_permute4x64_epi64(cf, 0xFF));
+          __m256i *y0 = y + pc[t], *y1 = y + pc[t + 1], *y2 = y + pc[t + 2], *y3 = y + pc[t + 3];
           _mm256_store_si256(y0, _mm256_add_epi64(_mm256_load_si256(y0), m0));
           _mm256_store_si256(y1, _mm256_add_epi64(_mm256_load_si256(y1), m1));
+          _mm256_store_si256(y2, _mm256_add_epi64(_mm256_load_si256(y2), m2));
+          _mm256_store_si256(y3, _mm256_add_epi64(_mm256_load_si256(y3), m3));
         }
-      if (t < pr.len)
+      for (; t < pr.len; t++)
         {
-          __m256i *y = reinterpret_cast<__m256i *>(d + kBlockRows * static_cast<size_t>(pc[t]));
           __m256i m = _mm256_mul_epu32(a, _mm256_set1_epi64x(static_cast<long long>(pv[t])));
-          _mm256_store_si256(y, _mm256_add_epi64(_mm256_load_si256(y), m));
+          _mm256_store_si256(y + pc[t], _mm256_add_epi64(_mm256_load_si256(y + pc[t]), m));
         }
       _mm256_store_si256(reinterpret_cast<__m256i *>(dc), _mm256_setzero_si256());
       if (static_cast<int>(pc[pr.len - 1]) > last) last = static_cast<int>(pc[pr.len - 1]);
