@@ -49,7 +49,9 @@ class F4GB::ColumnTable
  private:
   const MonomialInfo *M;
   f4_vector<Slot> slots;
-  int logsize;
+  // Not ints, so that the row loops' column stores cannot change them.
+  size_t logsize;
+  size_t mask;  // slots.size() - 1
   size_t count = 0;
   bool compact = false;
 
@@ -82,7 +84,6 @@ class F4GB::ColumnTable
   {
     uint64_t h = mix(hash);
     uint32_t tag = static_cast<uint32_t>(h);
-    size_t mask = slots.size() - 1;
     for (size_t i = index(h);; i = (i + 1) & mask)
       {
         const Slot &s = slots[i];
@@ -99,22 +100,17 @@ class F4GB::ColumnTable
     probe(hash, equal, col);
     return col;
   }
-  // The same column, or the one make() appends to cols (its compact key
-  // k0, k1).
-  template <typename Equal, typename Make>
-  int find_or_insert(monomial_word hash, const f4_vector<column_elem> &cols, const Equal &equal,
-                     const Make &make, uint64_t k0, uint64_t k1)
+  // Puts column c, just appended to cols (its compact key k0, k1), into
+  // the empty slot `at` that probe() found for its hash word.
+  void insert_at(size_t at, monomial_word hash, const f4_vector<column_elem> &cols, int c, uint64_t k0,
+                 uint64_t k1)
   {
-    int32_t col;
-    Slot &s = slots[probe(hash, equal, col)];
-    if (col >= 0) return col;
-    int c = make();
+    Slot &s = slots[at];
     s.k0 = compact ? k0 : reinterpret_cast<uint64_t>(cols[static_cast<size_t>(c)].monom);
     s.k1 = k1;
     s.tag = static_cast<uint32_t>(mix(hash));
     __atomic_store_n(&s.col, c, __ATOMIC_RELEASE);
     if (++count * 2 > slots.size()) grow(cols);
-    return c;
   }
   // Grows the table so that n more columns fit without growing.
   void reserve(size_t n, const f4_vector<column_elem> &cols)
@@ -162,6 +158,8 @@ class F4GB::MatrixBuilder
   int find(const Term &x) const;
   // The column of x, the product written only for a new column.
   int intern(const Term &x);
+  // A new column for x, put into the table's empty slot `at`.
+  int add_column(size_t at, const Term &x);
   int intern(const_packed_monomial m);
   packed_monomial new_column();
   // One pass of build in the table's form; false when a key does not fit it.
