@@ -2,7 +2,9 @@
 //
 // Phase 1: every row to reduce is spread into a dense row and reduced
 // against the reducer rows, column by column from the left; what remains
-// lies in columns without a reducer.  Phase 2: Gaussian elimination of
+// lies in columns without a reducer.  On the residue path with AVX2 the
+// rows go in blocks of four or eight, interleaved, so that each reducer row
+// is read once per block.  Phase 2: Gaussian elimination of
 // those rows among themselves gives the new pivots, made monic.  Phase 3:
 // each new pivot is reduced against the others, so the new basis elements
 // are reduced.  On the residue path all three phases hand their rows out in
@@ -32,6 +34,10 @@ namespace {
 
 // Rows per block between two interrupt polls of the calling thread.
 constexpr size_t kRowsPerPoll = 2048;
+
+// The widest matrices reduced in blocks of eight and of four rows.
+constexpr size_t kEightLanesCols = size_t{1} << 14;
+constexpr size_t kFourLanesCols = size_t{1} << 17;
 
 // New pivot rows spanning at least this many columns may be kept dense.
 constexpr size_t kDenseSpan = 16;
@@ -263,42 +269,58 @@ void gather_free(uint64_t *d, int first, int last, const f4_vector<int> &free_co
 }
 
 #if F4_ROW_BLOCKS
-// Rows reduced four at a time: a block of four dense rows interleaved, the
-// entries of column c at d[4c .. 4c+3] (32-byte aligned), so that each
-// reducer row is read once for the four and added to them with one vector
-// multiply-add per entry.  A row that does not need the reducer gets the
-// multiplier zero.
-constexpr size_t kBlockRows = 4;
+// Rows reduced a block at a time: L dense rows interleaved (L = 4 or 8),
+// the entries of column c at d[Lc .. Lc+L-1] (32-byte aligned), so that
+// each reducer row is read once for the block and added to its rows with
+// one vector multiply-add per entry and four rows.  A row that does not
+// need the reducer gets the multiplier zero.
+template <size_t L>
+using Lanes = __m256i[L / 4];
 
-// eliminate() on a block of rows.
-template <typename Pivot>
+// y[k] += a[k] * b for k < V (the low 32 bits of each lane multiplied).
+template <size_t V>
+__attribute__((target("avx2"), always_inline)) inline void add_lanes(__m256i *y, const __m256i *a, __m256i b)
+{
+  for (size_t k = 0; k < V; k++)
+    _mm256_store_si256(y + k, _mm256_add_epi64(_mm256_load_si256(y + k), _mm256_mul_epu32(a[k], b)));
+}
+
+// eliminate() on a block of L rows.
+template <size_t L, typename Pivot>
 __attribute__((target("avx2"))) void eliminate_block(uint64_t *d, int start, int &last, const ModP &mod,
                                                      uint64_t lazy_bound, const Pivot &pivot)
 {
+  constexpr size_t V = L / 4;  // vectors per column
   const uint64_t p = mod.p;
   uint64_t ops = 0;
+  __m256i *y = reinterpret_cast<__m256i *>(d);
   for (int c = start; c <= last; c++)
     {
-      uint64_t *dc = d + kBlockRows * static_cast<size_t>(c);
+      uint64_t *dc = d + L * static_cast<size_t>(c);
       __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i *>(dc));
+      for (size_t k = 1; k < V; k++) x = _mm256_or_si256(x, _mm256_load_si256(reinterpret_cast<const __m256i *>(dc) + k));
       if (_mm256_testz_si256(x, x)) continue;
-      uint64_t v0 = mod(dc[0]), v1 = mod(dc[1]), v2 = mod(dc[2]), v3 = mod(dc[3]);
-      const auto pr = pivot(c);
-      if (pr.cols == nullptr || (v0 | v1 | v2 | v3) == 0)
+      uint64_t v[L];
+      uint64_t any = 0;
+      for (size_t j = 0; j < L; j++)
         {
-          dc[0] = v0;
-          dc[1] = v1;
-          dc[2] = v2;
-          dc[3] = v3;
+          v[j] = mod(dc[j]);
+          any |= v[j];
+        }
+      const auto pr = pivot(c);
+      if (pr.cols == nullptr || any == 0)
+        {
+          for (size_t j = 0; j < L; j++) dc[j] = v[j];
           continue;
         }
-      __m256i a = _mm256_set_epi64x(static_cast<long long>(v3 != 0 ? p - v3 : 0),
-                                    static_cast<long long>(v2 != 0 ? p - v2 : 0),
-                                    static_cast<long long>(v1 != 0 ? p - v1 : 0),
-                                    static_cast<long long>(v0 != 0 ? p - v0 : 0));
+      Lanes<L> a;
+      for (size_t k = 0; k < V; k++)
+        a[k] = _mm256_set_epi64x(static_cast<long long>(v[4 * k + 3] != 0 ? p - v[4 * k + 3] : 0),
+                                 static_cast<long long>(v[4 * k + 2] != 0 ? p - v[4 * k + 2] : 0),
+                                 static_cast<long long>(v[4 * k + 1] != 0 ? p - v[4 * k + 1] : 0),
+                                 static_cast<long long>(v[4 * k] != 0 ? p - v[4 * k] : 0));
       const auto *pc = pr.cols;
       const auto *pv = pr.coeffs;
-      __m256i *y = reinterpret_cast<__m256i *>(d);
       int t = 1;
       // Four entries a step: their coefficients loaded at once, each spread
       // over the lanes.  The columns of a row differ, so that the four
@@ -310,54 +332,50 @@ __attribute__((target("avx2"))) void eliminate_block(uint64_t *d, int start, int
             cf = _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pv + t)));
           else
             cf = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pv + t)));
-          __m256i m0 = _mm256_mul_epu32(a, _mm256_permute4x64_epi64(cf, 0x00));
-          __m256i m1 = _mm256_mul_epu32(a, _mm256_permute4x64_epi64(cf, 0x55));
-          __m256i m2 = _mm256_mul_epu32(a, _mm256_permute4x64_epi64(cf, 0xAA));
-          __m256i m3 = _mm256_mul_epu32(a, _mm256_permute4x64_epi64(cf, 0xFF));
-          __m256i *y0 = y + pc[t], *y1 = y + pc[t + 1], *y2 = y + pc[t + 2], *y3 = y + pc[t + 3];
-          _mm256_store_si256(y0, _mm256_add_epi64(_mm256_load_si256(y0), m0));
-          _mm256_store_si256(y1, _mm256_add_epi64(_mm256_load_si256(y1), m1));
-          _mm256_store_si256(y2, _mm256_add_epi64(_mm256_load_si256(y2), m2));
-          _mm256_store_si256(y3, _mm256_add_epi64(_mm256_load_si256(y3), m3));
+          add_lanes<V>(y + V * pc[t], a, _mm256_permute4x64_epi64(cf, 0x00));
+          add_lanes<V>(y + V * pc[t + 1], a, _mm256_permute4x64_epi64(cf, 0x55));
+          add_lanes<V>(y + V * pc[t + 2], a, _mm256_permute4x64_epi64(cf, 0xAA));
+          add_lanes<V>(y + V * pc[t + 3], a, _mm256_permute4x64_epi64(cf, 0xFF));
         }
-      for (; t < pr.len; t++)
-        {
-          __m256i m = _mm256_mul_epu32(a, _mm256_set1_epi64x(static_cast<long long>(pv[t])));
-          _mm256_store_si256(y + pc[t], _mm256_add_epi64(_mm256_load_si256(y + pc[t]), m));
-        }
-      _mm256_store_si256(reinterpret_cast<__m256i *>(dc), _mm256_setzero_si256());
+      for (; t < pr.len; t++) add_lanes<V>(y + V * pc[t], a, _mm256_set1_epi64x(static_cast<long long>(pv[t])));
+      for (size_t k = 0; k < V; k++) _mm256_store_si256(reinterpret_cast<__m256i *>(dc) + k, _mm256_setzero_si256());
       if (static_cast<int>(pc[pr.len - 1]) > last) last = static_cast<int>(pc[pr.len - 1]);
       if (++ops == lazy_bound)
         {
-          for (size_t k = kBlockRows * static_cast<size_t>(c + 1); k < kBlockRows * (static_cast<size_t>(last) + 1); k++)
+          for (size_t k = L * static_cast<size_t>(c + 1); k < L * (static_cast<size_t>(last) + 1); k++)
             if (d[k] >= p) d[k] = mod(d[k]);
           ops = 0;
         }
     }
 }
 
-// gather_free() of each row of a block (out[j] null: no row j): the
+// gather_free() of each row of a block of L (out[j] null: no row j): the
 // entries reduced in place and counted first, then moved out.
-template <typename Row>
+template <size_t L, typename Row>
 void gather_free_block(uint64_t *d, int first, int last, const f4_vector<int> &free_cols, const ModP &mod,
                        Row *const *out)
 {
   auto lo = std::lower_bound(free_cols.begin(), free_cols.end(), first);
   auto hi = std::upper_bound(lo, free_cols.end(), last);
-  size_t count[kBlockRows] = {};
+  auto zero = [](const uint64_t *x) {
+    uint64_t any = 0;
+    for (size_t j = 0; j < L; j++) any |= x[j];
+    return any == 0;
+  };
+  size_t count[L] = {};
   for (auto k = lo; k != hi; ++k)
     {
-      uint64_t *x = d + kBlockRows * static_cast<size_t>(*k);
-      if ((x[0] | x[1] | x[2] | x[3]) == 0) continue;
-      for (size_t j = 0; j < kBlockRows; j++)
+      uint64_t *x = d + L * static_cast<size_t>(*k);
+      if (zero(x)) continue;
+      for (size_t j = 0; j < L; j++)
         {
           x[j] = mod(x[j]);
           count[j] += x[j] != 0;
         }
     }
-  int *cols[kBlockRows];
-  uint32_t *res[kBlockRows];
-  for (size_t j = 0; j < kBlockRows; j++)
+  int *cols[L];
+  uint32_t *res[L];
+  for (size_t j = 0; j < L; j++)
     {
       if (out[j] == nullptr) continue;
       out[j]->cols.resize(count[j]);
@@ -367,10 +385,10 @@ void gather_free_block(uint64_t *d, int first, int last, const f4_vector<int> &f
     }
   for (auto k = lo; k != hi; ++k)
     {
-      uint64_t *x = d + kBlockRows * static_cast<size_t>(*k);
-      if ((x[0] | x[1] | x[2] | x[3]) == 0) continue;
+      uint64_t *x = d + L * static_cast<size_t>(*k);
+      if (zero(x)) continue;
       int col = static_cast<int>(k - free_cols.begin());
-      for (size_t j = 0; j < kBlockRows; j++)
+      for (size_t j = 0; j < L; j++)
         {
           if (x[j] == 0) continue;
           *cols[j]++ = col;
@@ -506,31 +524,39 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
     });
   };
 #if F4_ROW_BLOCKS
-  auto row_blocks = [&](const auto &old_pivot) {
-    size_t nblocks = (todo.size() + kBlockRows - 1) / kBlockRows;
+  auto row_blocks = [&](auto lanes, const auto &old_pivot) {
+    constexpr size_t L = decltype(lanes)::value;
+    size_t nblocks = (todo.size() + L - 1) / L;
     return rows_in_order(*E.mArena, nblocks, [&](size_t b) {
-      uint64_t *d = dense_row_of_thread(kBlockRows);
-      NewRow *out[kBlockRows] = {};
+      uint64_t *d = dense_row_of_thread(L);
+      NewRow *out[L] = {};
       int first = INT32_MAX, last = -1;
-      for (size_t j = 0; j < kBlockRows; j++)
+      for (size_t j = 0; j < L; j++)
         {
-          size_t i = b * kBlockRows + j;
+          size_t i = b * L + j;
           if (i >= todo.size()) break;
           const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
           if (r.len == 0) continue;
           out[j] = &reduced[i];
           const uint32_t *cf = coeffs_of(r);
-          for (int t = 0; t < r.len; t++) d[kBlockRows * static_cast<size_t>(r.comps[t]) + j] = cf[t];
+          for (int t = 0; t < r.len; t++) d[L * static_cast<size_t>(r.comps[t]) + j] = cf[t];
           first = std::min(first, r.comps[0]);
           last = std::max(last, r.comps[r.len - 1]);
         }
       if (last < 0) return;
-      eliminate_block(d, first, last, mod, lazy_bound, old_pivot);
-      gather_free_block(d, first, last, free_cols, mod, out);
+      eliminate_block<L>(d, first, last, mod, lazy_bound, old_pivot);
+      gather_free_block<L>(d, first, last, free_cols, mod, out);
     });
   };
-  const bool blocks = row_blocks_supported() && todo.size() > 1;
-  auto phase1 = [&](const auto &old_pivot) { return blocks ? row_blocks(old_pivot) : single_rows(old_pivot); };
+  // Blocks of eight rows up to 2^14 columns (a megabyte), of four up to
+  // 2^17; beyond, the rows one at a time.
+  int lanes = 1;
+  if (row_blocks_supported() && todo.size() > 1) lanes = ncols <= kEightLanesCols ? 8 : ncols <= kFourLanesCols ? 4 : 1;
+  auto phase1 = [&](const auto &old_pivot) {
+    if (lanes == 8) return row_blocks(std::integral_constant<size_t, 8>(), old_pivot);
+    if (lanes == 4) return row_blocks(std::integral_constant<size_t, 4>(), old_pivot);
+    return single_rows(old_pivot);
+  };
 #else
   auto phase1 = single_rows;
 #endif
