@@ -551,7 +551,8 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
   // Blocks of eight rows up to 2^14 columns (a megabyte), of four up to
   // 2^17; beyond, the rows one at a time.
   int lanes = 1;
-  if (row_blocks_supported() && todo.size() > 1) lanes = ncols <= kEightLanesCols ? 8 : ncols <= kFourLanesCols ? 4 : 1;
+  if (row_blocks_supported() && todo.size() > 1)
+    lanes = E.mRowLanes != 0 ? E.mRowLanes : ncols <= kEightLanesCols ? 8 : ncols <= kFourLanesCols ? 4 : 1;
   auto phase1 = [&](const auto &old_pivot) {
     if (lanes == 8) return row_blocks(std::integral_constant<size_t, 8>(), old_pivot);
     if (lanes == 4) return row_blocks(std::integral_constant<size_t, 4>(), old_pivot);

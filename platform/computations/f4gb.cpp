@@ -27,6 +27,7 @@ F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *
       mUseMaxDegree(use_max_degree != 0),
       mMaxDegree(max_degree),
       mNumThreads(numThreads),
+      mRowLanes((strategy & kStrategySingleRows) != 0 ? 1 : (strategy & kStrategyFourRowBlocks) != 0 ? 4 : 0),
       mPrime(false),
       mP(0),
       mArena(nullptr),
@@ -45,7 +46,6 @@ F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *
   (void)collect_syzygies;
   (void)rows_to_keep;
   (void)weights;
-  (void)strategy;
   if (mK != nullptr && mK->isFinitePrimeField() && mK->characteristic() > 1 &&
       static_cast<unsigned long>(mK->characteristic()) < (1UL << 32))
     {

@@ -59,6 +59,12 @@ class F4GB : public our_new_delete
     std::vector<int> degrees_reduced;  // the degree of each matrix
   };
 
+  // Bits of `strategy`: on the residue path the rows are reduced against
+  // the reducer rows one at a time, or in blocks of four, instead of in
+  // blocks chosen by the matrix's width.  The basis is the same.
+  static constexpr int kStrategySingleRows = 1 << 16;
+  static constexpr int kStrategyFourRowBlocks = 1 << 17;
+
   gb_array gens;
   gb_array gb;
 
@@ -99,6 +105,7 @@ class F4GB : public our_new_delete
   bool mUseMaxDegree;
   int mMaxDegree;
   int mNumThreads;
+  int mRowLanes;   // rows a block of the reduction: 0 by the matrix's width
   bool mPrime;     // ZZ/p: the residue path
   uint32_t mP;     // the characteristic on the residue path
 
