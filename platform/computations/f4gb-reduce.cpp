@@ -36,7 +36,7 @@ namespace {
 constexpr size_t kRowsPerPoll = 2048;
 
 // The widest matrices reduced in blocks of eight and of four rows.
-constexpr size_t kEightLanesCols = size_t{1} << 14;
+constexpr size_t kEightLanesCols = size_t{1} << 13;
 constexpr size_t kFourLanesCols = size_t{1} << 17;
 
 // New pivot rows spanning at least this many columns may be kept dense.
@@ -548,7 +548,7 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
       gather_free_block<L>(d, first, last, free_cols, mod, out);
     });
   };
-  // Blocks of eight rows up to 2^14 columns (a megabyte), of four up to
+  // Blocks of eight rows up to 2^13 columns (half a megabyte), of four up to
   // 2^17; beyond, the rows one at a time.
   int lanes = 1;
   if (row_blocks_supported() && todo.size() > 1)

@@ -154,5 +154,11 @@ class F4GB : public our_new_delete
   // Builds and reduces the matrix of the pending pairs; false when
   // interrupted (nothing changed then).
   bool do_degree();
+  // A finished computation frees what only its matrices read: the basis
+  // elements' keys and residues and the threads' dense rows; a later
+  // degree makes the keys and residues again.
+  void release_row_data();
+  void restore_row_data();
+  bool mRowDataReleased = false;
   void insert_gb_element(NewRow &r, const MatrixBuilder &b);
 };
