@@ -11,9 +11,12 @@
 // Coefficients: over ZZ/p the reduction works on residues with delayed
 // reduction in 64 bits; below 2^16, and with at most 2^16 columns, the
 // reducer rows are read with 16-bit columns and coefficients, which halves
-// the memory the reduction streams through; other finite fields go through the vector
-// arithmetic's row operations.  With numThreads workers in the engine's
-// task arena, the rows of a matrix look their columns up in parallel (new
+// the memory the reduction streams through; with AVX2 the rows are reduced
+// against the reducer rows in interleaved blocks of four or eight, and new
+// pivots that fill most of their span are added densely.  Other finite
+// fields go through the vector arithmetic's row operations.  With
+// numThreads workers in the engine's task arena, the rows of a matrix look
+// their columns up in parallel (new
 // columns are made under a lock, divisors found on the calling thread), and
 // on the residue path every phase of the reduction hands its rows out to
 // the workers; the basis never depends on the number of threads.

@@ -412,6 +412,11 @@ TEST(F4Computation, DegreeBoundThenResume)
   G->start_computation();
   EXPECT_EQ(G->status(), StatusDone);
   EXPECT_EQ(columns(G->get_gb()), reference);
+  // A finished computation (which has freed what only its matrices read)
+  // runs again to the same basis.
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusDone);
+  EXPECT_EQ(columns(G->get_gb()), reference);
 
   // The factory's own bound.
   GBComputation *H = make_f4(m, 1, true, 3);
