@@ -16,10 +16,10 @@
 // pivots that fill most of their span are added densely.  Other finite
 // fields go through the vector arithmetic's row operations.  With
 // numThreads workers in the engine's task arena, the rows of a matrix look
-// their columns up in parallel (new
-// columns are made under a lock, divisors found on the calling thread), and
-// on the residue path every phase of the reduction hands its rows out to
-// the workers; the basis never depends on the number of threads.
+// their columns up in parallel (new columns are made under a lock, divisors
+// found on the calling thread), and on the residue path every phase of the
+// reduction hands its rows out to the workers; the basis never depends on
+// the number of threads.
 #pragma once
 
 #include <tbb/enumerable_thread_specific.h>
