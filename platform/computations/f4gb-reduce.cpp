@@ -36,8 +36,11 @@ namespace {
 constexpr size_t kRowsPerPoll = 2048;
 
 // The widest matrices reduced in blocks of eight and of four rows.
-constexpr size_t kEightLanesCols = size_t{1} << 13;
+constexpr size_t kEightLanesCols = size_t{1} << 14;
 constexpr size_t kFourLanesCols = size_t{1} << 17;
+// Blocks of eight rows on all threads together take at most this many
+// columns' room (a block's column is 64 bytes): four megabytes.
+constexpr size_t kEightLanesThreadCols = size_t{1} << 16;
 
 // New pivot rows spanning at least this many columns may be kept dense.
 constexpr size_t kDenseSpan = 16;
@@ -548,11 +551,19 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
       gather_free_block<L>(d, first, last, free_cols, mod, out);
     });
   };
-  // Blocks of eight rows up to 2^13 columns (half a megabyte), of four up to
-  // 2^17; beyond, the rows one at a time.
+  // Blocks of eight rows up to 2^14 columns (a megabyte a thread), of four
+  // up to 2^17; beyond, the rows one at a time.
   int lanes = 1;
+  size_t threads = static_cast<size_t>(std::max(1, E.mArena->max_concurrency()));
   if (row_blocks_supported() && todo.size() > 1)
-    lanes = E.mRowLanes != 0 ? E.mRowLanes : ncols <= kEightLanesCols ? 8 : ncols <= kFourLanesCols ? 4 : 1;
+    {
+      if (E.mRowLanes != 0)
+        lanes = E.mRowLanes;
+      else if (ncols <= kEightLanesCols && ncols * threads <= kEightLanesThreadCols)
+        lanes = 8;
+      else if (ncols <= kFourLanesCols)
+        lanes = 4;
+    }
   auto phase1 = [&](const auto &old_pivot) {
     if (lanes == 8) return row_blocks(std::integral_constant<size_t, 8>(), old_pivot);
     if (lanes == 4) return row_blocks(std::integral_constant<size_t, 4>(), old_pivot);
