@@ -91,6 +91,17 @@ class F4GB::ColumnTable
         if (col < 0 || (s.tag == tag && equal(s))) return i;
       }
   }
+  // In the compact form: the column of key (k0, k1), or -1.
+  int find_compact(monomial_word hash, uint64_t k0, uint64_t k1) const
+  {
+    const Slot *sl = slots.data();
+    for (size_t i = index(mix(hash));; i = (i + 1) & mask)
+      {
+        const Slot &s = sl[i];
+        int32_t col = __atomic_load_n(&s.col, __ATOMIC_ACQUIRE);
+        if (col < 0 || (s.k0 == k0 && s.k1 == k1)) return col;
+      }
+  }
   // The column whose monomial has hash word `hash` and satisfies
   // equal(slot), or -1.
   template <typename Equal>

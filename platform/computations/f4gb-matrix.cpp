@@ -186,7 +186,12 @@ bool F4GB::MatrixBuilder::fill_row(row_elem &r, const Lookup &lookup) const
         {
           if (t + kSlotsAhead < len) H.prefetch(hash(t + kSlotsAhead));
           const uint64_t *wt = w + 3 * static_cast<size_t>(t);
-          int c = lookup(Term{hash(t), wt[1] + m0, wt[2] + m1, src + static_cast<size_t>(t) * ns, mult});
+          monomial_word h = hash(t);
+          uint64_t k0 = wt[1] + m0, k1 = wt[2] + m1;
+          // Nearly every term finds its column at once; a new one is made
+          // by the lookup given.
+          int c = H.find_compact(h, k0, k1);
+          if (c < 0) c = lookup(Term{h, k0, k1, src + static_cast<size_t>(t) * ns, mult});
           r.comps[t] = c;
           missed |= c < 0;
         }
