@@ -450,9 +450,10 @@ namespace {
 // Runs body(i) for every i in [0, n), the rows handed out in increasing
 // order to whichever thread of the arena is free (one thread: in order on
 // the calling thread).  The calling thread polls its interrupt flag every
-// few rows and then stops the others; false when interrupted.
+// few rows (alone, every per_poll of them) and then stops the others; false
+// when interrupted.
 template <typename Body>
-bool rows_in_order(tbb::task_arena &arena, size_t n, const Body &body)
+bool rows_in_order(tbb::task_arena &arena, size_t n, const Body &body, size_t per_poll = kRowsPerPoll)
 {
   if (n == 0) return !system_interrupted();
   int workers = arena.max_concurrency();
@@ -460,7 +461,7 @@ bool rows_in_order(tbb::task_arena &arena, size_t n, const Body &body)
     {
       for (size_t i = 0; i < n; i++)
         {
-          if (i % kRowsPerPoll == 0 && system_interrupted()) return false;
+          if (i % per_poll == 0 && system_interrupted()) return false;
           body(i);
         }
       return !system_interrupted();
@@ -549,7 +550,7 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
       if (last < 0) return;
       eliminate_block<L>(d, first, last, mod, lazy_bound, old_pivot);
       gather_free_block<L>(d, first, last, free_cols, mod, out);
-    });
+    }, kRowsPerPoll / L);
   };
   // Blocks of eight rows up to 2^14 columns (a megabyte a thread), of four
   // up to 2^17; beyond, the rows one at a time.
