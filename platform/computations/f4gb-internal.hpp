@@ -18,6 +18,9 @@ struct F4GB::NewRow
   // The same row in 16 bits, made when a narrow row becomes a new pivot.
   f4_vector<uint16_t> cols16;
   f4_vector<uint16_t> res16;
+  // Filling most of its span as a new pivot: its coefficients from the
+  // lead column to the last, zeros included.
+  f4_vector<uint32_t> dense;
   ElementArray coeffs;        // vector-arithmetic path
   bool has_coeffs = false;
 };
@@ -46,7 +49,9 @@ class F4GB::ColumnTable
  private:
   const MonomialInfo *M;
   f4_vector<Slot> slots;
-  int logsize;
+  // Not ints, so that the row loops' column stores cannot change them.
+  size_t logsize;
+  size_t mask;  // slots.size() - 1
   size_t count = 0;
   bool compact = false;
 
@@ -79,12 +84,22 @@ class F4GB::ColumnTable
   {
     uint64_t h = mix(hash);
     uint32_t tag = static_cast<uint32_t>(h);
-    size_t mask = slots.size() - 1;
     for (size_t i = index(h);; i = (i + 1) & mask)
       {
         const Slot &s = slots[i];
         col = __atomic_load_n(&s.col, __ATOMIC_ACQUIRE);
         if (col < 0 || (s.tag == tag && equal(s))) return i;
+      }
+  }
+  // In the compact form: the column of key (k0, k1), or -1.
+  int find_compact(monomial_word hash, uint64_t k0, uint64_t k1) const
+  {
+    const Slot *sl = slots.data();
+    for (size_t i = index(mix(hash));; i = (i + 1) & mask)
+      {
+        const Slot &s = sl[i];
+        int32_t col = __atomic_load_n(&s.col, __ATOMIC_ACQUIRE);
+        if (col < 0 || (s.k0 == k0 && s.k1 == k1)) return col;
       }
   }
   // The column whose monomial has hash word `hash` and satisfies
@@ -96,22 +111,17 @@ class F4GB::ColumnTable
     probe(hash, equal, col);
     return col;
   }
-  // The same column, or the one make() appends to cols (its compact key
-  // k0, k1).
-  template <typename Equal, typename Make>
-  int find_or_insert(monomial_word hash, const f4_vector<column_elem> &cols, const Equal &equal,
-                     const Make &make, uint64_t k0, uint64_t k1)
+  // Puts column c, just appended to cols (its compact key k0, k1), into
+  // the empty slot `at` that probe() found for its hash word.
+  void insert_at(size_t at, monomial_word hash, const f4_vector<column_elem> &cols, int c, uint64_t k0,
+                 uint64_t k1)
   {
-    int32_t col;
-    Slot &s = slots[probe(hash, equal, col)];
-    if (col >= 0) return col;
-    int c = make();
+    Slot &s = slots[at];
     s.k0 = compact ? k0 : reinterpret_cast<uint64_t>(cols[static_cast<size_t>(c)].monom);
     s.k1 = k1;
     s.tag = static_cast<uint32_t>(mix(hash));
     __atomic_store_n(&s.col, c, __ATOMIC_RELEASE);
     if (++count * 2 > slots.size()) grow(cols);
-    return c;
   }
   // Grows the table so that n more columns fit without growing.
   void reserve(size_t n, const f4_vector<column_elem> &cols)
@@ -159,6 +169,8 @@ class F4GB::MatrixBuilder
   int find(const Term &x) const;
   // The column of x, the product written only for a new column.
   int intern(const Term &x);
+  // A new column for x, put into the table's empty slot `at`.
+  int add_column(size_t at, const Term &x);
   int intern(const_packed_monomial m);
   packed_monomial new_column();
   // One pass of build in the table's form; false when a key does not fit it.
@@ -206,8 +218,9 @@ class F4GB::PrimeReducer
 
   const uint32_t *coeffs_of(const row_elem &r) const;
   const uint16_t *narrow_coeffs_of(const row_elem &r) const;
-  // The calling thread's dense row, zero, one entry per column.
-  uint64_t *dense_row_of_thread() const;
+  // The calling thread's dense rows, zero: `rows` entries per column,
+  // interleaved, 32-byte aligned.
+  uint64_t *dense_row_of_thread(size_t rows) const;
   // Phases 2 and 3 on the rows phase 1 left (live: the nonzero ones in
   // their order), the new pivots read in View's form.
   template <typename View>

@@ -11,7 +11,7 @@
 #include "platform/computations/f4gb-internal.hpp"
 
 F4GB::ColumnTable::ColumnTable(const MonomialInfo *M0, int logsize0)
-    : M(M0), slots(size_t{1} << logsize0, Slot{0, 0, 0, -1}), logsize(logsize0)
+    : M(M0), slots(size_t{1} << logsize0, Slot{0, 0, 0, -1}), logsize(static_cast<size_t>(logsize0)), mask(slots.size() - 1)
 {
 }
 
@@ -19,12 +19,13 @@ void F4GB::ColumnTable::reset(bool compact_keys)
 {
   // Sized for the last matrix's columns (the next is much like it), so that
   // small matrices do not clear a big table.
-  int fit = kMinLogSize;
+  size_t fit = kMinLogSize;
   while ((size_t{1} << fit) < 4 * count) fit++;
   if (fit != logsize)
     {
       logsize = fit;
       slots.assign(size_t{1} << logsize, Slot{0, 0, 0, -1});
+      mask = slots.size() - 1;
     }
   else
     std::fill(slots.begin(), slots.end(), Slot{0, 0, 0, -1});
@@ -51,7 +52,7 @@ void F4GB::ColumnTable::grow(const f4_vector<column_elem> &cols)
 {
   logsize++;
   slots.assign(size_t{1} << logsize, Slot{0, 0, 0, -1});
-  size_t mask = slots.size() - 1;
+  mask = slots.size() - 1;
   for (size_t c = 0; c < cols.size(); c++)
     {
       const_packed_monomial m = cols[c].monom;
@@ -106,23 +107,29 @@ int F4GB::MatrixBuilder::find(const Term &x) const
   return H.find(x.hash, [&](const ColumnTable::Slot &s) { return matches(s, x); });
 }
 
-int F4GB::MatrixBuilder::intern(const Term &x)
+__attribute__((noinline)) int F4GB::MatrixBuilder::add_column(size_t at, const Term &x)
 {
-  return H.find_or_insert(
-      x.hash, mat->columns, [&](const ColumnTable::Slot &s) { return matches(s, x); },
-      [&] {
-        if (x.mult == nullptr)
-          std::memcpy(new_column(), x.a, sizeof(monomial_word) * static_cast<size_t>(nslots));
-        else
-          M->mult_uncounted(x.a, x.mult, new_column());
-        if (H.is_compact())
-          {
-            newkeys.push_back(x.k0);
-            newkeys.push_back(x.k1);
-          }
-        return static_cast<int>(mat->columns.size()) - 1;
-      },
-      x.k0, x.k1);
+  if (x.mult == nullptr)
+    std::memcpy(new_column(), x.a, sizeof(monomial_word) * static_cast<size_t>(nslots));
+  else
+    M->mult_uncounted(x.a, x.mult, new_column());
+  if (H.is_compact())
+    {
+      newkeys.push_back(x.k0);
+      newkeys.push_back(x.k1);
+    }
+  int c = static_cast<int>(mat->columns.size()) - 1;
+  H.insert_at(at, x.hash, mat->columns, c, x.k0, x.k1);
+  return c;
+}
+
+// Inlined into the row loops: nearly every lookup finds its column.
+__attribute__((always_inline)) inline int F4GB::MatrixBuilder::intern(const Term &x)
+{
+  int32_t col;
+  size_t at = H.probe(x.hash, [&](const ColumnTable::Slot &s) { return matches(s, x); }, col);
+  if (__builtin_expect(col >= 0, 1)) return col;
+  return add_column(at, x);
 }
 
 int F4GB::MatrixBuilder::intern(const_packed_monomial m)
@@ -179,7 +186,12 @@ bool F4GB::MatrixBuilder::fill_row(row_elem &r, const Lookup &lookup) const
         {
           if (t + kSlotsAhead < len) H.prefetch(hash(t + kSlotsAhead));
           const uint64_t *wt = w + 3 * static_cast<size_t>(t);
-          int c = lookup(Term{hash(t), wt[1] + m0, wt[2] + m1, src + static_cast<size_t>(t) * ns, mult});
+          monomial_word h = hash(t);
+          uint64_t k0 = wt[1] + m0, k1 = wt[2] + m1;
+          // Nearly every term finds its column at once; a new one is made
+          // by the lookup given.
+          int c = H.find_compact(h, k0, k1);
+          if (c < 0) c = lookup(Term{h, k0, k1, src + static_cast<size_t>(t) * ns, mult});
           r.comps[t] = c;
           missed |= c < 0;
         }

@@ -2,7 +2,9 @@
 //
 // Phase 1: every row to reduce is spread into a dense row and reduced
 // against the reducer rows, column by column from the left; what remains
-// lies in columns without a reducer.  Phase 2: Gaussian elimination of
+// lies in columns without a reducer.  On the residue path with AVX2 the
+// rows go in blocks of four or eight, interleaved, so that each reducer row
+// is read once per block.  Phase 2: Gaussian elimination of
 // those rows among themselves gives the new pivots, made monic.  Phase 3:
 // each new pivot is reduced against the others, so the new basis elements
 // are reduced.  On the residue path all three phases hand their rows out in
@@ -20,6 +22,11 @@
 #include <thread>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define F4_ROW_BLOCKS 1
+#endif
+
 #include "interrupted.hpp"
 #include "platform/computations/f4gb-internal.hpp"
 
@@ -27,6 +34,16 @@ namespace {
 
 // Rows per block between two interrupt polls of the calling thread.
 constexpr size_t kRowsPerPoll = 2048;
+
+// The widest matrices reduced in blocks of eight and of four rows.
+constexpr size_t kEightLanesCols = size_t{1} << 14;
+constexpr size_t kFourLanesCols = size_t{1} << 17;
+// Blocks of eight rows on all threads together take at most this many
+// columns' room (a block's column is 64 bytes): four megabytes.
+constexpr size_t kEightLanesThreadCols = size_t{1} << 16;
+
+// New pivot rows spanning at least this many columns may be kept dense.
+constexpr size_t kDenseSpan = 16;
 
 uint64_t inverse_mod(uint64_t a, uint64_t p)
 {
@@ -85,13 +102,17 @@ struct ModP
   }
 };
 
-// A sparse row as the kernels read it: no row when cols is null.
+// A sparse row as the kernels read it: no row when cols is null.  A new
+// pivot row that fills most of its span is read in its dense form too:
+// dense[k] the coefficient of column cols[0] + k, for k < span.
 template <typename Col, typename Coeff>
 struct SparseViewT
 {
   const Col *cols;
   const Coeff *coeffs;
   int len;
+  const uint32_t *dense = nullptr;
+  int span = 0;
 };
 typedef SparseViewT<int, uint32_t> SparseView;
 // A reducer row with at most 2^16 columns and residues below 2^16.
@@ -101,10 +122,49 @@ typedef SparseViewT<uint16_t, uint16_t> NarrowView;
 template <typename View, typename Row>
 View view_of(const Row &r)
 {
+  const uint32_t *dense = r.dense.empty() ? nullptr : r.dense.data();
+  int span = static_cast<int>(r.dense.size());
   if constexpr (std::is_same<View, NarrowView>::value)
-    return View{r.cols16.data(), r.res16.data(), static_cast<int>(r.cols16.size())};
+    return View{r.cols16.data(), r.res16.data(), static_cast<int>(r.cols16.size()), dense, span};
   else
-    return View{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size())};
+    return View{r.cols.data(), r.res.data(), static_cast<int>(r.cols.size()), dense, span};
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void add_dense_avx2(uint64_t *d, const uint32_t *v, size_t n, uint64_t a)
+{
+  __m256i va = _mm256_set1_epi64x(static_cast<long long>(a));
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8)
+    {
+      __m256i x0 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(v + k)));
+      __m256i x1 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(v + k + 4)));
+      __m256i *y0 = reinterpret_cast<__m256i *>(d + k);
+      __m256i *y1 = reinterpret_cast<__m256i *>(d + k + 4);
+      _mm256_storeu_si256(y0, _mm256_add_epi64(_mm256_loadu_si256(y0), _mm256_mul_epu32(x0, va)));
+      _mm256_storeu_si256(y1, _mm256_add_epi64(_mm256_loadu_si256(y1), _mm256_mul_epu32(x1, va)));
+    }
+  for (; k < n; k++) d[k] += a * v[k];
+}
+
+bool has_avx2()
+{
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
+// d[k] += a * v[k] for k < n (a and the v[k] below 2^32).
+void add_dense(uint64_t *d, const uint32_t *v, size_t n, uint64_t a)
+{
+#if defined(__x86_64__)
+  if (has_avx2())
+    {
+      add_dense_avx2(d, v, n, a);
+      return;
+    }
+#endif
+  for (size_t k = 0; k < n; k++) d[k] += a * v[k];
 }
 
 // Cancels, from the left, every column in [start, last] of the dense row d
@@ -139,21 +199,31 @@ void eliminate(uint64_t *d, int start, int &last, const ModP &mod, uint64_t lazy
           continue;
         }
       uint64_t a = p - v;
-      const auto *pc = pr.cols;
-      const auto *pv = pr.coeffs;
-      int t = 1;
-      for (; t + 4 <= pr.len; t += 4)
+      int end;
+      if (pr.dense != nullptr)
         {
-          size_t c0 = pc[t], c1 = pc[t + 1], c2 = pc[t + 2], c3 = pc[t + 3];
-          uint64_t x0 = a * pv[t], x1 = a * pv[t + 1], x2 = a * pv[t + 2], x3 = a * pv[t + 3];
-          d[c0] += x0;
-          d[c1] += x1;
-          d[c2] += x2;
-          d[c3] += x3;
+          add_dense(d + c + 1, pr.dense + 1, static_cast<size_t>(pr.span - 1), a);
+          end = c + pr.span - 1;
         }
-      for (; t < pr.len; t++) d[pc[t]] += a * pv[t];
+      else
+        {
+          const auto *pc = pr.cols;
+          const auto *pv = pr.coeffs;
+          int t = 1;
+          for (; t + 4 <= pr.len; t += 4)
+            {
+              size_t c0 = pc[t], c1 = pc[t + 1], c2 = pc[t + 2], c3 = pc[t + 3];
+              uint64_t x0 = a * pv[t], x1 = a * pv[t + 1], x2 = a * pv[t + 2], x3 = a * pv[t + 3];
+              d[c0] += x0;
+              d[c1] += x1;
+              d[c2] += x2;
+              d[c3] += x3;
+            }
+          for (; t < pr.len; t++) d[pc[t]] += a * pv[t];
+          end = static_cast<int>(pc[pr.len - 1]);
+        }
       d[c] = 0;
-      if (static_cast<int>(pc[pr.len - 1]) > last) last = static_cast<int>(pc[pr.len - 1]);
+      if (end > last) last = end;
       if (++ops == lazy_bound)
         {
           for (int k = c + 1; k <= last; k++)
@@ -201,6 +271,139 @@ void gather_free(uint64_t *d, int first, int last, const f4_vector<int> &free_co
     }
 }
 
+#if F4_ROW_BLOCKS
+// Rows reduced a block at a time: L dense rows interleaved (L = 4 or 8),
+// the entries of column c at d[Lc .. Lc+L-1] (32-byte aligned), so that
+// each reducer row is read once for the block and added to its rows with
+// one vector multiply-add per entry and four rows.  A row that does not
+// need the reducer gets the multiplier zero.
+template <size_t L>
+using Lanes = __m256i[L / 4];
+
+// y[k] += a[k] * b for k < V (the low 32 bits of each lane multiplied).
+template <size_t V>
+__attribute__((target("avx2"), always_inline)) inline void add_lanes(__m256i *y, const __m256i *a, __m256i b)
+{
+  for (size_t k = 0; k < V; k++)
+    _mm256_store_si256(y + k, _mm256_add_epi64(_mm256_load_si256(y + k), _mm256_mul_epu32(a[k], b)));
+}
+
+// eliminate() on a block of L rows.
+template <size_t L, typename Pivot>
+__attribute__((target("avx2"))) void eliminate_block(uint64_t *d, int start, int &last, const ModP &mod,
+                                                     uint64_t lazy_bound, const Pivot &pivot)
+{
+  constexpr size_t V = L / 4;  // vectors per column
+  const uint64_t p = mod.p;
+  uint64_t ops = 0;
+  __m256i *y = reinterpret_cast<__m256i *>(d);
+  for (int c = start; c <= last; c++)
+    {
+      uint64_t *dc = d + L * static_cast<size_t>(c);
+      __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i *>(dc));
+      for (size_t k = 1; k < V; k++) x = _mm256_or_si256(x, _mm256_load_si256(reinterpret_cast<const __m256i *>(dc) + k));
+      if (_mm256_testz_si256(x, x)) continue;
+      uint64_t v[L];
+      uint64_t any = 0;
+      for (size_t j = 0; j < L; j++)
+        {
+          v[j] = mod(dc[j]);
+          any |= v[j];
+        }
+      const auto pr = pivot(c);
+      if (pr.cols == nullptr || any == 0)
+        {
+          for (size_t j = 0; j < L; j++) dc[j] = v[j];
+          continue;
+        }
+      Lanes<L> a;
+      for (size_t k = 0; k < V; k++)
+        a[k] = _mm256_set_epi64x(static_cast<long long>(v[4 * k + 3] != 0 ? p - v[4 * k + 3] : 0),
+                                 static_cast<long long>(v[4 * k + 2] != 0 ? p - v[4 * k + 2] : 0),
+                                 static_cast<long long>(v[4 * k + 1] != 0 ? p - v[4 * k + 1] : 0),
+                                 static_cast<long long>(v[4 * k] != 0 ? p - v[4 * k] : 0));
+      const auto *pc = pr.cols;
+      const auto *pv = pr.coeffs;
+      int t = 1;
+      // Four entries a step: their coefficients loaded at once, each spread
+      // over the lanes.  The columns of a row differ, so that the four
+      // updates of a step never meet.
+      for (; t + 4 <= pr.len; t += 4)
+        {
+          __m256i cf;
+          if constexpr (sizeof(*pv) == 2)
+            cf = _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pv + t)));
+          else
+            cf = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pv + t)));
+          add_lanes<V>(y + V * pc[t], a, _mm256_permute4x64_epi64(cf, 0x00));
+          add_lanes<V>(y + V * pc[t + 1], a, _mm256_permute4x64_epi64(cf, 0x55));
+          add_lanes<V>(y + V * pc[t + 2], a, _mm256_permute4x64_epi64(cf, 0xAA));
+          add_lanes<V>(y + V * pc[t + 3], a, _mm256_permute4x64_epi64(cf, 0xFF));
+        }
+      for (; t < pr.len; t++) add_lanes<V>(y + V * pc[t], a, _mm256_set1_epi64x(static_cast<long long>(pv[t])));
+      for (size_t k = 0; k < V; k++) _mm256_store_si256(reinterpret_cast<__m256i *>(dc) + k, _mm256_setzero_si256());
+      if (static_cast<int>(pc[pr.len - 1]) > last) last = static_cast<int>(pc[pr.len - 1]);
+      if (++ops == lazy_bound)
+        {
+          for (size_t k = L * static_cast<size_t>(c + 1); k < L * (static_cast<size_t>(last) + 1); k++)
+            if (d[k] >= p) d[k] = mod(d[k]);
+          ops = 0;
+        }
+    }
+}
+
+// gather_free() of each row of a block of L (out[j] null: no row j): the
+// entries reduced in place and counted first, then moved out.
+template <size_t L, typename Row>
+void gather_free_block(uint64_t *d, int first, int last, const f4_vector<int> &free_cols, const ModP &mod,
+                       Row *const *out)
+{
+  auto lo = std::lower_bound(free_cols.begin(), free_cols.end(), first);
+  auto hi = std::upper_bound(lo, free_cols.end(), last);
+  auto zero = [](const uint64_t *x) {
+    uint64_t any = 0;
+    for (size_t j = 0; j < L; j++) any |= x[j];
+    return any == 0;
+  };
+  size_t count[L] = {};
+  for (auto k = lo; k != hi; ++k)
+    {
+      uint64_t *x = d + L * static_cast<size_t>(*k);
+      if (zero(x)) continue;
+      for (size_t j = 0; j < L; j++)
+        {
+          x[j] = mod(x[j]);
+          count[j] += x[j] != 0;
+        }
+    }
+  int *cols[L];
+  uint32_t *res[L];
+  for (size_t j = 0; j < L; j++)
+    {
+      if (out[j] == nullptr) continue;
+      out[j]->cols.resize(count[j]);
+      out[j]->res.resize(count[j]);
+      cols[j] = out[j]->cols.data();
+      res[j] = out[j]->res.data();
+    }
+  for (auto k = lo; k != hi; ++k)
+    {
+      uint64_t *x = d + L * static_cast<size_t>(*k);
+      if (zero(x)) continue;
+      int col = static_cast<int>(k - free_cols.begin());
+      for (size_t j = 0; j < L; j++)
+        {
+          if (x[j] == 0) continue;
+          *cols[j]++ = col;
+          *res[j]++ = static_cast<uint32_t>(x[j]);
+          x[j] = 0;
+        }
+    }
+}
+
+bool row_blocks_supported() { return has_avx2(); }
+#endif
+
 void make_monic(f4_vector<uint32_t> &res, const ModP &mod)
 {
   uint64_t inv = inverse_mod(res[0], mod.p);
@@ -226,11 +429,14 @@ const uint32_t *F4GB::PrimeReducer::coeffs_of(const row_elem &r) const
   return E.mGBResidues[static_cast<size_t>(r.elem)].data();
 }
 
-uint64_t *F4GB::PrimeReducer::dense_row_of_thread() const
+uint64_t *F4GB::PrimeReducer::dense_row_of_thread(size_t rows) const
 {
+  // Room for `rows` interleaved rows, 32-byte aligned.
   f4_vector<uint64_t> &d = E.mDense->local();
-  if (d.size() < pivot_of.size()) d.resize(pivot_of.size(), 0);
-  return d.data();
+  size_t need = rows * pivot_of.size() + 4;
+  if (d.size() < need) d.resize(need, 0);
+  uintptr_t at = reinterpret_cast<uintptr_t>(d.data());
+  return d.data() + ((32 - at % 32) % 32) / sizeof(uint64_t);
 }
 
 const uint16_t *F4GB::PrimeReducer::narrow_coeffs_of(const row_elem &r) const
@@ -244,9 +450,10 @@ namespace {
 // Runs body(i) for every i in [0, n), the rows handed out in increasing
 // order to whichever thread of the arena is free (one thread: in order on
 // the calling thread).  The calling thread polls its interrupt flag every
-// few rows and then stops the others; false when interrupted.
+// few rows (alone, every per_poll of them) and then stops the others; false
+// when interrupted.
 template <typename Body>
-bool rows_in_order(tbb::task_arena &arena, size_t n, const Body &body)
+bool rows_in_order(tbb::task_arena &arena, size_t n, const Body &body, size_t per_poll = kRowsPerPoll)
 {
   if (n == 0) return !system_interrupted();
   int workers = arena.max_concurrency();
@@ -254,7 +461,7 @@ bool rows_in_order(tbb::task_arena &arena, size_t n, const Body &body)
     {
       for (size_t i = 0; i < n; i++)
         {
-          if (i % kRowsPerPoll == 0 && system_interrupted()) return false;
+          if (i % per_poll == 0 && system_interrupted()) return false;
           body(i);
         }
       return !system_interrupted();
@@ -294,7 +501,7 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
 {
   size_t ncols = pivot_of.size();
   ModP mod(p);
-  auto dense_row = [&] { return dense_row_of_thread(); };
+  auto dense_row = [&] { return dense_row_of_thread(1); };
 
   // What phase 1 leaves lies in the columns without a reducer; phases 2
   // and 3 number those columns 0, 1, ... in the same order, so that their
@@ -306,7 +513,7 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
   // Phase 1, the reducer rows read by column in the narrow form when
   // there is one.
   f4_vector<NewRow> reduced(todo.size());
-  auto phase1 = [&](const auto &old_pivot) {
+  auto single_rows = [&](const auto &old_pivot) {
     return rows_in_order(*E.mArena, todo.size(), [&](size_t i) {
       const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
       if (r.len == 0) return;
@@ -320,6 +527,52 @@ bool F4GB::PrimeReducer::reduce(const f4_vector<int> &todo, f4_vector<NewRow> &r
       gather_free(d, first, last, free_cols, mod, out.cols, out.res);
     });
   };
+#if F4_ROW_BLOCKS
+  auto row_blocks = [&](auto lanes, const auto &old_pivot) {
+    constexpr size_t L = decltype(lanes)::value;
+    size_t nblocks = (todo.size() + L - 1) / L;
+    return rows_in_order(*E.mArena, nblocks, [&](size_t b) {
+      uint64_t *d = dense_row_of_thread(L);
+      NewRow *out[L] = {};
+      int first = INT32_MAX, last = -1;
+      for (size_t j = 0; j < L; j++)
+        {
+          size_t i = b * L + j;
+          if (i >= todo.size()) break;
+          const row_elem &r = mat.rows[static_cast<size_t>(todo[i])];
+          if (r.len == 0) continue;
+          out[j] = &reduced[i];
+          const uint32_t *cf = coeffs_of(r);
+          for (int t = 0; t < r.len; t++) d[L * static_cast<size_t>(r.comps[t]) + j] = cf[t];
+          first = std::min(first, r.comps[0]);
+          last = std::max(last, r.comps[r.len - 1]);
+        }
+      if (last < 0) return;
+      eliminate_block<L>(d, first, last, mod, lazy_bound, old_pivot);
+      gather_free_block<L>(d, first, last, free_cols, mod, out);
+    }, kRowsPerPoll / L);
+  };
+  // Blocks of eight rows up to 2^14 columns (a megabyte a thread), of four
+  // up to 2^17; beyond, the rows one at a time.
+  int lanes = 1;
+  size_t threads = static_cast<size_t>(std::max(1, E.mArena->max_concurrency()));
+  if (row_blocks_supported() && todo.size() > 1)
+    {
+      if (E.mRowLanes != 0)
+        lanes = E.mRowLanes;
+      else if (ncols <= kEightLanesCols && ncols * threads <= kEightLanesThreadCols)
+        lanes = 8;
+      else if (ncols <= kFourLanesCols)
+        lanes = 4;
+    }
+  auto phase1 = [&](const auto &old_pivot) {
+    if (lanes == 8) return row_blocks(std::integral_constant<size_t, 8>(), old_pivot);
+    if (lanes == 4) return row_blocks(std::integral_constant<size_t, 4>(), old_pivot);
+    return single_rows(old_pivot);
+  };
+#else
+  auto phase1 = single_rows;
+#endif
   bool ok;
   if (!narrow_of.empty())
     {
@@ -374,7 +627,7 @@ bool F4GB::PrimeReducer::new_pivots(f4_vector<NewRow> &reduced, const f4_vector<
 {
   constexpr bool narrow = std::is_same<View, NarrowView>::value;
   ModP mod(p);
-  auto dense_row = [&] { return dense_row_of_thread(); };
+  auto dense_row = [&] { return dense_row_of_thread(1); };
   size_t nfree = free_cols.size();
   // By compact column: the row of reduced that is its new pivot, or -1.
   std::unique_ptr<std::atomic<int>[]> owner(new std::atomic<int>[nfree > 0 ? nfree : 1]);
@@ -410,6 +663,16 @@ bool F4GB::PrimeReducer::new_pivots(f4_vector<NewRow> &reduced, const f4_vector<
             row.cols16.assign(row.cols.begin(), row.cols.end());
             row.res16.assign(row.res.begin(), row.res.end());
           }
+        // Filling at least half its span, the row is added densely.
+        size_t span = static_cast<size_t>(row.cols.back() - row.cols[0]) + 1;
+        if (2 * row.cols.size() >= span && span >= kDenseSpan)
+          {
+            row.dense.assign(span, 0);
+            for (size_t t = 0; t < row.cols.size(); t++)
+              row.dense[static_cast<size_t>(row.cols[t] - row.cols[0])] = row.res[t];
+          }
+        else
+          row.dense.clear();
         int expected = -1;
         if (owner[static_cast<size_t>(row.cols[0])].compare_exchange_strong(
                 expected, idx, std::memory_order_acq_rel, std::memory_order_acquire))

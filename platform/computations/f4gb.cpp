@@ -27,6 +27,7 @@ F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *
       mUseMaxDegree(use_max_degree != 0),
       mMaxDegree(max_degree),
       mNumThreads(numThreads),
+      mRowLanes((strategy & kStrategySingleRows) != 0 ? 1 : (strategy & kStrategyFourRowBlocks) != 0 ? 4 : 0),
       mPrime(false),
       mP(0),
       mArena(nullptr),
@@ -45,7 +46,6 @@ F4GB::F4GB(const VectorArithmetic *va, const MonomialInfo *M, const FreeModule *
   (void)collect_syzygies;
   (void)rows_to_keep;
   (void)weights;
-  (void)strategy;
   if (mK != nullptr && mK->isFinitePrimeField() && mK->characteristic() > 1 &&
       static_cast<unsigned long>(mK->characteristic()) < (1UL << 32))
     {
@@ -231,8 +231,30 @@ void F4GB::insert_gb_element(NewRow &r, const MatrixBuilder &b)
   mSPairs->find_new_pairs(mF->rank() <= 1);
 }
 
+void F4GB::release_row_data()
+{
+  mDense->clear();
+  std::vector<TermKeys>().swap(mGBKeys);
+  std::vector<f4_vector<uint32_t>>().swap(mGBResidues);
+  std::vector<f4_vector<uint16_t>>().swap(mGBResidues16);
+  mRowDataReleased = true;
+}
+
+void F4GB::restore_row_data()
+{
+  if (!mRowDataReleased) return;
+  mRowDataReleased = false;
+  for (const gbelem *g : gb)
+    {
+      if (mKeyed) mGBKeys.push_back(term_keys(g->poly));
+      if (mPrime) mGBResidues.push_back(residues_of(g->poly.coeffs, g->poly.len));
+      if (mNarrow) mGBResidues16.push_back(narrowed(mGBResidues.back()));
+    }
+}
+
 bool F4GB::do_degree()
 {
+  restore_row_data();
   if (mBuilder == nullptr) mBuilder = new MatrixBuilder(*this);
   MatrixBuilder &builder = *mBuilder;
   builder.build(*mPending, mMatrix.get());
@@ -282,6 +304,7 @@ ComputationStatusCode F4GB::start_computation(const StopConditions &stop)
           if (!d.first)
             {
               mCompleteThru = INT32_MAX;
+              release_row_data();
               return StatusDone;
             }
           mCompleteThru = d.second - 1;

@@ -11,12 +11,15 @@
 // Coefficients: over ZZ/p the reduction works on residues with delayed
 // reduction in 64 bits; below 2^16, and with at most 2^16 columns, the
 // reducer rows are read with 16-bit columns and coefficients, which halves
-// the memory the reduction streams through; other finite fields go through the vector
-// arithmetic's row operations.  With numThreads workers in the engine's
-// task arena, the rows of a matrix look their columns up in parallel (new
-// columns are made under a lock, divisors found on the calling thread), and
-// on the residue path every phase of the reduction hands its rows out to
-// the workers; the basis never depends on the number of threads.
+// the memory the reduction streams through; with AVX2 the rows are reduced
+// against the reducer rows in interleaved blocks of four or eight, and new
+// pivots that fill most of their span are added densely.  Other finite
+// fields go through the vector arithmetic's row operations.  With
+// numThreads workers in the engine's task arena, the rows of a matrix look
+// their columns up in parallel (new columns are made under a lock, divisors
+// found on the calling thread), and on the residue path every phase of the
+// reduction hands its rows out to the workers; the basis never depends on
+// the number of threads.
 #pragma once
 
 #include <tbb/enumerable_thread_specific.h>
@@ -59,6 +62,12 @@ class F4GB : public our_new_delete
     std::vector<int> degrees_reduced;  // the degree of each matrix
   };
 
+  // Bits of `strategy`: on the residue path the rows are reduced against
+  // the reducer rows one at a time, or in blocks of four, instead of in
+  // blocks chosen by the matrix's width.  The basis is the same.
+  static constexpr int kStrategySingleRows = 1 << 16;
+  static constexpr int kStrategyFourRowBlocks = 1 << 17;
+
   gb_array gens;
   gb_array gb;
 
@@ -99,6 +108,7 @@ class F4GB : public our_new_delete
   bool mUseMaxDegree;
   int mMaxDegree;
   int mNumThreads;
+  int mRowLanes;   // rows a block of the reduction: 0 by the matrix's width
   bool mPrime;     // ZZ/p: the residue path
   uint32_t mP;     // the characteristic on the residue path
 
@@ -147,5 +157,11 @@ class F4GB : public our_new_delete
   // Builds and reduces the matrix of the pending pairs; false when
   // interrupted (nothing changed then).
   bool do_degree();
+  // A finished computation frees what only its matrices read: the basis
+  // elements' keys and residues and the threads' dense rows; a later
+  // degree makes the keys and residues again.
+  void release_row_data();
+  void restore_row_data();
+  bool mRowDataReleased = false;
   void insert_gb_element(NewRow &r, const MatrixBuilder &b);
 };

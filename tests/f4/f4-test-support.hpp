@@ -31,13 +31,13 @@ inline const PolyRing *zmod_ring(int p, const std::vector<std::string> &names,
 
 // The F4 computation of m (algorithm 6 of the chooser), not started.
 inline GBComputation *make_f4(const Matrix *m, int threads = 1, bool use_max_degree = false,
-                              int max_degree = 0)
+                              int max_degree = 0, int strategy = 0)
 {
   clear_error();
   const PolynomialRing *R = m->get_ring()->cast_to_PolynomialRing();
   int n = R == nullptr ? 1 : R->n_vars();
   GBComputation *G = GBComputation::choose_gb(m, false, 0, ones(n), use_max_degree, max_degree, 6,
-                                              0, threads, 10);
+                                              strategy, threads, 10);
   if (G != nullptr) G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
   return G;
 }

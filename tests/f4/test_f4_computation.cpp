@@ -41,9 +41,9 @@ std::vector<std::string> column_vectors(const Matrix *m)
   return out;
 }
 
-GBComputation *run_f4(const Matrix *m, int threads = 1)
+GBComputation *run_f4(const Matrix *m, int threads = 1, int strategy = 0)
 {
-  GBComputation *G = make_f4(m, threads);
+  GBComputation *G = make_f4(m, threads, false, 0, strategy);
   EXPECT_NE(G, nullptr) << take_error_message();
   G->start_computation();
   EXPECT_EQ(G->status(), StatusDone);
@@ -375,6 +375,26 @@ TEST(F4Computation, PrimesAroundSixteenBitsMatchTheDefaultComputation)
     }
 }
 
+// The residue path reduces its rows one at a time, in blocks of four, or
+// in blocks of eight (its choice for narrow matrices), the rows of a block
+// interleaved: over 16- and 32-bit residues (the largest prime meets the
+// delayed reduction's bound at every reducer), with blocks the rows do not
+// fill and rows that need different reducers, each way and thread count
+// gives the default computation's basis.
+TEST(F4Computation, RowBlocksOfEveryWidthMatchTheDefaultComputation)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, f4test::names("x", 6, true));
+  for (const Matrix *m : {dense_quadrics(7, 32003, 4242u), dense_quadrics(6, 4294967291UL, 4343u),
+                          xqtest::matrix(R, f4test::cyclic_h(6))})
+    {
+      std::vector<std::string> reference = default_column_vectors(m);
+      ASSERT_GT(reference.size(), 30u);
+      for (int strategy : {F4GB::kStrategySingleRows, F4GB::kStrategyFourRowBlocks, 0})
+        for (int threads : {1, 3})
+          EXPECT_EQ(column_vectors(run_f4(m, threads, strategy)->get_gb()), reference) << strategy << " " << threads;
+    }
+}
+
 TEST(F4Computation, DegreeBoundThenResume)
 {
   const Matrix *m = cyclic6();
@@ -389,6 +409,11 @@ TEST(F4Computation, DegreeBoundThenResume)
   EXPECT_GT(partial, 0);
   EXPECT_LT(partial, 99);
   G->set_stop_conditions(false, nullptr, -1, -1, -1, -1, -1, false, nullptr);
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusDone);
+  EXPECT_EQ(columns(G->get_gb()), reference);
+  // A finished computation (which has freed what only its matrices read)
+  // runs again to the same basis.
   G->start_computation();
   EXPECT_EQ(G->status(), StatusDone);
   EXPECT_EQ(columns(G->get_gb()), reference);
