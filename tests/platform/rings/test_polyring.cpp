@@ -1225,6 +1225,79 @@ TEST(PolyRing, ProductsOverQQAgreeWithTheTermByTermSum)
   EXPECT_FALSE(error());
 }
 
+// Long products kept while others come and go with collections in between
+// (their terms lie in chunks that the collector marks term by term), over
+// QQ with coefficients of one to three limbs and over ZZ/p: a kept product
+// reads the same afterwards, and so does one merged in place with a short
+// list, whose terms (linked in between the chunks' terms) and new
+// coefficients (sums at equal monomials) only the merged terms point to.
+TEST(PolyRing, LongProductsKeepTheirTermsAcrossCollections)
+{
+  for (const char *field : {"QQ", "ZZ/32003"})
+    {
+      std::mt19937_64 gen(2718);
+      const PolyRing *R = make_poly_ring(field, {"a", "b", "c"}, "grevlex");
+      mpz_t num;
+      mpz_init(num);
+      mpq_t q;
+      mpq_init(q);
+      auto coefficient = [&](int limbs) {
+        mpz_set_ui(num, 1 + gen() % 1000);
+        for (int l = 1; l < limbs; l++)
+          {
+            mpz_mul_2exp(num, num, 64);
+            mpz_add_ui(num, num, gen());
+          }
+        if (gen() % 2 == 0) mpz_neg(num, num);
+        mpq_set_num(q, num);
+        mpz_set_ui(mpq_denref(q), 1 + gen() % 3);
+      };
+      auto sparse = [&](int nterms) {
+        ring_elem f = R->from_long(0);
+        for (int k = 0; k < nterms; k++)
+          {
+            std::vector<int> x = {static_cast<int>(gen() % 3000), static_cast<int>(gen() % 3000),
+                                  static_cast<int>(gen() % 3000)};
+            coefficient(1 + static_cast<int>(gen() % 3));
+            f = plus_term(R, f, q, x.data());
+          }
+        return f;
+      };
+      ring_elem f = sparse(420), g = sparse(400);
+      const ring_elem kept = R->mult(f, g);
+      ASSERT_GT(R->n_flat_terms(kept), 65536) << field;
+      const std::string kept_text = str(R, kept);
+      // A short list: new monomials, and every 997th monomial of the product.
+      ring_elem s = sparse(300);
+      long k = 0;
+      for (const Nterm *t = kept.get_poly(); t != nullptr; t = t->next, k++)
+        if (k % 997 == 0)
+          {
+            std::vector<int> x = exponents(R, t);
+            coefficient(2);
+            s = plus_term(R, s, q, x.data());
+          }
+      const std::string merged_text = str(R, R->add(kept, s));
+      ring_elem merged = R->mult(g, f);
+      R->internal_add_to(merged, s);
+      for (int round = 0; round < 6; round++)
+        {
+          // Garbage: a long product, and short lists whose terms are of
+          // the size of the short list's.
+          ring_elem waste = R->mult(f, g);
+          ASSERT_EQ(R->n_flat_terms(waste), R->n_flat_terms(kept)) << field;
+          for (int j = 0; j < 50; j++) waste = R->mult(sparse(20), sparse(20));
+          GC_gcollect();
+        }
+      EXPECT_EQ(str(R, kept), kept_text) << field;
+      EXPECT_EQ(str(R, merged), merged_text) << field;
+      ASSERT_TRUE(strictly_decreasing(R, merged)) << field;
+      mpq_clear(q);
+      mpz_clear(num);
+    }
+  EXPECT_FALSE(error());
+}
+
 // Long products one after another whose coefficients change between one
 // word and several limbs write over the integers a previous result left in
 // its coefficient array: each agrees with FLINT's product.
