@@ -20,9 +20,11 @@
 // word of a term is a linear function of its slot row, and the slot row of
 // a result term a linear function of the exponents read from FLINT's fields.
 // Long results are laid out term after term in collected chunks (short ones
-// come from the collector in batches); their rational and integer
-// coefficients are written into atomic chunks, each number with its limbs
-// beside it; word-sized ones are written in place.  In graded orders whose
+// come from the collector in batches), which the collector marks through
+// their terms' next and coefficient words only (polyring-arith-terms.hpp);
+// their rational and integer coefficients are written into atomic chunks,
+// each number with its limbs beside it; word-sized ones are written in
+// place.  In graded orders whose
 // exponents FLINT packs into one word, the slot row of a term comes from
 // one multiplication of that word.  Operands in graded orders are walked
 // for their length and then converted once.  FLINT's arrays of long

@@ -1138,6 +1138,21 @@ static ring_elem plus_term(const PolyRing *R, ring_elem f, mpq_t q, const int *e
   return R->add(f, R->make_term_from_exponents(c, e));
 }
 
+// q = a random number of the given limbs (the top one below 1000) of
+// either sign, over a denominator up to den (not canonical).
+static void random_coefficient(std::mt19937_64 &gen, int limbs, unsigned long den, mpq_t q)
+{
+  mpz_ptr num = mpq_numref(q);
+  mpz_set_ui(num, 1 + gen() % 1000);
+  for (int l = 1; l < limbs; l++)
+    {
+      mpz_mul_2exp(num, num, 64);
+      mpz_add_ui(num, num, gen());
+    }
+  if (gen() % 2 == 0) mpz_neg(num, num);
+  mpz_set_ui(mpq_denref(q), 1 + gen() % den);
+}
+
 // Products over QQ in graded orders of 2 to 7 variables (slot rows read from
 // FLINT's packed words at once) and in orders that are not (lex, weights),
 // with coefficients that stay words after scaling, overflow a word when
@@ -1237,21 +1252,9 @@ TEST(PolyRing, LongProductsKeepTheirTermsAcrossCollections)
     {
       std::mt19937_64 gen(2718);
       const PolyRing *R = make_poly_ring(field, {"a", "b", "c"}, "grevlex");
-      mpz_t num;
-      mpz_init(num);
       mpq_t q;
       mpq_init(q);
-      auto coefficient = [&](int limbs) {
-        mpz_set_ui(num, 1 + gen() % 1000);
-        for (int l = 1; l < limbs; l++)
-          {
-            mpz_mul_2exp(num, num, 64);
-            mpz_add_ui(num, num, gen());
-          }
-        if (gen() % 2 == 0) mpz_neg(num, num);
-        mpq_set_num(q, num);
-        mpz_set_ui(mpq_denref(q), 1 + gen() % 3);
-      };
+      auto coefficient = [&](int limbs) { random_coefficient(gen, limbs, 3, q); };
       auto sparse = [&](int nterms) {
         ring_elem f = R->from_long(0);
         for (int k = 0; k < nterms; k++)
@@ -1293,7 +1296,6 @@ TEST(PolyRing, LongProductsKeepTheirTermsAcrossCollections)
       EXPECT_EQ(str(R, merged), merged_text) << field;
       ASSERT_TRUE(strictly_decreasing(R, merged)) << field;
       mpq_clear(q);
-      mpz_clear(num);
     }
   EXPECT_FALSE(error());
 }
@@ -1307,27 +1309,16 @@ TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
   const PolyRing *R = make_poly_ring("QQ", {"a", "b", "c"}, "grevlex");
   auto sparse = [&](int nterms, int limbs, unsigned long den) {
     ring_elem f = R->from_long(0);
-    mpz_t num;
-    mpz_init(num);
     mpq_t q;
     mpq_init(q);
     for (int k = 0; k < nterms; k++)
       {
         std::vector<int> x = {static_cast<int>(gen() % 3000), static_cast<int>(gen() % 3000),
                               static_cast<int>(gen() % 3000)};
-        mpz_set_ui(num, 1 + gen() % 1000);
-        for (int l = 1; l < limbs; l++)
-          {
-            mpz_mul_2exp(num, num, 64);
-            mpz_add_ui(num, num, gen());
-          }
-        if (gen() % 2 == 0) mpz_neg(num, num);
-        mpq_set_num(q, num);
-        mpz_set_ui(mpq_denref(q), 1 + gen() % den);
+        random_coefficient(gen, limbs, den, q);
         f = plus_term(R, f, q, x.data());
       }
     mpq_clear(q);
-    mpz_clear(num);
     return f;
   };
   struct Step
