@@ -873,6 +873,29 @@ class RationalScale
   RationalScale(const RationalScale &) = delete;
   RationalScale &operator=(const RationalScale &) = delete;
 
+  // For n_terms values under a word-sized scale whose denominator is small
+  // against their number: the gcd g of a value and sd, by the value's
+  // residue modulo sd, from a table that also divides g out exactly (a
+  // shift and a multiplication by the inverse of g's odd part modulo 2^64),
+  // the residue itself by a multiplication with floor((2^64 - 1) / sd).
+  void tabulate(slong n_terms)
+  {
+    if (!mWords || mUnit || mDenWord > kMaxTabulated ||
+        static_cast<double>(mDenWord) * 4 > static_cast<double>(n_terms))
+      return;
+    mDivisors.resize(mDenWord);
+    for (mp_limb_t r = 0; r < mDenWord; r++)
+      {
+        const mp_limb_t g = r == 0 ? mDenWord : std::gcd(mDenWord, r);
+        const int shift = __builtin_ctzl(g);
+        const mp_limb_t odd = g >> shift;
+        mp_limb_t inverse = odd;  // right modulo 2^3, then doubling
+        for (int i = 0; i < 5; i++) inverse *= 2 - odd * inverse;
+        mDivisors[r] = {inverse, mDenWord / g, shift};
+      }
+    mDenInverse = ~mp_limb_t{0} / mDenWord;
+  }
+
   // Inline for the common cases: an integral product (unit scale), and
   // word-sized values under a word-sized scale.
   __attribute__((always_inline)) ring_elem make(NumberChunks &chunks, const fmpz_t c)
@@ -887,12 +910,26 @@ class RationalScale
         // as sn / sd is.
         if (mWords && a != 0)
           {
-            const mp_limb_t r = a % mDenWord;
-            const mp_limb_t g = r == 0 ? mDenWord : std::gcd(mDenWord, r);
             mp_limb_t num;
-            if (!__builtin_mul_overflow(a / g, mNumWord, &num))
-              return ring_elem::from_ptr(
-                  chunks.small_rational(num, negative != mNumNegative, mDenWord / g));
+            if (!mDivisors.empty())
+              {
+                const auto q = static_cast<mp_limb_t>(
+                    (static_cast<unsigned __int128>(a) * mDenInverse) >> 64);
+                mp_limb_t r = a - q * mDenWord;
+                if (r >= mDenWord) r -= mDenWord;
+                const Divisor &d = mDivisors[r];
+                if (!__builtin_mul_overflow((a >> d.shift) * d.odd_inverse, mNumWord, &num))
+                  return ring_elem::from_ptr(
+                      chunks.small_rational(num, negative != mNumNegative, d.cofactor));
+              }
+            else
+              {
+                const mp_limb_t r = a % mDenWord;
+                const mp_limb_t g = r == 0 ? mDenWord : std::gcd(mDenWord, r);
+                if (!__builtin_mul_overflow(a / g, mNumWord, &num))
+                  return ring_elem::from_ptr(
+                      chunks.small_rational(num, negative != mNumNegative, mDenWord / g));
+              }
           }
       }
     else if (mUnit)
@@ -912,7 +949,17 @@ class RationalScale
     return ring_elem::from_ptr(chunks.rational(a.d, a.size, a.negative, b.d, b.size));
   }
 
+  static constexpr mp_limb_t kMaxTabulated = 1 << 16;
+  struct Divisor
+  {
+    mp_limb_t odd_inverse;
+    mp_limb_t cofactor;  // sd / g
+    int shift;
+  };
+
   fmpz_t mNum, mDen, mG, mA, mB;
+  std::vector<Divisor> mDivisors;  // by residue modulo sd, or empty
+  mp_limb_t mDenInverse = 0;
   bool mUnit;
   bool mWords;  // sn and sd are words: |sn| = mNumWord, sd = mDenWord
   bool mNumNegative = false;
@@ -1847,6 +1894,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
           fmpz_divexact(sd, sd, gcd);
           fmpz_clear(gcd);
           RationalScale scale(sn, sd);
+          scale.tabulate(C->length);
           result = to_list(this, E, U, C->exps, C->length, kRationalBytes,
                            [&](slong k) __attribute__((always_inline)) {
             prefetch_number(C->coeffs, k, C->length);

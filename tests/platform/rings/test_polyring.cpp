@@ -1302,7 +1302,10 @@ TEST(PolyRing, LongProductsKeepTheirTermsAcrossCollections)
 
 // Long products one after another whose coefficients change between one
 // word and several limbs write over the integers a previous result left in
-// its coefficient array: each agrees with FLINT's product.
+// its coefficient array: each agrees with FLINT's product.  The last steps
+// have word coefficients over common denominators small against the
+// product's length (144 and 3600, with powers of two in them), whose
+// scaling reads each gcd from a table.
 TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
 {
   std::mt19937_64 gen(31337);
@@ -1326,7 +1329,7 @@ TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
     int limbs;
     unsigned long den;
   };
-  const Step steps[] = {{2, 1}, {1, 1}, {3, 5}, {1, 9}, {2, 1}};
+  const Step steps[] = {{2, 1}, {1, 1}, {3, 5}, {1, 9}, {2, 1}, {1, 4}, {1, 6}};
   FmpqMirror F(3);
   fmpq_mpoly_t A, B, C;
   fmpq_mpoly_init(A, F.ctx);
