@@ -988,10 +988,42 @@ inline void set_integer(fmpz *c, mpz_srcptr a)
     fmpz_set_mpz(c, a);
 }
 
+// The same by word arithmetic, when every numerator and denominator is a
+// word and the common denominator and the scaled numerators stay within
+// FLINT's small values; false otherwise (the general way then writes
+// over what was set).
+bool word_rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
+{
+  const auto small = static_cast<mp_limb_t>(COEFF_MAX);
+  mp_limb_t l = 1;
+  for (const Nterm *t = f; t != nullptr; t = t->next)
+    {
+      mpz_srcptr d = mpq_denref(t->coeff.get_ptr<const __mpq_struct>());
+      if (d->_mp_size != 1) return false;
+      const mp_limb_t x = d->_mp_d[0];
+      if (l % x != 0 && (__builtin_mul_overflow(l / std::gcd(l, x), x, &l) || l > small))
+        return false;
+    }
+  slong i = 0;
+  for (const Nterm *t = f; t != nullptr; t = t->next, i++)
+    {
+      mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
+      mpz_srcptr n = mpq_numref(q);
+      if (n->_mp_size > 1 || n->_mp_size < -1) return false;
+      const mp_limb_t a = n->_mp_size == 0 ? 0 : n->_mp_d[0];
+      mp_limb_t v;
+      if (__builtin_mul_overflow(a, l / mpq_denref(q)->_mp_d[0], &v) || v > small) return false;
+      fmpz_set_si(coeffs + i, n->_mp_size < 0 ? -static_cast<slong>(v) : static_cast<slong>(v));
+    }
+  fmpz_set_ui(den, l);
+  return true;
+}
+
 // The rational coefficients of f over their least common denominator, into
 // coeffs; the denominator into den.
 void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 {
+  if (word_rational_coefficients(f, coeffs, den)) return;
   slong i = 0;
   mpz_t d, s;
   mpz_init_set_ui(d, 1);
