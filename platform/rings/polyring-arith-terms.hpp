@@ -61,37 +61,48 @@ struct FlintFields
   }
 };
 
-// A kind of collected object that is scanned like getmem's but not zeroed:
-// for chunks whose every word is written before it is read.  Words not yet
-// written are scanned as they are; that can only keep garbage alive.
-inline unsigned uncleared_kind()
+// Long results are laid out one term after another in collected chunks of
+// kChunkBytes, so that walking them reads memory in order (a term keeps its
+// chunk alive: the collector recognizes interior pointers).  A chunk starts
+// with a header (the terms' size and the end of those handed out) and is
+// marked by mark_term_chunk: only the next and coefficient words of the
+// terms handed out are looked at, a next inside the chunk and a coefficient
+// inside the object of the one before are passed over (the collector would
+// find each such pointer's large object page by page, once per term).  The
+// chunks are not zeroed: every term is written whole by its taker, and the
+// header is written before any term is handed out.
+struct TermChunkHeader
 {
-  static const unsigned kind = GC_new_kind(GC_new_free_list(), GC_DS_LENGTH, 1, 0);
-  return kind;
-}
+  size_t term_bytes;
+  size_t end;  // byte offset past the last term handed out
+};
 
-// Terms of one size.  Long results are laid out one after another in
-// collected chunks, so that walking them reads memory in order (a term
-// keeps its chunk alive: the collector recognizes interior pointers); the
-// chunks are not zeroed, since every term is written whole (next, coeff and
-// each slot) by its taker.  Otherwise terms come from lists the collector
-// makes in one call (linked through their first word, which is
+constexpr size_t kTermChunkBytes = 131072;
+
+// The collector's kind of term chunks (made on first use).
+unsigned term_chunk_kind();
+
+// Terms of one size: from chunks when a long result is expected and the
+// collector recognizes interior pointers; otherwise from lists the
+// collector makes in one call (linked through their first word, which is
 // Nterm::next; the rest is zeroed).
 class TermSource
 {
  public:
   TermSource(size_t size, long expected)
       : mSize((size + sizeof(void *) - 1) & ~(sizeof(void *) - 1)),
-        mChunked(expected >= kChunkedFrom && GC_get_all_interior_pointers() != 0),
-        mKind(mChunked ? uncleared_kind() : 0)
+        mChunked(expected >= kChunkedFrom && GC_get_all_interior_pointers() != 0 &&
+                 mSize <= (kTermChunkBytes - sizeof(TermChunkHeader)) / 4),
+        mKind(mChunked ? term_chunk_kind() : 0)
   {
   }
   Nterm *next()
   {
-    if (mChunked && mUsed + mSize <= kChunkBytes)
+    if (mChunked && mUsed + mSize <= kTermChunkBytes)
       {
         Nterm *t = reinterpret_cast<Nterm *>(mChunk + mUsed);
         mUsed += mSize;
+        reinterpret_cast<TermChunkHeader *>(mChunk)->end = mUsed;
         return t;
       }
     return refill();
@@ -104,11 +115,13 @@ class TermSource
     Nterm *t;
     if (mChunked)
       {
-        mChunk = static_cast<char *>(GC_generic_malloc(kChunkBytes, static_cast<int>(mKind)));
-        if (mChunk == nullptr) outofmem2(kChunkBytes);
-        t = reinterpret_cast<Nterm *>(mChunk);
-        mUsed = mSize;
-        return t;
+        mChunk = static_cast<char *>(GC_generic_malloc(kTermChunkBytes, static_cast<int>(mKind)));
+        if (mChunk == nullptr) outofmem2(kTermChunkBytes);
+        auto *h = reinterpret_cast<TermChunkHeader *>(mChunk);
+        h->term_bytes = mSize;
+        mUsed = sizeof(TermChunkHeader) + mSize;
+        h->end = mUsed;
+        return reinterpret_cast<Nterm *>(mChunk + sizeof(TermChunkHeader));
       }
     if (mFree == nullptr)
       {
@@ -122,13 +135,12 @@ class TermSource
   }
 
   static constexpr long kChunkedFrom = 4096;
-  static constexpr size_t kChunkBytes = 131072;
   size_t mSize;
   bool mChunked;
   unsigned mKind;
   void *mFree = nullptr;
   char *mChunk = nullptr;
-  size_t mUsed = kChunkBytes;
+  size_t mUsed = kTermChunkBytes;
 };
 
 }  // namespace polyring_terms

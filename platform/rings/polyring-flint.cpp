@@ -20,9 +20,11 @@
 // word of a term is a linear function of its slot row, and the slot row of
 // a result term a linear function of the exponents read from FLINT's fields.
 // Long results are laid out term after term in collected chunks (short ones
-// come from the collector in batches); their rational and integer
-// coefficients are written into atomic chunks, each number with its limbs
-// beside it; word-sized ones are written in place.  In graded orders whose
+// come from the collector in batches), which the collector marks through
+// their terms' next and coefficient words only (polyring-arith-terms.hpp);
+// their rational and integer coefficients are written into atomic chunks,
+// each number with its limbs beside it; word-sized ones are written in
+// place.  In graded orders whose
 // exponents FLINT packs into one word, the slot row of a term comes from
 // one multiplication of that word.  Operands in graded orders are walked
 // for their length and then converted once.  FLINT's arrays of long
@@ -674,7 +676,8 @@ class NumberChunks
 
   // num / den of one limb each (den > 0), written in place in the chunk;
   // a denominator 1 shares the chunk's limb.
-  mpq_srcptr small_rational(mp_limb_t num, bool negative, mp_limb_t den)
+  __attribute__((always_inline)) mpq_srcptr small_rational(mp_limb_t num, bool negative,
+                                                            mp_limb_t den)
   {
     const bool one = den == 1;
     const size_t bytes = sizeof(__mpq_struct) + (one ? 1 : 2) * sizeof(mp_limb_t);
@@ -702,8 +705,36 @@ class NumberChunks
     return q;
   }
 
-  mpq_srcptr rational(const mp_limb_t *num, mp_size_t nsize, bool negative,
-                      const mp_limb_t *den, mp_size_t dsize)
+  // The nonzero integer z over the shared denominator 1, its limbs copied
+  // in place in the chunk.
+  __attribute__((always_inline)) mpq_srcptr integral(mpz_srcptr z)
+  {
+    static const mp_limb_t one = 1;
+    const int ssize = z->_mp_size;
+    const int size = ssize < 0 ? -ssize : ssize;
+    const size_t bytes = sizeof(__mpq_struct) + static_cast<size_t>(size) * sizeof(mp_limb_t);
+    if (size == 0 || !in_chunk(bytes) || mUsed + bytes > mChunkBytes)
+      return rational(z->_mp_d, size, ssize < 0, &one, 1);
+    char *p = mChunk + mUsed;
+    mUsed += bytes;
+    auto *q = reinterpret_cast<__mpq_struct *>(p);
+    auto *limbs = reinterpret_cast<mp_limb_t *>(p + sizeof(__mpq_struct));
+    const mp_limb_t *from = z->_mp_d;
+    for (int i = 0; i < size; i++) limbs[i] = from[i];
+    __mpz_struct *n = mpq_numref(q);
+    n->_mp_alloc = size;
+    n->_mp_size = ssize;
+    n->_mp_d = limbs;
+    __mpz_struct *d = mpq_denref(q);
+    d->_mp_alloc = 1;
+    d->_mp_size = 1;
+    d->_mp_d = reinterpret_cast<mp_limb_t *>(mChunk);
+    return q;
+  }
+
+  __attribute__((noinline)) mpq_srcptr rational(const mp_limb_t *num, mp_size_t nsize,
+                                                bool negative, const mp_limb_t *den,
+                                                mp_size_t dsize)
   {
     mp_size_t nn = nsize > 0 ? nsize : 1;
     size_t bytes = sizeof(__mpq_struct) + static_cast<size_t>(nn) * sizeof(mp_limb_t);
@@ -796,13 +827,18 @@ struct Limbs
   }
 };
 
-// A GMP integer of FLINT's lies apart from its array: its record is fetched
-// some terms ahead of its conversion.
+// A GMP integer of FLINT's lies apart from its array, and its limbs apart
+// from its record: the record is fetched some terms ahead of its
+// conversion, and the limbs, read through the record fetched before,
+// half as many.
 constexpr slong kNumberLookahead = 16;
 
 inline void prefetch_number(const fmpz *c, slong k, slong length)
 {
-  if (k < length && COEFF_IS_MPZ(c[k])) __builtin_prefetch(COEFF_TO_PTR(c[k]));
+  if (k + kNumberLookahead < length && COEFF_IS_MPZ(c[k + kNumberLookahead]))
+    __builtin_prefetch(COEFF_TO_PTR(c[k + kNumberLookahead]));
+  if (k + kNumberLookahead / 2 < length && COEFF_IS_MPZ(c[k + kNumberLookahead / 2]))
+    __builtin_prefetch(COEFF_TO_PTR(c[k + kNumberLookahead / 2])->_mp_d);
 }
 
 // Coefficients c * sn / sd of a result, sn/sd canonical with sd > 0, as
@@ -837,32 +873,74 @@ class RationalScale
   RationalScale(const RationalScale &) = delete;
   RationalScale &operator=(const RationalScale &) = delete;
 
-  ring_elem make(NumberChunks &chunks, const fmpz_t c)
+  // For n_terms values under a word-sized scale whose denominator is small
+  // against their number: the gcd g of a value and sd, by the value's
+  // residue modulo sd, from a table that also divides g out exactly (a
+  // shift and a multiplication by the inverse of g's odd part modulo 2^64),
+  // the residue itself by a multiplication with floor((2^64 - 1) / sd).
+  void tabulate(slong n_terms)
   {
-    static const mp_limb_t one = 1;
-    // Word-sized values and scale by word operations: c sn / sd is
-    // (c / g) sn / (sd / g) for g = gcd(c, sd), canonical as sn / sd is.
+    if (!mWords || mUnit || mDenWord > kMaxTabulated ||
+        static_cast<double>(mDenWord) * 4 > static_cast<double>(n_terms))
+      return;
+    mDivisors.resize(mDenWord);
+    for (mp_limb_t r = 0; r < mDenWord; r++)
+      {
+        const mp_limb_t g = r == 0 ? mDenWord : std::gcd(mDenWord, r);
+        const int shift = __builtin_ctzl(g);
+        const mp_limb_t odd = g >> shift;
+        mp_limb_t inverse = odd;  // right modulo 2^3, then doubling
+        for (int i = 0; i < 5; i++) inverse *= 2 - odd * inverse;
+        mDivisors[r] = {inverse, mDenWord / g, shift};
+      }
+    mDenInverse = ~mp_limb_t{0} / mDenWord;
+  }
+
+  // Inline for the common cases: an integral product (unit scale), and
+  // word-sized values under a word-sized scale.
+  __attribute__((always_inline)) ring_elem make(NumberChunks &chunks, const fmpz_t c)
+  {
     if (!COEFF_IS_MPZ(*c))
       {
         const slong v = *c;
         const bool negative = v < 0;
         const mp_limb_t a = static_cast<mp_limb_t>(negative ? -v : v);
         if (mUnit) return ring_elem::from_ptr(chunks.small_rational(a, negative, 1));
+        // c sn / sd is (c / g) sn / (sd / g) for g = gcd(c, sd), canonical
+        // as sn / sd is.
         if (mWords && a != 0)
           {
-            const mp_limb_t r = a % mDenWord;
-            const mp_limb_t g = r == 0 ? mDenWord : std::gcd(mDenWord, r);
             mp_limb_t num;
-            if (!__builtin_mul_overflow(a / g, mNumWord, &num))
-              return ring_elem::from_ptr(
-                  chunks.small_rational(num, negative != mNumNegative, mDenWord / g));
+            if (!mDivisors.empty())
+              {
+                const auto q = static_cast<mp_limb_t>(
+                    (static_cast<unsigned __int128>(a) * mDenInverse) >> 64);
+                mp_limb_t r = a - q * mDenWord;
+                if (r >= mDenWord) r -= mDenWord;
+                const Divisor &d = mDivisors[r];
+                if (!__builtin_mul_overflow((a >> d.shift) * d.odd_inverse, mNumWord, &num))
+                  return ring_elem::from_ptr(
+                      chunks.small_rational(num, negative != mNumNegative, d.cofactor));
+              }
+            else
+              {
+                const mp_limb_t r = a % mDenWord;
+                const mp_limb_t g = r == 0 ? mDenWord : std::gcd(mDenWord, r);
+                if (!__builtin_mul_overflow(a / g, mNumWord, &num))
+                  return ring_elem::from_ptr(
+                      chunks.small_rational(num, negative != mNumNegative, mDenWord / g));
+              }
           }
       }
-    if (mUnit)
-      {
-        Limbs a(c);
-        return ring_elem::from_ptr(chunks.rational(a.d, a.size, a.negative, &one, 1));
-      }
+    else if (mUnit)
+      return ring_elem::from_ptr(chunks.integral(COEFF_TO_PTR(*c)));
+    return scaled(chunks, c);
+  }
+
+ private:
+  // c sn / sd by FLINT's integers.
+  __attribute__((noinline)) ring_elem scaled(NumberChunks &chunks, const fmpz_t c)
+  {
     fmpz_gcd(mG, c, mDen);
     fmpz_divexact(mA, c, mG);
     fmpz_mul(mA, mA, mNum);
@@ -871,13 +949,26 @@ class RationalScale
     return ring_elem::from_ptr(chunks.rational(a.d, a.size, a.negative, b.d, b.size));
   }
 
- private:
+  static constexpr mp_limb_t kMaxTabulated = 1 << 16;
+  struct Divisor
+  {
+    mp_limb_t odd_inverse;
+    mp_limb_t cofactor;  // sd / g
+    int shift;
+  };
+
   fmpz_t mNum, mDen, mG, mA, mB;
+  std::vector<Divisor> mDivisors;  // by residue modulo sd, or empty
+  mp_limb_t mDenInverse = 0;
   bool mUnit;
   bool mWords;  // sn and sd are words: |sn| = mNumWord, sd = mDenWord
   bool mNumNegative = false;
   mp_limb_t mNumWord = 0, mDenWord = 1;
 };
+
+// The least collected bytes of a rational and of an integer of one limb.
+constexpr size_t kRationalBytes = sizeof(__mpq_struct) + sizeof(mp_limb_t);
+constexpr size_t kIntegerBytes = sizeof(__mpz_struct) + sizeof(mp_limb_t);
 
 // ---- operands in FLINT's form -------------------------------------------------------------
 
@@ -897,10 +988,42 @@ inline void set_integer(fmpz *c, mpz_srcptr a)
     fmpz_set_mpz(c, a);
 }
 
+// The same by word arithmetic, when every numerator and denominator is a
+// word and the common denominator and the scaled numerators stay within
+// FLINT's small values; false otherwise (the general way then writes
+// over what was set).
+bool word_rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
+{
+  const auto small = static_cast<mp_limb_t>(COEFF_MAX);
+  mp_limb_t l = 1;
+  for (const Nterm *t = f; t != nullptr; t = t->next)
+    {
+      mpz_srcptr d = mpq_denref(t->coeff.get_ptr<const __mpq_struct>());
+      if (d->_mp_size != 1) return false;
+      const mp_limb_t x = d->_mp_d[0];
+      if (l % x != 0 && (__builtin_mul_overflow(l / std::gcd(l, x), x, &l) || l > small))
+        return false;
+    }
+  slong i = 0;
+  for (const Nterm *t = f; t != nullptr; t = t->next, i++)
+    {
+      mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
+      mpz_srcptr n = mpq_numref(q);
+      if (n->_mp_size > 1 || n->_mp_size < -1) return false;
+      const mp_limb_t a = n->_mp_size == 0 ? 0 : n->_mp_d[0];
+      mp_limb_t v;
+      if (__builtin_mul_overflow(a, l / mpq_denref(q)->_mp_d[0], &v) || v > small) return false;
+      fmpz_set_si(coeffs + i, n->_mp_size < 0 ? -static_cast<slong>(v) : static_cast<slong>(v));
+    }
+  fmpz_set_ui(den, l);
+  return true;
+}
+
 // The rational coefficients of f over their least common denominator, into
 // coeffs; the denominator into den.
 void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 {
+  if (word_rational_coefficients(f, coeffs, den)) return;
   slong i = 0;
   mpz_t d, s;
   mpz_init_set_ui(d, 1);
@@ -923,19 +1046,22 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
 // between would mark the whole heap (operands, and the result so far) to
 // find little garbage, and the heap grows geometrically with the result
 // anyway.  Short results leave the collector alone.  A collection that is
-// due when the pause starts runs first: while the collector is held off
-// every allocation that finds no free block grows the heap, so results
-// made one after another would otherwise grow it by each of their sizes,
-// their garbage reclaimed late and the fresh pages faulted in each time.
+// due when the pause starts, or would fall due while the result of the
+// expected bytes is laid out, runs first: while the collector is held off
+// every allocation that finds no free block grows the heap (and once a
+// collection is due the collector would rather grow it than split a free
+// block), so results made one after another would otherwise grow it by
+// each of their sizes, their garbage reclaimed late and the fresh pages
+// faulted in each time.
 constexpr slong kPauseCollectionFrom = 1 << 16;
 
 class CollectionPause
 {
  public:
-  explicit CollectionPause(bool on) : mOn(on)
+  CollectionPause(bool on, double expected_bytes) : mOn(on)
   {
     if (!mOn) return;
-    const double since = static_cast<double>(GC_get_bytes_since_gc());
+    const double since = static_cast<double>(GC_get_bytes_since_gc()) + expected_bytes;
     const double heap = static_cast<double>(GC_get_heap_size());
     if (since * static_cast<double>(GC_get_free_space_divisor()) >= heap) GC_gcollect();
     GC_disable();
@@ -995,7 +1121,8 @@ struct PrefixSums
 };
 
 // Builds the engine's list from n_terms FLINT terms (packed exponents exps
-// of the unpacking U); coeff(i) gives the coefficient of term i.  The
+// of the unpacking U); coeff(i) gives the coefficient of term i, which
+// takes at least coeff_bytes of collected memory besides its term.  The
 // exponents of a term are read from the packed words once; each slot is
 // then the sum of its terms, or a slot found before it plus the terms of
 // their difference where that is shorter.  The slots are found in the
@@ -1004,7 +1131,7 @@ struct PrefixSums
 // last slot is one variable and every other one the next plus a variable.
 template <typename Coeff>
 Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const ulong *exps,
-               slong n_terms, Coeff coeff)
+               slong n_terms, size_t coeff_bytes, Coeff coeff)
 {
   struct Term
   {
@@ -1089,7 +1216,8 @@ Nterm *to_list(const PolyRing *R, const Encoding &E, const Unpacking &U, const u
   const int *shift = U.shift.data();
   const ulong mask = U.mask;
   TermSource terms(R->term_size(), n_terms);
-  CollectionPause pause(n_terms >= kPauseCollectionFrom);
+  CollectionPause pause(n_terms >= kPauseCollectionFrom,
+                        static_cast<double>(n_terms) * static_cast<double>(R->term_size() + coeff_bytes));
   long *ev = e.data();
   Nterm head;
   Nterm *tail = &head;
@@ -1682,7 +1810,7 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
       Unpacking U;
       if (ok && !U.make(E.n, C->bits, ctx->minfo)) ok = false;
       if (ok)
-        result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
+        result = to_list(this, E, U, C->exps, C->length, 0, [&](slong k) {
           ulong c = C->coeffs[k];
           return T != nullptr ? ring_elem::from_word(T->word_of_residue[c])
                               : K_->from_long(static_cast<long>(c));
@@ -1798,14 +1926,16 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
           fmpz_divexact(sd, sd, gcd);
           fmpz_clear(gcd);
           RationalScale scale(sn, sd);
-          result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
-            prefetch_number(C->coeffs, k + kNumberLookahead, C->length);
+          scale.tabulate(C->length);
+          result = to_list(this, E, U, C->exps, C->length, kRationalBytes,
+                           [&](slong k) __attribute__((always_inline)) {
+            prefetch_number(C->coeffs, k, C->length);
             return scale.make(chunks, C->coeffs + k);
           });
         }
       else
-        result = to_list(this, E, U, C->exps, C->length, [&](slong k) {
-          prefetch_number(C->coeffs, k + kNumberLookahead, C->length);
+        result = to_list(this, E, U, C->exps, C->length, kIntegerBytes, [&](slong k) {
+          prefetch_number(C->coeffs, k, C->length);
           Limbs a(C->coeffs + k);
           return ring_elem::from_ptr(chunks.integer(a.d, a.size, a.negative));
         });

@@ -1138,6 +1138,21 @@ static ring_elem plus_term(const PolyRing *R, ring_elem f, mpq_t q, const int *e
   return R->add(f, R->make_term_from_exponents(c, e));
 }
 
+// q = a random number of the given limbs (the top one below 1000) of
+// either sign, over a denominator up to den (not canonical).
+static void random_coefficient(std::mt19937_64 &gen, int limbs, unsigned long den, mpq_t q)
+{
+  mpz_ptr num = mpq_numref(q);
+  mpz_set_ui(num, 1 + gen() % 1000);
+  for (int l = 1; l < limbs; l++)
+    {
+      mpz_mul_2exp(num, num, 64);
+      mpz_add_ui(num, num, gen());
+    }
+  if (gen() % 2 == 0) mpz_neg(num, num);
+  mpz_set_ui(mpq_denref(q), 1 + gen() % den);
+}
+
 // Products over QQ in graded orders of 2 to 7 variables (slot rows read from
 // FLINT's packed words at once) and in orders that are not (lex, weights),
 // with coefficients that stay words after scaling, overflow a word when
@@ -1225,36 +1240,88 @@ TEST(PolyRing, ProductsOverQQAgreeWithTheTermByTermSum)
   EXPECT_FALSE(error());
 }
 
+// Long products kept while others come and go with collections in between
+// (their terms lie in chunks that the collector marks term by term), over
+// QQ with coefficients of one to three limbs and over ZZ/p: a kept product
+// reads the same afterwards, and so does one merged in place with a short
+// list, whose terms (linked in between the chunks' terms) and new
+// coefficients (sums at equal monomials) only the merged terms point to.
+TEST(PolyRing, LongProductsKeepTheirTermsAcrossCollections)
+{
+  for (const char *field : {"QQ", "ZZ/32003"})
+    {
+      std::mt19937_64 gen(2718);
+      const PolyRing *R = make_poly_ring(field, {"a", "b", "c"}, "grevlex");
+      mpq_t q;
+      mpq_init(q);
+      auto coefficient = [&](int limbs) { random_coefficient(gen, limbs, 3, q); };
+      auto sparse = [&](int nterms) {
+        ring_elem f = R->from_long(0);
+        for (int k = 0; k < nterms; k++)
+          {
+            std::vector<int> x = {static_cast<int>(gen() % 3000), static_cast<int>(gen() % 3000),
+                                  static_cast<int>(gen() % 3000)};
+            coefficient(1 + static_cast<int>(gen() % 3));
+            f = plus_term(R, f, q, x.data());
+          }
+        return f;
+      };
+      ring_elem f = sparse(420), g = sparse(400);
+      const ring_elem kept = R->mult(f, g);
+      ASSERT_GT(R->n_flat_terms(kept), 65536) << field;
+      const std::string kept_text = str(R, kept);
+      // A short list: new monomials, and every 997th monomial of the product.
+      ring_elem s = sparse(300);
+      long k = 0;
+      for (const Nterm *t = kept.get_poly(); t != nullptr; t = t->next, k++)
+        if (k % 997 == 0)
+          {
+            std::vector<int> x = exponents(R, t);
+            coefficient(2);
+            s = plus_term(R, s, q, x.data());
+          }
+      const std::string merged_text = str(R, R->add(kept, s));
+      ring_elem merged = R->mult(g, f);
+      R->internal_add_to(merged, s);
+      for (int round = 0; round < 6; round++)
+        {
+          // Garbage: a long product, and short lists whose terms are of
+          // the size of the short list's.
+          ring_elem waste = R->mult(f, g);
+          ASSERT_EQ(R->n_flat_terms(waste), R->n_flat_terms(kept)) << field;
+          for (int j = 0; j < 50; j++) waste = R->mult(sparse(20), sparse(20));
+          GC_gcollect();
+        }
+      EXPECT_EQ(str(R, kept), kept_text) << field;
+      EXPECT_EQ(str(R, merged), merged_text) << field;
+      ASSERT_TRUE(strictly_decreasing(R, merged)) << field;
+      mpq_clear(q);
+    }
+  EXPECT_FALSE(error());
+}
+
 // Long products one after another whose coefficients change between one
 // word and several limbs write over the integers a previous result left in
-// its coefficient array: each agrees with FLINT's product.
+// its coefficient array: each agrees with FLINT's product.  The last steps
+// have word coefficients over common denominators small against the
+// product's length (144 and 3600, with powers of two in them), whose
+// scaling reads each gcd from a table.
 TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
 {
   std::mt19937_64 gen(31337);
   const PolyRing *R = make_poly_ring("QQ", {"a", "b", "c"}, "grevlex");
   auto sparse = [&](int nterms, int limbs, unsigned long den) {
     ring_elem f = R->from_long(0);
-    mpz_t num;
-    mpz_init(num);
     mpq_t q;
     mpq_init(q);
     for (int k = 0; k < nterms; k++)
       {
         std::vector<int> x = {static_cast<int>(gen() % 3000), static_cast<int>(gen() % 3000),
                               static_cast<int>(gen() % 3000)};
-        mpz_set_ui(num, 1 + gen() % 1000);
-        for (int l = 1; l < limbs; l++)
-          {
-            mpz_mul_2exp(num, num, 64);
-            mpz_add_ui(num, num, gen());
-          }
-        if (gen() % 2 == 0) mpz_neg(num, num);
-        mpq_set_num(q, num);
-        mpz_set_ui(mpq_denref(q), 1 + gen() % den);
+        random_coefficient(gen, limbs, den, q);
         f = plus_term(R, f, q, x.data());
       }
     mpq_clear(q);
-    mpz_clear(num);
     return f;
   };
   struct Step
@@ -1262,7 +1329,7 @@ TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
     int limbs;
     unsigned long den;
   };
-  const Step steps[] = {{2, 1}, {1, 1}, {3, 5}, {1, 9}, {2, 1}};
+  const Step steps[] = {{2, 1}, {1, 1}, {3, 5}, {1, 9}, {2, 1}, {1, 4}, {1, 6}};
   FmpqMirror F(3);
   fmpq_mpoly_t A, B, C;
   fmpq_mpoly_init(A, F.ctx);
