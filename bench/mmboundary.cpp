@@ -2,7 +2,9 @@
 // IXq_MutableMatrix_make, 10^6 entries through IXq_MutableMatrix_set_entry
 // (each a new RingElement, as the host hands them in), rawLinAlgRank;
 // beside the same work done directly on FLINT's nmod_mat (entry stores and
-// nmod_mat_rank).  The fill and the rank are also measured on their own.
+// nmod_mat_rank).  The fill and the rank are also measured on their own,
+// and the rank alone across sizes and primes (BM_BoundaryRankBy/n/p beside
+// BM_DirectRankBy/n/p: the tables ring below 2^15, ZZ/p through FLINT above).
 #include <benchmark/benchmark.h>
 #include <flint/nmod_mat.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench-size.hpp"
 #include "engine.hpp"
 #include "interface/aring.hpp"
 #include "interface/mutable-matrix.hpp"
@@ -145,6 +148,59 @@ void BM_DirectRank(benchmark::State &state)
   nmod_mat_clear(A);
 }
 
+// Entries of an n x n matrix over ZZ/p by a fixed seed.
+std::vector<unsigned long> values_mod(int n, unsigned long p)
+{
+  std::mt19937_64 gen(static_cast<unsigned long>(n) * 7919 + p);
+  std::vector<unsigned long> v(static_cast<size_t>(n) * static_cast<size_t>(n));
+  for (unsigned long &x : v) x = gen() % p;
+  return v;
+}
+
+void BM_BoundaryRankBy(benchmark::State &state)
+{
+  const int n = static_cast<int>(state.range(0));
+  const unsigned long p = static_cast<unsigned long>(state.range(1));
+  ring();  // the engine started
+  const Ring *R = p < 32749 ? rawARingZZp(p) : rawARingZZpFlint(p);
+  const std::vector<unsigned long> v = values_mod(n, p);
+  MutableMatrix *M = IXq_MutableMatrix_make(R, n, n, true);
+  size_t k = 0;
+  for (int r = 0; r < n; r++)
+    for (int c = 0; c < n; c++)
+      IXq_MutableMatrix_set_entry(M, r, c, RingElement::make_raw(R, R->from_long(static_cast<long>(v[k++]))));
+  for (auto _ : state)
+    {
+      long rank = rawLinAlgRank(M);
+      if (rank < 0)
+        {
+          skip(state);
+          break;
+        }
+      benchmark::DoNotOptimize(rank);
+    }
+}
+
+void BM_DirectRankBy(benchmark::State &state)
+{
+  const slong n = state.range(0);
+  const unsigned long p = static_cast<unsigned long>(state.range(1));
+  const std::vector<unsigned long> v = values_mod(static_cast<int>(n), p);
+  nmod_mat_t A;
+  nmod_mat_init(A, n, n, p);
+  size_t k = 0;
+  for (slong r = 0; r < n; r++)
+    for (slong c = 0; c < n; c++) nmod_mat_entry(A, r, c) = v[k++];
+  for (auto _ : state) benchmark::DoNotOptimize(nmod_mat_rank(A));
+  nmod_mat_clear(A);
+}
+
+void rank_cases(benchmark::internal::Benchmark *b)
+{
+  for (int n : bench::sizes({100, 300, 1000, 2000}))
+    for (long p : {2L, 101L, 32003L, 2147483647L}) b->Args({n, p});
+}
+
 }  // namespace
 
 BENCHMARK(BM_BoundaryRoad)->Unit(benchmark::kMillisecond);
@@ -153,5 +209,7 @@ BENCHMARK(BM_BoundaryFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundaryRank)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectRank)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundaryRankBy)->Apply(rank_cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectRankBy)->Apply(rank_cases)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
