@@ -108,15 +108,17 @@ class ResidueMat
   nmod_mat_t m;
 };
 
-// The rank over ZZ/p by tables on the residues: FLINT's elimination when a
-// side is short, where it is the faster one; otherwise fflas-ffpack's, whose
-// block products run on the BLAS (one thread) with delayed reduction.
-constexpr size_t kBlasRankMinSide = 60;
+// The rank over ZZ/p by tables on the residues: FLINT's elimination on
+// small or very thin matrices, where it is the faster one; otherwise
+// fflas-ffpack's, whose block products run on the BLAS (one thread) with
+// delayed reduction.
+constexpr size_t kBlasRankMinEntries = 3600, kBlasRankMinSide = 8;
 
 inline size_t residue_rank(const DMat<Xq::ARingZZp> &A)
 {
   const size_t m = A.numRows(), n = A.numColumns();
-  if (std::min(m, n) < kBlasRankMinSide) return ResidueMat(A).rank();
+  if (std::min(m, n) < kBlasRankMinSide || m * n < kBlasRankMinEntries)
+    return ResidueMat(A).rank();
   const int *exp = A.ring().exp_table();
   const int *codes = A.rowMajorArray();
   return ffpackInterface::rankOfResidues(A.ring().characteristic(), m, n,

@@ -1,7 +1,7 @@
 // The rank of dense matrices over ZZ/p by tables and in floating point on
-// seeded random matrices large enough for the BLAS-based elimination (in
-// floats below the library's crossover prime, in doubles above it): wide,
-// tall, of smaller rank and zero, each checked against FLINT's rank of the
+// seeded random matrices on both sides of the size where the BLAS-based
+// elimination takes over (in floats below the library's crossover prime, in
+// doubles above it): wide, tall, thin, of smaller rank and zero, each checked against FLINT's rank of the
 // same residues and against the rank of the transpose, the matrix itself
 // left as it was.
 #include <flint/nmod_mat.h>
@@ -58,7 +58,8 @@ TEST(DenseRank, AgreesWithFlintAndTransposeOverSmallPrimeFields)
   // Primes on both sides of the crossover between floats and doubles (800).
   const long primes[] = {2, 3, 101, 797, 809, 32003, 32749};
   const Shape shapes[] = {{60, 60, 60},  {64, 200, 64}, {200, 64, 64}, {100, 100, 70},
-                          {130, 90, 45}, {61, 300, 61}, {90, 90, 0},   {75, 59, 59}};
+                          {130, 90, 45}, {61, 300, 61}, {90, 90, 0},   {75, 59, 59},
+                          {12, 400, 12}, {400, 12, 9},  {50, 50, 50}};
   for (long p : primes)
     {
       const Ring *rings[] = {rawARingZZp(static_cast<unsigned long>(p)),
