@@ -47,24 +47,29 @@ const Ring *ring()
   return R;
 }
 
-MutableMatrix *boundary_fill(const Ring *R)
+// A dense n x n matrix over R filled through the boundary, entry by entry
+// (each a new RingElement, as the host hands them in), row by row from v.
+MutableMatrix *boundary_matrix(const Ring *R, int n, const std::vector<long> &v)
 {
-  MutableMatrix *M = IXq_MutableMatrix_make(R, kSize, kSize, true);
-  const std::vector<long> &v = values();
+  MutableMatrix *M = IXq_MutableMatrix_make(R, n, n, true);
   size_t k = 0;
-  for (int r = 0; r < kSize; r++)
-    for (int c = 0; c < kSize; c++)
+  for (int r = 0; r < n; r++)
+    for (int c = 0; c < n; c++)
       IXq_MutableMatrix_set_entry(M, r, c, RingElement::make_raw(R, R->from_long(v[k++])));
   return M;
 }
 
-void direct_fill(nmod_mat_t A)
+MutableMatrix *boundary_fill(const Ring *R) { return boundary_matrix(R, kSize, values()); }
+
+// The entries of A (initialised, square) row by row from v.
+void direct_matrix(nmod_mat_t A, const std::vector<long> &v)
 {
-  const std::vector<long> &v = values();
   size_t k = 0;
-  for (slong r = 0; r < kSize; r++)
-    for (slong c = 0; c < kSize; c++) nmod_mat_entry(A, r, c) = static_cast<mp_limb_t>(v[k++]);
+  for (slong r = 0; r < A->r; r++)
+    for (slong c = 0; c < A->c; c++) nmod_mat_entry(A, r, c) = static_cast<mp_limb_t>(v[k++]);
 }
+
+void direct_fill(nmod_mat_t A) { direct_matrix(A, values()); }
 
 // Stops a run whose rank failed, with the engine's message.
 void skip(benchmark::State &state)
@@ -124,9 +129,9 @@ void BM_DirectFill(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * kSize * kSize);
 }
 
-void BM_BoundaryRank(benchmark::State &state)
+// rawLinAlgRank of M, over and over.
+void time_boundary_rank(benchmark::State &state, MutableMatrix *M)
 {
-  MutableMatrix *M = boundary_fill(ring());
   for (auto _ : state)
     {
       long rank = rawLinAlgRank(M);
@@ -138,6 +143,8 @@ void BM_BoundaryRank(benchmark::State &state)
       benchmark::DoNotOptimize(rank);
     }
 }
+
+void BM_BoundaryRank(benchmark::State &state) { time_boundary_rank(state, boundary_fill(ring())); }
 
 void BM_DirectRank(benchmark::State &state)
 {
@@ -149,11 +156,11 @@ void BM_DirectRank(benchmark::State &state)
 }
 
 // Entries of an n x n matrix over ZZ/p by a fixed seed.
-std::vector<unsigned long> values_mod(int n, unsigned long p)
+std::vector<long> values_mod(int n, unsigned long p)
 {
   std::mt19937_64 gen(static_cast<unsigned long>(n) * 7919 + p);
-  std::vector<unsigned long> v(static_cast<size_t>(n) * static_cast<size_t>(n));
-  for (unsigned long &x : v) x = gen() % p;
+  std::vector<long> v(static_cast<size_t>(n) * static_cast<size_t>(n));
+  for (long &x : v) x = static_cast<long>(gen() % p);
   return v;
 }
 
@@ -163,34 +170,15 @@ void BM_BoundaryRankBy(benchmark::State &state)
   const unsigned long p = static_cast<unsigned long>(state.range(1));
   ring();  // the engine started
   const Ring *R = p < 32749 ? rawARingZZp(p) : rawARingZZpFlint(p);
-  const std::vector<unsigned long> v = values_mod(n, p);
-  MutableMatrix *M = IXq_MutableMatrix_make(R, n, n, true);
-  size_t k = 0;
-  for (int r = 0; r < n; r++)
-    for (int c = 0; c < n; c++)
-      IXq_MutableMatrix_set_entry(M, r, c, RingElement::make_raw(R, R->from_long(static_cast<long>(v[k++]))));
-  for (auto _ : state)
-    {
-      long rank = rawLinAlgRank(M);
-      if (rank < 0)
-        {
-          skip(state);
-          break;
-        }
-      benchmark::DoNotOptimize(rank);
-    }
+  time_boundary_rank(state, boundary_matrix(R, n, values_mod(n, p)));
 }
 
 void BM_DirectRankBy(benchmark::State &state)
 {
   const slong n = state.range(0);
-  const unsigned long p = static_cast<unsigned long>(state.range(1));
-  const std::vector<unsigned long> v = values_mod(static_cast<int>(n), p);
   nmod_mat_t A;
-  nmod_mat_init(A, n, n, p);
-  size_t k = 0;
-  for (slong r = 0; r < n; r++)
-    for (slong c = 0; c < n; c++) nmod_mat_entry(A, r, c) = v[k++];
+  nmod_mat_init(A, n, n, static_cast<mp_limb_t>(state.range(1)));
+  direct_matrix(A, values_mod(static_cast<int>(n), static_cast<unsigned long>(state.range(1))));
   for (auto _ : state) benchmark::DoNotOptimize(nmod_mat_rank(A));
   nmod_mat_clear(A);
 }
