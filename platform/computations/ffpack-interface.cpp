@@ -81,9 +81,9 @@ size_t rank_in_place(unsigned long p, size_t m, size_t n, Element *a)
   return FFPACK::Rank(F, m, n, a, n);
 }
 
-void need_prime_below(unsigned long p, unsigned long bound)
+void need_prime_at_most(unsigned long p, unsigned long largest)
 {
-  if (p < 2 || p > bound)
+  if (p < 2 || p > largest)
     throw exc::engine_error("prime " + std::to_string(p) + " out of range for this rank routine");
 }
 
@@ -91,13 +91,13 @@ void need_prime_below(unsigned long p, unsigned long bound)
 
 size_t rankInPlace(unsigned long p, size_t m, size_t n, float *a)
 {
-  need_prime_below(p, DOUBLE_TO_FLOAT_CROSSOVER - 1);
+  need_prime_at_most(p, DOUBLE_TO_FLOAT_CROSSOVER - 1);
   return rank_in_place(p, m, n, a);
 }
 
 size_t rankInPlace(unsigned long p, size_t m, size_t n, double *a)
 {
-  need_prime_below(p, kMaxDoublePrime);
+  need_prime_at_most(p, kMaxDoublePrime);
   return rank_in_place(p, m, n, a);
 }
 

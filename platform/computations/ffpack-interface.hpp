@@ -1,8 +1,10 @@
 // Dense linear algebra over ZZ/p in floating point (Xq::ARingZZpFFPACK) on
 // fflas-ffpack.  The matrices are the engine's dense matrices, whose entries
 // are residues 0..p-1 held as doubles in one row-major block, so they are
-// handed to the library without conversion.  No function changes its input
-// matrices (the library works on copies where it eliminates in place).
+// handed to the library without conversion (the rank excepted: see
+// rankOfResidues, which also serves other kinds of ZZ/p matrices).  No
+// function but rankInPlace changes its input (the library works on copies
+// where it eliminates in place).
 #pragma once
 
 #include <algorithm>
@@ -59,6 +61,8 @@ size_t rankOfCopy(unsigned long p, size_t m, size_t n, Residue &residue)
 
 // The rank of the m x n matrix over ZZ/p, p <= kMaxDoublePrime, whose entry
 // (i, j) is the residue residue(i, j) (0..p-1); the source is only read.
+// Fast for primes below about 2^24; towards kMaxDoublePrime the products
+// must be reduced every few terms, and FLINT's elimination is faster.
 template <typename Residue>
 size_t rankOfResidues(unsigned long p, size_t m, size_t n, Residue residue)
 {
