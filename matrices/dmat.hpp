@@ -118,7 +118,14 @@ class DMat<RT, false>
     // The row table first: its growth is the only step that can throw, and
     // then nothing else has been set up yet.
     mRowStarts.reserve(mNumRows);
-    mEntries = static_cast<ElementType *>(getmem(n * sizeof(ElementType)));
+    // Entries that are plain numbers (ints, doubles; not an fmpz, which
+    // may be a pointer in disguise) hold no pointers: the collector need
+    // not scan them, nor take one for a pointer.
+    if constexpr (std::is_same<ElementType, int>::value ||
+                  std::is_floating_point<ElementType>::value)
+      mEntries = static_cast<ElementType *>(getmem_atomic(n * sizeof(ElementType)));
+    else
+      mEntries = static_cast<ElementType *>(getmem(n * sizeof(ElementType)));
     for (size_t i = 0; i < n; i++)
       {
         mCoeffRing->init(mEntries[i]);

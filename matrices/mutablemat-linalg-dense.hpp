@@ -2,7 +2,8 @@
 // ring: FLINT's matrix routines for ZZ, QQ and ZZ/p through FLINT (the GMP
 // rationals through FLINT rational copies), fflas-ffpack for ZZ/p in
 // floating point, and the in-place LU (DMatLUinPlace, DMatLinAlg) for ZZ/p
-// by tables (whose rank and determinant are FLINT's, on the residues), the
+// by tables (whose determinant is FLINT's on the residues, and rank FLINT's
+// or fflas-ffpack's by size), the
 // Galois field by tables and the two FLINT Galois fields
 // (whose factorisation, echelon form and products are FLINT's).  Towers have
 // no product or quotient of elements: DenseLinAlg<ARingTower> is not exact,
@@ -24,6 +25,7 @@
 #include <flint/nmod_mat.h>
 #include <flint/perm.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -70,8 +72,9 @@ inline void require_square(size_t m, size_t n)
 }
 
 // ZZ/p by tables: the residues of the entries in a FLINT matrix, for the
-// rank and the determinant, which need neither the factors nor their
-// exponent codes (FLINT's elimination, one copy of the entries).
+// determinant and the rank of small matrices, which need neither the
+// factors nor their exponent codes (FLINT's elimination, one copy of the
+// entries).
 class ResidueMat
 {
  public:
@@ -105,6 +108,25 @@ class ResidueMat
   nmod_mat_t m;
 };
 
+// The rank over ZZ/p by tables on the residues: FLINT's elimination on
+// small or very thin matrices, where it is the faster one; otherwise
+// fflas-ffpack's, whose block products run on the BLAS (one thread) with
+// delayed reduction.
+constexpr size_t kBlasRankMinEntries = 3600, kBlasRankMinSide = 8;
+
+inline size_t residue_rank(const DMat<Xq::ARingZZp> &A)
+{
+  const size_t m = A.numRows(), n = A.numColumns();
+  if (std::min(m, n) < kBlasRankMinSide || m * n < kBlasRankMinEntries)
+    return ResidueMat(A).rank();
+  const int *exp = A.ring().exp_table();
+  const int *codes = A.rowMajorArray();
+  return ffpackInterface::rankOfResidues(A.ring().characteristic(), m, n,
+                                         [exp, codes, n](size_t i, size_t j) {
+                                           return exp[codes[i * n + j]];
+                                         });
+}
+
 // The in-place LU backend: ZZ/p by tables, and the default of every ring.
 template <typename RT>
 struct LUBackend
@@ -118,7 +140,7 @@ struct LUBackend
   static size_t rank(const MM &A)
   {
     if constexpr (std::is_same<RT, Xq::ARingZZp>::value)
-      return ResidueMat(A.getMat()).rank();
+      return residue_rank(A.getMat());
     else
       {
         DMatLUinPlace<RT> LU(A.getMat());

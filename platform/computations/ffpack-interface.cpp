@@ -4,6 +4,7 @@
 #include <fflas-ffpack/ffpack/ffpack.h>
 
 #include <algorithm>
+#include <string>
 
 #include "exceptions.hpp"
 
@@ -60,10 +61,44 @@ bool is_zero_matrix(const FieldMatrix &B)
 
 size_t rank(const FieldMatrix &A)
 {
-  size_t m = A.numRows(), n = A.numColumns();
+  const double *a = A.rowMajorArray();
+  const size_t n = A.numColumns();
+  return rankOfResidues(A.ring().characteristic(), A.numRows(), n,
+                        [a, n](size_t i, size_t j) { return a[i * n + j]; });
+}
+
+// Below the library's crossover its double products convert each operand
+// to floats and back, call by call; a float matrix from the start spares that.
+bool singlePrecision(unsigned long p) { return p < DOUBLE_TO_FLOAT_CROSSOVER; }
+
+namespace {
+
+template <typename Element>
+size_t rank_in_place(unsigned long p, size_t m, size_t n, Element *a)
+{
   if (m == 0 || n == 0) return 0;
-  std::vector<double> a = working_copy(A);
-  return FFPACK::Rank(A.ring().field(), m, n, a.data(), n);
+  Givaro::Modular<Element> F(static_cast<Element>(p));
+  return FFPACK::Rank(F, m, n, a, n);
+}
+
+void need_prime_at_most(unsigned long p, unsigned long largest)
+{
+  if (p < 2 || p > largest)
+    throw exc::engine_error("prime " + std::to_string(p) + " out of range for this rank routine");
+}
+
+}  // namespace
+
+size_t rankInPlace(unsigned long p, size_t m, size_t n, float *a)
+{
+  need_prime_at_most(p, DOUBLE_TO_FLOAT_CROSSOVER - 1);
+  return rank_in_place(p, m, n, a);
+}
+
+size_t rankInPlace(unsigned long p, size_t m, size_t n, double *a)
+{
+  need_prime_at_most(p, kMaxDoublePrime);
+  return rank_in_place(p, m, n, a);
 }
 
 void determinant(const FieldMatrix &A, FieldElement &result)

@@ -1,10 +1,13 @@
 // Dense linear algebra over ZZ/p in floating point (Xq::ARingZZpFFPACK) on
 // fflas-ffpack.  The matrices are the engine's dense matrices, whose entries
 // are residues 0..p-1 held as doubles in one row-major block, so they are
-// handed to the library without conversion.  No function changes its input
-// matrices (the library works on copies where it eliminates in place).
+// handed to the library without conversion (the rank excepted: see
+// rankOfResidues, which also serves other kinds of ZZ/p matrices).  No
+// function but rankInPlace changes its input (the library works on copies
+// where it eliminates in place).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -17,6 +20,56 @@ using FieldMatrix = DMat<Xq::ARingZZpFFPACK>;
 using FieldElement = Xq::ARingZZpFFPACK::ElementType;
 
 size_t rank(const FieldMatrix &A);
+
+// The rank of a matrix over ZZ/p held as residues 0..p-1 in a row-major
+// block (m x n), which the library overwrites.  The largest prime for
+// doubles is kMaxDoublePrime; floats serve the primes for which
+// singlePrecision(p) holds.
+constexpr unsigned long kMaxDoublePrime = 94906265;
+bool singlePrecision(unsigned long p);
+size_t rankInPlace(unsigned long p, size_t m, size_t n, float *a);
+size_t rankInPlace(unsigned long p, size_t m, size_t n, double *a);
+
+namespace detail {
+
+// rankInPlace on a copy of the residues laid out the wider way round: the
+// transpose has the same rank, and the library eliminates a wide matrix
+// faster than a tall one.
+template <typename T, typename Residue>
+size_t rankOfCopy(unsigned long p, size_t m, size_t n, Residue &residue)
+{
+  std::vector<T> a(m * n);
+  if (m <= n)
+    {
+      T *row = a.data();
+      for (size_t i = 0; i < m; i++, row += n)
+        for (size_t j = 0; j < n; j++) row[j] = static_cast<T>(residue(i, j));
+      return rankInPlace(p, m, n, a.data());
+    }
+  constexpr size_t tile = 64;
+  for (size_t i0 = 0; i0 < m; i0 += tile)
+    for (size_t j0 = 0; j0 < n; j0 += tile)
+      {
+        const size_t i1 = std::min(m, i0 + tile), j1 = std::min(n, j0 + tile);
+        for (size_t i = i0; i < i1; i++)
+          for (size_t j = j0; j < j1; j++) a[j * m + i] = static_cast<T>(residue(i, j));
+      }
+  return rankInPlace(p, n, m, a.data());
+}
+
+}  // namespace detail
+
+// The rank of the m x n matrix over ZZ/p, p <= kMaxDoublePrime, whose entry
+// (i, j) is the residue residue(i, j) (0..p-1); the source is only read.
+// Fast for primes below about 2^24; towards kMaxDoublePrime the products
+// must be reduced every few terms, and FLINT's elimination is faster.
+template <typename Residue>
+size_t rankOfResidues(unsigned long p, size_t m, size_t n, Residue residue)
+{
+  if (m == 0 || n == 0) return 0;
+  if (singlePrecision(p)) return detail::rankOfCopy<float>(p, m, n, residue);
+  return detail::rankOfCopy<double>(p, m, n, residue);
+}
 
 // The determinant of a square A as a residue 0..p-1 (1 for 0 x 0).  Throws
 // exc::engine_error "expected a square matrix" otherwise.

@@ -132,3 +132,40 @@ TEST(FfpackInterface, ModulusBoundKeepsProductsExact)
   MatrixOps::addMultipleTo(C, A, B);
   for (size_t i = 0; i < n * n; i++) ASSERT_EQ(static_cast<long>(C.rowMajorArray()[i]), P[i]);
 }
+
+// The rank of residues in floats and in doubles: a tall matrix (copied the
+// wide way round) and its transpose agree with the rank built in, and a
+// prime beyond a precision is refused, not computed wrongly.
+TEST(FfpackInterface, RankOfResiduesInBothPrecisions)
+{
+  EXPECT_TRUE(ffpackInterface::singlePrecision(797));
+  EXPECT_FALSE(ffpackInterface::singlePrecision(809));
+  std::mt19937 gen(3);
+  for (unsigned long p : {2ul, 797ul, 809ul, 67108859ul})
+    {
+      SCOPED_TRACE(p);
+      // a 150 x 40 matrix with rows 2k and 2k+1 equal and columns 30..39
+      // copies of columns 0..9: rank at most 30, and 30 with near
+      // certainty for every prime but 2
+      const size_t m = 150, n = 40;
+      std::vector<unsigned long> v(m * n);
+      for (size_t i = 0; i < m; i += 2)
+        for (size_t j = 0; j < n; j++)
+          v[i * n + j] = v[(i + 1) * n + j] = std::uniform_int_distribution<unsigned long>(0, p - 1)(gen);
+      for (size_t i = 0; i < m; i++)
+        for (size_t j = 30; j < n; j++) v[i * n + j] = v[i * n + j - 30];
+      size_t tall = ffpackInterface::rankOfResidues(p, m, n, [&](size_t i, size_t j) { return v[i * n + j]; });
+      size_t wide = ffpackInterface::rankOfResidues(p, n, m, [&](size_t i, size_t j) { return v[j * n + i]; });
+      EXPECT_EQ(tall, wide);
+      EXPECT_LE(tall, 30u);
+      if (p > 2)
+        {
+          EXPECT_EQ(tall, 30u);
+        }
+    }
+  std::vector<float> f(4, 1.0f);
+  EXPECT_THROW(ffpackInterface::rankInPlace(809, 2, 2, f.data()), exc::engine_error);
+  std::vector<double> d(4, 1.0);
+  EXPECT_THROW(ffpackInterface::rankInPlace(94906267, 2, 2, d.data()), exc::engine_error);
+  EXPECT_EQ(ffpackInterface::rankInPlace(67108859, 2, 2, d.data()), 1u);
+}
