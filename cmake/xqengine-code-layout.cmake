@@ -33,7 +33,7 @@ if(xq_probe_rc EQUAL 0)
   if(xq_at LESS 0)
     set(xq_layout "")
   else()
-    string(REPLACE "${xq_hot_anchor}" "    INCLUDE ${XQ_HOT_CODE_LIST}\n${xq_hot_anchor}"
+    string(REPLACE "${xq_hot_anchor}" "    INCLUDE \"${XQ_HOT_CODE_LIST}\"\n${xq_hot_anchor}"
       xq_layout "${xq_layout}")
   endif()
 endif()
