@@ -12,7 +12,12 @@
 # .text section stays visible to tools that read only that one (valgrind's
 # file and line information).  A linker that prints no such script links as
 # before.
-target_compile_options(xqengine PRIVATE -ffunction-sections)
+#
+# Loops start on 32-byte boundaries: the inner loops of the prime-field
+# reduction ran up to 15% slower or faster with where the link happened to
+# place their functions (each function is aligned to 16 only); aligned,
+# their speed no longer depends on the layout.
+target_compile_options(xqengine PRIVATE -ffunction-sections -falign-loops=32)
 
 set(XQ_HOT_CODE_LIST ${CMAKE_CURRENT_LIST_DIR}/xqengine-hot-code.ld)
 set(XQ_LAYOUT_SCRIPT ${CMAKE_BINARY_DIR}/xqengine-layout.ld)
