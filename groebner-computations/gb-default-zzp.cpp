@@ -876,7 +876,8 @@ class gbA::ZZpEngine
     for (int i = sbc; i < ns; i++) order_.push_back(i);
     for (int i = 0; i < 4 && i < W; i++) ord4_[i] = order_[static_cast<size_t>(i)];
     tbuf_.assign(static_cast<size_t>(W), 0);
-    rehash(1 << 12);
+    // The smallest table fit_table gives a sum; larger sums grow it.
+    rehash(1 << 10);
   }
 
   int width() const { return W; }

@@ -68,7 +68,12 @@ void Z_mod::initialize_Z_mod(int p)
 
   void *c = getmem(sizeof(CoefficientRingZZp));
   coeffR = new (c) CoefficientRingZZp(p, _log_table, _exp_table);
-  aringZZp = new Xq::ARingZZp(static_cast<size_t>(p));
+}
+
+const Xq::ARingZZp *Z_mod::get_ARing() const
+{
+  std::call_once(aring_once_, [this] { aringZZp = new Xq::ARingZZp(static_cast<size_t>(P)); });
+  return aringZZp;
 }
 
 Z_mod::~Z_mod()

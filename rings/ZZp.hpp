@@ -3,11 +3,13 @@
 //
 // ring_elem: the code c in the low 32 bits; c = p-1 is zero, c = 0 is one,
 // otherwise the element g^c.  These are the words of Xq::ARingZZp for the
-// same p.  The ring also carries a CoefficientRingZZp and an Xq::ARingZZp
-// for p, so that the row arithmetic can work on its elements.
+// same p.  The ring also carries a CoefficientRingZZp and (made when first
+// asked for) an Xq::ARingZZp for p, so that the row arithmetic can work on
+// its elements.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "platform/rings/ring.hpp"
 
@@ -26,7 +28,9 @@ class Z_mod : public Ring
   int *_exp_table;  // code -> residue
   int *_log_table;  // residue -> code
   CoefficientRingZZp *coeffR;
-  Xq::ARingZZp *aringZZp;
+  // Made on first use (its tables take 8p bytes); aring_once_ guards it.
+  mutable Xq::ARingZZp *aringZZp;
+  mutable std::once_flag aring_once_;
 
   Z_mod()
       : P(0), P1(0), _ZERO(0), _prim_root(0), _MINUS1(0), _exp_table(nullptr),
@@ -57,7 +61,7 @@ class Z_mod : public Ring
   const int *exp_table() const { return _exp_table; }
   const int *log_table() const { return _log_table; }
   const CoefficientRingZZp *get_CoeffRing() const { return coeffR; }
-  const Xq::ARingZZp *get_ARing() const { return aringZZp; }
+  const Xq::ARingZZp *get_ARing() const;
 
   // The symmetric residue of a.
   int to_int(ring_elem a) const { return sym_residue(code(a)); }

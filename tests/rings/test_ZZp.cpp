@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "basic-rings/aring-ZZp.hpp"
 #include "coeffrings.hpp"
 #include "engine.hpp"
 #include "exceptions.hpp"
+#include "interface/xq-mem.hpp"
+#include "newdelete.hpp"
 #include "platform/rings/ringmap.hpp"
 #include "platform/rings/ZZ.hpp"
 #include "platform/text/buffer.hpp"
@@ -45,6 +49,28 @@ TEST(Z_mod, WordsAgreeWithTheTableRing)
           EXPECT_EQ(w(R->from_long(k)), w(e)) << "p=" << p << " k=" << k;
         }
     }
+}
+
+// The table ring is made when first asked for, once, whichever thread asks.
+TEST(Z_mod, TableRingIsOneObjectForEveryCaller)
+{
+  Z_mod *R = Z_mod::create(32003);
+  ASSERT_NE(R, nullptr);
+  constexpr int kThreads = 4;
+  gc_vector<const Xq::ARingZZp *> seen(kThreads, nullptr);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; t++)
+    threads.emplace_back([&, t] {
+      engine_gc_register_thread();
+      seen[static_cast<size_t>(t)] = R->get_ARing();
+      engine_gc_unregister_thread();
+    });
+  for (auto &th : threads) th.join();
+  const Xq::ARingZZp *A = R->get_ARing();
+  ASSERT_NE(A, nullptr);
+  for (const Xq::ARingZZp *s : seen) EXPECT_EQ(s, A);
+  EXPECT_EQ(A->characteristic(), 32003u);
+  EXPECT_EQ(A->primitive_root(), R->get_prim_root());
 }
 
 TEST(Z_mod, SmallPrimes)
