@@ -1351,3 +1351,176 @@ TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
   fmpq_mpoly_clear(C, F.ctx);
   EXPECT_FALSE(error());
 }
+
+// f g through FLINT's rational polynomials, over QQ or ZZ.
+static ring_elem flint_mul(const PolyRing *R, ring_elem f, ring_elem g, bool rational)
+{
+  const int n = R->n_vars();
+  const Ring *K = R->getCoefficients();
+  fmpq_mpoly_ctx_t ctx;
+  fmpq_mpoly_ctx_init(ctx, n, ORD_LEX);
+  fmpq_mpoly_t A, B, C;
+  fmpq_mpoly_init(A, ctx);
+  fmpq_mpoly_init(B, ctx);
+  fmpq_mpoly_init(C, ctx);
+  fmpq_t c;
+  fmpq_init(c);
+  std::vector<ulong> e(static_cast<size_t>(n));
+  auto load = [&](ring_elem p, fmpq_mpoly_t X) {
+    for (const Nterm *t = p.get_poly(); t != nullptr; t = t->next)
+      {
+        std::vector<int> x = exponents(R, t);
+        for (int v = 0; v < n; v++) e[v] = static_cast<ulong>(x[v]);
+        if (rational)
+          fmpq_set_mpq(c, t->coeff.get_ptr<__mpq_struct>());
+        else
+          {
+            fmpz_set_mpz(fmpq_numref(c), t->coeff.get_ptr<__mpz_struct>());
+            fmpz_one(fmpq_denref(c));
+          }
+        fmpq_mpoly_push_term_fmpq_ui(X, c, e.data(), ctx);
+      }
+    fmpq_mpoly_sort_terms(X, ctx);
+  };
+  load(f, A);
+  load(g, B);
+  fmpq_mpoly_mul(C, A, B, ctx);
+  Nterm *h = nullptr;
+  std::vector<int> x(static_cast<size_t>(n));
+  mpq_t q;
+  mpq_init(q);
+  for (slong i = 0; i < fmpq_mpoly_length(C, ctx); i++)
+    {
+      fmpq_mpoly_get_term_exp_ui(e.data(), C, i, ctx);
+      fmpq_mpoly_get_term_coeff_fmpq(c, C, i, ctx);
+      fmpq_get_mpq(q, c);
+      for (int v = 0; v < n; v++) x[v] = static_cast<int>(e[v]);
+      Nterm *t = R->new_term();
+      if (rational)
+        K->from_rational(q, t->coeff);
+      else
+        t->coeff = K->from_int(mpq_numref(q));
+      R->getMonoid()->from_expvector(x.data(), t->monom);
+      t->next = h;
+      h = t;
+    }
+  mpq_clear(q);
+  fmpq_clear(c);
+  fmpq_mpoly_clear(A, ctx);
+  fmpq_mpoly_clear(B, ctx);
+  fmpq_mpoly_clear(C, ctx);
+  fmpq_mpoly_ctx_clear(ctx);
+  R->sort(h);
+  return ring_elem(h);
+}
+
+// Sparse products over QQ and ZZ of word-sized coefficients (over QQ the
+// numerators over each operand's common denominator) are summed slice by
+// slice in three words; longer ones take FLINT's product.  Every shape
+// (few and many variables, one operand short, graded, lex and weighted
+// orders) and every coefficient size (results of one to four words, the
+// extreme words whose products carry into the third word, denominators
+// whose common multiple overflows a word) agrees with FLINT's product, in
+// decreasing order with canonical coefficients.  f = p + q times
+// g = p - q, whose cross terms cancel, is also p^2 - q^2.
+TEST(PolyRing, SparseProductsOverQQAndZZBySlicesAgreeWithFlint)
+{
+  struct Shape
+  {
+    const char *ordering;
+    int n, fterms, gterms, deg;
+  };
+  const Shape shapes[] = {{"grevlex", 5, 330, 330, 30},
+                          {"grevlex", 3, 400, 300, 60},
+                          {"grevlex", 8, 320, 420, 16},
+                          {"grevlex", 5, 1600, 60, 40},  // one operand short
+                          {"lex", 4, 380, 380, 25},
+                          {"weights{3,1,2,1},grevlex", 4, 370, 340, 30}};
+  struct Coefficients
+  {
+    const char *what;
+    int bits;  // numerators below 2^bits; 0: the extreme words
+    unsigned long max_den;
+  };
+  const Coefficients families[] = {{"small", 8, 1},        {"small fractions", 8, 12},
+                                   {"two-word sums", 40, 1}, {"extreme words", 0, 1},
+                                   {"word fractions", 60, 9}, {"two limbs", 100, 5}};
+  const long extremes[] = {INT64_MAX, INT64_MIN, INT64_MAX - 1, -INT64_MAX};
+  std::mt19937_64 gen(90210);
+  for (const char *coeffs : {"QQ", "ZZ"})
+    for (const Shape &shape : shapes)
+      for (const Coefficients &fam : families)
+        {
+          const bool rational = std::string(coeffs) == "QQ";
+          if (!rational && fam.max_den > 1) continue;
+          const PolyRing *R = make_poly_ring(coeffs, names_of(shape.n), shape.ordering);
+          const Ring *K = R->getCoefficients();
+          auto operand = [&](int nterms) {
+            mpq_t q;
+            mpq_init(q);
+            poly_geobucket H(R);
+            std::vector<int> e(static_cast<size_t>(shape.n));
+            for (int k = 0; k < nterms; k++)
+              {
+                int left = static_cast<int>(gen() % static_cast<unsigned>(shape.deg + 1));
+                std::fill(e.begin(), e.end(), 0);
+                for (int v = 0; v < shape.n && left > 0; v++)
+                  {
+                    const int x = static_cast<int>(gen() % static_cast<unsigned>(left + 1));
+                    e[static_cast<size_t>(gen() % static_cast<unsigned>(shape.n))] += x;
+                    left -= x;
+                  }
+                mpz_ptr num = mpq_numref(q);
+                if (fam.bits == 0)
+                  mpz_set_si(num, extremes[gen() % 4]);
+                else
+                  {
+                    mpz_set_ui(num, 0);
+                    for (int b = 0; b < fam.bits; b += 64)
+                      {
+                        mpz_mul_2exp(num, num, 64);
+                        mpz_add_ui(num, num, gen());
+                      }
+                    mpz_fdiv_r_2exp(num, num, static_cast<mp_bitcnt_t>(fam.bits));
+                    if (gen() % 2 == 0) mpz_neg(num, num);
+                  }
+                if (mpz_sgn(num) == 0) mpz_set_ui(num, 1);
+                mpz_set_ui(mpq_denref(q), 1 + gen() % fam.max_den);
+                mpq_canonicalize(q);
+                ring_elem c;
+                if (rational)
+                  K->from_rational(q, c);
+                else
+                  c = K->from_int(num);
+                H.add(R->make_term_from_exponents(c, e.data()).get_poly());
+              }
+            mpq_clear(q);
+            return ring_elem(H.value());
+          };
+          const std::string what = std::string(coeffs) + " " + shape.ordering + " " +
+                                   std::to_string(shape.n) + " " + fam.what;
+          ring_elem f = operand(shape.fterms), g = operand(shape.gterms);
+          ASSERT_GT(static_cast<double>(R->n_flat_terms(f)) * R->n_flat_terms(g), 65536.0) << what;
+          ring_elem fg = R->mult(f, g);
+          ASSERT_TRUE(strictly_decreasing(R, fg)) << what;
+          EXPECT_TRUE(R->is_equal(fg, flint_mul(R, f, g, rational))) << what;
+          for (const Nterm *t = fg.get_poly(); t != nullptr; t = t->next)
+            {
+              ASSERT_FALSE(K->is_zero(t->coeff)) << what;
+              if (!rational) continue;
+              mpq_srcptr c = t->coeff.get_ptr<const __mpq_struct>();
+              ASSERT_GT(mpz_sgn(mpq_denref(c)), 0) << what;
+              mpz_t d;
+              mpz_init(d);
+              mpz_gcd(d, mpq_numref(c), mpq_denref(c));
+              ASSERT_EQ(mpz_cmp_ui(d, 1), 0) << what;
+              mpz_clear(d);
+            }
+          // (p + q)(p - q): the cross terms cancel.
+          ring_elem p = f, q = g;
+          ring_elem sum = R->add(p, q), difference = R->subtract(p, q);
+          ring_elem squares = R->subtract(R->mult(p, p), R->mult(q, q));
+          EXPECT_TRUE(R->is_equal(R->mult(sum, difference), squares)) << what;
+        }
+  EXPECT_FALSE(error());
+}
