@@ -50,6 +50,10 @@ constexpr double kMinSparsePairs = 65536;
 constexpr double kMinGroupPairs = 16;
 // and the most pairs of groups listed.
 constexpr double kMaxGroupPairs = 1 << 24;
+// Slices of at least this many term pairs, and as many per pair of parts,
+// are summed part by part.
+constexpr double kMinPartedSlice = 16384;
+constexpr double kMinPartPairs = 4;
 
 // Slot extremes and length of a list.
 struct Span
@@ -81,6 +85,7 @@ struct Layout
   std::vector<int> shift;
   std::vector<uint64_t> mask;
   int group = -1;  // the first slot of nonzero width
+  int part = -1;   // the next one
 
   // Fields wide enough for the values 0..top[s]; false beyond 63 bits.
   bool make(const std::vector<uint64_t> &top)
@@ -97,14 +102,15 @@ struct Layout
         total += bits;
         if (total > 63) return false;
       }
-    group = -1;
-    for (int s = 0; s < nslots && group < 0; s++)
-      if (mask[s] != 0) group = s;
+    group = part = -1;
+    for (int s = 0; s < nslots && part < 0; s++)
+      if (mask[s] != 0) (group < 0 ? group : part) = s;
     return true;
   }
 
   uint64_t field(uint64_t k, int s) const { return (k >> shift[s]) & mask[s]; }
   uint64_t group_value(uint64_t k) const { return group < 0 ? 0 : field(k, group); }
+  uint64_t part_value(uint64_t k) const { return part < 0 ? 0 : field(k, part); }
   uint64_t key(const int *row, const int64_t *base) const
   {
     uint64_t k = 0;
@@ -153,6 +159,7 @@ struct Group
 {
   uint64_t value;
   size_t begin, end;
+  size_t part_begin = 0, part_end = 0;  // its runs of one value of the next slot
   size_t size() const { return end - begin; }
 };
 
@@ -164,6 +171,7 @@ struct Packed
   std::vector<uint64_t> key;
   std::vector<Coef> res;
   std::vector<Group> groups;  // in list order: decreasing values
+  std::vector<Group> parts;   // the groups' runs, group after group
 
   // coef(t, i): the coefficient of term t, the i-th.
   template <typename CoefOf>
@@ -183,12 +191,24 @@ struct Packed
   void find_groups(const Layout &L)
   {
     groups.clear();
+    parts.clear();
     for (size_t i = 0; i < key.size();)
       {
         uint64_t v = L.group_value(key[i]);
         size_t j = i + 1;
         while (j < key.size() && L.group_value(key[j]) == v) j++;
-        groups.push_back({v, i, j});
+        Group g{v, i, j};
+        g.part_begin = parts.size();
+        for (size_t a = i; a < j;)
+          {
+            uint64_t w = L.part_value(key[a]);
+            size_t b = a + 1;
+            while (b < j && L.part_value(key[b]) == w) b++;
+            parts.push_back({w, a, b});
+            a = b;
+          }
+        g.part_end = parts.size();
+        groups.push_back(g);
         i = j;
       }
   }
@@ -473,52 +493,93 @@ bool sliceable(const Packed<Coef> &A, const Packed<Coef> &B)
 
 // The product of A and B slice by slice from the top: emit(entries) takes
 // each slice's entries with sums keep leaves nonzero, in decreasing order.
+// A pair of runs (groups or parts) of two operands and the value of the
+// slot of their products.
+struct RunPair
+{
+  uint64_t value;
+  uint32_t a, b;
+};
+
 template <typename Sum, typename Keep, typename Emit>
 void multiply_by_slices(const Packed<typename Sum::Coef> &A, const Packed<typename Sum::Coef> &B,
                         Keep keep, Emit emit)
 {
   // The pairs of groups by the value of their slice, from the top.
-  struct GroupPair
-  {
-    uint64_t value;
-    uint32_t a, b;
-  };
-  std::vector<GroupPair> pairs;
+  std::vector<RunPair> pairs;
   pairs.reserve(A.groups.size() * B.groups.size());
   for (size_t a = 0; a < A.groups.size(); a++)
     for (size_t b = 0; b < B.groups.size(); b++)
       pairs.push_back({A.groups[a].value + B.groups[b].value, static_cast<uint32_t>(a),
                        static_cast<uint32_t>(b)});
   std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const GroupPair &x, const GroupPair &y) { return x.value > y.value; });
+                   [](const RunPair &x, const RunPair &y) { return x.value > y.value; });
 
   SliceTable<Sum> T;
   std::vector<Entry<Sum>> entries, tmp;
-  size_t last = 0;
+  // Adds the products of the terms of a run of A and a run of B to T.
+  auto sum_pairs = [&](const Group &a, const Group &b) {
+    const uint64_t *bk = B.key.data() + b.begin;
+    const auto *br = B.res.data() + b.begin;
+    const size_t nb = b.size();
+    for (size_t i = a.begin; i < a.end; i++) T.add_row(A.key[i], A.res[i], bk, br, nb);
+  };
+  // Hands on T's entries.
+  auto finish = [&] {
+    T.extract(keep, entries, tmp);
+    emit(entries);
+  };
+  // Slices of many pairs in large tables are cut by the next slot into
+  // parts, whose tables stay in the nearer caches.
+  std::vector<RunPair> part_pairs;
+  size_t last = 0, last_part = 0;
   for (size_t k = 0; k < pairs.size();)
     {
       size_t end = k;
-      double n_pairs = 0;
+      double n_pairs = 0, n_part_pairs = 0;
       while (end < pairs.size() && pairs[end].value == pairs[k].value)
         {
-          n_pairs += static_cast<double>(A.groups[pairs[end].a].size()) *
-                     static_cast<double>(B.groups[pairs[end].b].size());
+          const Group &ga = A.groups[pairs[end].a], &gb = B.groups[pairs[end].b];
+          n_pairs += static_cast<double>(ga.size()) * static_cast<double>(gb.size());
+          n_part_pairs += static_cast<double>(ga.part_end - ga.part_begin) *
+                          static_cast<double>(gb.part_end - gb.part_begin);
           end++;
         }
-      // The previous slice's size is the estimate; the table grows when short.
-      T.reset(static_cast<size_t>(std::min(n_pairs, 2.0 * static_cast<double>(last) + 64)));
+      if (n_pairs < kMinPartedSlice || n_pairs < kMinPartPairs * n_part_pairs)
+        {
+          // The previous slice's size is the estimate; the table grows when short.
+          T.reset(static_cast<size_t>(std::min(n_pairs, 2.0 * static_cast<double>(last) + 64)));
+          for (; k < end; k++) sum_pairs(A.groups[pairs[k].a], B.groups[pairs[k].b]);
+          last = T.used();
+          finish();
+          continue;
+        }
+      part_pairs.clear();
       for (; k < end; k++)
         {
-          const Group &ga = A.groups[pairs[k].a];
-          const Group &gb = B.groups[pairs[k].b];
-          const uint64_t *bk = B.key.data() + gb.begin;
-          const auto *br = B.res.data() + gb.begin;
-          const size_t nb = gb.size();
-          for (size_t i = ga.begin; i < ga.end; i++) T.add_row(A.key[i], A.res[i], bk, br, nb);
+          const Group &ga = A.groups[pairs[k].a], &gb = B.groups[pairs[k].b];
+          for (size_t a = ga.part_begin; a < ga.part_end; a++)
+            for (size_t b = gb.part_begin; b < gb.part_end; b++)
+              part_pairs.push_back({A.parts[a].value + B.parts[b].value, static_cast<uint32_t>(a),
+                                    static_cast<uint32_t>(b)});
         }
-      last = T.used();
-      T.extract(keep, entries, tmp);
-      emit(entries);
+      std::sort(part_pairs.begin(), part_pairs.end(),
+                [](const RunPair &x, const RunPair &y) { return x.value > y.value; });
+      size_t used = 0;
+      for (size_t m = 0; m < part_pairs.size();)
+        {
+          size_t stop = m;
+          double n = 0;
+          for (; stop < part_pairs.size() && part_pairs[stop].value == part_pairs[m].value; stop++)
+            n += static_cast<double>(A.parts[part_pairs[stop].a].size()) *
+                 static_cast<double>(B.parts[part_pairs[stop].b].size());
+          T.reset(static_cast<size_t>(std::min(n, 2.0 * static_cast<double>(last_part) + 64)));
+          for (; m < stop; m++) sum_pairs(A.parts[part_pairs[m].a], B.parts[part_pairs[m].b]);
+          last_part = T.used();
+          used += last_part;
+          finish();
+        }
+      last = used;
     }
 }
 
