@@ -28,6 +28,9 @@
 #include <flint/fmpz.h>
 #include <flint/nmod.h>
 #include <flint/ulong_extras.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -244,7 +247,7 @@ struct IntegerSum
 {
   using Coef = int64_t;
   using Product = __int128;
-  uint64_t lo, mid, hi;
+  unsigned long long lo, mid, hi;  // the carry intrinsics' type
 
   static Product product(Coef a, Coef b) { return static_cast<__int128>(a) * b; }
   void set(Product p)
@@ -255,12 +258,20 @@ struct IntegerSum
   }
   void add(Product p)
   {
+    const uint64_t plo = static_cast<uint64_t>(p);
+    const uint64_t phi = static_cast<uint64_t>(static_cast<unsigned __int128>(p) >> 64);
+    const uint64_t sign = static_cast<uint64_t>(static_cast<int64_t>(phi) >> 63);
+#if defined(__x86_64__)
+    unsigned char c = _addcarry_u64(0, lo, plo, &lo);
+    c = _addcarry_u64(c, mid, phi, &mid);
+    _addcarry_u64(c, hi, sign, &hi);
+#else
     const unsigned __int128 x = (static_cast<unsigned __int128>(mid) << 64) | lo;
-    const unsigned __int128 sum = x + static_cast<unsigned __int128>(p);
-    const uint64_t sign = static_cast<uint64_t>(static_cast<int64_t>(p >> 64) >> 63);
+    const unsigned __int128 sum = x + ((static_cast<unsigned __int128>(phi) << 64) | plo);
     hi += sign + (sum < x ? 1 : 0);
     lo = static_cast<uint64_t>(sum);
     mid = static_cast<uint64_t>(sum >> 64);
+#endif
   }
   bool is_zero() const { return (lo | mid | hi) == 0; }
 };
@@ -295,54 +306,35 @@ class SliceTable
     mUsed = 0;
   }
 
-  __attribute__((always_inline)) void add(uint64_t key, typename Sum::Product v)
-  {
-    const size_t m = mCap - 1;
-    size_t h = slot(key);
-    for (;;)
-      {
-        Cell &c = mCells[h];
-        if (c.key == key)
-          {
-            c.sum.add(v);
-            return;
-          }
-        if (c.key == kEmpty)
-          {
-            c.key = key;
-            c.sum.set(v);
-            if (++mUsed * 2 > mCap) grow();
-            return;
-          }
-        h = (h + 1) & m;
-      }
-  }
-
   // Sums the products ka kb[j] of a row with coefficient ca and the keys
   // and residues kb, cb of a group; the cells of later keys are fetched
   // ahead, as their places in the table are unrelated.
   void add_row(uint64_t ka, Coef ca, const uint64_t *kb, const Coef *cb, size_t n)
   {
     constexpr size_t kAhead = 8;
+    Probe P = probe();
     size_t j = 0;
     for (; j + kAhead < n; j++)
       {
-        __builtin_prefetch(&mCells[slot(ka + kb[j + kAhead])], 1);
-        add(ka + kb[j], Sum::product(ca, cb[j]));
+        __builtin_prefetch(&P.cells[P.slot(ka + kb[j + kAhead])], 1);
+        add(P, ka + kb[j], Sum::product(ca, cb[j]));
       }
-    for (; j < n; j++) add(ka + kb[j], Sum::product(ca, cb[j]));
+    for (; j < n; j++) add(P, ka + kb[j], Sum::product(ca, cb[j]));
+    mUsed = P.used;
   }
   // Adds the residues c[j] at the keys k[j].
   void add_terms(const uint64_t *k, const uint64_t *c, size_t n)
   {
     constexpr size_t kAhead = 8;
+    Probe P = probe();
     size_t j = 0;
     for (; j + kAhead < n; j++)
       {
-        __builtin_prefetch(&mCells[slot(k[j + kAhead])], 1);
-        add(k[j], c[j]);
+        __builtin_prefetch(&P.cells[P.slot(k[j + kAhead])], 1);
+        add(P, k[j], c[j]);
       }
-    for (; j < n; j++) add(k[j], c[j]);
+    for (; j < n; j++) add(P, k[j], c[j]);
+    mUsed = P.used;
   }
 
   size_t used() const { return mUsed; }
@@ -359,9 +351,49 @@ class SliceTable
   }
 
  private:
-  size_t slot(uint64_t key) const
+  static size_t slot(uint64_t key, int bits)
   {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - mBits));
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+  }
+  size_t slot(uint64_t key) const { return slot(key, mBits); }
+
+  // The table's fields in locals for the loops (a store into a cell could
+  // otherwise change them, for all the compiler knows); the count of keys
+  // is written back after each row.
+  struct Probe
+  {
+    Cell *cells;
+    size_t mask, used, limit;
+    int bits;
+    size_t slot(uint64_t key) const { return SliceTable::slot(key, bits); }
+  };
+  Probe probe() { return {mCells.data(), mCap - 1, mUsed, mCap / 2, mBits}; }
+
+  __attribute__((always_inline)) void add(Probe &P, uint64_t key, typename Sum::Product v)
+  {
+    size_t h = P.slot(key);
+    for (;;)
+      {
+        Cell &c = P.cells[h];
+        if (c.key == key)
+          {
+            c.sum.add(v);
+            return;
+          }
+        if (c.key == kEmpty)
+          {
+            c.key = key;
+            c.sum.set(v);
+            if (++P.used > P.limit)
+              {
+                mUsed = P.used;
+                grow();
+                P = probe();
+              }
+            return;
+          }
+        h = (h + 1) & P.mask;
+      }
   }
 
   __attribute__((noinline)) void grow()
