@@ -146,7 +146,8 @@ struct FmpqMirror
   explicit FmpqMirror(int n) { fmpq_mpoly_ctx_init(ctx, n, ORD_DEGREVLEX); }
   ~FmpqMirror() { fmpq_mpoly_ctx_clear(ctx); }
 
-  void to_flint(const PolyRing *R, ring_elem f, fmpq_mpoly_t A)
+  // Over QQ, or over ZZ when rational is false.
+  void to_flint(const PolyRing *R, ring_elem f, fmpq_mpoly_t A, bool rational = true)
   {
     fmpq_mpoly_zero(A, ctx);
     std::vector<ulong> e(static_cast<size_t>(R->n_vars()));
@@ -156,7 +157,13 @@ struct FmpqMirror
       {
         std::vector<int> x = exponents(R, t);
         for (size_t i = 0; i < x.size(); i++) e[i] = static_cast<ulong>(x[i]);
-        fmpq_set_mpq(c, t->coeff.get_ptr<__mpq_struct>());
+        if (rational)
+          fmpq_set_mpq(c, t->coeff.get_ptr<__mpq_struct>());
+        else
+          {
+            fmpz_set_mpz(fmpq_numref(c), t->coeff.get_ptr<__mpz_struct>());
+            fmpz_one(fmpq_denref(c));
+          }
         fmpq_mpoly_push_term_fmpq_ui(A, c, e.data(), ctx);
       }
     fmpq_clear(c);
@@ -164,7 +171,7 @@ struct FmpqMirror
     fmpq_mpoly_combine_like_terms(A, ctx);
   }
 
-  ring_elem from_flint(const PolyRing *R, const fmpq_mpoly_t A)
+  ring_elem from_flint(const PolyRing *R, const fmpq_mpoly_t A, bool rational = true)
   {
     Nterm *f = nullptr;
     std::vector<ulong> e(static_cast<size_t>(R->n_vars()));
@@ -180,7 +187,10 @@ struct FmpqMirror
         fmpq_get_mpq(q, c);
         for (size_t k = 0; k < e.size(); k++) x[k] = static_cast<int>(e[k]);
         Nterm *t = R->new_term();
-        R->getCoefficients()->from_rational(q, t->coeff);
+        if (rational)
+          R->getCoefficients()->from_rational(q, t->coeff);
+        else
+          t->coeff = R->getCoefficients()->from_int(mpq_numref(q));
         R->getMonoid()->from_expvector(x.data(), t->monom);
         t->next = f;
         f = t;
@@ -1138,6 +1148,17 @@ static ring_elem plus_term(const PolyRing *R, ring_elem f, mpq_t q, const int *e
   return R->add(f, R->make_term_from_exponents(c, e));
 }
 
+// Whether q is nonzero with a positive denominator prime to its numerator.
+static bool nonzero_canonical(mpq_srcptr q)
+{
+  mpz_t d;
+  mpz_init(d);
+  mpz_gcd(d, mpq_numref(q), mpq_denref(q));
+  const bool ok = mpq_sgn(q) != 0 && mpz_sgn(mpq_denref(q)) > 0 && mpz_cmp_ui(d, 1) == 0;
+  mpz_clear(d);
+  return ok;
+}
+
 // q = a random number of the given limbs (the top one below 1000) of
 // either sign, over a denominator up to den (not canonical).
 static void random_coefficient(std::mt19937_64 &gen, int limbs, unsigned long den, mpq_t q)
@@ -1225,16 +1246,7 @@ TEST(PolyRing, ProductsOverQQAgreeWithTheTermByTermSum)
             ASSERT_TRUE(strictly_decreasing(R, fg)) << what;
             EXPECT_TRUE(R->is_equal(fg, ring_elem(H.value()))) << what;
             for (const Nterm *t = fg.get_poly(); t != nullptr; t = t->next)
-              {
-                mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
-                ASSERT_NE(mpq_sgn(q), 0) << what;
-                ASSERT_GT(mpz_sgn(mpq_denref(q)), 0) << what;
-                mpz_t d;
-                mpz_init(d);
-                mpz_gcd(d, mpq_numref(q), mpq_denref(q));
-                ASSERT_EQ(mpz_cmp_ui(d, 1), 0) << what;
-                mpz_clear(d);
-              }
+              ASSERT_TRUE(nonzero_canonical(t->coeff.get_ptr<const __mpq_struct>())) << what;
           }
     }
   EXPECT_FALSE(error());
@@ -1355,63 +1367,19 @@ TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
 // f g through FLINT's rational polynomials, over QQ or ZZ.
 static ring_elem flint_mul(const PolyRing *R, ring_elem f, ring_elem g, bool rational)
 {
-  const int n = R->n_vars();
-  const Ring *K = R->getCoefficients();
-  fmpq_mpoly_ctx_t ctx;
-  fmpq_mpoly_ctx_init(ctx, n, ORD_LEX);
+  FmpqMirror F(R->n_vars());
   fmpq_mpoly_t A, B, C;
-  fmpq_mpoly_init(A, ctx);
-  fmpq_mpoly_init(B, ctx);
-  fmpq_mpoly_init(C, ctx);
-  fmpq_t c;
-  fmpq_init(c);
-  std::vector<ulong> e(static_cast<size_t>(n));
-  auto load = [&](ring_elem p, fmpq_mpoly_t X) {
-    for (const Nterm *t = p.get_poly(); t != nullptr; t = t->next)
-      {
-        std::vector<int> x = exponents(R, t);
-        for (int v = 0; v < n; v++) e[v] = static_cast<ulong>(x[v]);
-        if (rational)
-          fmpq_set_mpq(c, t->coeff.get_ptr<__mpq_struct>());
-        else
-          {
-            fmpz_set_mpz(fmpq_numref(c), t->coeff.get_ptr<__mpz_struct>());
-            fmpz_one(fmpq_denref(c));
-          }
-        fmpq_mpoly_push_term_fmpq_ui(X, c, e.data(), ctx);
-      }
-    fmpq_mpoly_sort_terms(X, ctx);
-  };
-  load(f, A);
-  load(g, B);
-  fmpq_mpoly_mul(C, A, B, ctx);
-  Nterm *h = nullptr;
-  std::vector<int> x(static_cast<size_t>(n));
-  mpq_t q;
-  mpq_init(q);
-  for (slong i = 0; i < fmpq_mpoly_length(C, ctx); i++)
-    {
-      fmpq_mpoly_get_term_exp_ui(e.data(), C, i, ctx);
-      fmpq_mpoly_get_term_coeff_fmpq(c, C, i, ctx);
-      fmpq_get_mpq(q, c);
-      for (int v = 0; v < n; v++) x[v] = static_cast<int>(e[v]);
-      Nterm *t = R->new_term();
-      if (rational)
-        K->from_rational(q, t->coeff);
-      else
-        t->coeff = K->from_int(mpq_numref(q));
-      R->getMonoid()->from_expvector(x.data(), t->monom);
-      t->next = h;
-      h = t;
-    }
-  mpq_clear(q);
-  fmpq_clear(c);
-  fmpq_mpoly_clear(A, ctx);
-  fmpq_mpoly_clear(B, ctx);
-  fmpq_mpoly_clear(C, ctx);
-  fmpq_mpoly_ctx_clear(ctx);
-  R->sort(h);
-  return ring_elem(h);
+  fmpq_mpoly_init(A, F.ctx);
+  fmpq_mpoly_init(B, F.ctx);
+  fmpq_mpoly_init(C, F.ctx);
+  F.to_flint(R, f, A, rational);
+  F.to_flint(R, g, B, rational);
+  fmpq_mpoly_mul(C, A, B, F.ctx);
+  ring_elem h = F.from_flint(R, C, rational);
+  fmpq_mpoly_clear(A, F.ctx);
+  fmpq_mpoly_clear(B, F.ctx);
+  fmpq_mpoly_clear(C, F.ctx);
+  return h;
 }
 
 // Sparse products over QQ and ZZ of word-sized coefficients (over QQ the
@@ -1508,13 +1476,7 @@ TEST(PolyRing, SparseProductsOverQQAndZZBySlicesAgreeWithFlint)
             {
               ASSERT_FALSE(K->is_zero(t->coeff)) << what;
               if (!rational) continue;
-              mpq_srcptr c = t->coeff.get_ptr<const __mpq_struct>();
-              ASSERT_GT(mpz_sgn(mpq_denref(c)), 0) << what;
-              mpz_t d;
-              mpz_init(d);
-              mpz_gcd(d, mpq_numref(c), mpq_denref(c));
-              ASSERT_EQ(mpz_cmp_ui(d, 1), 0) << what;
-              mpz_clear(d);
+              ASSERT_TRUE(nonzero_canonical(t->coeff.get_ptr<const __mpq_struct>())) << what;
             }
           // (p + q)(p - q): the cross terms cancel.
           ring_elem p = f, q = g;
