@@ -9,12 +9,13 @@
 // of a sorted list.  The product is built one slice of that slot at a time,
 // from the top: the pairs of groups whose values add up to the slice's are
 // summed into a hash table holding that slice alone, which is then sorted
-// by its keys (a radix sort) and laid out.  A slice's table stays in cache,
-// where a heap over all pairs compares keys of the whole product.  Over ZZ
-// and QQ the operands' coefficients are words (over QQ the numerators over
-// each operand's common denominator), and a table sums their products in
-// three words, as their results come out; longer coefficients take FLINT's
-// product.
+// by its keys (a radix sort) and laid out.  A slice of many pairs is cut
+// the same way by the next varying slot into parts, one table each.  A
+// table stays in cache, where a heap over all pairs compares keys of the
+// whole product.  Over ZZ and QQ the operands' coefficients are words (over
+// QQ the numerators over each operand's common denominator), and a table
+// sums their products in three words, which no sum of fewer than 2^64
+// products overflows; longer coefficients take FLINT's product.
 //
 // An exact quotient h / f runs the same slices from the end of f whose
 // group is a single term c m: the slice of h there, less the products of
