@@ -4,7 +4,8 @@
 //   dense:  f = (1+x+y+z+t)^20, g = f + 1 (135,751 terms in f*g);
 //   sparse: f = (1+x+y+2z^2+3t^3+5u^5)^12, g = (1+u+t+2z^2+3y^3+5x^5)^12;
 //   random: two dense degree-20 polynomials in 4 variables with random
-//           coefficients (over QQ with small denominators).
+//           coefficients (over QQ with small denominators);
+//   short:  the sparse f times (1+u+t+2z^2+3y^3+5x^5)^3 (56 terms).
 // Mul is f*g; Div is (f*g)/f.  BM_EnginePortable is BM_Engine with the
 // dense products on their portable loop instead of vector instructions.
 #include <benchmark/benchmark.h>
@@ -99,7 +100,7 @@ struct Case
   ring_elem f, g;
 };
 
-// kind: 0 dense, 1 sparse, 2 random
+// kind: 0 dense, 1 sparse, 2 random, 3 short
 Case make_case(int kind, bool rational)
 {
   if (kind == 0)
@@ -108,11 +109,12 @@ Case make_case(int kind, bool rational)
       ring_elem f = R->power(linear_form(R, {{1, 0, 1}, {1, 1, 1}, {1, 2, 1}, {1, 3, 1}}), 20);
       return {R, f, R->add(f, R->from_long(1))};
     }
-  if (kind == 1)
+  if (kind == 1 || kind == 3)
     {
       const PolyRing *R = ring(rational, 5);
       ring_elem f = R->power(linear_form(R, {{1, 0, 1}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {5, 4, 5}}), 12);
-      ring_elem g = R->power(linear_form(R, {{1, 4, 1}, {1, 3, 1}, {2, 2, 2}, {3, 1, 3}, {5, 0, 5}}), 12);
+      ring_elem g = R->power(linear_form(R, {{1, 4, 1}, {1, 3, 1}, {2, 2, 2}, {3, 1, 3}, {5, 0, 5}}),
+                             kind == 1 ? 12 : 3);
       return {R, f, g};
     }
   const PolyRing *R = ring(rational, 4);
@@ -122,7 +124,7 @@ Case make_case(int kind, bool rational)
   return {R, f, g};
 }
 
-const char *kKinds[] = {"dense", "sparse", "random"};
+const char *kKinds[] = {"dense", "sparse", "random", "short"};
 
 void BM_Engine(benchmark::State &state)
 {
@@ -254,10 +256,10 @@ void BM_Flint(benchmark::State &state)
 void cases(benchmark::internal::Benchmark *b)
 {
   b->ArgNames({"kind", "qq", "div"});
-  for (int kind = 0; kind < 3; kind++)
+  for (int kind = 0; kind < 4; kind++)
     for (int qq = 0; qq < 2; qq++)
       for (int div = 0; div < 2; div++)
-        if (kind != 2 || div == 0) b->Args({kind, qq, div});
+        if (kind < 2 || div == 0) b->Args({kind, qq, div});
 }
 
 }  // namespace

@@ -32,9 +32,9 @@
 // are not faulted in anew, and a long result's integer coefficients stay in
 // its array for the thread's next product.
 //
-// Over ZZ/p, products that fill little of their exponent box, and exact
-// quotients that are not dense, are built by slices instead
-// (polyring-arith-sparse.cpp).
+// Products that fill little of their exponent box (over QQ and ZZ those of
+// word-sized coefficients), and exact quotients over ZZ/p that are not
+// dense, are built by slices instead (polyring-arith-sparse.cpp).
 //
 // Exact quotients of operands that fill most of their exponent box are
 // found by division on a dense array of residues indexed in lex order,
@@ -646,186 +646,12 @@ void detach(fmpz_mpoly_t X, const mpoly_ctx_t mctx, bool keep_coefficients = fal
 
 // ---- collected storage of result terms ------------------------------------------------
 
+using polyring_terms::CollectionPause;
+using polyring_terms::kPauseCollectionFrom;
+using polyring_terms::Limbs;
+using polyring_terms::NumberChunks;
+using polyring_terms::RationalScale;
 using polyring_terms::TermSource;
-
-// GMP numbers of ring elements, each a record followed by its limbs in an
-// atomic chunk: the record's limb pointers point into the same chunk, and a
-// ring element pointing at a record keeps the chunk alive (the collector
-// recognizes interior pointers; without that, each number has a block of
-// its own).  Long results take larger chunks, which the collector hands out
-// with fewer calls.  Ring elements are never written, so the denominators 1
-// of a chunk share one limb at its start.
-class NumberChunks
-{
- public:
-  explicit NumberChunks(slong expected)
-      : mChunked(GC_get_all_interior_pointers() != 0),
-        mChunkBytes(expected >= kLongFrom ? kLongChunk : kChunk),
-        mUsed(mChunkBytes)
-  {
-  }
-
-  mpz_srcptr integer(const mp_limb_t *limbs, mp_size_t size, bool negative)
-  {
-    mp_size_t n = size > 0 ? size : 1;
-    char *p = take(sizeof(__mpz_struct) + static_cast<size_t>(n) * sizeof(mp_limb_t));
-    auto *z = reinterpret_cast<__mpz_struct *>(p);
-    fill(z, reinterpret_cast<mp_limb_t *>(p + sizeof(__mpz_struct)), limbs, size, negative);
-    return z;
-  }
-
-  // num / den of one limb each (den > 0), written in place in the chunk;
-  // a denominator 1 shares the chunk's limb.
-  __attribute__((always_inline)) mpq_srcptr small_rational(mp_limb_t num, bool negative,
-                                                            mp_limb_t den)
-  {
-    const bool one = den == 1;
-    const size_t bytes = sizeof(__mpq_struct) + (one ? 1 : 2) * sizeof(mp_limb_t);
-    if (!mChunked || mUsed + bytes > mChunkBytes)
-      return rational(&num, num != 0 ? 1 : 0, negative, &den, 1);
-    char *p = mChunk + mUsed;
-    mUsed += bytes;
-    auto *q = reinterpret_cast<__mpq_struct *>(p);
-    auto *limbs = reinterpret_cast<mp_limb_t *>(p + sizeof(__mpq_struct));
-    limbs[0] = num;
-    __mpz_struct *z = mpq_numref(q);
-    z->_mp_alloc = 1;
-    z->_mp_size = num == 0 ? 0 : (negative ? -1 : 1);
-    z->_mp_d = limbs;
-    __mpz_struct *d = mpq_denref(q);
-    d->_mp_alloc = 1;
-    d->_mp_size = 1;
-    if (one)
-      d->_mp_d = reinterpret_cast<mp_limb_t *>(mChunk);
-    else
-      {
-        limbs[1] = den;
-        d->_mp_d = limbs + 1;
-      }
-    return q;
-  }
-
-  // The nonzero integer z over the shared denominator 1, its limbs copied
-  // in place in the chunk.
-  __attribute__((always_inline)) mpq_srcptr integral(mpz_srcptr z)
-  {
-    static const mp_limb_t one = 1;
-    const int ssize = z->_mp_size;
-    const int size = ssize < 0 ? -ssize : ssize;
-    const size_t bytes = sizeof(__mpq_struct) + static_cast<size_t>(size) * sizeof(mp_limb_t);
-    if (size == 0 || !in_chunk(bytes) || mUsed + bytes > mChunkBytes)
-      return rational(z->_mp_d, size, ssize < 0, &one, 1);
-    char *p = mChunk + mUsed;
-    mUsed += bytes;
-    auto *q = reinterpret_cast<__mpq_struct *>(p);
-    auto *limbs = reinterpret_cast<mp_limb_t *>(p + sizeof(__mpq_struct));
-    const mp_limb_t *from = z->_mp_d;
-    for (int i = 0; i < size; i++) limbs[i] = from[i];
-    __mpz_struct *n = mpq_numref(q);
-    n->_mp_alloc = size;
-    n->_mp_size = ssize;
-    n->_mp_d = limbs;
-    __mpz_struct *d = mpq_denref(q);
-    d->_mp_alloc = 1;
-    d->_mp_size = 1;
-    d->_mp_d = reinterpret_cast<mp_limb_t *>(mChunk);
-    return q;
-  }
-
-  __attribute__((noinline)) mpq_srcptr rational(const mp_limb_t *num, mp_size_t nsize,
-                                                bool negative, const mp_limb_t *den,
-                                                mp_size_t dsize)
-  {
-    mp_size_t nn = nsize > 0 ? nsize : 1;
-    size_t bytes = sizeof(__mpq_struct) + static_cast<size_t>(nn) * sizeof(mp_limb_t);
-    const bool shared = dsize == 1 && den[0] == 1 && in_chunk(bytes);
-    char *p = take(shared ? bytes : bytes + static_cast<size_t>(dsize) * sizeof(mp_limb_t));
-    auto *q = reinterpret_cast<__mpq_struct *>(p);
-    auto *limbs = reinterpret_cast<mp_limb_t *>(p + sizeof(__mpq_struct));
-    fill(mpq_numref(q), limbs, num, nsize, negative);
-    if (shared)
-      {
-        __mpz_struct *d = mpq_denref(q);
-        d->_mp_alloc = 1;
-        d->_mp_size = 1;
-        d->_mp_d = reinterpret_cast<mp_limb_t *>(mChunk);
-      }
-    else
-      fill(mpq_denref(q), limbs + nn, den, dsize, false);
-    return q;
-  }
-
- private:
-  static constexpr size_t kChunk = 2000;  // below the collector's large-object size
-  static constexpr size_t kLongChunk = 32768;
-  static constexpr slong kLongFrom = 4096;
-  static constexpr size_t kAlign = alignof(__mpq_struct);
-
-  static size_t rounded(size_t bytes) { return (bytes + kAlign - 1) & ~(kAlign - 1); }
-  bool in_chunk(size_t bytes) const { return mChunked && rounded(bytes) <= kChunk / 4; }
-
-  char *take(size_t bytes)
-  {
-    if (!in_chunk(bytes)) return static_cast<char *>(getmem_atomic(rounded(bytes)));
-    bytes = rounded(bytes);
-    if (mUsed + bytes > mChunkBytes)
-      {
-        mChunk = static_cast<char *>(getmem_atomic(mChunkBytes));
-        *reinterpret_cast<mp_limb_t *>(mChunk) = 1;
-        mUsed = sizeof(mp_limb_t);
-      }
-    char *p = mChunk + mUsed;
-    mUsed += bytes;
-    return p;
-  }
-
-  static void fill(__mpz_struct *z, mp_limb_t *d, const mp_limb_t *limbs, mp_size_t size,
-                   bool negative)
-  {
-    if (size == 1)
-      d[0] = limbs[0];
-    else if (size > 0)
-      std::memcpy(d, limbs, static_cast<size_t>(size) * sizeof(mp_limb_t));
-    else
-      d[0] = 0;
-    z->_mp_alloc = static_cast<int>(size > 0 ? size : 1);
-    z->_mp_size = static_cast<int>(negative ? -size : size);
-    z->_mp_d = d;
-  }
-
-  bool mChunked;
-  size_t mChunkBytes;
-  char *mChunk = nullptr;
-  size_t mUsed;
-};
-
-// The limbs of an fmpz: a small value in one limb, or the GMP integer's.
-struct Limbs
-{
-  mp_limb_t small;
-  const mp_limb_t *d;
-  mp_size_t size;
-  bool negative;
-
-  explicit Limbs(const fmpz_t c)
-  {
-    if (!COEFF_IS_MPZ(*c))
-      {
-        slong v = *c;
-        negative = v < 0;
-        small = static_cast<mp_limb_t>(negative ? -v : v);
-        d = &small;
-        size = v == 0 ? 0 : 1;
-      }
-    else
-      {
-        const __mpz_struct *z = COEFF_TO_PTR(*c);
-        negative = z->_mp_size < 0;
-        size = negative ? -z->_mp_size : z->_mp_size;
-        d = z->_mp_d;
-      }
-  }
-};
 
 // A GMP integer of FLINT's lies apart from its array, and its limbs apart
 // from its record: the record is fetched some terms ahead of its
@@ -840,131 +666,6 @@ inline void prefetch_number(const fmpz *c, slong k, slong length)
   if (k + kNumberLookahead / 2 < length && COEFF_IS_MPZ(c[k + kNumberLookahead / 2]))
     __builtin_prefetch(COEFF_TO_PTR(c[k + kNumberLookahead / 2])->_mp_d);
 }
-
-// Coefficients c * sn / sd of a result, sn/sd canonical with sd > 0, as
-// canonical collected rationals.
-class RationalScale
-{
- public:
-  RationalScale(const fmpz_t sn, const fmpz_t sd)
-  {
-    fmpz_init_set(mNum, sn);
-    fmpz_init_set(mDen, sd);
-    fmpz_init(mG);
-    fmpz_init(mA);
-    fmpz_init(mB);
-    mUnit = fmpz_is_one(mNum) && fmpz_is_one(mDen);
-    mWords = !COEFF_IS_MPZ(*mNum) && !COEFF_IS_MPZ(*mDen);
-    if (mWords)
-      {
-        mNumNegative = *mNum < 0;
-        mNumWord = static_cast<mp_limb_t>(mNumNegative ? -*mNum : *mNum);
-        mDenWord = static_cast<mp_limb_t>(*mDen);
-      }
-  }
-  ~RationalScale()
-  {
-    fmpz_clear(mNum);
-    fmpz_clear(mDen);
-    fmpz_clear(mG);
-    fmpz_clear(mA);
-    fmpz_clear(mB);
-  }
-  RationalScale(const RationalScale &) = delete;
-  RationalScale &operator=(const RationalScale &) = delete;
-
-  // For n_terms values under a word-sized scale whose denominator is small
-  // against their number: the gcd g of a value and sd, by the value's
-  // residue modulo sd, from a table that also divides g out exactly (a
-  // shift and a multiplication by the inverse of g's odd part modulo 2^64),
-  // the residue itself by a multiplication with floor((2^64 - 1) / sd).
-  void tabulate(slong n_terms)
-  {
-    if (!mWords || mUnit || mDenWord > kMaxTabulated ||
-        static_cast<double>(mDenWord) * 4 > static_cast<double>(n_terms))
-      return;
-    mDivisors.resize(mDenWord);
-    for (mp_limb_t r = 0; r < mDenWord; r++)
-      {
-        const mp_limb_t g = r == 0 ? mDenWord : std::gcd(mDenWord, r);
-        const int shift = __builtin_ctzl(g);
-        const mp_limb_t odd = g >> shift;
-        mp_limb_t inverse = odd;  // right modulo 2^3, then doubling
-        for (int i = 0; i < 5; i++) inverse *= 2 - odd * inverse;
-        mDivisors[r] = {inverse, mDenWord / g, shift};
-      }
-    mDenInverse = ~mp_limb_t{0} / mDenWord;
-  }
-
-  // Inline for the common cases: an integral product (unit scale), and
-  // word-sized values under a word-sized scale.
-  __attribute__((always_inline)) ring_elem make(NumberChunks &chunks, const fmpz_t c)
-  {
-    if (!COEFF_IS_MPZ(*c))
-      {
-        const slong v = *c;
-        const bool negative = v < 0;
-        const mp_limb_t a = static_cast<mp_limb_t>(negative ? -v : v);
-        if (mUnit) return ring_elem::from_ptr(chunks.small_rational(a, negative, 1));
-        // c sn / sd is (c / g) sn / (sd / g) for g = gcd(c, sd), canonical
-        // as sn / sd is.
-        if (mWords && a != 0)
-          {
-            mp_limb_t num;
-            if (!mDivisors.empty())
-              {
-                const auto q = static_cast<mp_limb_t>(
-                    (static_cast<unsigned __int128>(a) * mDenInverse) >> 64);
-                mp_limb_t r = a - q * mDenWord;
-                if (r >= mDenWord) r -= mDenWord;
-                const Divisor &d = mDivisors[r];
-                if (!__builtin_mul_overflow((a >> d.shift) * d.odd_inverse, mNumWord, &num))
-                  return ring_elem::from_ptr(
-                      chunks.small_rational(num, negative != mNumNegative, d.cofactor));
-              }
-            else
-              {
-                const mp_limb_t r = a % mDenWord;
-                const mp_limb_t g = r == 0 ? mDenWord : std::gcd(mDenWord, r);
-                if (!__builtin_mul_overflow(a / g, mNumWord, &num))
-                  return ring_elem::from_ptr(
-                      chunks.small_rational(num, negative != mNumNegative, mDenWord / g));
-              }
-          }
-      }
-    else if (mUnit)
-      return ring_elem::from_ptr(chunks.integral(COEFF_TO_PTR(*c)));
-    return scaled(chunks, c);
-  }
-
- private:
-  // c sn / sd by FLINT's integers.
-  __attribute__((noinline)) ring_elem scaled(NumberChunks &chunks, const fmpz_t c)
-  {
-    fmpz_gcd(mG, c, mDen);
-    fmpz_divexact(mA, c, mG);
-    fmpz_mul(mA, mA, mNum);
-    fmpz_divexact(mB, mDen, mG);
-    Limbs a(mA), b(mB);
-    return ring_elem::from_ptr(chunks.rational(a.d, a.size, a.negative, b.d, b.size));
-  }
-
-  static constexpr mp_limb_t kMaxTabulated = 1 << 16;
-  struct Divisor
-  {
-    mp_limb_t odd_inverse;
-    mp_limb_t cofactor;  // sd / g
-    int shift;
-  };
-
-  fmpz_t mNum, mDen, mG, mA, mB;
-  std::vector<Divisor> mDivisors;  // by residue modulo sd, or empty
-  mp_limb_t mDenInverse = 0;
-  bool mUnit;
-  bool mWords;  // sn and sd are words: |sn| = mNumWord, sd = mDenWord
-  bool mNumNegative = false;
-  mp_limb_t mNumWord = 0, mDenWord = 1;
-};
 
 // The least collected bytes of a rational and of an integer of one limb.
 constexpr size_t kRationalBytes = sizeof(__mpq_struct) + sizeof(mp_limb_t);
@@ -1041,41 +742,6 @@ void rational_coefficients(const Nterm *f, fmpz *coeffs, fmpz_t den)
   mpz_clear(d);
   mpz_clear(s);
 }
-
-// Holds the collector off while a long result is laid out: a collection in
-// between would mark the whole heap (operands, and the result so far) to
-// find little garbage, and the heap grows geometrically with the result
-// anyway.  Short results leave the collector alone.  A collection that is
-// due when the pause starts, or would fall due while the result of the
-// expected bytes is laid out, runs first: while the collector is held off
-// every allocation that finds no free block grows the heap (and once a
-// collection is due the collector would rather grow it than split a free
-// block), so results made one after another would otherwise grow it by
-// each of their sizes, their garbage reclaimed late and the fresh pages
-// faulted in each time.
-constexpr slong kPauseCollectionFrom = 1 << 16;
-
-class CollectionPause
-{
- public:
-  CollectionPause(bool on, double expected_bytes) : mOn(on)
-  {
-    if (!mOn) return;
-    const double since = static_cast<double>(GC_get_bytes_since_gc()) + expected_bytes;
-    const double heap = static_cast<double>(GC_get_heap_size());
-    if (since * static_cast<double>(GC_get_free_space_divisor()) >= heap) GC_gcollect();
-    GC_disable();
-  }
-  ~CollectionPause()
-  {
-    if (mOn) GC_enable();
-  }
-  CollectionPause(const CollectionPause &) = delete;
-  CollectionPause &operator=(const CollectionPause &) = delete;
-
- private:
-  bool mOn;
-};
 
 // Slot rows read from one packed word at once, where every slot is the sum
 // of the exponents in the lowest fields of the word (graded reverse orders:
@@ -1826,6 +1492,9 @@ bool PolyRing::flint_product(const Nterm *f, const Nterm *g, Nterm *&result, boo
     }
 
   lengths();
+  // Products that fill little of their exponent box, of word-sized
+  // coefficients, are built by slices.
+  if (!divide && sparse_box(Xf, Xg, n, nf, ng) && sparse_product_zz(f, g, result)) return true;
   // QQ and ZZ: integer polynomials; over QQ f = zf / df and g = zg / dg.
   fmpz_mpoly_ctx_t ctx;
   fmpz_mpoly_ctx_init(ctx, n, E.ord);

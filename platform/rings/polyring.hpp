@@ -368,6 +368,9 @@ class PolyRing : public PolyRingFlat
   // operands are short, the keys or sums do not fit, the divisor has no
   // single-term slice at either end, or the quotient is not exact.
   bool sparse_product_zzp(const Nterm *f, const Nterm *g, Nterm *&result) const;
+  // The same product over QQ and ZZ, whose operands' coefficients (over QQ
+  // the numerators over a common denominator) are words.
+  bool sparse_product_zz(const Nterm *f, const Nterm *g, Nterm *&result) const;
   bool sparse_quotient_zzp(const Nterm *f, const Nterm *g, Nterm *&q) const;
   // Division of f by g: the quotient into q, the remainder returned.
   Nterm *division_algorithm(const Nterm *f, const Nterm *g, Nterm *&q) const;

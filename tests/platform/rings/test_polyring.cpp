@@ -146,7 +146,8 @@ struct FmpqMirror
   explicit FmpqMirror(int n) { fmpq_mpoly_ctx_init(ctx, n, ORD_DEGREVLEX); }
   ~FmpqMirror() { fmpq_mpoly_ctx_clear(ctx); }
 
-  void to_flint(const PolyRing *R, ring_elem f, fmpq_mpoly_t A)
+  // Over QQ, or over ZZ when rational is false.
+  void to_flint(const PolyRing *R, ring_elem f, fmpq_mpoly_t A, bool rational = true)
   {
     fmpq_mpoly_zero(A, ctx);
     std::vector<ulong> e(static_cast<size_t>(R->n_vars()));
@@ -156,7 +157,13 @@ struct FmpqMirror
       {
         std::vector<int> x = exponents(R, t);
         for (size_t i = 0; i < x.size(); i++) e[i] = static_cast<ulong>(x[i]);
-        fmpq_set_mpq(c, t->coeff.get_ptr<__mpq_struct>());
+        if (rational)
+          fmpq_set_mpq(c, t->coeff.get_ptr<__mpq_struct>());
+        else
+          {
+            fmpz_set_mpz(fmpq_numref(c), t->coeff.get_ptr<__mpz_struct>());
+            fmpz_one(fmpq_denref(c));
+          }
         fmpq_mpoly_push_term_fmpq_ui(A, c, e.data(), ctx);
       }
     fmpq_clear(c);
@@ -164,7 +171,7 @@ struct FmpqMirror
     fmpq_mpoly_combine_like_terms(A, ctx);
   }
 
-  ring_elem from_flint(const PolyRing *R, const fmpq_mpoly_t A)
+  ring_elem from_flint(const PolyRing *R, const fmpq_mpoly_t A, bool rational = true)
   {
     Nterm *f = nullptr;
     std::vector<ulong> e(static_cast<size_t>(R->n_vars()));
@@ -180,7 +187,10 @@ struct FmpqMirror
         fmpq_get_mpq(q, c);
         for (size_t k = 0; k < e.size(); k++) x[k] = static_cast<int>(e[k]);
         Nterm *t = R->new_term();
-        R->getCoefficients()->from_rational(q, t->coeff);
+        if (rational)
+          R->getCoefficients()->from_rational(q, t->coeff);
+        else
+          t->coeff = R->getCoefficients()->from_int(mpq_numref(q));
         R->getMonoid()->from_expvector(x.data(), t->monom);
         t->next = f;
         f = t;
@@ -1138,6 +1148,17 @@ static ring_elem plus_term(const PolyRing *R, ring_elem f, mpq_t q, const int *e
   return R->add(f, R->make_term_from_exponents(c, e));
 }
 
+// Whether q is nonzero with a positive denominator prime to its numerator.
+static bool nonzero_canonical(mpq_srcptr q)
+{
+  mpz_t d;
+  mpz_init(d);
+  mpz_gcd(d, mpq_numref(q), mpq_denref(q));
+  const bool ok = mpq_sgn(q) != 0 && mpz_sgn(mpq_denref(q)) > 0 && mpz_cmp_ui(d, 1) == 0;
+  mpz_clear(d);
+  return ok;
+}
+
 // q = a random number of the given limbs (the top one below 1000) of
 // either sign, over a denominator up to den (not canonical).
 static void random_coefficient(std::mt19937_64 &gen, int limbs, unsigned long den, mpq_t q)
@@ -1225,16 +1246,7 @@ TEST(PolyRing, ProductsOverQQAgreeWithTheTermByTermSum)
             ASSERT_TRUE(strictly_decreasing(R, fg)) << what;
             EXPECT_TRUE(R->is_equal(fg, ring_elem(H.value()))) << what;
             for (const Nterm *t = fg.get_poly(); t != nullptr; t = t->next)
-              {
-                mpq_srcptr q = t->coeff.get_ptr<const __mpq_struct>();
-                ASSERT_NE(mpq_sgn(q), 0) << what;
-                ASSERT_GT(mpz_sgn(mpq_denref(q)), 0) << what;
-                mpz_t d;
-                mpz_init(d);
-                mpz_gcd(d, mpq_numref(q), mpq_denref(q));
-                ASSERT_EQ(mpz_cmp_ui(d, 1), 0) << what;
-                mpz_clear(d);
-              }
+              ASSERT_TRUE(nonzero_canonical(t->coeff.get_ptr<const __mpq_struct>())) << what;
           }
     }
   EXPECT_FALSE(error());
@@ -1349,5 +1361,128 @@ TEST(PolyRing, LongProductsOverQQAfterEachOtherKeepTheirCoefficients)
   fmpq_mpoly_clear(A, F.ctx);
   fmpq_mpoly_clear(B, F.ctx);
   fmpq_mpoly_clear(C, F.ctx);
+  EXPECT_FALSE(error());
+}
+
+// f g through FLINT's rational polynomials, over QQ or ZZ.
+static ring_elem flint_mul(const PolyRing *R, ring_elem f, ring_elem g, bool rational)
+{
+  FmpqMirror F(R->n_vars());
+  fmpq_mpoly_t A, B, C;
+  fmpq_mpoly_init(A, F.ctx);
+  fmpq_mpoly_init(B, F.ctx);
+  fmpq_mpoly_init(C, F.ctx);
+  F.to_flint(R, f, A, rational);
+  F.to_flint(R, g, B, rational);
+  fmpq_mpoly_mul(C, A, B, F.ctx);
+  ring_elem h = F.from_flint(R, C, rational);
+  fmpq_mpoly_clear(A, F.ctx);
+  fmpq_mpoly_clear(B, F.ctx);
+  fmpq_mpoly_clear(C, F.ctx);
+  return h;
+}
+
+// Sparse products over QQ and ZZ of word-sized coefficients (over QQ the
+// numerators over each operand's common denominator) are summed slice by
+// slice in three words; longer ones take FLINT's product.  Every shape
+// (few and many variables, one operand short, graded, lex and weighted
+// orders) and every coefficient size (results of one to four words, the
+// extreme words whose products carry into the third word, denominators
+// whose common multiple overflows a word) agrees with FLINT's product, in
+// decreasing order with canonical coefficients.  f = p + q times
+// g = p - q, whose cross terms cancel, is also p^2 - q^2.
+TEST(PolyRing, SparseProductsOverQQAndZZBySlicesAgreeWithFlint)
+{
+  struct Shape
+  {
+    const char *ordering;
+    int n, fterms, gterms, deg;
+  };
+  const Shape shapes[] = {{"grevlex", 5, 330, 330, 30},
+                          {"grevlex", 3, 400, 300, 60},
+                          {"grevlex", 8, 320, 420, 16},
+                          {"grevlex", 5, 1600, 60, 40},  // one operand short
+                          {"lex", 4, 380, 380, 25},
+                          {"weights{3,1,2,1},grevlex", 4, 370, 340, 30}};
+  struct Coefficients
+  {
+    const char *what;
+    int bits;  // numerators below 2^bits; 0: the extreme words
+    unsigned long max_den;
+  };
+  const Coefficients families[] = {{"small", 8, 1},        {"small fractions", 8, 12},
+                                   {"two-word sums", 40, 1}, {"extreme words", 0, 1},
+                                   {"word fractions", 60, 9}, {"two limbs", 100, 5}};
+  const long extremes[] = {INT64_MAX, INT64_MIN, INT64_MAX - 1, -INT64_MAX};
+  std::mt19937_64 gen(90210);
+  for (const char *coeffs : {"QQ", "ZZ"})
+    for (const Shape &shape : shapes)
+      for (const Coefficients &fam : families)
+        {
+          const bool rational = std::string(coeffs) == "QQ";
+          if (!rational && fam.max_den > 1) continue;
+          const PolyRing *R = make_poly_ring(coeffs, names_of(shape.n), shape.ordering);
+          const Ring *K = R->getCoefficients();
+          auto operand = [&](int nterms) {
+            mpq_t q;
+            mpq_init(q);
+            poly_geobucket H(R);
+            std::vector<int> e(static_cast<size_t>(shape.n));
+            for (int k = 0; k < nterms; k++)
+              {
+                int left = static_cast<int>(gen() % static_cast<unsigned>(shape.deg + 1));
+                std::fill(e.begin(), e.end(), 0);
+                for (int v = 0; v < shape.n && left > 0; v++)
+                  {
+                    const int x = static_cast<int>(gen() % static_cast<unsigned>(left + 1));
+                    e[static_cast<size_t>(gen() % static_cast<unsigned>(shape.n))] += x;
+                    left -= x;
+                  }
+                mpz_ptr num = mpq_numref(q);
+                if (fam.bits == 0)
+                  mpz_set_si(num, extremes[gen() % 4]);
+                else
+                  {
+                    mpz_set_ui(num, 0);
+                    for (int b = 0; b < fam.bits; b += 64)
+                      {
+                        mpz_mul_2exp(num, num, 64);
+                        mpz_add_ui(num, num, gen());
+                      }
+                    mpz_fdiv_r_2exp(num, num, static_cast<mp_bitcnt_t>(fam.bits));
+                    if (gen() % 2 == 0) mpz_neg(num, num);
+                  }
+                if (mpz_sgn(num) == 0) mpz_set_ui(num, 1);
+                mpz_set_ui(mpq_denref(q), 1 + gen() % fam.max_den);
+                mpq_canonicalize(q);
+                ring_elem c;
+                if (rational)
+                  K->from_rational(q, c);
+                else
+                  c = K->from_int(num);
+                H.add(R->make_term_from_exponents(c, e.data()).get_poly());
+              }
+            mpq_clear(q);
+            return ring_elem(H.value());
+          };
+          const std::string what = std::string(coeffs) + " " + shape.ordering + " " +
+                                   std::to_string(shape.n) + " " + fam.what;
+          ring_elem f = operand(shape.fterms), g = operand(shape.gterms);
+          ASSERT_GT(static_cast<double>(R->n_flat_terms(f)) * R->n_flat_terms(g), 65536.0) << what;
+          ring_elem fg = R->mult(f, g);
+          ASSERT_TRUE(strictly_decreasing(R, fg)) << what;
+          EXPECT_TRUE(R->is_equal(fg, flint_mul(R, f, g, rational))) << what;
+          for (const Nterm *t = fg.get_poly(); t != nullptr; t = t->next)
+            {
+              ASSERT_FALSE(K->is_zero(t->coeff)) << what;
+              if (!rational) continue;
+              ASSERT_TRUE(nonzero_canonical(t->coeff.get_ptr<const __mpq_struct>())) << what;
+            }
+          // (p + q)(p - q): the cross terms cancel.
+          ring_elem p = f, q = g;
+          ring_elem sum = R->add(p, q), difference = R->subtract(p, q);
+          ring_elem squares = R->subtract(R->mult(p, p), R->mult(q, q));
+          EXPECT_TRUE(R->is_equal(R->mult(sum, difference), squares)) << what;
+        }
   EXPECT_FALSE(error());
 }
