@@ -2856,13 +2856,17 @@ void gbA::drop_zzp_buffers()
               q->refs--;
               orphans_.insert(q);
             }
-          else
-            delete q;
+          else if (q != nullptr)
+            {
+              freed_unreturned_ += 4 * q->capacity_words();
+              delete q;
+            }
           v[i] = nullptr;
         }
       else if (v[i] != nullptr && v[i]->refs == 1)
         {
           // (the results unpack the copies, which needs no hashes)
+          freed_unreturned_ += sizeof(uint64_t) * v[i]->hash.capacity();
           raw_vector<uint64_t>().swap(v[i]->hash);
           hashes_dropped_ = true;
         }
@@ -2882,7 +2886,9 @@ void gbA::drop_zzp_buffers()
       engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
       hasher_ = engines_[0];
     }
-  return_freed();
+  // (the engines' buffers go with the copies: a small computation's are
+  // left to malloc)
+  if (freed_unreturned_ >= kReturnFreedBytes) return_freed();
 }
 
 void gbA::return_freed()

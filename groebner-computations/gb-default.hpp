@@ -269,7 +269,8 @@ class gbA : public GBComputation
   void drop_zzp_buffers();
   bool hashes_dropped_ = false;  // kept copies may lack their hashes
   // Bytes of malloc memory freed since it was last given back to the system
-  // (return_freed), by a finished computation handing its basis out.
+  // (return_freed) by a finished computation: the copies and hashes it
+  // drops, and those of the basis it hands out.
   size_t freed_unreturned_ = 0;
   static constexpr size_t kReturnFreedBytes = size_t(1) << 16;
   void return_freed();
