@@ -264,10 +264,10 @@ const PolyRing *term_ring(const PolyRingFlat *R)
 
 size_t term_bytes(const PolyRing *P) { return P != nullptr ? P->term_size() : sizeof(Nterm); }
 
-// Terms made one by one before a batch lays them out in chunks: the last
-// chunk of a batch is half empty on average, as much room as this many
-// terms save in chunks.
-constexpr long kBatchChunkedFrom = 4096;
+// Terms made one by one before a batch lays them out in chunks: the first
+// terms fill the room of the terms the computation before has freed (the
+// collector's lists of free terms), which chunks would leave unused.
+constexpr long kBatchChunkedFrom = long(1) << 16;
 
 }  // namespace
 
@@ -277,7 +277,7 @@ vec PolyRing::translate_gbvector_to_vec(const FreeModule *F, const gbvector *v) 
 }
 
 GBVectorBatch::GBVectorBatch(const PolyRingFlat *R, const FreeModule *F)
-    : R_(R), P_(term_ring(R)), F_(F), few_(term_bytes(P_), 0),
+    : R_(R), P_(term_ring(R)), F_(F),
       many_(term_bytes(P_), std::numeric_limits<long>::max())
 {
 }
@@ -287,7 +287,7 @@ vec GBVectorBatch::translate(const gbvector *v)
   if (P_ == nullptr) return R_->translate_gbvector_to_vec(F_, v);
   long n = 0;
   for (const gbvector *t = v; t != nullptr; t = t->next) n++;
-  polyring_terms::TermSource *terms = n_terms_ + n > kBatchChunkedFrom ? &many_ : &few_;
+  polyring_terms::TermSource *terms = n_terms_ + n > kBatchChunkedFrom ? &many_ : nullptr;
   n_terms_ += n;
   return to_vec(P_, F_, v, terms);
 }

@@ -34,6 +34,5 @@ class GBVectorBatch : public our_new_delete
   const PolyRing *P_;  // the ring whose terms are made, or null: R_ translates alone
   const FreeModule *F_;
   long n_terms_ = 0;  // terms made so far
-  polyring_terms::TermSource few_;   // terms of their own, while the vectors are short
   polyring_terms::TermSource many_;  // chunks
 };

@@ -682,10 +682,10 @@ TEST(GbDefault, HandedOutBasisServesTheFinishedComputation)
 
 TEST(GbDefault, LargeHandedOutBasisOutlivesCollections)
 {
-  // A basis of many terms is handed out with its columns' terms in shared
-  // chunks, and the finished computation then reads its settled elements
-  // from those columns.  Held by the computation alone through a
-  // collection, they still give every result of a fresh run.
+  // A finished computation reads its settled elements from the columns of
+  // the basis it handed out (their copies freed, and their malloc room
+  // given back).  Held by the computation alone through a collection, they
+  // still give every result of a fresh run.
   // (homogenised katsura-7: some 7000 terms)
   std::ifstream in(std::string(XQ_TEST_DATA_DIR) + "/gb-katsura7-h.txt");
   std::vector<std::string> lines;

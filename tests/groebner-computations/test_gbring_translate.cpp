@@ -108,7 +108,7 @@ TEST(GBTranslate, GBMatrixRoundTrip)
 TEST(GBTranslate, BatchLaysManyTermsOutInChunks)
 {
   // A batch gives the vectors translate_gbvector_to_vec gives, one by one;
-  // past a few thousand terms they lie in shared chunks (a term is then not
+  // past some 65000 terms they lie in shared chunks (a term is then not
   // the start of its own collected object), which keep their terms and
   // their coefficients (rationals are collected objects) through
   // collections while the vectors are held.
@@ -116,13 +116,13 @@ TEST(GBTranslate, BatchLaysManyTermsOutInChunks)
     for (bool schreyer : {false, true})
       {
         SCOPED_TRACE(std::string(coefficients) + (schreyer ? " Schreyer" : ""));
-        const PolyRing *R = gbtest::ring(coefficients, {"x", "y", "z", "w"});
+        const PolyRing *R = gbtest::ring(coefficients, {"x", "y", "z", "w", "v"});
         FreeModule *F = schreyer ? gbtest::schreyer_module(R, {"y2", "x"}) : R->make_FreeModule(2);
-        const ring_elem a = xqtest::poly(R, "x+2y+3z+w+1/2");
+        const ring_elem a = xqtest::poly(R, "x+2y+3z+w-v+1/2");
         const ring_elem b = xqtest::poly(R, "x-y+1");
         gc_vector<gbvector *> gs;
         std::vector<std::string> want;
-        for (int k = 1; k <= 14; k++)
+        for (int k = 1; k <= 16; k++)
           {
             vec v = R->make_vec(0, R->power(a, k));
             vec w = R->make_vec(1, R->power(b, k));
@@ -144,8 +144,8 @@ TEST(GBTranslate, BatchLaysManyTermsOutInChunks)
                 terms++;
                 if (GC_base(const_cast<Nterm *>(t)) != t) chunked++;
               }
-        EXPECT_GT(terms, 10000);
-        EXPECT_GT(chunked, terms / 2);
+        EXPECT_GT(terms, 70000);
+        EXPECT_GT(chunked, 0);
         GC_gcollect();
         for (const gbvector *g : gs) R->translate_gbvector_to_vec(F, g);  // new garbage
         for (size_t i = 0; i < got.size(); i++) EXPECT_EQ(str(R, got[i], 2), want[i]) << i;
