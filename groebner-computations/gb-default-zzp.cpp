@@ -40,6 +40,7 @@
 #include "groebner-computations/gb-default-qq.hpp"  // the rational reduction (invalidate_packed)
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbweight.hpp"
+#include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
 #include "platform/rings/monoid.hpp"
 #include "platform/rings/polyring.hpp"
@@ -2855,13 +2856,17 @@ void gbA::drop_zzp_buffers()
               q->refs--;
               orphans_.insert(q);
             }
-          else
-            delete q;
+          else if (q != nullptr)
+            {
+              freed_unreturned_ += 4 * q->capacity_words();
+              delete q;
+            }
           v[i] = nullptr;
         }
       else if (v[i] != nullptr && v[i]->refs == 1)
         {
           // (the results unpack the copies, which needs no hashes)
+          freed_unreturned_ += sizeof(uint64_t) * v[i]->hash.capacity();
           raw_vector<uint64_t>().swap(v[i]->hash);
           hashes_dropped_ = true;
         }
@@ -2881,6 +2886,15 @@ void gbA::drop_zzp_buffers()
       engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
       hasher_ = engines_[0];
     }
+  // (the engines' buffers go with the copies: a small computation's are
+  // left to malloc)
+  if (freed_unreturned_ >= kReturnFreedBytes) return_freed();
+}
+
+void gbA::return_freed()
+{
+  engine_trim_malloc();
+  freed_unreturned_ = 0;
 }
 
 long gbA::packed_terms(int i) const
@@ -3283,8 +3297,12 @@ void gbA::hand_out(int i, vec v)
   if (k >= packed_.size() || packed_[k] == nullptr || packed_[k]->refs != 1) return;
   if (handed_out_.size() < gb.size()) handed_out_.resize(gb.size(), nullptr);
   handed_out_[k] = v;
+  // The basis grows on the collected heap while the copies go: their room
+  // goes back to the system as it adds up, not only when the heap grows.
+  freed_unreturned_ += 4 * packed_[k]->capacity_words();
   delete packed_[k];
   packed_[k] = nullptr;
+  if (freed_unreturned_ >= kReturnFreedBytes) return_freed();
 }
 
 // ---- reduction over a classic prime field ---------------------------------------------------

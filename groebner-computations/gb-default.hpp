@@ -268,6 +268,12 @@ class gbA : public GBComputation
   // keeps (only a reduction reads them; packed() makes them again).
   void drop_zzp_buffers();
   bool hashes_dropped_ = false;  // kept copies may lack their hashes
+  // Bytes of malloc memory freed since it was last given back to the system
+  // (return_freed) by a finished computation: the copies and hashes it
+  // drops, and those of the basis it hands out.
+  size_t freed_unreturned_ = 0;
+  static constexpr size_t kReturnFreedBytes = size_t(1) << 16;
+  void return_freed();
   void rehash(PackedPoly *P) const;  // gives P its hashes back when it lacks them
   long packed_terms(int i) const;  // the terms of the copies of settled element i
   void forget_packed(spair *p);     // frees the packed polynomials of a pair

@@ -9,10 +9,12 @@
 // globalZZ); the way back divides by a given denominator.
 #include <gmp.h>
 
+#include <limits>
 #include <vector>
 
 #include "free-modules/freemod.hpp"
 #include "free-modules/schreyer-orders.hpp"
+#include "groebner-computations/gbring-translate.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
 #include "interface/aring.hpp"
@@ -160,11 +162,15 @@ namespace {
 
 // Collects the terms of a Groebner vector into per-component polynomials of
 // R (components 1..n become 0..n-1; a ring element's component 0 stays 0)
-// and builds the vector, largest component first.
+// and builds the vector, largest component first.  Terms come from the
+// ring, or from a batch's source.
 class VecBuilder
 {
  public:
-  VecBuilder(const PolyRing *R, const Monoid *M) : R(R), M(M) {}
+  VecBuilder(const PolyRing *R, const Monoid *M, polyring_terms::TermSource *terms = nullptr)
+      : R(R), M(M), terms(terms)
+  {
+  }
 
   void append(int comp, const int *monom, ring_elem c)
   {
@@ -176,7 +182,7 @@ class VecBuilder
         tails.resize(i + 1, nullptr);
         unsorted.resize(i + 1, false);
       }
-    Nterm *t = R->new_term();
+    Nterm *t = terms != nullptr ? terms->next() : R->new_term();
     t->coeff = c;
     M->copy(monom, t->monom);
     t->next = nullptr;
@@ -211,31 +217,33 @@ class VecBuilder
  private:
   const PolyRing *R;
   const Monoid *M;
+  polyring_terms::TermSource *terms;
   gc_vector<Nterm *> heads;
   gc_vector<Nterm *> tails;
   std::vector<bool> unsorted;
 };
 
-}  // namespace
-
-vec PolyRing::translate_gbvector_to_vec(const FreeModule *F, const gbvector *v) const
+// The vector of v over F in R (terms from the source when given).
+vec to_vec(const PolyRing *R, const FreeModule *F, const gbvector *v,
+           polyring_terms::TermSource *terms)
 {
-  const GBRing *GR = get_gb_ring();
+  const GBRing *GR = R->get_gb_ring();
   if (GR == nullptr)
     {
       INTERNAL_ERROR("polynomial ring: no Groebner vector ring attached");
       return nullptr;
     }
-  bool qq = clears_denominators(K_, GR);
-  VecBuilder B(this, M_);
+  const Monoid *M = R->getMonoid();
+  bool qq = clears_denominators(R->getCoefficients(), GR);
+  VecBuilder B(R, M, terms);
   const SchreyerOrder *S = F == nullptr ? nullptr : F->get_schreyer_order();
-  std::vector<int> m(static_cast<size_t>(M_->monomial_size()) + 1);
+  std::vector<int> m(static_cast<size_t>(M->monomial_size()) + 1);
   for (const gbvector *t = v; t != nullptr; t = t->next)
     {
       const int *monom = t->monom;
       if (S != nullptr && t->comp >= 1 && t->comp <= S->n_components())
         {
-          M_->divide(t->monom, S->base_monom(t->comp - 1), m.data());
+          M->divide(t->monom, S->base_monom(t->comp - 1), m.data());
           monom = m.data();
         }
       ring_elem c = t->coeff;
@@ -243,6 +251,45 @@ vec PolyRing::translate_gbvector_to_vec(const FreeModule *F, const gbvector *v) 
       B.append(t->comp - 1, monom, c);
     }
   return B.value();
+}
+
+// The ring whose terms translate_gbvector_to_vec of R makes (a quotient
+// ring's are its ambient ring's), or null.
+const PolyRing *term_ring(const PolyRingFlat *R)
+{
+  if (const PolyRing *P = R->cast_to_PolyRing()) return P;
+  const PolynomialRing *A = R->getAmbientRing();
+  return A != nullptr ? A->cast_to_PolyRing() : nullptr;
+}
+
+size_t term_bytes(const PolyRing *P) { return P != nullptr ? P->term_size() : sizeof(Nterm); }
+
+// Terms made one by one before a batch lays them out in chunks: the first
+// terms fill the room of the terms the computation before has freed (the
+// collector's lists of free terms), which chunks would leave unused.
+constexpr long kBatchChunkedFrom = long(1) << 16;
+
+}  // namespace
+
+vec PolyRing::translate_gbvector_to_vec(const FreeModule *F, const gbvector *v) const
+{
+  return to_vec(this, F, v, nullptr);
+}
+
+GBVectorBatch::GBVectorBatch(const PolyRingFlat *R, const FreeModule *F)
+    : R_(R), P_(term_ring(R)), F_(F),
+      many_(term_bytes(P_), std::numeric_limits<long>::max())
+{
+}
+
+vec GBVectorBatch::translate(const gbvector *v)
+{
+  if (P_ == nullptr) return R_->translate_gbvector_to_vec(F_, v);
+  long n = 0;
+  for (const gbvector *t = v; t != nullptr; t = t->next) n++;
+  polyring_terms::TermSource *terms = n_terms_ + n > kBatchChunkedFrom ? &many_ : nullptr;
+  n_terms_ += n;
+  return to_vec(P_, F_, v, terms);
 }
 
 vec PolyRing::translate_gbvector_to_vec_denom(const FreeModule *F, const gbvector *v,

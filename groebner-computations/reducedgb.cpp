@@ -1,6 +1,7 @@
 #include "groebner-computations/reducedgb.hpp"
 
 #include "free-modules/freemod.hpp"
+#include "groebner-computations/gbring-translate.hpp"
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/reducedgb-field-local.hpp"
 #include "groebner-computations/reducedgb-field.hpp"
@@ -87,10 +88,12 @@ const Matrix *ReducedGB::get_gb()
 {
   KeepReachable keep(this);
   MatrixConstructor mat(F, 0);
+  // (the columns live and die together: their terms share chunks)
+  GBVectorBatch columns(flatR, F);
   for (size_t k = 0; k < polys.size(); k++)
     {
       POLY tmp;
-      vec v = flatR->translate_gbvector_to_vec(F, read(k, true, false, tmp).f);
+      vec v = columns.translate(read(k, true, false, tmp).f);
       const bool lent_copy = tmp.f != nullptr;
       free_copy(R, tmp);
       mat.append(v);

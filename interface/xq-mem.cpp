@@ -52,6 +52,7 @@ std::atomic<long> stress_count{0};
 // (MALLOC_TRIM_THRESHOLD_, MALLOC_TOP_PAD_ or GLIBC_TUNABLES) is left alone.
 GC_on_heap_resize_proc host_on_heap_resize = nullptr;
 GC_word heap_size_seen = 0;
+bool trims_malloc = false;  // the host leaves glibc's trimming to the engine
 
 void GC_CALLBACK note_heap_resize(GC_word new_size)
 {
@@ -128,12 +129,19 @@ void engine_gc_init()
     exclude_constant_tables();
     if (!host_tunes_malloc_trim())
       {
+        trims_malloc = true;
         heap_size_seen = GC_get_heap_size();
         host_on_heap_resize = GC_get_on_heap_resize();
         GC_set_on_heap_resize(note_heap_resize);
       }
     if (const char *e = getenv("XQ_GC_STRESS")) engine_gc_stress(strtol(e, nullptr, 10));
   });
+}
+
+void engine_trim_malloc()
+{
+  engine_gc_init();
+  if (trims_malloc) malloc_trim(0);
 }
 
 void engine_gc_stress(long every)

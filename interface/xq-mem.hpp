@@ -33,6 +33,11 @@ void engine_gc_init();
 void engine_gc_register_thread();
 void engine_gc_unregister_thread();
 
+// Gives malloc's free pages back to the system, unless the host tunes
+// glibc's trimming: for code that has freed much malloc memory while
+// collected memory grows (which trims only when the collected heap grows).
+void engine_trim_malloc();
+
 // Collection stress for tests: a full collection before every every-th
 // allocation of the getmem family (0: off).  The environment variable
 // XQ_GC_STRESS sets it at start-up.

@@ -81,7 +81,9 @@ struct TermChunkHeader
   size_t end;  // byte offset past the last term handed out
 };
 
-constexpr size_t kTermChunkBytes = 131072;
+// (32 pages with the byte the collector adds to every object when it
+// recognizes interior pointers: 131072 bytes would take a 33rd)
+constexpr size_t kTermChunkBytes = 131072 - 16;
 
 // The collector's kind of term chunks (made on first use).
 unsigned term_chunk_kind();

@@ -1,9 +1,12 @@
 // The default Groebner basis computation: bases of standard systems, the
 // change of basis, stop conditions and interrupts, Hilbert-function
 // control, refusals and trace texts.
+#include <gc.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "gb-fixtures.hpp"
 #include "gb-support.hpp"
@@ -675,6 +678,54 @@ TEST(GbDefault, HandedOutBasisServesTheFinishedComputation)
       EXPECT_EQ(gbsupport::entries(G->get_gb()), gbsupport::entries(gb)) << c.system;
       G->remove_gb();
     }
+}
+
+TEST(GbDefault, LargeHandedOutBasisOutlivesCollections)
+{
+  // A finished computation reads its settled elements from the columns of
+  // the basis it handed out (their copies freed, and their malloc room
+  // given back).  Held by the computation alone through a collection, they
+  // still give every result of a fresh run.
+  // (homogenised katsura-7: some 7000 terms)
+  std::ifstream in(std::string(XQ_TEST_DATA_DIR) + "/gb-katsura7-h.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  ASSERT_GE(lines.size(), 4u);
+  std::vector<std::string> names;
+  std::stringstream vs(lines[1]);
+  for (std::string v; std::getline(vs, v, ',');) names.push_back(v);
+  std::string system;
+  for (size_t i = 3; i < lines.size(); i++) system += (i > 3 ? ", " : "") + lines[i];
+  const PolyRing *R = gbtest::ring("ZZ/" + lines[0], names);
+  const Matrix *m = xqtest::matrix(R, system);
+  GBComputation *fresh = run_gb(m);
+  const std::vector<std::string> gb0 = gbsupport::entries(fresh->get_gb());
+  const std::vector<std::string> mingens0 = gbsupport::entries(fresh->get_mingens());
+  const std::vector<std::string> initial0 = gbsupport::entries(fresh->get_initial(1));
+  GBComputation *G = run_gb(m);
+  gbA *A = dynamic_cast<gbA *>(G);
+  ASSERT_NE(A, nullptr);
+  long terms = 0;
+  {
+    const Matrix *gb = G->get_gb();
+    for (int i = 0; i < gb->n_cols(); i++) terms += R->n_flat_terms(gb->elem(0, i));
+  }
+  EXPECT_GT(terms, 5000);
+  EXPECT_GT(A->n_handed_out(), 0);
+  GC_gcollect();
+  gbsupport::entries(fresh->get_gb());  // new garbage in the freed room
+  EXPECT_EQ(gbsupport::entries(G->get_gb()), gb0);
+  EXPECT_EQ(gbsupport::entries(G->get_mingens()), mingens0);
+  EXPECT_EQ(gbsupport::entries(G->get_initial(1)), initial0);
+  expect_product(m, G->get_change(), G->get_gb());
+  EXPECT_EQ(G->contains(m), -1);
+  // Resumed once done, it does no work and hands out the same basis.
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusDone);
+  EXPECT_EQ(gbsupport::entries(G->get_gb()), gb0);
+  G->remove_gb();
+  fresh->remove_gb();
 }
 
 TEST(GbDefault, SettledElementsAutoReduceInTheirCopies)

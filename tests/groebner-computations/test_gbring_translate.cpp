@@ -2,10 +2,13 @@
 // form: components, Schreyer base monomials, order, and denominators over QQ.
 #include <gtest/gtest.h>
 
+#include <gc.h>
+
 #include <string>
 
 #include "computations/Eschreyer.hpp"
 #include "gb-fixtures.hpp"
+#include "groebner-computations/gbring-translate.hpp"
 #include "interface/aring.hpp"
 #include "platform/rings/matrix.hpp"
 #include "platform/rings/ZZ.hpp"
@@ -100,6 +103,53 @@ TEST(GBTranslate, GBMatrixRoundTrip)
   ASSERT_EQ(g.n_cols(), 2);
   EXPECT_EQ(text(gb(R), g.column_list[1]), "y<1>");
   EXPECT_EQ(str(g.to_matrix()), "x, y; y2, 0");
+}
+
+TEST(GBTranslate, BatchLaysManyTermsOutInChunks)
+{
+  // A batch gives the vectors translate_gbvector_to_vec gives, one by one;
+  // past some 65000 terms they lie in shared chunks (a term is then not
+  // the start of its own collected object), which keep their terms and
+  // their coefficients (rationals are collected objects) through
+  // collections while the vectors are held.
+  for (const char *coefficients : {"ZZ/101", "QQ"})
+    for (bool schreyer : {false, true})
+      {
+        SCOPED_TRACE(std::string(coefficients) + (schreyer ? " Schreyer" : ""));
+        const PolyRing *R = gbtest::ring(coefficients, {"x", "y", "z", "w", "v"});
+        FreeModule *F = schreyer ? gbtest::schreyer_module(R, {"y2", "x"}) : R->make_FreeModule(2);
+        const ring_elem a = xqtest::poly(R, "x+2y+3z+w-v+1/2");
+        const ring_elem b = xqtest::poly(R, "x-y+1");
+        gc_vector<gbvector *> gs;
+        std::vector<std::string> want;
+        for (int k = 1; k <= 16; k++)
+          {
+            vec v = R->make_vec(0, R->power(a, k));
+            vec w = R->make_vec(1, R->power(b, k));
+            R->add_vec_to(v, w);
+            ring_elem denom;
+            gs.push_back(R->translate_gbvector_from_vec(F, v, denom));
+            want.push_back(str(R, R->translate_gbvector_to_vec(F, gs.back()), 2));
+          }
+        gc_vector<vec> got;
+        long terms = 0, chunked = 0;
+        {
+          GBVectorBatch batch(R, F);
+          for (const gbvector *g : gs) got.push_back(batch.translate(g));
+        }
+        for (vec v : got)
+          for (vec w = v; w != nullptr; w = w->next)
+            for (const Nterm *t = w->coeff.get_poly(); t != nullptr; t = t->next)
+              {
+                terms++;
+                if (GC_base(const_cast<Nterm *>(t)) != t) chunked++;
+              }
+        EXPECT_GT(terms, 70000);
+        EXPECT_GT(chunked, 0);
+        GC_gcollect();
+        for (const gbvector *g : gs) R->translate_gbvector_to_vec(F, g);  // new garbage
+        for (size_t i = 0; i < got.size(); i++) EXPECT_EQ(str(R, got[i], 2), want[i]) << i;
+      }
 }
 
 }  // namespace
