@@ -239,25 +239,21 @@ void fold_cells(int kernel, u64 *x, size_t n, u64 two32)
   fold_cells_portable(x, n, two32);
 }
 
-// exact: the coefficients are 32-bit integers, sign-extended to words,
-// and the cells sum their products exactly (the portable loop's wrapping
-// products are the same words).
-void add_products(int kernel, bool exact, u64 *c, const int32_t *aoff, const u64 *acoef, size_t na,
-                  const Group *groups, size_t ng, const Vec *vecs, const u64 *lanes)
+// The kernel that adds a slice's products to a block's cells.  exact: the
+// coefficients are 32-bit integers, sign-extended to words, and the cells
+// sum their products exactly (the portable loop's wrapping products are
+// the same words).
+using AddProducts = void (*)(u64 *c, const int32_t *aoff, const u64 *acoef, size_t na,
+                             const Group *groups, size_t ng, const Vec *vecs, const u64 *lanes);
+
+AddProducts add_products(int kernel, bool exact)
 {
 #ifdef XQ_DENSE_X86
-  if (kernel >= 2)
-    {
-      if (exact)
-        add_groups_avx2<true>(c, aoff, acoef, na, groups, ng, vecs, lanes);
-      else
-        add_groups_avx2<false>(c, aoff, acoef, na, groups, ng, vecs, lanes);
-      return;
-    }
+  if (kernel >= 2) return exact ? add_groups_avx2<true> : add_groups_avx2<false>;
 #endif
   (void)kernel;
   (void)exact;
-  add_groups_portable(c, aoff, acoef, na, groups, ng, vecs, lanes);
+  return add_groups_portable;
 }
 
 // ---- coordinates -------------------------------------------------------------------
@@ -710,8 +706,11 @@ struct Channel
   // caller's bound sees to it) and are never reduced.
   bool exact = false;
 
-  void init(const Plan &plan, u64 p, u64 max_t, u64 max_r, size_t nlanes, bool folding)
+  AddProducts add = nullptr;
+
+  void init(int kernel, const Plan &plan, u64 p, u64 max_t, u64 max_r, size_t nlanes, bool folding)
   {
+    add = add_products(kernel, false);
     nmod_init(&mod, p);
     fold = folding;
     two32 = (1UL << 32) % p;
@@ -720,8 +719,9 @@ struct Channel
     allocate(plan, nlanes);
   }
 
-  void init_exact(const Plan &plan, size_t nlanes)
+  void init_exact(int kernel, const Plan &plan, size_t nlanes)
   {
+    add = add_products(kernel, true);
     nmod_init(&mod, 2);
     exact = true;
     limit = UINT64_MAX;
@@ -814,10 +814,10 @@ void run_block(int kernel, const Plan &plan, const std::vector<int32_t> &toff,
           {
             if (ch.count >= ch.limit) ch.reduce(kernel, plan, b);
             size_t take = std::min<u64>(s.end - i, ch.limit - ch.count);
-            add_products(kernel, ch.exact, ch.cells.data(), toff.data() + i, ch.tcoef.data() + i, take,
-                         G.groups.data() + G.slice_groups[plan.pairs[k].r],
-                         G.slice_groups[plan.pairs[k].r + 1] - G.slice_groups[plan.pairs[k].r],
-                         G.vecs.data(), ch.lanes.data());
+            ch.add(ch.cells.data(), toff.data() + i, ch.tcoef.data() + i, take,
+                   G.groups.data() + G.slice_groups[plan.pairs[k].r],
+                   G.slice_groups[plan.pairs[k].r + 1] - G.slice_groups[plan.pairs[k].r], G.vecs.data(),
+                   ch.lanes.data());
             ch.count += take;
             i += take;
           }
@@ -980,7 +980,7 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
   // a block's cells take many products between reductions.
   const bool split = (p - 1) * (p - 1) > (1UL << 40);
   std::vector<Channel> channels(split ? 2 : 1);
-  for (Channel &ch : channels) ch.init(plan, p, split ? 0xffff : p - 1, p - 1, X.nlanes, false);
+  for (Channel &ch : channels) ch.init(kernel, plan, p, split ? 0xffff : p - 1, p - 1, X.nlanes, false);
   if (!reductions_cheap(plan, channels[0].limit)) return false;
   for (slong k = 0; k < T->length; k++)
     {
@@ -1031,67 +1031,42 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
   return true;
 }
 
-bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const fmpz_mpoly_ctx_t ctx)
+namespace {
+
+// C = T R summed exactly in single words: the caller has checked that the
+// coefficients fit 32 bits and that the bound leaves the words room.
+void mul_words(int kernel, fmpz_mpoly_t C, const Prepared &X, const fmpz_mpoly_struct *T,
+               const fmpz_mpoly_struct *R, const fmpz_mpoly_ctx_t ctx)
 {
-  const int kernel = level();
-  if (kernel < 1) return false;
-  // Every coefficient of the product, and every partial sum of one, is at
-  // most |A|_2 |B|_2 (Cauchy-Schwarz on each sum of products); the primes'
-  // product must exceed twice that.
-  const double need = log2_norm(A->coeffs, A->length) + log2_norm(B->coeffs, B->length) + 1;
-  // Where twice the bound fits a signed word and the coefficients fit 32
-  // bits, the cells sum the products exactly: one pass, no primes.
-  const bool exact = need <= kExactBits && fit_int32(A->coeffs, A->length) &&
-                     fit_int32(B->coeffs, B->length);
-  const u64 *primes = integer_primes();
-  int L = 1;
-  if (!exact)
-    {
-      L = 0;
-      double have = 0;
-      while (L < kMaxPrimes && have < need) have += std::log2(static_cast<double>(primes[L++]));
-      if (have < need) return false;
-      // Where FLINT's own bound lets it accumulate in single words, its
-      // array product costs about one pass of the kernel: more primes do
-      // not pay.
-      const slong na = A->length, nb = B->length;
-      if (L > 1 && na > 0 && nb > 0)
-        {
-          const ulong bits = FLINT_ABS(_fmpz_vec_max_bits(A->coeffs, na)) +
-                             FLINT_ABS(_fmpz_vec_max_bits(B->coeffs, nb)) +
-                             FLINT_BIT_COUNT(static_cast<ulong>(std::min(na, nb))) + 1;
-          if (bits < FLINT_BITS) return false;
-        }
-    }
-  Prepared X;
-  if (!X.make(ctx->minfo, A->exps, A->length, A->bits, B->exps, B->length, B->bits)) return false;
   const Plan &plan = X.plan;
-  const fmpz_mpoly_struct *T = X.t_is_a ? A : B;
-  const fmpz_mpoly_struct *R = X.t_is_a ? B : A;
+  std::vector<Channel> channels(1);
+  Channel &ch = channels[0];
+  ch.init_exact(kernel, plan, X.nlanes);
+  for (slong k = 0; k < T->length; k++) ch.tcoef[k] = static_cast<u64>(fmpz_get_si(T->coeffs + X.tperm[k]));
+  for (slong i = 0; i < R->length; i++) ch.lanes[X.lane_of[i]] = static_cast<u64>(fmpz_get_si(R->coeffs + i));
+  fmpz_mpoly_fit_length_reset_bits(C, static_cast<slong>(plan.bound_terms), X.bits, ctx);
+  fmpz *cc = C->coeffs;
+  u64 *cells = ch.cells.data();
+  slong len = run_and_read(kernel, plan, X.toff, X.groups, channels, X.Pk, X.base, X.N, C->exps,
+                           [&](size_t cell, slong at) {
+                             const slong v = static_cast<slong>(cells[cell]);
+                             if (v == 0) return false;
+                             cells[cell] = 0;
+                             fmpz_set_si(cc + at, v);
+                             return true;
+                           });
+  _fmpz_mpoly_set_length(C, len, ctx);
+}
+
+// C = T R modulo the first L primes, recombined; false when the block
+// reductions would cost too much.
+bool mul_residues(int kernel, int L, fmpz_mpoly_t C, const Prepared &X, const fmpz_mpoly_struct *T,
+                  const fmpz_mpoly_struct *R, const fmpz_mpoly_ctx_t ctx)
+{
+  const Plan &plan = X.plan;
+  const u64 *primes = integer_primes();
   std::vector<Channel> channels(static_cast<size_t>(L));
-  if (exact)
-    {
-      Channel &ch = channels[0];
-      ch.init_exact(plan, X.nlanes);
-      for (slong k = 0; k < T->length; k++) ch.tcoef[k] = static_cast<u64>(fmpz_get_si(T->coeffs + X.tperm[k]));
-      for (slong i = 0; i < R->length; i++) ch.lanes[X.lane_of[i]] = static_cast<u64>(fmpz_get_si(R->coeffs + i));
-      fmpz_mpoly_fit_length_reset_bits(C, static_cast<slong>(plan.bound_terms), X.bits, ctx);
-      fmpz *cc = C->coeffs;
-      u64 *cells = ch.cells.data();
-      slong len = run_and_read(kernel, plan, X.toff, X.groups, channels, X.Pk, X.base, X.N, C->exps,
-                               [&](size_t cell, slong at) {
-                                 const slong v = static_cast<slong>(cells[cell]);
-                                 if (v == 0) return false;
-                                 cells[cell] = 0;
-                                 fmpz_set_si(cc + at, v);
-                                 return true;
-                               });
-      _fmpz_mpoly_set_length(C, len, ctx);
-      gProducts.fetch_add(1, std::memory_order_relaxed);
-      gExactProducts.fetch_add(1, std::memory_order_relaxed);
-      return true;
-    }
-  for (int l = 0; l < L; l++) channels[l].init(plan, primes[l], primes[l] - 1, primes[l] - 1, X.nlanes, true);
+  for (int l = 0; l < L; l++) channels[l].init(kernel, plan, primes[l], primes[l] - 1, primes[l] - 1, X.nlanes, true);
   if (!reductions_cheap(plan, channels[0].limit)) return false;
   for (int l = 0; l < L; l++)
     {
@@ -1148,7 +1123,53 @@ bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const 
                              return true;
                            });
   _fmpz_mpoly_set_length(C, len, ctx);
+  return true;
+}
+
+}  // namespace
+
+bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const fmpz_mpoly_ctx_t ctx)
+{
+  const int kernel = level();
+  if (kernel < 1) return false;
+  // Every coefficient of the product, and every partial sum of one, is at
+  // most |A|_2 |B|_2 (Cauchy-Schwarz on each sum of products); the primes'
+  // product must exceed twice that.
+  const double need = log2_norm(A->coeffs, A->length) + log2_norm(B->coeffs, B->length) + 1;
+  // Where twice the bound fits a signed word and the coefficients fit 32
+  // bits, the cells sum the products exactly: one pass, no primes.
+  const bool exact = need <= kExactBits && fit_int32(A->coeffs, A->length) &&
+                     fit_int32(B->coeffs, B->length);
+  const u64 *primes = integer_primes();
+  int L = 1;
+  if (!exact)
+    {
+      L = 0;
+      double have = 0;
+      while (L < kMaxPrimes && have < need) have += std::log2(static_cast<double>(primes[L++]));
+      if (have < need) return false;
+      // Where FLINT's own bound lets it accumulate in single words, its
+      // array product costs about as much as two passes of the kernel
+      // with their reductions: more primes do not pay.
+      const slong na = A->length, nb = B->length;
+      if (L > 1 && na > 0 && nb > 0)
+        {
+          const ulong bits = FLINT_ABS(_fmpz_vec_max_bits(A->coeffs, na)) +
+                             FLINT_ABS(_fmpz_vec_max_bits(B->coeffs, nb)) +
+                             FLINT_BIT_COUNT(static_cast<ulong>(std::min(na, nb))) + 1;
+          if (bits < FLINT_BITS) return false;
+        }
+    }
+  Prepared X;
+  if (!X.make(ctx->minfo, A->exps, A->length, A->bits, B->exps, B->length, B->bits)) return false;
+  const fmpz_mpoly_struct *T = X.t_is_a ? A : B;
+  const fmpz_mpoly_struct *R = X.t_is_a ? B : A;
+  if (exact)
+    mul_words(kernel, C, X, T, R, ctx);
+  else if (!mul_residues(kernel, L, C, X, T, R, ctx))
+    return false;
   gProducts.fetch_add(1, std::memory_order_relaxed);
+  if (exact) gExactProducts.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
 
