@@ -701,11 +701,6 @@ struct Channel
   // (primes below 2^28: the cells come back below 2^57).
   bool fold = false;
   u64 two32 = 0;
-  // Exact integers instead of residues: 32-bit coefficients sign-extended
-  // to words, cells that hold every partial sum as a signed word (the
-  // caller's bound sees to it) and are never reduced.
-  bool exact = false;
-
   AddProducts add = nullptr;
 
   void init(int kernel, const Plan &plan, u64 p, u64 max_t, u64 max_r, size_t nlanes, bool folding)
@@ -719,11 +714,13 @@ struct Channel
     allocate(plan, nlanes);
   }
 
+  // Exact integers instead of residues: 32-bit coefficients sign-extended
+  // to words, cells that hold every partial sum as a signed word (the
+  // caller's bound sees to it) and are never reduced.
   void init_exact(int kernel, const Plan &plan, size_t nlanes)
   {
     add = add_products(kernel, true);
     nmod_init(&mod, 2);
-    exact = true;
     limit = UINT64_MAX;
     allocate(plan, nlanes);
   }
@@ -1141,10 +1138,9 @@ bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const 
   const bool exact = need <= kExactBits && fit_int32(A->coeffs, A->length) &&
                      fit_int32(B->coeffs, B->length);
   const u64 *primes = integer_primes();
-  int L = 1;
+  int L = 0;
   if (!exact)
     {
-      L = 0;
       double have = 0;
       while (L < kMaxPrimes && have < need) have += std::log2(static_cast<double>(primes[L++]));
       if (have < need) return false;
