@@ -22,11 +22,14 @@
 // is the order of the result; its cells come back as FLINT terms whose
 // packed exponent words are linear in the coordinates.
 //
-// Integer products run the same kernel modulo up to four primes below
-// 2^28 and recombine every result coefficient from its residues; the
-// product of the operands' Euclidean norms bounds the coefficients and
-// decides how many primes are needed.  Where that takes more than one
-// prime and FLINT could accumulate in single words, FLINT multiplies.
+// Integer products: the product of the operands' Euclidean norms bounds
+// every coefficient and every partial sum of one.  Where twice the bound
+// fits a signed word and the coefficients fit 32 bits, the kernel sums
+// signed products exactly, one pass without reductions, and the cells are
+// the coefficients.  Otherwise it runs modulo up to four primes below 2^28
+// and recombines every coefficient from its residues, the bound deciding
+// how many primes are needed; where that takes more than one prime and
+// FLINT could accumulate in single words, FLINT multiplies.
 //
 // The kernel is chosen at run time: 256-bit integer vectors where the
 // processor has them; elsewhere the path declines, as FLINT's array code is
@@ -132,7 +135,9 @@ void fold_cells_portable(u64 *x, size_t n, u64 two32)
 
 #ifdef XQ_DENSE_X86
 // The group's lanes and offsets stay in registers across the terms.
-template <int N>
+// Residues multiply as unsigned 32-bit halves; exact integers (Signed) as
+// signed ones, their products sign-extended into the lanes.
+template <bool Signed, int N>
 __attribute__((target("avx2"), always_inline)) inline void group_avx2(
     u64 *c, const int32_t *aoff, const u64 *acoef, size_t na, const Vec *v, const u64 *lanes)
 {
@@ -152,11 +157,13 @@ __attribute__((target("avx2"), always_inline)) inline void group_avx2(
       for (int k = 0; k < N; k++)
         {
           auto *d = reinterpret_cast<__m256i *>(base + o[k]);
-          _mm256_storeu_si256(d, _mm256_add_epi64(_mm256_loadu_si256(d), _mm256_mul_epu32(a, b[k])));
+          const __m256i ab = Signed ? _mm256_mul_epi32(a, b[k]) : _mm256_mul_epu32(a, b[k]);
+          _mm256_storeu_si256(d, _mm256_add_epi64(_mm256_loadu_si256(d), ab));
         }
     }
 }
 
+template <bool Signed>
 __attribute__((target("avx2"))) void add_groups_avx2(u64 *c, const int32_t *aoff, const u64 *acoef,
                                                      size_t na, const Group *groups, size_t ng,
                                                      const Vec *vecs, const u64 *lanes)
@@ -166,12 +173,12 @@ __attribute__((target("avx2"))) void add_groups_avx2(u64 *c, const int32_t *aoff
       const Vec *v = vecs + groups[g].first;
       switch (groups[g].n)
         {
-          case 1: group_avx2<1>(c, aoff, acoef, na, v, lanes); break;
-          case 2: group_avx2<2>(c, aoff, acoef, na, v, lanes); break;
-          case 3: group_avx2<3>(c, aoff, acoef, na, v, lanes); break;
-          case 4: group_avx2<4>(c, aoff, acoef, na, v, lanes); break;
-          case 5: group_avx2<5>(c, aoff, acoef, na, v, lanes); break;
-          default: group_avx2<6>(c, aoff, acoef, na, v, lanes); break;
+          case 1: group_avx2<Signed, 1>(c, aoff, acoef, na, v, lanes); break;
+          case 2: group_avx2<Signed, 2>(c, aoff, acoef, na, v, lanes); break;
+          case 3: group_avx2<Signed, 3>(c, aoff, acoef, na, v, lanes); break;
+          case 4: group_avx2<Signed, 4>(c, aoff, acoef, na, v, lanes); break;
+          case 5: group_avx2<Signed, 5>(c, aoff, acoef, na, v, lanes); break;
+          default: group_avx2<Signed, 6>(c, aoff, acoef, na, v, lanes); break;
         }
     }
 }
@@ -232,18 +239,21 @@ void fold_cells(int kernel, u64 *x, size_t n, u64 two32)
   fold_cells_portable(x, n, two32);
 }
 
-void add_products(int kernel, u64 *c, const int32_t *aoff, const u64 *acoef, size_t na,
-                  const Group *groups, size_t ng, const Vec *vecs, const u64 *lanes)
+// The kernel that adds a slice's products to a block's cells.  exact: the
+// coefficients are 32-bit integers, sign-extended to words, and the cells
+// sum their products exactly (the portable loop's wrapping products are
+// the same words).
+using AddProducts = void (*)(u64 *c, const int32_t *aoff, const u64 *acoef, size_t na,
+                             const Group *groups, size_t ng, const Vec *vecs, const u64 *lanes);
+
+AddProducts add_products(int kernel, bool exact)
 {
 #ifdef XQ_DENSE_X86
-  if (kernel >= 2)
-    {
-      add_groups_avx2(c, aoff, acoef, na, groups, ng, vecs, lanes);
-      return;
-    }
+  if (kernel >= 2) return exact ? add_groups_avx2<true> : add_groups_avx2<false>;
 #endif
   (void)kernel;
-  add_groups_portable(c, aoff, acoef, na, groups, ng, vecs, lanes);
+  (void)exact;
+  return add_groups_portable;
 }
 
 // ---- coordinates -------------------------------------------------------------------
@@ -691,14 +701,32 @@ struct Channel
   // (primes below 2^28: the cells come back below 2^57).
   bool fold = false;
   u64 two32 = 0;
+  AddProducts add = nullptr;
 
-  void init(const Plan &plan, u64 p, u64 max_t, u64 max_r, size_t nlanes, bool folding)
+  void init(int kernel, const Plan &plan, u64 p, u64 max_t, u64 max_r, size_t nlanes, bool folding)
   {
+    add = add_products(kernel, false);
     nmod_init(&mod, p);
     fold = folding;
     two32 = (1UL << 32) % p;
     const u64 rest = fold ? (1UL << 57) : p;
     limit = (UINT64_MAX - rest) / std::max<u64>(1, max_t * max_r);
+    allocate(plan, nlanes);
+  }
+
+  // Exact integers instead of residues: 32-bit coefficients sign-extended
+  // to words, cells that hold every partial sum as a signed word (the
+  // caller's bound sees to it) and are never reduced.
+  void init_exact(int kernel, const Plan &plan, size_t nlanes)
+  {
+    add = add_products(kernel, true);
+    nmod_init(&mod, 2);
+    limit = UINT64_MAX;
+    allocate(plan, nlanes);
+  }
+
+  void allocate(const Plan &plan, size_t nlanes)
+  {
     tcoef.resize(static_cast<size_t>(plan.T->len));
     lanes.assign(nlanes, 0);
     cells.assign(static_cast<size_t>(plan.cells) + kLanes, 0);
@@ -783,10 +811,10 @@ void run_block(int kernel, const Plan &plan, const std::vector<int32_t> &toff,
           {
             if (ch.count >= ch.limit) ch.reduce(kernel, plan, b);
             size_t take = std::min<u64>(s.end - i, ch.limit - ch.count);
-            add_products(kernel, ch.cells.data(), toff.data() + i, ch.tcoef.data() + i, take,
-                         G.groups.data() + G.slice_groups[plan.pairs[k].r],
-                         G.slice_groups[plan.pairs[k].r + 1] - G.slice_groups[plan.pairs[k].r],
-                         G.vecs.data(), ch.lanes.data());
+            ch.add(ch.cells.data(), toff.data() + i, ch.tcoef.data() + i, take,
+                   G.groups.data() + G.slice_groups[plan.pairs[k].r],
+                   G.slice_groups[plan.pairs[k].r + 1] - G.slice_groups[plan.pairs[k].r], G.vecs.data(),
+                   ch.lanes.data());
             ch.count += take;
             i += take;
           }
@@ -887,6 +915,21 @@ const u64 *integer_primes()
   return primes.data();
 }
 
+// Bits of twice the bound on the product's coefficients that the exact
+// cells take: signed words, with a bit to spare.
+constexpr double kExactBits = 63;
+
+bool fit_int32(const fmpz *c, slong len)
+{
+  for (slong i = 0; i < len; i++)
+    {
+      if (!fmpz_fits_si(c + i)) return false;
+      const slong v = fmpz_get_si(c + i);
+      if (v < INT32_MIN || v > INT32_MAX) return false;
+    }
+  return true;
+}
+
 // log2 of the Euclidean norm of a coefficient vector, rounded up a little.
 double log2_norm(const fmpz *c, slong len)
 {
@@ -914,9 +957,11 @@ int set_kernel_level(int l)
   return old;
 }
 
-static std::atomic<long> gProducts{0};
+static std::atomic<long> gProducts{0}, gExactProducts{0};
 
 long products() { return gProducts.load(std::memory_order_relaxed); }
+
+long exact_products() { return gExactProducts.load(std::memory_order_relaxed); }
 
 bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const nmod_mpoly_ctx_t ctx)
 {
@@ -932,7 +977,7 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
   // a block's cells take many products between reductions.
   const bool split = (p - 1) * (p - 1) > (1UL << 40);
   std::vector<Channel> channels(split ? 2 : 1);
-  for (Channel &ch : channels) ch.init(plan, p, split ? 0xffff : p - 1, p - 1, X.nlanes, false);
+  for (Channel &ch : channels) ch.init(kernel, plan, p, split ? 0xffff : p - 1, p - 1, X.nlanes, false);
   if (!reductions_cheap(plan, channels[0].limit)) return false;
   for (slong k = 0; k < T->length; k++)
     {
@@ -983,35 +1028,42 @@ bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B, const 
   return true;
 }
 
-bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const fmpz_mpoly_ctx_t ctx)
+namespace {
+
+// C = T R summed exactly in single words: the caller has checked that the
+// coefficients fit 32 bits and that the bound leaves the words room.
+void mul_words(int kernel, fmpz_mpoly_t C, const Prepared &X, const fmpz_mpoly_struct *T,
+               const fmpz_mpoly_struct *R, const fmpz_mpoly_ctx_t ctx)
 {
-  const int kernel = level();
-  if (kernel < 1) return false;
-  // Every coefficient of the product is at most |A|_2 |B|_2 (Cauchy-Schwarz
-  // on each sum of products); the primes' product must exceed twice that.
-  const double need = log2_norm(A->coeffs, A->length) + log2_norm(B->coeffs, B->length) + 1;
-  const u64 *primes = integer_primes();
-  int L = 0;
-  double have = 0;
-  while (L < kMaxPrimes && have < need) have += std::log2(static_cast<double>(primes[L++]));
-  if (have < need) return false;
-  // Where FLINT's own bound lets it accumulate in single words, its array
-  // product costs about one pass of the kernel: more primes do not pay.
-  const slong na = A->length, nb = B->length;
-  if (L > 1 && na > 0 && nb > 0)
-    {
-      const ulong bits = FLINT_ABS(_fmpz_vec_max_bits(A->coeffs, na)) +
-                         FLINT_ABS(_fmpz_vec_max_bits(B->coeffs, nb)) +
-                         FLINT_BIT_COUNT(static_cast<ulong>(std::min(na, nb))) + 1;
-      if (bits < FLINT_BITS) return false;
-    }
-  Prepared X;
-  if (!X.make(ctx->minfo, A->exps, A->length, A->bits, B->exps, B->length, B->bits)) return false;
   const Plan &plan = X.plan;
-  const fmpz_mpoly_struct *T = X.t_is_a ? A : B;
-  const fmpz_mpoly_struct *R = X.t_is_a ? B : A;
+  std::vector<Channel> channels(1);
+  Channel &ch = channels[0];
+  ch.init_exact(kernel, plan, X.nlanes);
+  for (slong k = 0; k < T->length; k++) ch.tcoef[k] = static_cast<u64>(fmpz_get_si(T->coeffs + X.tperm[k]));
+  for (slong i = 0; i < R->length; i++) ch.lanes[X.lane_of[i]] = static_cast<u64>(fmpz_get_si(R->coeffs + i));
+  fmpz_mpoly_fit_length_reset_bits(C, static_cast<slong>(plan.bound_terms), X.bits, ctx);
+  fmpz *cc = C->coeffs;
+  u64 *cells = ch.cells.data();
+  slong len = run_and_read(kernel, plan, X.toff, X.groups, channels, X.Pk, X.base, X.N, C->exps,
+                           [&](size_t cell, slong at) {
+                             const slong v = static_cast<slong>(cells[cell]);
+                             if (v == 0) return false;
+                             cells[cell] = 0;
+                             fmpz_set_si(cc + at, v);
+                             return true;
+                           });
+  _fmpz_mpoly_set_length(C, len, ctx);
+}
+
+// C = T R modulo the first L primes, recombined; false when the block
+// reductions would cost too much.
+bool mul_residues(int kernel, int L, fmpz_mpoly_t C, const Prepared &X, const fmpz_mpoly_struct *T,
+                  const fmpz_mpoly_struct *R, const fmpz_mpoly_ctx_t ctx)
+{
+  const Plan &plan = X.plan;
+  const u64 *primes = integer_primes();
   std::vector<Channel> channels(static_cast<size_t>(L));
-  for (int l = 0; l < L; l++) channels[l].init(plan, primes[l], primes[l] - 1, primes[l] - 1, X.nlanes, true);
+  for (int l = 0; l < L; l++) channels[l].init(kernel, plan, primes[l], primes[l] - 1, primes[l] - 1, X.nlanes, true);
   if (!reductions_cheap(plan, channels[0].limit)) return false;
   for (int l = 0; l < L; l++)
     {
@@ -1068,7 +1120,52 @@ bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const 
                              return true;
                            });
   _fmpz_mpoly_set_length(C, len, ctx);
+  return true;
+}
+
+}  // namespace
+
+bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B, const fmpz_mpoly_ctx_t ctx)
+{
+  const int kernel = level();
+  if (kernel < 1) return false;
+  // Every coefficient of the product, and every partial sum of one, is at
+  // most |A|_2 |B|_2 (Cauchy-Schwarz on each sum of products); the primes'
+  // product must exceed twice that.
+  const double need = log2_norm(A->coeffs, A->length) + log2_norm(B->coeffs, B->length) + 1;
+  // Where twice the bound fits a signed word and the coefficients fit 32
+  // bits, the cells sum the products exactly: one pass, no primes.
+  const bool exact = need <= kExactBits && fit_int32(A->coeffs, A->length) &&
+                     fit_int32(B->coeffs, B->length);
+  const u64 *primes = integer_primes();
+  int L = 0;
+  if (!exact)
+    {
+      double have = 0;
+      while (L < kMaxPrimes && have < need) have += std::log2(static_cast<double>(primes[L++]));
+      if (have < need) return false;
+      // Where FLINT's own bound lets it accumulate in single words, its
+      // array product costs about as much as two passes of the kernel
+      // with their reductions: more primes do not pay.
+      const slong na = A->length, nb = B->length;
+      if (L > 1 && na > 0 && nb > 0)
+        {
+          const ulong bits = FLINT_ABS(_fmpz_vec_max_bits(A->coeffs, na)) +
+                             FLINT_ABS(_fmpz_vec_max_bits(B->coeffs, nb)) +
+                             FLINT_BIT_COUNT(static_cast<ulong>(std::min(na, nb))) + 1;
+          if (bits < FLINT_BITS) return false;
+        }
+    }
+  Prepared X;
+  if (!X.make(ctx->minfo, A->exps, A->length, A->bits, B->exps, B->length, B->bits)) return false;
+  const fmpz_mpoly_struct *T = X.t_is_a ? A : B;
+  const fmpz_mpoly_struct *R = X.t_is_a ? B : A;
+  if (exact)
+    mul_words(kernel, C, X, T, R, ctx);
+  else if (!mul_residues(kernel, L, C, X, T, R, ctx))
+    return false;
   gProducts.fetch_add(1, std::memory_order_relaxed);
+  if (exact) gExactProducts.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
 

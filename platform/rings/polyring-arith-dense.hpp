@@ -14,15 +14,18 @@ namespace polyring_dense {
 bool mul_nmod(nmod_mpoly_t C, const nmod_mpoly_t A, const nmod_mpoly_t B,
               const nmod_mpoly_ctx_t ctx);
 
-// C = A * B over the integers, modulo word-sized primes recombined by
-// their remainders, when the operands suit the dense product and a bound
-// on the result's coefficients needs few primes; false (C untouched)
-// otherwise.  C must not alias A or B.
+// C = A * B over the integers when the operands suit the dense product:
+// in single words where a bound on the result's coefficients fits one and
+// the coefficients fit 32 bits, else modulo word-sized primes recombined
+// by their remainders where the bound needs few primes; false (C
+// untouched) otherwise.  C must not alias A or B.
 bool mul_fmpz(fmpz_mpoly_t C, const fmpz_mpoly_t A, const fmpz_mpoly_t B,
               const fmpz_mpoly_ctx_t ctx);
 
-// Products made by the dense path so far (in every thread).
+// Products made by the dense path so far (in every thread), and those of
+// them over the integers summed exactly in single words.
 long products();
+long exact_products();
 
 // Which kernel the products run on: 2 with 256-bit integer vectors
 // (chosen when the processor has them), 1 the portable loop, 0 none (the
