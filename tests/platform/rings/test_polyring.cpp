@@ -1391,7 +1391,9 @@ static ring_elem flint_mul(const PolyRing *R, ring_elem f, ring_elem g, bool rat
 // whose common multiple overflows a word) agrees with FLINT's product, in
 // decreasing order with canonical coefficients.  f = p + q times
 // g = p - q, whose cross terms cancel, is also p^2 - q^2.
-TEST(PolyRing, SparseProductsOverQQAndZZBySlicesAgreeWithFlint)
+// One coefficient ring's table of sparse slice products (a test each, so
+// that the two run side by side).
+static void check_sparse_slice_products(const char *coeffs)
 {
   struct Shape
   {
@@ -1414,75 +1416,78 @@ TEST(PolyRing, SparseProductsOverQQAndZZBySlicesAgreeWithFlint)
                                    {"two-word sums", 40, 1}, {"extreme words", 0, 1},
                                    {"word fractions", 60, 9}, {"two limbs", 100, 5}};
   const long extremes[] = {INT64_MAX, INT64_MIN, INT64_MAX - 1, -INT64_MAX};
-  std::mt19937_64 gen(90210);
-  for (const char *coeffs : {"QQ", "ZZ"})
-    for (const Shape &shape : shapes)
-      for (const Coefficients &fam : families)
-        {
-          const bool rational = std::string(coeffs) == "QQ";
-          if (!rational && fam.max_den > 1) continue;
-          const PolyRing *R = make_poly_ring(coeffs, names_of(shape.n), shape.ordering);
-          const Ring *K = R->getCoefficients();
-          auto operand = [&](int nterms) {
-            mpq_t q;
-            mpq_init(q);
-            poly_geobucket H(R);
-            std::vector<int> e(static_cast<size_t>(shape.n));
-            for (int k = 0; k < nterms; k++)
-              {
-                int left = static_cast<int>(gen() % static_cast<unsigned>(shape.deg + 1));
-                std::fill(e.begin(), e.end(), 0);
-                for (int v = 0; v < shape.n && left > 0; v++)
-                  {
-                    const int x = static_cast<int>(gen() % static_cast<unsigned>(left + 1));
-                    e[static_cast<size_t>(gen() % static_cast<unsigned>(shape.n))] += x;
-                    left -= x;
-                  }
-                mpz_ptr num = mpq_numref(q);
-                if (fam.bits == 0)
-                  mpz_set_si(num, extremes[gen() % 4]);
-                else
-                  {
-                    mpz_set_ui(num, 0);
-                    for (int b = 0; b < fam.bits; b += 64)
-                      {
-                        mpz_mul_2exp(num, num, 64);
-                        mpz_add_ui(num, num, gen());
-                      }
-                    mpz_fdiv_r_2exp(num, num, static_cast<mp_bitcnt_t>(fam.bits));
-                    if (gen() % 2 == 0) mpz_neg(num, num);
-                  }
-                if (mpz_sgn(num) == 0) mpz_set_ui(num, 1);
-                mpz_set_ui(mpq_denref(q), 1 + gen() % fam.max_den);
-                mpq_canonicalize(q);
-                ring_elem c;
-                if (rational)
-                  K->from_rational(q, c);
-                else
-                  c = K->from_int(num);
-                H.add(R->make_term_from_exponents(c, e.data()).get_poly());
-              }
-            mpq_clear(q);
-            return ring_elem(H.value());
-          };
-          const std::string what = std::string(coeffs) + " " + shape.ordering + " " +
-                                   std::to_string(shape.n) + " " + fam.what;
-          ring_elem f = operand(shape.fterms), g = operand(shape.gterms);
-          ASSERT_GT(static_cast<double>(R->n_flat_terms(f)) * R->n_flat_terms(g), 65536.0) << what;
-          ring_elem fg = R->mult(f, g);
-          ASSERT_TRUE(strictly_decreasing(R, fg)) << what;
-          EXPECT_TRUE(R->is_equal(fg, flint_mul(R, f, g, rational))) << what;
-          for (const Nterm *t = fg.get_poly(); t != nullptr; t = t->next)
+  std::mt19937_64 gen(std::string(coeffs) == "QQ" ? 90210 : 90211);
+  for (const Shape &shape : shapes)
+    for (const Coefficients &fam : families)
+      {
+        const bool rational = std::string(coeffs) == "QQ";
+        if (!rational && fam.max_den > 1) continue;
+        const PolyRing *R = make_poly_ring(coeffs, names_of(shape.n), shape.ordering);
+        const Ring *K = R->getCoefficients();
+        auto operand = [&](int nterms) {
+          mpq_t q;
+          mpq_init(q);
+          poly_geobucket H(R);
+          std::vector<int> e(static_cast<size_t>(shape.n));
+          for (int k = 0; k < nterms; k++)
             {
-              ASSERT_FALSE(K->is_zero(t->coeff)) << what;
-              if (!rational) continue;
-              ASSERT_TRUE(nonzero_canonical(t->coeff.get_ptr<const __mpq_struct>())) << what;
+              int left = static_cast<int>(gen() % static_cast<unsigned>(shape.deg + 1));
+              std::fill(e.begin(), e.end(), 0);
+              for (int v = 0; v < shape.n && left > 0; v++)
+                {
+                  const int x = static_cast<int>(gen() % static_cast<unsigned>(left + 1));
+                  e[static_cast<size_t>(gen() % static_cast<unsigned>(shape.n))] += x;
+                  left -= x;
+                }
+              mpz_ptr num = mpq_numref(q);
+              if (fam.bits == 0)
+                mpz_set_si(num, extremes[gen() % 4]);
+              else
+                {
+                  mpz_set_ui(num, 0);
+                  for (int b = 0; b < fam.bits; b += 64)
+                    {
+                      mpz_mul_2exp(num, num, 64);
+                      mpz_add_ui(num, num, gen());
+                    }
+                  mpz_fdiv_r_2exp(num, num, static_cast<mp_bitcnt_t>(fam.bits));
+                  if (gen() % 2 == 0) mpz_neg(num, num);
+                }
+              if (mpz_sgn(num) == 0) mpz_set_ui(num, 1);
+              mpz_set_ui(mpq_denref(q), 1 + gen() % fam.max_den);
+              mpq_canonicalize(q);
+              ring_elem c;
+              if (rational)
+                K->from_rational(q, c);
+              else
+                c = K->from_int(num);
+              H.add(R->make_term_from_exponents(c, e.data()).get_poly());
             }
-          // (p + q)(p - q): the cross terms cancel.
-          ring_elem p = f, q = g;
-          ring_elem sum = R->add(p, q), difference = R->subtract(p, q);
-          ring_elem squares = R->subtract(R->mult(p, p), R->mult(q, q));
-          EXPECT_TRUE(R->is_equal(R->mult(sum, difference), squares)) << what;
-        }
+          mpq_clear(q);
+          return ring_elem(H.value());
+        };
+        const std::string what = std::string(coeffs) + " " + shape.ordering + " " +
+                                 std::to_string(shape.n) + " " + fam.what;
+        ring_elem f = operand(shape.fterms), g = operand(shape.gterms);
+        ASSERT_GT(static_cast<double>(R->n_flat_terms(f)) * R->n_flat_terms(g), 65536.0) << what;
+        ring_elem fg = R->mult(f, g);
+        ASSERT_TRUE(strictly_decreasing(R, fg)) << what;
+        EXPECT_TRUE(R->is_equal(fg, flint_mul(R, f, g, rational))) << what;
+        for (const Nterm *t = fg.get_poly(); t != nullptr; t = t->next)
+          {
+            ASSERT_FALSE(K->is_zero(t->coeff)) << what;
+            if (!rational) continue;
+            ASSERT_TRUE(nonzero_canonical(t->coeff.get_ptr<const __mpq_struct>())) << what;
+          }
+        // (p + q)(p - q): the cross terms cancel.
+        ring_elem p = f, q = g;
+        ring_elem sum = R->add(p, q), difference = R->subtract(p, q);
+        ring_elem squares = R->subtract(R->mult(p, p), R->mult(q, q));
+        EXPECT_TRUE(R->is_equal(R->mult(sum, difference), squares)) << what;
+      }
   EXPECT_FALSE(error());
 }
+
+TEST(PolyRing, SparseProductsOverQQBySlicesAgreeWithFlint) { check_sparse_slice_products("QQ"); }
+
+TEST(PolyRing, SparseProductsOverZZBySlicesAgreeWithFlint) { check_sparse_slice_products("ZZ"); }
