@@ -135,17 +135,17 @@ struct BoxPoly
   long lo, hi, first = 0;
 };
 
-void fill_box(fmpz_mpoly_t P, const BoxPoly &spec, std::mt19937_64 &gen, const fmpz_mpoly_ctx_t ctx)
+void fill_box(fmpz_mpoly_t P, const BoxPoly &box, std::mt19937_64 &gen, const fmpz_mpoly_ctx_t ctx)
 {
-  std::uniform_int_distribution<long> c(spec.lo, spec.hi);
+  std::uniform_int_distribution<long> c(box.lo, box.hi);
   fmpz_mpoly_zero(P, ctx);
   ulong e[3];
-  for (e[0] = 0; e[0] <= static_cast<ulong>(spec.d[0]); e[0]++)
-    for (e[1] = 0; e[1] <= static_cast<ulong>(spec.d[1]); e[1]++)
-      for (e[2] = 0; e[2] <= static_cast<ulong>(spec.d[2]); e[2]++)
+  for (e[0] = 0; e[0] <= static_cast<ulong>(box.d[0]); e[0]++)
+    for (e[1] = 0; e[1] <= static_cast<ulong>(box.d[1]); e[1]++)
+      for (e[2] = 0; e[2] <= static_cast<ulong>(box.d[2]); e[2]++)
         {
           long v = c(gen);
-          if (e[0] + e[1] + e[2] == 0 && spec.first != 0) v = spec.first;
+          if (e[0] + e[1] + e[2] == 0 && box.first != 0) v = box.first;
           fmpz_mpoly_push_term_si_ui(P, v == 0 ? 1 : v, e, ctx);
         }
   fmpz_mpoly_sort_terms(P, ctx);
