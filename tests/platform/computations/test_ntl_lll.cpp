@@ -5,7 +5,6 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,19 +17,6 @@
 namespace {
 
 using Rows = std::vector<std::vector<mpz_class>>;
-
-// Whether a file whose name contains `name` is mapped into the process.
-bool mapped(const std::string &name)
-{
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line))
-    {
-      size_t slash = line.rfind('/');
-      if (slash != std::string::npos && line.find(name, slash) != std::string::npos) return true;
-    }
-  return false;
-}
 
 // The determinant of a square integer matrix (fraction-free elimination).
 mpz_class determinant(Rows A)
