@@ -104,6 +104,9 @@ extern "C" __attribute__((visibility("default"))) bool xq_ntl_lll(
     size_t errorSize)
 {
   const long n = static_cast<long>(columns), m = static_cast<long>(rows);
+  auto entry = [&](long r, long c) {
+    return entries[static_cast<size_t>(r) * columns + static_cast<size_t>(c)];
+  };
   try
     {
       NtlErrorsThrow errorsThrow;
@@ -112,7 +115,7 @@ extern "C" __attribute__((visibility("default"))) bool xq_ntl_lll(
       B.SetDims(n, m);
       for (long c = 0; c < n; c++)
         for (long r = 0; r < m; r++)
-          mat_ZZ_set_entry(&B, c, r, entries[static_cast<size_t>(r) * columns + static_cast<size_t>(c)]);
+          mat_ZZ_set_entry(&B, c, r, entry(r, c));
       NTL::mat_ZZ T;
       reduce(B, transform != nullptr ? &T : nullptr, strategy, a, b);
 

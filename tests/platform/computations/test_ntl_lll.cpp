@@ -168,9 +168,9 @@ TEST_F(NtlLLL, EveryStrategyReducesWithAndWithoutTheTransform)
           SCOPED_TRACE("strategy " + std::to_string(strategy) + ", delta " + delta.get_str() +
                        ", lattice " + std::to_string(k));
           const Rows &A = inputs[k];
-          const size_t n = A[0].size();
+          const int n = static_cast<int>(A[0].size());
           MutableMatrix *M = make(A);
-          MutableMatrix *U = IXq_MutableMatrix_make(Z, static_cast<int>(n), static_cast<int>(n), true);
+          MutableMatrix *U = IXq_MutableMatrix_make(Z, n, n, true);
           ASSERT_TRUE(rawLLL(M, U, delta.get_mpq_t(), strategy)) << mmtest::message();
           const Rows B = read(M), T = read(U);
           EXPECT_EQ(product(A, T), B);
