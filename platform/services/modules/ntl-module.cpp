@@ -54,46 +54,45 @@ bool refuse(const std::string &text, char *error, size_t errorSize)
   return false;
 }
 
+// NTL's floating-point variants, which share their signatures.
+using PlainFn = long (*)(NTL::mat_ZZ &, double, long, NTL::LLLCheckFct, long);
+using TrackedFn = long (*)(NTL::mat_ZZ &, NTL::mat_ZZ &, double, long, NTL::LLLCheckFct, long);
+struct FloatingVariant
+{
+  int strategy;
+  PlainFn plain;
+  TrackedFn tracked;
+};
+const FloatingVariant floatingVariants[] = {
+    {3, NTL::LLL_FP, NTL::LLL_FP},
+    {5, NTL::LLL_QP, NTL::LLL_QP},
+    {6, NTL::LLL_XD, NTL::LLL_XD},
+    {7, NTL::LLL_RR, NTL::LLL_RR},
+};
+
 // Reduces the rows of B (the caller's columns), tracking T when asked.
 void reduce(NTL::mat_ZZ &B, NTL::mat_ZZ *T, int strategy, long a, long b)
 {
-  const double delta = static_cast<double>(a) / static_cast<double>(b);
-  NTL::ZZ det2;
-  switch (strategy)
+  if (strategy == 2)
     {
-      case 2:
-        if (T != nullptr)
-          NTL::LLL(det2, B, *T, a, b);
-        else
-          NTL::LLL(det2, B, a, b);
-        break;
-      case 3:
-        if (T != nullptr)
-          NTL::LLL_FP(B, *T, delta);
-        else
-          NTL::LLL_FP(B, delta);
-        break;
-      case 5:
-        if (T != nullptr)
-          NTL::LLL_QP(B, *T, delta);
-        else
-          NTL::LLL_QP(B, delta);
-        break;
-      case 6:
-        if (T != nullptr)
-          NTL::LLL_XD(B, *T, delta);
-        else
-          NTL::LLL_XD(B, delta);
-        break;
-      case 7:
-        if (T != nullptr)
-          NTL::LLL_RR(B, *T, delta);
-        else
-          NTL::LLL_RR(B, delta);
-        break;
-      default:
-        throw NtlFailure{"unknown strategy " + std::to_string(strategy)};
+      NTL::ZZ det2;
+      if (T != nullptr)
+        NTL::LLL(det2, B, *T, a, b);
+      else
+        NTL::LLL(det2, B, a, b);
+      return;
     }
+  const double delta = static_cast<double>(a) / static_cast<double>(b);
+  for (const FloatingVariant &v : floatingVariants)
+    if (v.strategy == strategy)
+      {
+        if (T != nullptr)
+          v.tracked(B, *T, delta, 0, nullptr, 0);
+        else
+          v.plain(B, delta, 0, nullptr, 0);
+        return;
+      }
+  throw NtlFailure{"unknown strategy " + std::to_string(strategy)};
 }
 
 }  // namespace
