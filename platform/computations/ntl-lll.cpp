@@ -1,13 +1,12 @@
 #include "platform/computations/ntl-lll.hpp"
 
-#include <NTL/LLL.h>
 #include <gmp.h>
 
-#include <exception>
-
-#include "computations/ntl-internal.hpp"
 #include "matrices/mutable-matrix.hpp"
+#include "newdelete.hpp"
 #include "platform/rings/ring.hpp"
+#include "platform/services/lazy-library.hpp"
+#include "platform/services/modules/modules.hpp"
 #include "platform/text/error.hpp"
 
 namespace {
@@ -18,6 +17,30 @@ bool over_ZZ(const MutableMatrix *M)
 {
   const Ring *R = M->get_ring();
   return R->is_ZZ() || R->ringID() == 2;
+}
+
+// NTL (with gf2x) is opened on first use, through the engine's module
+// libxqengine_ntl.so.
+LazyLibrary ntlModule("libxqengine_ntl.so", LazyLibrary::Kind::Module);
+
+// Where the module's results go: the reduced matrix and the transform, as
+// integers of M's ring.
+struct Results
+{
+  const Ring *R;
+  MutableMatrix *M, *U;
+};
+
+void set_reduced(void *context, size_t row, size_t column, mpz_srcptr value)
+{
+  auto *results = static_cast<Results *>(context);
+  results->M->set_entry(row, column, results->R->from_int(value));
+}
+
+void set_transform(void *context, size_t row, size_t column, mpz_srcptr value)
+{
+  auto *results = static_cast<Results *>(context);
+  results->U->set_entry(row, column, results->R->from_int(value));
 }
 
 }  // namespace
@@ -52,79 +75,28 @@ bool ntl_LLL(MutableMatrix *M, MutableMatrix *U, long a, long b, int strategy)
       ERROR("LLL: expected a threshold in (1/4, 1]");
       return false;
     }
-  const Ring *R = M->get_ring();
-  const long n = static_cast<long>(ncols), m = static_cast<long>(nrows);
-  try
+  if (strategy != 2 && (2 * static_cast<__int128>(a) < b || a == b))
     {
-      // The columns of M are the rows of B.
-      NTL::mat_ZZ B;
-      B.SetDims(n, m);
-      for (long c = 0; c < n; c++)
-        for (long r = 0; r < m; r++)
-          {
-            ring_elem e;
-            if (M->get_entry(static_cast<size_t>(r), static_cast<size_t>(c), e))
-              B[c][r] = ntl_ZZ_from_mpz(e.get_ptr<__mpz_struct>());
-          }
-      // The transform is only tracked when it is asked for.
-      NTL::mat_ZZ T;
-      const bool track = U != nullptr;
-      const double delta = static_cast<double>(a) / static_cast<double>(b);
-      NTL::ZZ det2;
-      switch (strategy)
-        {
-          case 2:
-            if (track)
-              NTL::LLL(det2, B, T, a, b);
-            else
-              NTL::LLL(det2, B, a, b);
-            break;
-          case 3:
-            if (track)
-              NTL::LLL_FP(B, T, delta);
-            else
-              NTL::LLL_FP(B, delta);
-            break;
-          case 5:
-            if (track)
-              NTL::LLL_QP(B, T, delta);
-            else
-              NTL::LLL_QP(B, delta);
-            break;
-          case 6:
-            if (track)
-              NTL::LLL_XD(B, T, delta);
-            else
-              NTL::LLL_XD(B, delta);
-            break;
-          default:
-            if (track)
-              NTL::LLL_RR(B, T, delta);
-            else
-              NTL::LLL_RR(B, delta);
-            break;
-        }
-      mpz_t z;
-      mpz_init(z);
-      for (long c = 0; c < n; c++)
-        for (long r = 0; r < m; r++)
-          {
-            ntl_ZZ_to_mpz(z, B[c][r]);
-            M->set_entry(static_cast<size_t>(r), static_cast<size_t>(c), R->from_int(z));
-          }
-      if (U != nullptr)
-        for (long k = 0; k < n; k++)
-          for (long j = 0; j < n; j++)
-            {
-              ntl_ZZ_to_mpz(z, T[k][j]);
-              U->set_entry(static_cast<size_t>(j), static_cast<size_t>(k), R->from_int(z));
-            }
-      mpz_clear(z);
-    }
-  catch (const std::exception &e)
-    {
-      ERROR("LLL: %s", e.what());
+      ERROR("LLL: expected a threshold in [1/2, 1) for strategy %d", strategy);
       return false;
     }
-  return true;
+  auto reduce = reinterpret_cast<xq_ntl_lll_fn>(ntlModule.symbol(XQ_NTL_LLL));
+
+  // The entries row after row; zero where the matrix stores none.
+  mpz_t zero;
+  mpz_init(zero);
+  gc_vector<mpz_srcptr> entries(nrows * ncols, zero);
+  for (size_t r = 0; r < nrows; r++)
+    for (size_t c = 0; c < ncols; c++)
+      {
+        ring_elem e;
+        if (M->get_entry(r, c, e)) entries[r * ncols + c] = e.get_ptr<__mpz_struct>();
+      }
+  Results results{M->get_ring(), M, U};
+  char error[512];
+  const bool ok = reduce(nrows, ncols, entries.data(), strategy, a, b, set_reduced,
+                         U != nullptr ? set_transform : nullptr, &results, error, sizeof(error));
+  mpz_clear(zero);
+  if (!ok) ERROR("LLL: %s", error);
+  return ok;
 }

@@ -28,6 +28,18 @@ int thread_count()
   return n;
 }
 
+bool mapped(const std::string &name)
+{
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    {
+      size_t slash = line.rfind('/');
+      if (slash != std::string::npos && line.find(name, slash) != std::string::npos) return true;
+    }
+  return false;
+}
+
 std::string run_this_program(const std::string &env, const std::string &filter)
 {
   char exe[4096];

@@ -7,6 +7,9 @@
 // Threads of this process (/proc/self/task); -1 if unreadable.
 int thread_count();
 
+// Whether a file whose name contains `name` is mapped into this process.
+bool mapped(const std::string &name);
+
 // Runs this test program again with ENV (assignments "A=1 B=2") added to its
 // environment and only the tests FILTER selects; answers what it printed on
 // standard output and standard error.

@@ -38,4 +38,25 @@ typedef void (*xq_normaliz_consumer)(void *context, const mpz_srcptr *point);
 typedef bool (*xq_normaliz_lattice_points_fn)(int dim, size_t rows, const mpz_srcptr *A,
                                               const mpz_srcptr *b, xq_normaliz_consumer consume,
                                               void *context, char *error, size_t errorSize);
+
+// libxqengine_ntl.so ---------------------------------------------------------
+
+// Receives entry (row, column) of a result matrix.
+typedef void (*xq_ntl_entry_consumer)(void *context, size_t row, size_t column,
+                                      mpz_srcptr value);
+
+// LLL reduction through NTL of the `columns` columns of the `rows` x
+// `columns` integer matrix whose entries are given row after row in
+// `entries`.  Strategy 2 is NTL's exact LLL with threshold a/b, 3 LLL_FP,
+// 5 LLL_QP, 6 LLL_XD, 7 LLL_RR, each with delta = a/b.  On success every
+// entry of the reduced matrix goes to `reduced` and, when `transform` is not
+// null, every entry of the `columns` x `columns` transform U (reduced =
+// original * U) to `transform`; nothing is passed on failure, which writes
+// the reason (at most `errorSize` bytes with the terminating null) to
+// `error`.
+#define XQ_NTL_LLL "xq_ntl_lll"
+typedef bool (*xq_ntl_lll_fn)(size_t rows, size_t columns, const mpz_srcptr *entries,
+                              int strategy, long a, long b, xq_ntl_entry_consumer reduced,
+                              xq_ntl_entry_consumer transform, void *context, char *error,
+                              size_t errorSize);
 }

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,20 +19,6 @@
 #include "support/process.hpp"
 
 namespace {
-
-// Whether a file whose name contains `name` is mapped into the process.
-bool mapped(const std::string &name)
-{
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line))
-    {
-      size_t slash = line.rfind('/');
-      if (slash != std::string::npos && line.find(name, slash) != std::string::npos) return true;
-    }
-  return false;
-}
-
 
 // A product over ZZ/32003 large enough for fflas-ffpack to hand it to the
 // BLAS (and a threaded BLAS to its pool); checks one entry.
