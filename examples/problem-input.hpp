@@ -76,7 +76,11 @@ inline bool parse_characteristic(const std::string &s, unsigned long &p)
   unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
   if (errno == ERANGE) return false;
   p = static_cast<unsigned long>(v);
-  return p == 0 || n_is_prime(p);
+  const bool prime = p == 0 || n_is_prime(p);
+  // FLINT keeps the table of small primes that the test made (128 KB) for
+  // the rest of the process; nothing here needs it again.
+  n_cleanup_primes();
+  return prime;
 }
 
 // The variables by name, numbered in their order; a name that is not an
