@@ -777,15 +777,31 @@ struct gbA::RowLayout
   }
   // r = a * b on the nw row words, reported as the monoid reports a
   // product of slot rows that leaves a field or a word.
-  void mult(const int32_t *a, const int32_t *b, int32_t *r) const
+  // (out of line: it runs once per monomial new to a sum, and inlined it
+  // costs the hot loops around it more than the call)
+  __attribute__((noinline)) void mult(const int32_t *__restrict a, const int32_t *__restrict b,
+                                      int32_t *__restrict r) const
   {
     uint32_t bad = 0;
-    for (int i = 0; i < nw; i++)
+    if (!packed)
+      for (int i = 0; i < nw; i++)
+        {
+          const uint32_t x = static_cast<uint32_t>(a[i]), y = static_cast<uint32_t>(b[i]);
+          const uint32_t z = x + y;
+          bad |= (x ^ z) & (y ^ z);
+          r[i] = static_cast<int32_t>(z);
+        }
+    else
       {
-        const uint32_t x = static_cast<uint32_t>(a[i]), y = static_cast<uint32_t>(b[i]);
-        const uint32_t z = x + y;
-        bad |= ((x ^ z) & (y ^ z)) | ((limit[static_cast<size_t>(i)] - z) & check[static_cast<size_t>(i)]);
-        r[i] = static_cast<int32_t>(z);
+        const uint32_t *__restrict lim = limit.data();
+        const uint32_t *__restrict chk = check.data();
+        for (int i = 0; i < nw; i++)
+          {
+            const uint32_t x = static_cast<uint32_t>(a[i]), y = static_cast<uint32_t>(b[i]);
+            const uint32_t z = x + y;
+            bad |= ((x ^ z) & (y ^ z)) | ((lim[i] - z) & chk[i]);
+            r[i] = static_cast<int32_t>(z);
+          }
       }
     if ((bad & 0x80000000u) != 0) safe::ov("monomial exponent overflow: int32_t + int32_t");
   }
