@@ -692,6 +692,20 @@ struct gbA::RowLayout
   // per row word: the largest value of a field and a mask selecting the
   // check against it (0 for plain words, which are checked for overflow)
   std::vector<uint32_t> limit, check;
+  // Every row word a field of the same bound (0: not so): products and
+  // quotients are then checked on all words at once.
+  uint32_t uniform_limit = 0;
+  // The blocks of a row read straight into exponents (lex and grevlex
+  // kinds, packed or not), when the order has no other kind.
+  struct Block
+  {
+    bool grevlex;
+    int first;  // its first row word and variable
+    int nvars;
+    std::vector<int32_t> degrees;  // grevlex with degrees: one per variable, else empty
+  };
+  std::vector<Block> blocks;
+  bool direct = false;
 
   explicit RowLayout(const Monoid *M)
   {
@@ -731,6 +745,58 @@ struct gbA::RowLayout
             check.push_back(x.width == 32 ? 0u : 0x80000000u);
           }
         nw += x.nfields;
+      }
+    if (packed && nw > 0 && std::all_of(check.begin(), check.end(), [](uint32_t c) { return c != 0; }) &&
+        std::all_of(limit.begin(), limit.end(), [&](uint32_t l) { return l == limit[0]; }))
+      uniform_limit = limit[0];
+    // (the fields of a block are its variables' words in the plain kind)
+    direct = packed && mo != nullptr;
+    int word = 0;
+    for (int b = 0; direct && b < mo->block_count; b++)
+      {
+        const mo_block &blk = mo->block_records[b];
+        Block x{false, word, blk.variable_count, {}};
+        switch (blk.kind)
+          {
+            case MO_LEX:
+            case MO_LEX_SMALL:
+            case MO_LEX_TINY: break;
+            case MO_GREVLEX_WTS:
+            case MO_GREVLEX_SMALL_WTS:
+            case MO_GREVLEX_TINY_WTS:
+              x.degrees.assign(blk.weight_values, blk.weight_values + blk.variable_count);
+              [[fallthrough]];
+            case MO_GREVLEX:
+            case MO_GREVLEX_SMALL:
+            case MO_GREVLEX_TINY: x.grevlex = true; break;
+            default: direct = false; continue;
+          }
+        if (blk.first_variable != word) direct = false;
+        word += blk.variable_count;
+        blocks.push_back(std::move(x));
+      }
+    if (word != nw) direct = false;
+  }
+
+  // The exponent vector of a row (direct layouts).
+  void exponents(const int32_t *__restrict r, int32_t *__restrict e) const
+  {
+    for (const Block &b : blocks)
+      {
+        const int32_t *w = r + b.first;
+        int32_t *x = e + b.first;
+        const int n = b.nvars;
+        if (!b.grevlex)
+          {
+            for (int k = 0; k < n; k++) x[k] = w[k];
+            continue;
+          }
+        // w[n-1-k] = d_0 e_0 + ... + d_k e_k
+        if (n == 0) continue;
+        x[0] = w[n - 1];
+        for (int k = 1; k < n; k++) x[k] = w[n - 1 - k] - w[n - k];
+        if (!b.degrees.empty())
+          for (int k = 0; k < n; k++) x[k] /= b.degrees[static_cast<size_t>(k)];
       }
   }
 
@@ -791,6 +857,17 @@ struct gbA::RowLayout
           bad |= (x ^ z) & (y ^ z);
           r[i] = static_cast<int32_t>(z);
         }
+    else if (uniform_limit != 0)
+      {
+        // (fields below 2^15: a sum is below 2^16, above the bound when bound - sum < 0)
+        const uint32_t lim = uniform_limit;
+        for (int i = 0; i < nw; i++)
+          {
+            const uint32_t z = static_cast<uint32_t>(a[i]) + static_cast<uint32_t>(b[i]);
+            bad |= lim - z;
+            r[i] = static_cast<int32_t>(z);
+          }
+      }
     else
       {
         const uint32_t *__restrict lim = limit.data();
@@ -806,16 +883,24 @@ struct gbA::RowLayout
     if ((bad & 0x80000000u) != 0) safe::ov("monomial exponent overflow: int32_t + int32_t");
   }
   // r = a / b on the nw row words (the monoid's report on a field below 0).
-  void divide(const int32_t *a, const int32_t *b, int32_t *r) const
+  void divide(const int32_t *__restrict a, const int32_t *__restrict b, int32_t *__restrict r) const
   {
     uint32_t bad = 0;
-    for (int i = 0; i < nw; i++)
-      {
-        const uint32_t x = static_cast<uint32_t>(a[i]), y = static_cast<uint32_t>(b[i]);
-        const uint32_t z = x - y;
-        bad |= ((x ^ y) & (x ^ z)) | (z & check[static_cast<size_t>(i)]);
-        r[i] = static_cast<int32_t>(z);
-      }
+    if (uniform_limit != 0)
+      for (int i = 0; i < nw; i++)
+        {
+          const uint32_t z = static_cast<uint32_t>(a[i]) - static_cast<uint32_t>(b[i]);
+          bad |= z;
+          r[i] = static_cast<int32_t>(z);
+        }
+    else
+      for (int i = 0; i < nw; i++)
+        {
+          const uint32_t x = static_cast<uint32_t>(a[i]), y = static_cast<uint32_t>(b[i]);
+          const uint32_t z = x - y;
+          bad |= ((x ^ y) & (x ^ z)) | (z & check[static_cast<size_t>(i)]);
+          r[i] = static_cast<int32_t>(z);
+        }
     if ((bad & 0x80000000u) != 0) safe::ov("monomial exponent overflow: int32_t - int32_t");
   }
 };
@@ -3422,6 +3507,11 @@ void gbA::row_exponents(const int32_t *row, exponents_t e) const
   if (!rows_->packed)
     {
       R->get_monoid()->to_expvector(row, e);
+      return;
+    }
+  if (rows_->direct)
+    {
+      rows_->exponents(row, e);
       return;
     }
   int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * (static_cast<size_t>(rows_->ns) + 1)));

@@ -158,36 +158,63 @@ bool remainder_is_zero(GBComputation *G, const Matrix *m)
   return r != nullptr && r->is_zero();
 }
 
+// The bases of f in each of its orders, in every sum: equal term by term,
+// each reducing its generators to zero.
+void expect_same_bases(const Family &f)
+{
+  std::vector<std::vector<Term>> reference;
+  for (const std::string &order : f.orders)
+    {
+      const PolyRing *R = gbtest::ring(f.coefficients, vars(f.nvars), order);
+      const Matrix *m = xqtest::matrix(R, f.system);
+      ASSERT_NE(m, nullptr) << f.what;
+      for (Sum sum : {Sum::table, Sum::lazy, Sum::tight})
+        {
+          const std::string what = f.what + " as " + order + ", sum " + std::to_string(int(sum));
+          clear_error();
+          GBComputation *G = run(m, sum == Sum::table ? 10 : 1, sum);
+          ASSERT_NE(G, nullptr) << what;
+          ASSERT_EQ(G->status(), StatusDone) << what << ": " << error_message();
+          const std::vector<std::vector<Term>> basis = terms_of(G->get_gb());
+          ASSERT_FALSE(basis.empty()) << what;
+          EXPECT_TRUE(remainder_is_zero(G, m)) << what;
+          if (reference.empty())
+            reference = basis;
+          else
+            EXPECT_EQ(basis, reference) << what;
+        }
+    }
+}
+
 }  // namespace
 
 TEST(GbPackedOrders, SameReducedBasisInEveryPacking)
 {
-  for (const Family &f : families())
-    {
-      std::vector<std::vector<Term>> reference;
-      for (const std::string &order : f.orders)
-        {
-          const PolyRing *R = gbtest::ring(f.coefficients, vars(f.nvars), order);
-          const Matrix *m = xqtest::matrix(R, f.system);
-          ASSERT_NE(m, nullptr) << f.what;
-          for (Sum sum : {Sum::table, Sum::lazy, Sum::tight})
-            {
-              const std::string what = f.what + " as " + order + ", sum " + std::to_string(int(sum));
-              clear_error();
-              GBComputation *G = run(m, sum == Sum::table ? 10 : 1, sum);
-              ASSERT_NE(G, nullptr) << what;
-              ASSERT_EQ(G->status(), StatusDone) << what << ": " << error_message();
-              const std::vector<std::vector<Term>> basis = terms_of(G->get_gb());
-              ASSERT_FALSE(basis.empty()) << what;
-              EXPECT_TRUE(remainder_is_zero(G, m)) << what;
-              if (reference.empty())
-                reference = basis;
-              else
-                EXPECT_EQ(basis, reference) << what;
-            }
-        }
-    }
+  for (const Family &f : families()) expect_same_bases(f);
 }
+
+// Packed parts among others: grevlex with degrees, products of lex and
+// grevlex blocks of different packings, a weight vector before a packed
+// part, and the component first.
+TEST(GbPackedOrders, PackedPartsOfLargerOrders)
+{
+  std::mt19937 gen(7);
+  const std::vector<std::string> names = vars(5);
+  std::string system;
+  for (int i = 0; i < 4; i++) system += (i == 0 ? "" : ", ") + random_poly(gen, names, 3, 3, false);
+  const std::string module = "a^2+b*c, a*b-e, b^2+c*d, 0; c, a+b, a*c-d^2, b^3+a";
+  const std::vector<Family> cases = {
+      {"grevlex with degrees", "Zmod/32003", system, 5,
+       {"grevlex{1,2,1,3,1}", "grevlex2{1,2,1,3,1}", "grevlex4{1,2,1,3,1}"}},
+      {"lex and grevlex blocks", "Zmod/101", system, 5,
+       {"lex(2),grevlex(3)", "lex2(2),grevlex4(3)", "lex4(2),grevlex2(3)", "lex(2),grevlex4(3)"}},
+      {"weights first", "Zmod/7", system, 5, {"weights{1,3,1,2,2},grevlex", "weights{1,3,1,2,2},grevlex4"}},
+      {"component first", "Zmod/32003", module, 5, {"Position=>Up,grevlex", "Position=>Up,grevlex2",
+                                                    "Position=>Up,grevlex4"}},
+  };
+  for (const Family &f : cases) expect_same_bases(f);
+}
+
 
 // Katsura-5 (a larger basis, with pairs paused and resumed) in the three
 // grevlex packings.
