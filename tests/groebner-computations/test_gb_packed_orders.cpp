@@ -201,16 +201,18 @@ TEST(GbPackedOrders, PackedPartsOfLargerOrders)
   std::mt19937 gen(7);
   const std::vector<std::string> names = vars(5);
   std::string system;
-  for (int i = 0; i < 4; i++) system += (i == 0 ? "" : ", ") + random_poly(gen, names, 3, 3, false);
-  const std::string module = "a^2+b*c, a*b-e, b^2+c*d, 0; c, a+b, a*c-d^2, b^3+a";
+  for (int i = 0; i < 4; i++) system += (i == 0 ? "" : ", ") + random_poly(gen, names, 3, 3, true);
+  const std::string module3 = "a^2+b*c, a*b, b^2+c, 0; c, a+b, a*c, b^3+a";
   const std::vector<Family> cases = {
       {"grevlex with degrees", "Zmod/32003", system, 5,
        {"grevlex{1,2,1,3,1}", "grevlex2{1,2,1,3,1}", "grevlex4{1,2,1,3,1}"}},
       {"lex and grevlex blocks", "Zmod/101", system, 5,
        {"lex(2),grevlex(3)", "lex2(2),grevlex4(3)", "lex4(2),grevlex2(3)", "lex(2),grevlex4(3)"}},
       {"weights first", "Zmod/7", system, 5, {"weights{1,3,1,2,2},grevlex", "weights{1,3,1,2,2},grevlex4"}},
-      {"component first", "Zmod/32003", module, 5, {"Position=>Up,grevlex", "Position=>Up,grevlex2",
-                                                    "Position=>Up,grevlex4"}},
+      {"component first", "Zmod/32003", module3, 3, {"Position=>Up,grevlex", "Position=>Up,grevlex2",
+                                                     "Position=>Up,grevlex4"}},
+      {"component last", "Zmod/101", module3, 3,
+       {"lex(1),grevlex(2),Position=>Down", "lex4(1),grevlex2(2),Position=>Down"}},
   };
   for (const Family &f : cases) expect_same_bases(f);
 }
