@@ -4,7 +4,12 @@
 //   line 1  the characteristic: 0 for QQ, a prime p < 2^64 for ZZ/p
 //   line 2  the variable names, separated by commas or blanks, each once
 //   line 3  the monomial order: grevlex, lex, or "weights w1,...,wn" (a
-//           weight vector, ties broken by grevlex)
+//           weight vector, ties broken by grevlex); or grevlex2, grevlex4,
+//           lex2, lex4: the same orders with two or four exponents packed
+//           in a word, smaller terms for bounded exponents.  grevlex2 and
+//           grevlex4 bound the degree of every monomial by 32767 and 127,
+//           lex2 and lex4 every exponent; an input or a computation that
+//           needs more fails with "monomial exponent overflow"
 //   then    one polynomial per line, in the usual text: sums of terms such
 //           as 3*x^2*y, -1/2*z, (x+y)^3; blank lines and lines starting
 //           with # are skipped.
@@ -27,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -194,7 +200,8 @@ inline Problem read_problem(std::istream &in)
 
   std::vector<std::string> ord = split_list(lines[2].second);
   std::string order;
-  if (ord.size() == 1 && (ord[0] == "grevlex" || ord[0] == "lex"))
+  static const char *const named[] = {"grevlex", "lex", "grevlex2", "grevlex4", "lex2", "lex4"};
+  if (ord.size() == 1 && std::find(std::begin(named), std::end(named), ord[0]) != std::end(named))
     order = ord[0];
   else if (!ord.empty() && ord[0] == "weights" && static_cast<int>(ord.size()) == n + 1)
     {
@@ -211,7 +218,7 @@ inline Problem read_problem(std::istream &in)
     }
   else
     throw InputError(where(2) + "the order must be grevlex, lex, or weights followed by " +
-                     std::to_string(n) + " integers");
+                     std::to_string(n) + " integers (or grevlex2, grevlex4, lex2, lex4)");
 
   const Ring *K;
   if (p == 0)

@@ -40,6 +40,7 @@
 #include "groebner-computations/gb-default-qq.hpp"  // the rational reduction (invalidate_packed)
 #include "groebner-computations/gbring.hpp"
 #include "groebner-computations/gbweight.hpp"
+#include "imonorder.hpp"
 #include "interface/xq-mem.hpp"
 #include "interrupted.hpp"
 #include "platform/rings/monoid.hpp"
@@ -667,6 +668,243 @@ void narrow_copy(gbA::PackedPoly *P)
 
 }  // namespace
 
+// The rows of the copies and sums: every exponent field of the monoid's
+// slot row in a word of its own (the fields of a packed slot high first,
+// its unused low fields left out), then the component word.  Fields are
+// nonnegative and below their packing's bound, so that comparing rows word
+// by word orders monomials as comparing their slot rows does, and the sums,
+// hashes and narrow forms work on rows alike for every order.  Without
+// packed slots a row is the slot row.  Rows become slot rows only at the
+// edges: terms made for the lists, exponent vectors, multipliers.
+struct gbA::RowLayout
+{
+  int ns = 0;          // monoid slots
+  int nw = 0;          // row words before the component word
+  int sbc = 0;         // of them before the component
+  bool packed = false;  // some slot holds several fields
+  struct Slot
+  {
+    int first;    // its first row word
+    int nfields;  // fields in use
+    int width;    // bits a field takes in the slot (32: a plain slot)
+  };
+  std::vector<Slot> slots;
+  // per row word: the largest value of a field and a mask selecting the
+  // check against it (0 for plain words, which are checked for overflow)
+  std::vector<uint32_t> limit, check;
+  // Every row word a field of the same bound (0: not so): products and
+  // quotients are then checked on all words at once.
+  uint32_t uniform_limit = 0;
+  // The blocks of a row read straight into exponents (lex and grevlex
+  // kinds, packed or not), when the order has no other kind.
+  struct Block
+  {
+    bool grevlex;
+    int first;  // its first row word and variable
+    int nvars;
+    std::vector<int32_t> degrees;  // grevlex with degrees: one per variable, else empty
+  };
+  std::vector<Block> blocks;
+  bool direct = false;
+
+  explicit RowLayout(const Monoid *M)
+  {
+    const MonomialOrder_rec *mo = M->getCompiledOrder();
+    ns = M->monomial_size();
+    slots.assign(static_cast<size_t>(ns), Slot{0, 1, 32});
+    for (int b = 0; mo != nullptr && b < mo->block_count; b++)
+      {
+        const mo_block &blk = mo->block_records[b];
+        int width = 0;
+        switch (blk.kind)
+          {
+            case MO_LEX_SMALL:
+            case MO_GREVLEX_SMALL:
+            case MO_GREVLEX_SMALL_WTS: width = 16; break;
+            case MO_LEX_TINY:
+            case MO_GREVLEX_TINY:
+            case MO_GREVLEX_TINY_WTS: width = 8; break;
+            default: continue;
+          }
+        const int per = 32 / width;
+        for (int k = 0; k < blk.slot_count; k++)
+          {
+            const int left = blk.variable_count - per * k;
+            slots[static_cast<size_t>(blk.first_slot + k)] = Slot{0, std::min(per, left), width};
+          }
+        packed = true;
+      }
+    for (int s = 0; s < ns; s++)
+      {
+        Slot &x = slots[static_cast<size_t>(s)];
+        x.first = nw;
+        if (s < M->slots_before_component()) sbc += x.nfields;
+        for (int k = 0; k < x.nfields; k++)
+          {
+            limit.push_back(x.width == 32 ? 0u : (uint32_t{1} << (x.width - 1)) - 1);
+            check.push_back(x.width == 32 ? 0u : 0x80000000u);
+          }
+        nw += x.nfields;
+      }
+    if (packed && nw > 0 && std::all_of(check.begin(), check.end(), [](uint32_t c) { return c != 0; }) &&
+        std::all_of(limit.begin(), limit.end(), [&](uint32_t l) { return l == limit[0]; }))
+      uniform_limit = limit[0];
+    // (the fields of a block are its variables' words in the plain kind)
+    direct = packed && mo != nullptr;
+    int word = 0;
+    for (int b = 0; direct && b < mo->block_count; b++)
+      {
+        const mo_block &blk = mo->block_records[b];
+        Block x{false, word, blk.variable_count, {}};
+        switch (blk.kind)
+          {
+            case MO_LEX:
+            case MO_LEX_SMALL:
+            case MO_LEX_TINY: break;
+            case MO_GREVLEX_WTS:
+            case MO_GREVLEX_SMALL_WTS:
+            case MO_GREVLEX_TINY_WTS:
+              x.degrees.assign(blk.weight_values, blk.weight_values + blk.variable_count);
+              [[fallthrough]];
+            case MO_GREVLEX:
+            case MO_GREVLEX_SMALL:
+            case MO_GREVLEX_TINY: x.grevlex = true; break;
+            default: direct = false; continue;
+          }
+        if (blk.first_variable != word) direct = false;
+        word += blk.variable_count;
+        blocks.push_back(std::move(x));
+      }
+    if (word != nw) direct = false;
+  }
+
+  // The exponent vector of a row (direct layouts).
+  void exponents(const int32_t *__restrict r, int32_t *__restrict e) const
+  {
+    for (const Block &b : blocks)
+      {
+        const int32_t *w = r + b.first;
+        int32_t *x = e + b.first;
+        const int n = b.nvars;
+        if (!b.grevlex)
+          {
+            for (int k = 0; k < n; k++) x[k] = w[k];
+            continue;
+          }
+        // w[n-1-k] = d_0 e_0 + ... + d_k e_k
+        if (n == 0) continue;
+        x[0] = w[n - 1];
+        for (int k = 1; k < n; k++) x[k] = w[n - 1 - k] - w[n - k];
+        if (!b.degrees.empty())
+          for (int k = 0; k < n; k++) x[k] /= b.degrees[static_cast<size_t>(k)];
+      }
+  }
+
+  // The row words of a slot row (nw words from ns).
+  void to_row(const int32_t *__restrict m, int32_t *__restrict r) const
+  {
+    if (!packed)
+      {
+        std::memcpy(r, m, sizeof(int32_t) * static_cast<size_t>(ns));
+        return;
+      }
+    for (int s = 0; s < ns; s++)
+      {
+        const Slot &x = slots[static_cast<size_t>(s)];
+        const uint32_t w = static_cast<uint32_t>(m[s]);
+        if (x.width == 32)
+          r[x.first] = m[s];
+        else
+          for (int k = 0; k < x.nfields; k++)
+            r[x.first + k] = static_cast<int32_t>((w >> (32 - x.width * (k + 1))) & ((1u << (x.width - 1)) - 1));
+      }
+  }
+  // The slot row of row words (ns words from nw).
+  void to_slots(const int32_t *__restrict r, int32_t *__restrict m) const
+  {
+    if (!packed)
+      {
+        std::memcpy(m, r, sizeof(int32_t) * static_cast<size_t>(ns));
+        return;
+      }
+    for (int s = 0; s < ns; s++)
+      {
+        const Slot &x = slots[static_cast<size_t>(s)];
+        if (x.width == 32)
+          {
+            m[s] = r[x.first];
+            continue;
+          }
+        uint32_t w = 0;
+        for (int k = 0; k < x.nfields; k++)
+          w |= static_cast<uint32_t>(r[x.first + k]) << (32 - x.width * (k + 1));
+        m[s] = static_cast<int32_t>(w);
+      }
+  }
+  // r = a * b on the nw row words, reported as the monoid reports a
+  // product of slot rows that leaves a field or a word.
+  // (out of line: it runs once per monomial new to a sum, and inlined it
+  // costs the hot loops around it more than the call)
+  __attribute__((noinline)) void mult(const int32_t *__restrict a, const int32_t *__restrict b,
+                                      int32_t *__restrict r) const
+  {
+    uint32_t bad = 0;
+    if (!packed)
+      for (int i = 0; i < nw; i++)
+        {
+          const uint32_t x = static_cast<uint32_t>(a[i]), y = static_cast<uint32_t>(b[i]);
+          const uint32_t z = x + y;
+          bad |= (x ^ z) & (y ^ z);
+          r[i] = static_cast<int32_t>(z);
+        }
+    else if (uniform_limit != 0)
+      {
+        // (fields below 2^15: a sum is below 2^16, above the bound when bound - sum < 0)
+        const uint32_t lim = uniform_limit;
+        for (int i = 0; i < nw; i++)
+          {
+            const uint32_t z = static_cast<uint32_t>(a[i]) + static_cast<uint32_t>(b[i]);
+            bad |= lim - z;
+            r[i] = static_cast<int32_t>(z);
+          }
+      }
+    else
+      {
+        const uint32_t *__restrict lim = limit.data();
+        const uint32_t *__restrict chk = check.data();
+        for (int i = 0; i < nw; i++)
+          {
+            const uint32_t x = static_cast<uint32_t>(a[i]), y = static_cast<uint32_t>(b[i]);
+            const uint32_t z = x + y;
+            bad |= ((x ^ z) & (y ^ z)) | ((lim[i] - z) & chk[i]);
+            r[i] = static_cast<int32_t>(z);
+          }
+      }
+    if ((bad & 0x80000000u) != 0) safe::ov("monomial exponent overflow: int32_t + int32_t");
+  }
+  // r = a / b on the nw row words (the monoid's report on a field below 0).
+  void divide(const int32_t *__restrict a, const int32_t *__restrict b, int32_t *__restrict r) const
+  {
+    uint32_t bad = 0;
+    if (uniform_limit != 0)
+      for (int i = 0; i < nw; i++)
+        {
+          const uint32_t z = static_cast<uint32_t>(a[i]) - static_cast<uint32_t>(b[i]);
+          bad |= z;
+          r[i] = static_cast<int32_t>(z);
+        }
+    else
+      for (int i = 0; i < nw; i++)
+        {
+          const uint32_t x = static_cast<uint32_t>(a[i]), y = static_cast<uint32_t>(b[i]);
+          const uint32_t z = x - y;
+          bad |= ((x ^ y) & (x ^ z)) | (z & check[static_cast<size_t>(i)]);
+          r[i] = static_cast<int32_t>(z);
+        }
+    if ((bad & 0x80000000u) != 0) safe::ov("monomial exponent overflow: int32_t - int32_t");
+  }
+};
+
 // The sum is kept as a hash table of its distinct monomials (each with a
 // 64-bit accumulator of products, reduced mod p when the term is handed
 // out) and a max-heap of those monomials.  The hash of a monomial is linear
@@ -676,10 +914,10 @@ void narrow_copy(gbA::PackedPoly *P)
 // than the term just handed out (reducers cancel it and add lower terms).
 class gbA::ZZpEngine
 {
-  const Monoid *M;
-  int ns;   // monoid slots
+  const RowLayout *L;
+  int ns;   // row words before the component word
   int W;    // ns + 1
-  int sbc;  // slots before the component
+  int sbc;  // row words before the component
   uint64_t p;
   uint64_t pinv;  // floor((2^64 - 1) / p), for reduce
   // The hash of a monomial is the number whose digits in base 2^bits are
@@ -856,11 +1094,11 @@ class gbA::ZZpEngine
  public:
   // hash_bits: the digits of the monomial hashes (0: the most that fit);
   // every engine of a computation takes the same.
-  ZZpEngine(const Monoid *M0, uint32_t p0, int hash_bits)
-      : M(M0),
-        ns(M0->monomial_size()),
-        W(M0->monomial_size() + 1),
-        sbc(M0->slots_before_component()),
+  ZZpEngine(const RowLayout *L0, uint32_t p0, int hash_bits)
+      : L(L0),
+        ns(L0->nw),
+        W(L0->nw + 1),
+        sbc(L0->sbc),
         p(p0),
         pinv(~uint64_t{0} / p0)
   {
@@ -2111,7 +2349,7 @@ class gbA::ZZpEngine
             for (int i = 0; i < W; i++) tbuf[i] = t[i];
             tw = tbuf;
           }
-        M->mult(m, tw, r);
+        L->mult(m, tw, r);
         r[ns] = m[ns] + tw[ns];
         acc.push_back(c * gc[k]);
         phash.push_back(hm + gh[k]);
@@ -2223,11 +2461,11 @@ class gbA::ZZpStreams
   using State = PackedPoly::State;
 
   const gbA *G;  // drops the references of finished streams
-  const Monoid *M;
-  int ns;   // monoid slots
+  const RowLayout *L;
+  int ns;   // row words before the component word
   int W;    // ns + 1
-  int sbc;  // slots before the component
-  bool guarded_;  // packed slots: products go through the monoid's checks
+  int sbc;  // row words before the component
+  bool guarded_;  // packed slots: products are checked against the fields' bounds
   uint64_t p;
   uint64_t pinv;
   // The hash of a monomial is ZZpEngine's (the copies carry it): the
@@ -2406,7 +2644,7 @@ class gbA::ZZpStreams
             std::memcpy(&ti, t + i, sizeof(T));
             tw[i] = ti;
           }
-        M->mult(m, tw, r);
+        L->mult(m, tw, r);
         r[ns] = m[ns] + tw[ns];
         return;
       }
@@ -2586,13 +2824,13 @@ class gbA::ZZpStreams
  public:
   // hash_bits: the digits of the monomial hashes (0: the most that fit);
   // every engine of a computation takes the same.
-  ZZpStreams(const gbA *G0, const Monoid *M0, uint32_t p0, int hash_bits)
+  ZZpStreams(const gbA *G0, const RowLayout *L0, uint32_t p0, int hash_bits)
       : G(G0),
-        M(M0),
-        ns(M0->monomial_size()),
-        W(M0->monomial_size() + 1),
-        sbc(M0->slots_before_component()),
-        guarded_(M0->has_packed_slots()),
+        L(L0),
+        ns(L0->nw),
+        W(L0->nw + 1),
+        sbc(L0->sbc),
+        guarded_(L0->packed),
         p(p0),
         pinv(~uint64_t{0} / p0)
   {
@@ -2746,7 +2984,7 @@ class gbA::ZZpStreams
       for (size_t k = pos; k < static_cast<size_t>(S.src->n); k++)
         {
           const int32_t *gt = S.src->mon_at(k, static_cast<size_t>(W), t.data());
-          M->mult(m, gt, r.data());
+          L->mult(m, gt, r.data());
           r[static_cast<size_t>(ns)] = m[ns] + gt[ns];
           mons.insert(mons.end(), r.begin(), r.end());
           coefs.push_back(static_cast<uint32_t>(reduce(S.c * S.src->coef[k])));
@@ -2795,7 +3033,8 @@ void gbA::setup_zzp()
       zzp_p_ = static_cast<uint32_t>(charac);
       zzp_pinv_ = ~uint64_t{0} / zzp_p_;
       plain_slots_ = !R->get_monoid()->has_packed_slots();
-      engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
+      rows_ = new RowLayout(R->get_monoid());
+      engines_.push_back(new ZZpEngine(rows_, zzp_p_, hash_bits_));
       hasher_ = engines_[0];
       if (Kp != nullptr)
         {
@@ -2841,6 +3080,8 @@ void gbA::release_zzp()
   one_ = nullptr;
   hasher_ = nullptr;
   engines_in_use_ = 0;
+  delete rows_;
+  rows_ = nullptr;
 }
 
 void gbA::drop_zzp_buffers()
@@ -2883,7 +3124,7 @@ void gbA::drop_zzp_buffers()
   hasher_ = nullptr;
   if (fast_zzp_)
     {
-      engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
+      engines_.push_back(new ZZpEngine(rows_, zzp_p_, hash_bits_));
       hasher_ = engines_[0];
     }
   // (the engines' buffers go with the copies: a small computation's are
@@ -3018,8 +3259,8 @@ bool gbA::auto_reduce_settled(int i, int id)
   gbelem *gj = gb[static_cast<size_t>(id)];
   const PackedPoly *A = packed(i);
   const PackedPoly *B = packed(id);
-  const int ns = R->get_monoid()->monomial_size();
-  const int sbc = R->get_monoid()->slots_before_component();
+  const int ns = rows_->nw;
+  const int sbc = rows_->sbc;
   const size_t W = static_cast<size_t>(ns) + 1;
   const ZZpEngine *E = hasher_;
   std::vector<int32_t> bufa(W), bufb(W);
@@ -3113,7 +3354,6 @@ bool gbA::auto_reduce_settled(int i, int id)
     coefs.resize(n);
     if (with_hash) hashes.resize(n);
   };
-  const bool up = R->get_monoid()->component_ascending();
   if (narrow)
     {
       // (the results are made in the vectors of the new copies)
@@ -3142,8 +3382,7 @@ bool gbA::auto_reduce_settled(int i, int id)
           else
             {
               packed_syz_[static_cast<size_t>(i)] = S8;
-              const int32_t *m = S8->mon_at(0, W, bufa.data());
-              gi->g.fsyz = R->gbvector_raw_term(elem_of(S8->coef[0]), m, up ? m[W - 1] : -m[W - 1]);
+              gi->g.fsyz = row_term(elem_of(S8->coef[0]), S8->mon_at(0, W, bufa.data()));
             }
         }
       return true;
@@ -3167,7 +3406,7 @@ bool gbA::auto_reduce_settled(int i, int id)
       else
         {
           packed_syz_[static_cast<size_t>(i)] = pack_words(sm, sc, sh);
-          gi->g.fsyz = R->gbvector_raw_term(elem_of(sc[0]), sm.data(), up ? sm[W - 1] : -sm[W - 1]);
+          gi->g.fsyz = row_term(elem_of(sc[0]), sm.data());
         }
     }
   return true;
@@ -3177,7 +3416,7 @@ bool gbA::auto_reduce_settled(int i, int id)
 // (mon8, coef and hash to be filled, then finish_byte_copy).
 gbA::PackedPoly *gbA::new_byte_copy() const
 {
-  const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+  const size_t W = static_cast<size_t>(rows_->nw) + 1;
   PackedPoly *P = new_packed();
   P->fit(0, W);
   raw_vector<int32_t>().swap(P->mon);
@@ -3202,7 +3441,7 @@ void gbA::finish_byte_copy(PackedPoly *P) const
 gbA::PackedPoly *gbA::pack_words(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
                                  const std::vector<uint64_t> &hashes) const
 {
-  const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+  const size_t W = static_cast<size_t>(rows_->nw) + 1;
   PackedPoly *P = new_packed();
   P->fit(coefs.size(), W);
   P->mon.assign(mons.begin(), mons.end());
@@ -3240,21 +3479,44 @@ void gbA::restore_element(int i)
 
 gbvector *gbA::unpack_copy(const PackedPoly *P, int first) const
 {
-  const int ns = R->get_monoid()->monomial_size();
-  const size_t W = static_cast<size_t>(ns) + 1;
-  const bool up = R->get_monoid()->component_ascending();
+  const size_t W = static_cast<size_t>(rows_->nw) + 1;
   int32_t *buf = static_cast<int32_t *>(alloca(sizeof(int32_t) * W));
   gbvector head;
   head.next = nullptr;
   gbvector *tail = &head;
   for (int k = first; k < P->n; k++)
     {
-      const int32_t *m = P->mon_at(static_cast<size_t>(k), W, buf);
-      tail->next = R->gbvector_raw_term(elem_of(P->coef[static_cast<size_t>(k)]), m,
-                                        up ? m[ns] : -m[ns]);
+      tail->next = row_term(elem_of(P->coef[static_cast<size_t>(k)]), P->mon_at(static_cast<size_t>(k), W, buf));
       tail = tail->next;
     }
   return head.next;
+}
+
+gbvector *gbA::row_term(ring_elem c, const int32_t *row) const
+{
+  const int nw = rows_->nw;
+  const int comp = R->get_monoid()->component_ascending() ? row[nw] : -row[nw];
+  if (!rows_->packed) return R->gbvector_raw_term(c, row, comp);
+  int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * (static_cast<size_t>(rows_->ns) + 1)));
+  rows_->to_slots(row, m);
+  return R->gbvector_raw_term(c, m, comp);
+}
+
+void gbA::row_exponents(const int32_t *row, exponents_t e) const
+{
+  if (!rows_->packed)
+    {
+      R->get_monoid()->to_expvector(row, e);
+      return;
+    }
+  if (rows_->direct)
+    {
+      rows_->exponents(row, e);
+      return;
+    }
+  int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * (static_cast<size_t>(rows_->ns) + 1)));
+  rows_->to_slots(row, m);
+  R->get_monoid()->to_expvector(m, e);
 }
 
 const gbvector *gbA::whole_f(int i, gbvector *&tmp) const
@@ -3362,7 +3624,7 @@ uint64_t gbA::inverse(uint32_t a) const
 void gbA::acquire(ZZpEngine *&E)
 {
   if (engines_in_use_ == static_cast<int>(engines_.size()))
-    engines_.push_back(new ZZpEngine(R->get_monoid(), zzp_p_, hash_bits_));
+    engines_.push_back(new ZZpEngine(rows_, zzp_p_, hash_bits_));
   E = engines_[static_cast<size_t>(engines_in_use_++)];
   E->clear();
   E->set_runs(run_zzp_);
@@ -3371,7 +3633,7 @@ void gbA::acquire(ZZpEngine *&E)
 void gbA::acquire(ZZpStreams *&E)
 {
   if (engines_in_use_ >= static_cast<int>(sums_.size()))
-    sums_.push_back(new ZZpStreams(this, R->get_monoid(), zzp_p_, hash_bits_));
+    sums_.push_back(new ZZpStreams(this, rows_, zzp_p_, hash_bits_));
   E = sums_[static_cast<size_t>(engines_in_use_++)];
   E->clear();
 }
@@ -3404,7 +3666,7 @@ const gbA::PackedPoly *gbA::one_packed()
 {
   if (one_ == nullptr)
     {
-      const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+      const size_t W = static_cast<size_t>(rows_->nw) + 1;
       one_ = new PackedPoly;
       one_->n = 1;
       one_->narrow = true;
@@ -3461,7 +3723,7 @@ void gbA::recycle_packed(PackedPoly *P) const
 
 gbA::PackedPoly *gbA::pack(const gbvector *f) const
 {
-  const int ns = R->get_monoid()->monomial_size();
+  const int ns = rows_->nw;
   const size_t W = static_cast<size_t>(ns) + 1;
   const bool up = R->get_monoid()->component_ascending();
   PackedPoly *P = new_packed();
@@ -3470,7 +3732,8 @@ gbA::PackedPoly *gbA::pack(const gbvector *f) const
   P->fit(n, W);
   for (const gbvector *t = f; t != nullptr; t = t->next)
     {
-      P->mon.insert(P->mon.end(), t->monom, t->monom + ns);
+      P->mon.resize(P->mon.size() + static_cast<size_t>(ns));
+      rows_->to_row(t->monom, P->mon.data() + static_cast<size_t>(P->n) * W);
       P->mon.push_back(up ? t->comp : -t->comp);
       P->coef.push_back(residue_of(t->coeff));
       P->hash.push_back(hasher_->hash_of(P->mon.data() + static_cast<size_t>(P->n) * W));
@@ -3512,7 +3775,7 @@ const gbA::PackedPoly *gbA::packed_syz(int i)
 void gbA::rehash(PackedPoly *P) const
 {
   if (P->tiny || P->hash.size() == static_cast<size_t>(P->n)) return;
-  const size_t W = static_cast<size_t>(R->get_monoid()->monomial_size()) + 1;
+  const size_t W = static_cast<size_t>(rows_->nw) + 1;
   int32_t *buf = static_cast<int32_t *>(alloca(sizeof(int32_t) * W));
   P->hash.resize(static_cast<size_t>(P->n));
   for (size_t k = 0; k < static_cast<size_t>(P->n); k++)
@@ -3539,18 +3802,13 @@ void gbA::invalidate_packed(int i)
 gbvector *gbA::unpack_terms(const std::vector<int32_t> &mons, const std::vector<uint32_t> &coefs,
                             size_t first) const
 {
-  const int ns = R->get_monoid()->monomial_size();
-  const size_t W = static_cast<size_t>(ns) + 1;
-  const bool up = R->get_monoid()->component_ascending();
+  const size_t W = static_cast<size_t>(rows_->nw) + 1;
   gbvector head;
   head.next = nullptr;
   gbvector *tail = &head;
   for (size_t k = first; k < coefs.size(); k++)
     {
-      const int32_t *m = mons.data() + k * W;
-      int comp = up ? m[ns] : -m[ns];
-      ring_elem c = elem_of(coefs[k]);
-      tail->next = R->gbvector_raw_term(c, m, comp);
+      tail->next = row_term(elem_of(coefs[k]), mons.data() + k * W);
       tail = tail->next;
     }
   return head.next;
@@ -3634,13 +3892,13 @@ gbvector *gbA::fast_f_value(const spair *p) const
 {
   if (p->fast_f->lazy)
     {
-      ZZpStreams E(this, R->get_monoid(), zzp_p_, hash_bits_);
+      ZZpStreams E(this, rows_, zzp_p_, hash_bits_);
       std::vector<int32_t> mons;
       std::vector<uint32_t> coefs;
       E.remaining(p->fast_f, mons, coefs);
       return terms_value(mons, coefs, nullptr, 0);
     }
-  ZZpEngine E(R->get_monoid(), zzp_p_, hash_bits_);
+  ZZpEngine E(rows_, zzp_p_, hash_bits_);
   E.set_runs(run_zzp_);
   E.load(p->fast_f);
   return engine_value(&E, nullptr, 0);
@@ -3652,7 +3910,7 @@ template <class Sum>
 void gbA::syz_add(Sum *Es, int w, uint64_t v, const int32_t *m, int start)
 {
   if (gb[static_cast<size_t>(w)]->g.fsyz == nullptr) return;
-  const int ns = R->get_monoid()->monomial_size();
+  const int ns = rows_->nw;
   int32_t *ms = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(ns + 1)));
   std::copy(m, m + ns, ms);
   ms[ns] = 0;
@@ -3757,7 +4015,7 @@ template <class Sum>
 void gbA::engine_reduce_by(Sum *E, Sum *Es, const int32_t *t, uint32_t c, int w)
 {
   const PackedPoly *g = packed(w);
-  const int ns = R->get_monoid()->monomial_size();
+  const int ns = rows_->nw;
   const int W = ns + 1;
   int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
   int32_t *lead = static_cast<int32_t *>(alloca(sizeof(int32_t) * static_cast<size_t>(W)));
@@ -3769,7 +4027,7 @@ void gbA::engine_reduce_by(Sum *E, Sum *Es, const int32_t *t, uint32_t c, int w)
         safe::ov("monomial exponent overflow: int32_t - int32_t");
     }
   else
-    R->get_monoid()->divide(t, g0, m);
+    rows_->divide(t, g0, m);
   m[ns] = t[ns] - g0[ns];
   uint64_t v = cancel_factor(c, g->coef[0]);
   E->add_stream(g, v, m, 1);
@@ -3783,7 +4041,7 @@ void gbA::pair_multipliers(const spair *p, const PackedPoly *a, const PackedPoly
                            int32_t *xb) const
 {
   const Monoid *M = R->get_monoid();
-  const int ns = M->monomial_size();
+  const int ns = rows_->nw;
   const size_t W = static_cast<size_t>(ns) + 1;
   const int i = p->x.pair.i;
   const int j = p->x.pair.j;
@@ -3794,8 +4052,19 @@ void gbA::pair_multipliers(const spair *p, const PackedPoly *a, const PackedPoly
       ea[v] = p->lcm[v] - gb[static_cast<size_t>(i)]->lead[v];
       eb[v] = p->lcm[v] - gb[static_cast<size_t>(j)]->lead[v];
     }
-  M->from_expvector(ea, xa);
-  M->from_expvector(eb, xb);
+  if (!rows_->packed)
+    {
+      M->from_expvector(ea, xa);
+      M->from_expvector(eb, xb);
+    }
+  else
+    {
+      int32_t *m = static_cast<int32_t *>(alloca(sizeof(int32_t) * (static_cast<size_t>(rows_->ns) + 1)));
+      M->from_expvector(ea, m);
+      rows_->to_row(m, xa);
+      M->from_expvector(eb, m);
+      rows_->to_row(m, xb);
+    }
   xa[ns] = 0;
   xb[ns] = a->word(0, W, static_cast<size_t>(ns)) - b->word(0, W, static_cast<size_t>(ns));
 }
@@ -3806,7 +4075,7 @@ void gbA::pair_multipliers(const spair *p, const PackedPoly *a, const PackedPoly
 template <class Sum>
 bool gbA::start_s_pair_fast(spair *p, Sum *E, Sum *Es)
 {
-  const int ns = R->get_monoid()->monomial_size();
+  const int ns = rows_->nw;
   const int W = ns + 1;
   if (p->type == SPAIR_GEN || p->type == SPAIR_ELEM)
     {
@@ -3834,8 +4103,7 @@ bool gbA::start_s_pair_fast(spair *p, Sum *E, Sum *Es)
 // stops at the first term that does not cancel.
 void gbA::lead_spoly_fast(spair *p)
 {
-  const Monoid *M = R->get_monoid();
-  const int ns = M->monomial_size();
+  const int ns = rows_->nw;
   const int W = ns + 1;
   int i = p->x.pair.i;
   int j = p->x.pair.j;
@@ -3849,7 +4117,7 @@ void gbA::lead_spoly_fast(spair *p)
   uint64_t v = cancel_factor(a->coef[0], b->coef[0]);
   auto product = [&](const int32_t *x, const PackedPoly *g, int k, int32_t *r) {
     const int32_t *t = g->mon_at(static_cast<size_t>(k), static_cast<size_t>(W), r);
-    M->mult(x, t, r);
+    rows_->mult(x, t, r);
     r[ns] = x[ns] + t[ns];
   };
   ZZpEngine *E = engines_[0];
@@ -3911,7 +4179,7 @@ void gbA::tail_reduce_fast(Sum *E, Sum *Es, const int32_t *first, uint32_t c0, i
   int count = 0;
   while (E->next_term(t, c))
     {
-      R->get_monoid()->to_expvector(t, exp);
+      row_exponents(t, exp);
       int x = up ? t[ns] : -t[ns];
       int gap;
       int w = find_good_divisor(exp, x, degf, gap);
@@ -4050,7 +4318,7 @@ bool gbA::reduce_kk_fast_by(spair *p)
           check_degree(weightInfo_, cur, this_degree);
           R->gbvector_remove(cur);
         }
-      R->get_monoid()->to_expvector(t, exp);
+      row_exponents(t, exp);
       int x = up ? t[ns] : -t[ns];
       int gap;
       int w = find_good_divisor(exp, x, this_degree, gap);

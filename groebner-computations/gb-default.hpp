@@ -255,6 +255,12 @@ class gbA : public GBComputation
   uint32_t zzp_p_;
   uint64_t zzp_pinv_ = 0;  // floor((2^64 - 1) / p)
   bool plain_slots_ = false;  // no packed slots: a quotient of monomials is a difference of words
+  // The rows of the copies: a word per exponent field of the slot row
+  // (gb-default-zzp.cpp); made with the first engine.
+  struct RowLayout;
+  RowLayout *rows_ = nullptr;
+  gbvector *row_term(ring_elem c, const int32_t *row) const;  // a term of a row and its component word
+  void row_exponents(const int32_t *row, exponents_t e) const;
   uint32_t residue_of(ring_elem c) const;
   ring_elem elem_of(uint32_t r) const;
   uint64_t inverse(uint32_t a) const;

@@ -296,3 +296,37 @@ TEST(GbProgram, ExpectComparesALongBasisToItsEnd)
       std::remove(path.c_str());
     }
 }
+
+// The packed orders on line 3: the basis printed as in the plain order;
+// an input exponent beyond the packing is refused at its line, and a
+// computation that needs one fails with the engine's message.
+TEST(GbInput, PackedOrders)
+{
+  const std::string polys = "x^2 - y*z\ny^2 - x*z + 1\nz^2 - x + y\n";
+  struct Case
+  {
+    const char *plain, *packed;
+  };
+  for (const Case &c : {Case{"grevlex", "grevlex2"}, Case{"grevlex", "grevlex4"}, Case{"lex", "lex2"},
+                        Case{"lex", "lex4"}})
+    {
+      CommandRun plain = run_gb("32003\nx,y,z\n" + std::string(c.plain) + "\n" + polys);
+      CommandRun packed = run_gb("32003\nx,y,z\n" + std::string(c.packed) + "\n" + polys);
+      ASSERT_TRUE(plain.exited && packed.exited) << c.packed;
+      EXPECT_EQ(plain.status, 0) << c.plain << ": " << plain.err;
+      EXPECT_EQ(packed.status, 0) << c.packed << ": " << packed.err;
+      EXPECT_NE(plain.out, "") << c.plain;
+      EXPECT_EQ(packed.out, plain.out) << c.packed;
+    }
+  CommandRun input = run_gb("101\nx,y\ngrevlex4\nx^100*y^28 - 1\n");
+  EXPECT_EQ(input.status, 1);
+  EXPECT_NE(input.err.find("line 4: monomial exponent overflow: fits_7"), std::string::npos) << input.err;
+  CommandRun lex = run_gb("101\nx,y\nlex2\nx^32768 - y\n");
+  EXPECT_EQ(lex.status, 1);
+  EXPECT_NE(lex.err.find("line 4: monomial exponent overflow: fits_15"), std::string::npos) << lex.err;
+  CommandRun run = run_gb("101\nx,y\ngrevlex4\nx^100*y - 1\nx*y^100 - 1\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("status 2: monomial exponent overflow: int32_t + int32_t"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+}
