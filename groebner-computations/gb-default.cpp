@@ -2169,12 +2169,19 @@ void gbA::start_computation()
   g_nloops = 0;
   g_nsaved_unneeded = 0;
   clear_error();
+  if (!failure_.empty())
+    {
+      ERROR("%s", failure_.c_str());
+      set_status(StatusFailed);
+      return;
+    }
   try
     {
       do_computation();
   } catch (...)  // an overflow, or memory: the computation fails
     {
-      ERROR("%s", exc::current_message("the Groebner basis computation").c_str());
+      failure_ = exc::current_message("the Groebner basis computation");
+      ERROR("%s", failure_.c_str());
       set_status(StatusFailed);
       return;
   }

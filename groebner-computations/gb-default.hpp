@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -249,6 +250,9 @@ class gbA : public GBComputation
   void give_up(PackedPoly *P);  // an owner lets go of a copy
   int engines_in_use_;
   bool tail_done_;  // the pair's polynomial is already tail reduced
+  // The error that ended a step midway, its elements and pairs half made:
+  // the computation stays failed and later starts report it again.
+  std::string failure_;
   const Ring *zzp_ring_;  // the prime field
   const int *zzp_exp_;    // Z_mod: code -> residue, else null
   const int *zzp_log_;    // Z_mod: residue -> code, else null

@@ -241,8 +241,8 @@ TEST(GbPackedOrders, KatsuraInEveryPacking)
 
 // A basis that needs an exponent sum beyond the field of its packing fails
 // the computation with the monoid's message, in every sum; started again,
-// it ends as it always has (failed again, or done where the failing pair
-// was already handed out).
+// it stays failed with the same message (the failing pair was half
+// processed: going on would hand out a basis without it).
 TEST(GbPackedOrders, ExponentBeyondThePackingFails)
 {
   struct Case
@@ -251,16 +251,14 @@ TEST(GbPackedOrders, ExponentBeyondThePackingFails)
     std::vector<std::string> names;
     const char *system;
     const char *message;
-    ComputationStatusCode again;  // the status of a second start
   };
   const std::vector<Case> cases = {
-      {"grevlex4", {"x", "y"}, "x^100*y-1, x*y^100-1", "monomial exponent overflow: int32_t + int32_t", StatusFailed},
-      {"grevlex2", {"x", "y"}, "x^20000*y-1, x*y^20000-1", "monomial exponent overflow: int32_t + int32_t",
-       StatusFailed},
-      {"lex4", {"y", "x"}, "y-x^100, y^2*x^50-1", "monomial exponent overflow: int32_t + int32_t", StatusFailed},
-      {"lex2", {"y", "x"}, "y-x^20000, y^2*x^20000-1", "monomial exponent overflow: int32_t + int32_t", StatusDone},
+      {"grevlex4", {"x", "y"}, "x^100*y-1, x*y^100-1", "monomial exponent overflow: int32_t + int32_t"},
+      {"grevlex2", {"x", "y"}, "x^20000*y-1, x*y^20000-1", "monomial exponent overflow: int32_t + int32_t"},
+      {"lex4", {"y", "x"}, "y-x^100, y^2*x^50-1", "monomial exponent overflow: int32_t + int32_t"},
+      {"lex2", {"y", "x"}, "y-x^20000, y^2*x^20000-1", "monomial exponent overflow: int32_t + int32_t"},
       {"grevlex4,Position=>Down", {"x", "y"}, "x^100*y-1, x*y^100-1, 0; 0, 0, x",
-       "monomial exponent overflow: int32_t + int32_t", StatusFailed},
+       "monomial exponent overflow: int32_t + int32_t"},
   };
   for (const Case &c : cases)
     {
@@ -277,7 +275,8 @@ TEST(GbPackedOrders, ExponentBeyondThePackingFails)
           EXPECT_EQ(std::string(error_message()), c.message) << what;
           clear_error();
           G->start_computation();
-          EXPECT_EQ(G->status(), c.again) << what;
+          EXPECT_EQ(G->status(), StatusFailed) << what;
+          EXPECT_EQ(std::string(error_message()), c.message) << what;
           clear_error();
         }
     }
