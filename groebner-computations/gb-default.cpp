@@ -2169,22 +2169,11 @@ void gbA::start_computation()
   g_nloops = 0;
   g_nsaved_unneeded = 0;
   clear_error();
-  if (!failure_.empty())
+  if (!failure_.run([this] { do_computation(); }))
     {
-      ERROR("%s", failure_.c_str());
       set_status(StatusFailed);
       return;
     }
-  try
-    {
-      do_computation();
-  } catch (...)  // an overflow, or memory: the computation fails
-    {
-      failure_ = exc::current_message("the Groebner basis computation");
-      ERROR("%s", failure_.c_str());
-      set_status(StatusFailed);
-      return;
-  }
   if (Xq_gbTrace > 0) show_mem_usage();
   if (Xq_gbTrace > 2)
     {

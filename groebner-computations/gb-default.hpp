@@ -23,10 +23,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "groebner-computations/gb-failure.hpp"
 #include "groebner-computations/gb-lead-masks.hpp"
 #include "groebner-computations/gbvector.hpp"
 #include "groebner-computations/gbvectorHeap.hpp"
@@ -250,9 +250,7 @@ class gbA : public GBComputation
   void give_up(PackedPoly *P);  // an owner lets go of a copy
   int engines_in_use_;
   bool tail_done_;  // the pair's polynomial is already tail reduced
-  // The error that ended a step midway, its elements and pairs half made:
-  // the computation stays failed and later starts report it again.
-  std::string failure_;
+  StepFailure failure_;
   const Ring *zzp_ring_;  // the prime field
   const int *zzp_exp_;    // Z_mod: code -> residue, else null
   const int *zzp_log_;    // Z_mod: residue -> code, else null

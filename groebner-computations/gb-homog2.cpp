@@ -603,6 +603,11 @@ void GB_comp::finish(ComputationStatusCode c)
 
 void GB_comp::start_computation()
 {
+  if (!failure_.run([this] { compute(); })) set_status(StatusFailed);
+}
+
+void GB_comp::compute()
+{
   for (;;)
     {
       ComputationStatusCode c = computation_is_complete();

@@ -35,6 +35,7 @@
 
 #include <vector>
 
+#include "groebner-computations/gb-failure.hpp"
 #include "groebner-computations/spair.hpp"
 #include "newdelete.hpp"
 #include "platform/computations/comp-gb.hpp"
@@ -133,6 +134,9 @@ class GB_comp : public GBComputation
   bool auto_reduce_step();
   bool new_pairs_step();
   void finish(ComputationStatusCode c);
+  // The work of start_computation, which runs it under failure_.
+  void compute();
+  StepFailure failure_;
   void debug_out(const s_pair *p) const;
 
  public:

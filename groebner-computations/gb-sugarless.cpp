@@ -549,6 +549,11 @@ ComputationStatusCode GBinhom_comp::computation_complete() const
 
 void GBinhom_comp::start_computation()
 {
+  if (!failure_.run([this] { compute(); })) set_status(StatusFailed);
+}
+
+void GBinhom_comp::compute()
+{
   ComputationStatusCode result;
   for (;;)
     {

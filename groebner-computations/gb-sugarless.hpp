@@ -28,6 +28,7 @@
 
 #include <vector>
 
+#include "groebner-computations/gb-failure.hpp"
 #include "groebner-computations/reducedgb.hpp"
 #include "groebner-computations/spair.hpp"
 #include "matrices/matrix-con.hpp"
@@ -108,6 +109,9 @@ class GBinhom_comp : public GBComputation
   void stats() const;
   int compare(const gb_elem *a, const gb_elem *b) const;
   void pair_text_out(buffer &o, const s_pair *p) const;
+  // The work of start_computation, which runs it under failure_.
+  void compute();
+  StepFailure failure_;
 
  public:
   // Null after an ERROR ("expected polynomial ring over a field", local

@@ -281,3 +281,44 @@ TEST(GbPackedOrders, ExponentBeyondThePackingFails)
         }
     }
 }
+
+// Every classic computation (Buchberger with sugar, degree by degree,
+// without sugar) that an overflow stops midway ends failed with the error,
+// throws nothing, and stays failed with the same error when started again:
+// going on would finish a basis without the failed pair.
+TEST(GbPackedOrders, EveryClassicComputationStaysFailedAfterAnOverflow)
+{
+  struct Case
+  {
+    const char *order;
+    std::vector<std::string> names;
+    const char *system;
+  };
+  const std::vector<Case> cases = {
+      {"grevlex4", {"x", "y"}, "x^100*y-1, x*y^100-1"},
+      {"lex2", {"y", "x"}, "y-x^20000, y^2*x^20000-1"},
+  };
+  for (const Case &c : cases)
+    for (int algorithm : {0, 1, 2})
+      {
+        const std::string what = std::string(c.order) + " algorithm " + std::to_string(algorithm);
+        const PolyRing *R = gbtest::ring("Zmod/32003", c.names, c.order);
+        const Matrix *m = xqtest::matrix(R, c.system);
+        ASSERT_NE(m, nullptr) << what;
+        clear_error();
+        GBComputation *G = make_gb(m, 0, algorithm);
+        ASSERT_NE(G, nullptr) << what;
+        EXPECT_NO_THROW(G->start_computation()) << what;
+        EXPECT_EQ(G->status(), StatusFailed) << what;
+        const std::string first = error_message();
+        EXPECT_EQ(first.rfind("monomial exponent overflow", 0), 0u) << what << ": " << first;
+        for (int again = 0; again < 2; again++)
+          {
+            clear_error();
+            EXPECT_NO_THROW(G->start_computation()) << what;
+            EXPECT_EQ(G->status(), StatusFailed) << what;
+            EXPECT_EQ(std::string(error_message()), first) << what;
+          }
+        clear_error();
+      }
+}

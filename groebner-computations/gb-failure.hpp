@@ -1,0 +1,37 @@
+// The failure of a classic Groebner computation midway.
+//
+// An error thrown in the middle of a step (an exponent overflow, memory)
+// leaves the step's elements and pairs half made: going on from there would
+// finish with a basis that lacks the failed step.  So a computation that
+// failed stays failed, and every later start reports the same error.
+#pragma once
+
+#include <string>
+
+#include "exceptions.hpp"
+#include "platform/text/error.hpp"
+
+class StepFailure
+{
+ public:
+  // Runs compute unless an earlier run failed.  False (the error reported
+  // through ERROR) when this or an earlier run failed.
+  template <typename Compute>
+  bool run(Compute &&compute)
+  {
+    if (message_.empty())
+      try
+        {
+          compute();
+          return true;
+      } catch (...)
+        {
+          message_ = exc::current_message("the Groebner basis computation");
+      }
+    ERROR("%s", message_.c_str());
+    return false;
+  }
+
+ private:
+  std::string message_;
+};
