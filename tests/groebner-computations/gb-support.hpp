@@ -19,8 +19,8 @@ std::string cyclic(int n);
 // The katsura-n system in the variables of the ring (n+1 of them).
 std::string katsura(const std::vector<std::string> &vars);
 
-// choose_gb with the callers' usual arguments (change rows given), stop
-// conditions cleared, then start_computation once.
+// choose_gb with the callers' usual arguments (change rows given) and stop
+// conditions cleared; not started (run_gb also starts it once).
 GBComputation *make_gb(const Matrix *m, int change_rows = -1, int algorithm = 0,
                        bool collect_syz = false, int max_reduction_count = 10);
 GBComputation *run_gb(const Matrix *m, int change_rows = -1, bool collect_syz = false);
