@@ -152,15 +152,9 @@ void F4Computation::start_computation()
       return;
     }
   clear_error();
-  try
-    {
-      set_status(f4->start_computation(stop_));
-    }
-  catch (...)
-    {
-      ERROR("%s", exc::current_message("the F4 computation").c_str());
-      set_status(StatusFailed);
-    }
+  ComputationStatusCode s = StatusFailed;
+  if (!failure_.run([&] { s = f4->start_computation(stop_); })) s = StatusFailed;
+  set_status(s);
   GC_reachable_here(this);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "f4/f4-types.hpp"
+#include "groebner-computations/gb-failure.hpp"
 #include "platform/computations/comp-gb.hpp"
 
 class F4GB;
@@ -30,6 +31,9 @@ class F4Computation : public GBComputation
   const VectorArithmetic *va;
   MonomialInfo *M;
   F4GB *f4;
+  // An error thrown in the middle of a degree (memory, an overflow): the
+  // computation stays failed with it.
+  StepFailure failure_{"the F4 computation"};
 
  public:
   F4Computation(const VectorArithmetic *va, const Matrix *m, char collect_syzygies,

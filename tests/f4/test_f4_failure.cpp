@@ -1,0 +1,36 @@
+// An F4 computation that an error stops in the middle of a degree ends
+// failed with the error, throws nothing, and stays failed when started
+// again: going on would finish a basis without the pairs of the element
+// being inserted.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "f4-test-support.hpp"
+
+TEST(F4Failure, OverflowMidwayStaysFailed)
+{
+  // Two binary forms of degree 70, a complete intersection: the basis
+  // reaches degree 139, beyond the 127 that grevlex4 packs; the lead terms
+  // handed to the Hilbert function leave the ring's monomials there.
+  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y"}, "grevlex4");
+  const Matrix *m = xqtest::matrix(R, "x^70 + 3*x^40*y^30 + y^70, x^69*y + 5*x^20*y^50 + 7*y^70");
+  ASSERT_NE(m, nullptr);
+  GBComputation *G = f4test::make_f4(m);
+  ASSERT_NE(G, nullptr) << error_message();
+  const PolyRing *D = R->get_degree_ring()->cast_to_PolyRing();
+  ASSERT_EQ(G->set_hilbert_function(xqtest::elem(D, "1-2*T^70+T^140")), G);
+  clear_error();
+  EXPECT_NO_THROW(G->start_computation());
+  EXPECT_EQ(G->status(), StatusFailed);
+  const std::string first = error_message();
+  EXPECT_EQ(first.rfind("monomial exponent overflow", 0), 0u) << first;
+  for (int again = 0; again < 2; again++)
+    {
+      clear_error();
+      EXPECT_NO_THROW(G->start_computation());
+      EXPECT_EQ(G->status(), StatusFailed);
+      EXPECT_EQ(std::string(error_message()), first);
+    }
+  clear_error();
+}
