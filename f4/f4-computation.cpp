@@ -217,6 +217,18 @@ bool terms_share_degree(const MonomialInfo *M, const GBF4Polynomial &f, const st
 const Matrix *F4Computation::get_gb()
 {
   KeepReachable keep(this);
+  try
+    {
+      return basis_matrix();
+  } catch (...)  // an element beyond the ring's monomials (a packed order)
+    {
+      ERROR("%s", exc::current_message("the F4 computation").c_str());
+      return nullptr;
+  }
+}
+
+const Matrix *F4Computation::basis_matrix()
+{
   MatrixConstructor mat(F, 0);
   if (f4 != nullptr)
     {

@@ -34,6 +34,9 @@ class F4Computation : public GBComputation
   // An error thrown in the middle of a degree (memory, an overflow): the
   // computation stays failed with it.
   StepFailure failure_{"the F4 computation"};
+  // The basis as a matrix over the ring; throws when an element has no
+  // monomials there.
+  const Matrix *basis_matrix();
 
  public:
   F4Computation(const VectorArithmetic *va, const Matrix *m, char collect_syzygies,

@@ -34,3 +34,22 @@ TEST(F4Failure, OverflowMidwayStaysFailed)
     }
   clear_error();
 }
+
+// Without a Hilbert function the engine's own monomials hold the whole
+// basis; the elements beyond grevlex4's degree 127 have no monomial in the
+// ring, and asking for the basis is an error, not an exception.
+TEST(F4Failure, BasisBeyondThePackingIsAnError)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y"}, "grevlex4");
+  GBComputation *G = f4test::make_f4(
+      xqtest::matrix(R, "x^70 + 3*x^40*y^30 + y^70, x^69*y + 5*x^20*y^50 + 7*y^70"));
+  ASSERT_NE(G, nullptr) << error_message();
+  G->start_computation();
+  ASSERT_EQ(G->status(), StatusDone) << error_message();
+  const Matrix *gb = nullptr;
+  EXPECT_NO_THROW(gb = G->get_gb());
+  EXPECT_EQ(gb, nullptr);
+  const std::string message = error_message();
+  EXPECT_EQ(message.rfind("monomial exponent overflow", 0), 0u) << message;
+  clear_error();
+}
