@@ -7,6 +7,7 @@
 #include <string>
 
 #include "f4-test-support.hpp"
+#include "support/failed-computation.hpp"
 
 TEST(F4Failure, OverflowMidwayStaysFailed)
 {
@@ -20,19 +21,7 @@ TEST(F4Failure, OverflowMidwayStaysFailed)
   ASSERT_NE(G, nullptr) << error_message();
   const PolyRing *D = R->get_degree_ring()->cast_to_PolyRing();
   ASSERT_EQ(G->set_hilbert_function(xqtest::elem(D, "1-2*T^70+T^140")), G);
-  clear_error();
-  EXPECT_NO_THROW(G->start_computation());
-  EXPECT_EQ(G->status(), StatusFailed);
-  const std::string first = error_message();
-  EXPECT_EQ(first.rfind("monomial exponent overflow", 0), 0u) << first;
-  for (int again = 0; again < 2; again++)
-    {
-      clear_error();
-      EXPECT_NO_THROW(G->start_computation());
-      EXPECT_EQ(G->status(), StatusFailed);
-      EXPECT_EQ(std::string(error_message()), first);
-    }
-  clear_error();
+  xqtest::expect_stays_failed(G, "monomial exponent overflow", "F4");
 }
 
 // Without a Hilbert function the engine's own monomials hold the whole
