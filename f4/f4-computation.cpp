@@ -153,8 +153,7 @@ void F4Computation::start_computation()
     }
   clear_error();
   ComputationStatusCode s = StatusFailed;
-  if (!failure_.run([&] { s = f4->start_computation(stop_); })) s = StatusFailed;
-  set_status(s);
+  set_status(failure_.run([&] { s = f4->start_computation(stop_); }) ? s : StatusFailed);
   GC_reachable_here(this);
 }
 

@@ -5,6 +5,8 @@
 //
 // start_computation sets the engine's end code as the status (6 done,
 // 7 degree bound, 10 pair count, 11 basis size, 3 interrupted, 2 failed).
+// An error in the middle of a degree fails it for good: every later start
+// reports the same error.
 // The object owns the engine, the vector arithmetic and the monomial
 // encoding; all three go when it is collected.
 #pragma once
