@@ -152,15 +152,8 @@ void F4Computation::start_computation()
       return;
     }
   clear_error();
-  try
-    {
-      set_status(f4->start_computation(stop_));
-    }
-  catch (...)
-    {
-      ERROR("%s", exc::current_message("the F4 computation").c_str());
-      set_status(StatusFailed);
-    }
+  ComputationStatusCode s = StatusFailed;
+  set_status(failure_.run([&] { s = f4->start_computation(stop_); }) ? s : StatusFailed);
   GC_reachable_here(this);
 }
 
@@ -223,6 +216,18 @@ bool terms_share_degree(const MonomialInfo *M, const GBF4Polynomial &f, const st
 const Matrix *F4Computation::get_gb()
 {
   KeepReachable keep(this);
+  try
+    {
+      return basis_matrix();
+  } catch (...)  // an element beyond the ring's monomials (a packed order)
+    {
+      ERROR("%s", exc::current_message("the F4 computation").c_str());
+      return nullptr;
+  }
+}
+
+const Matrix *F4Computation::basis_matrix()
+{
   MatrixConstructor mat(F, 0);
   if (f4 != nullptr)
     {

@@ -5,11 +5,14 @@
 //
 // start_computation sets the engine's end code as the status (6 done,
 // 7 degree bound, 10 pair count, 11 basis size, 3 interrupted, 2 failed).
+// An error in the middle of a degree fails it for good: every later start
+// reports the same error.
 // The object owns the engine, the vector arithmetic and the monomial
 // encoding; all three go when it is collected.
 #pragma once
 
 #include "f4/f4-types.hpp"
+#include "groebner-computations/gb-failure.hpp"
 #include "platform/computations/comp-gb.hpp"
 
 class F4GB;
@@ -30,6 +33,12 @@ class F4Computation : public GBComputation
   const VectorArithmetic *va;
   MonomialInfo *M;
   F4GB *f4;
+  // An error thrown in the middle of a degree (memory, an overflow): the
+  // computation stays failed with it.
+  StepFailure failure_{"the F4 computation"};
+  // The basis as a matrix over the ring; throws when an element has no
+  // monomials there.
+  const Matrix *basis_matrix();
 
  public:
   F4Computation(const VectorArithmetic *va, const Matrix *m, char collect_syzygies,

@@ -1,9 +1,10 @@
-// The failure of a classic Groebner computation midway.
+// The failure of a computation midway.
 //
 // An error thrown in the middle of a step (an exponent overflow, memory)
 // leaves the step's elements and pairs half made: going on from there would
-// finish with a basis that lacks the failed step.  So a computation that
-// failed stays failed, and every later start reports the same error.
+// finish with a basis (or a resolution) that lacks the failed step.  So a
+// computation that failed stays failed, and every later start reports the
+// same error.
 #pragma once
 
 #include <string>
@@ -14,6 +15,10 @@
 class StepFailure
 {
  public:
+  // where names the computation in messages that need it ("out of memory
+  // in ...").
+  explicit StepFailure(const char *where = "the Groebner basis computation") : where_(where) {}
+
   // Runs compute unless an earlier run failed.  False (the error reported
   // through ERROR) when this or an earlier run failed.
   template <typename Compute>
@@ -26,12 +31,13 @@ class StepFailure
           return true;
       } catch (...)
         {
-          message_ = exc::current_message("the Groebner basis computation");
+          message_ = exc::current_message(where_);
       }
     ERROR("%s", message_.c_str());
     return false;
   }
 
  private:
+  const char *where_;
   std::string message_;
 };

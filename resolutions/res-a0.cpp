@@ -1285,6 +1285,11 @@ int res2_comp::do_all_pairs(int lev, int deg)
 
 void res2_comp::start_computation()
 {
+  if (!failure_.run([this] { compute(); })) set_status(StatusFailed);
+}
+
+void res2_comp::compute()
+{
   if (status() == StatusDone) return;
   if (failed) return;  // the pending error says why
   if (column_not_reduced >= 0)

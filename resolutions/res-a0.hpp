@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "groebner-computations/gb-failure.hpp"
 #include "newdelete.hpp"
 #include "resolution/comp-res.hpp"
 #include "resolutions/res-a0-poly.hpp"
@@ -130,6 +131,11 @@ class res2_comp : public ResolutionComputation
   // The first column that is redundant by its lead term but does not
   // reduce to zero by the others (-1: none); the computation refuses it.
   int column_not_reduced;
+  // An error thrown midway (an overflow, memory): the computation stays
+  // failed with it.
+  StepFailure failure_{"the resolution"};
+  // The work of start_computation, which runs it under failure_.
+  void compute();
 
   void initialize(const Matrix *m, int maxLevel, bool useMaxSlantedDegree, int maxSlantedDegree,
                   int strategy);

@@ -846,6 +846,11 @@ int res_comp::reductions(int lev, int deg)
 
 void res_comp::start_computation()
 {
+  if (!failure_.run([this] { compute(); })) set_status(StatusFailed);
+}
+
+void res_comp::compute()
+{
   if (status() == StatusDone) return;
   if (reduction_failed) return;  // the pending error says why
   set_status(StatusComputing);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "groebner-computations/gb-failure.hpp"
 #include "newdelete.hpp"
 #include "resolution/comp-res.hpp"
 #include "resolutions/res-a1-poly.hpp"
@@ -107,6 +108,11 @@ class res_comp : public ResolutionComputation
 
   // The driver's progress marker for the failure of a reduction.
   bool reduction_failed;
+  // An error thrown midway (an overflow, memory): the computation stays
+  // failed with it.
+  StepFailure failure_{"the resolution"};
+  // The work of start_computation, which runs it under failure_.
+  void compute();
 
   void initialize(const Matrix *m, int length_limit, int strategy);
 

@@ -193,6 +193,11 @@ bool gbres_comp::is_done() const
 void gbres_comp::start_computation()
 {
   clear_error();
+  if (!failure_.run([this] { compute(); })) set_status(StatusFailed);
+}
+
+void gbres_comp::compute()
+{
   for (int i = lo_degree;; i++)
     {
       if (is_done())

@@ -15,6 +15,7 @@
 // Quotient rings over the integers are refused by the chooser.
 #pragma once
 
+#include "groebner-computations/gb-failure.hpp"
 #include "resolution/comp-res.hpp"
 #include "resolutions/res-a2-gb.hpp"
 
@@ -76,6 +77,11 @@ class gbres_comp : public ResolutionComputation
   int lo_degree;
   int last_completed_degree;
   int strategy;
+  // An error thrown midway (an overflow, memory): the computation stays
+  // failed with it.
+  StepFailure failure_{"the resolution"};
+  // The work of start_computation, which runs it under failure_.
+  void compute();
 
   void setup(const Matrix *m, int length, int origsyz, int strategy);
 

@@ -42,7 +42,13 @@ int F4ResComputation::complete_thru_degree() const
 void F4ResComputation::start_computation()
 {
   clear_error();
-  switch (mComp->start_computation(stop_conditions()))
+  SchreyerFrame::FillResult r = SchreyerFrame::FillDone;
+  if (!mFailure.run([&] { r = mComp->start_computation(stop_conditions()); }))
+    {
+      set_status(StatusFailed);
+      return;
+    }
+  switch (r)
     {
       case SchreyerFrame::FillDone:
         set_status(StatusDone);

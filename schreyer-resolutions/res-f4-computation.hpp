@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "groebner-computations/gb-failure.hpp"
 #include "resolution/comp-res.hpp"
 
 class MutableMatrix;
@@ -44,6 +45,9 @@ class F4ResComputation : public ResolutionComputation
   const Matrix *mInputGroebnerBasis;
   std::unique_ptr<ResPolyRing> mRing;
   std::unique_ptr<SchreyerFrame> mComp;
+  // An error thrown midway (an overflow, memory): the computation stays
+  // failed with it.
+  StepFailure mFailure{"the resolution"};
 };
 
 ResolutionComputation *createF4Res(const Matrix *m, int maxLevel, int strategy, int numThreads,

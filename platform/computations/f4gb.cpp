@@ -341,15 +341,7 @@ ComputationStatusCode F4GB::start_computation(const StopConditions &stop)
             }
           mDegreeOpen = true;
         }
-      try
-        {
-          if (!do_degree()) return StatusInterrupted;
-        }
-      catch (const std::bad_alloc &)
-        {
-          ERROR("out of memory in the F4 computation");
-          return StatusFailed;
-        }
+      if (!do_degree()) return StatusInterrupted;
       mStats.n_pairs_reduced += static_cast<long>(mPending->size());
       mPairsDone += static_cast<long>(mPending->size());
       mPending->clear();

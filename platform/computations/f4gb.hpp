@@ -83,7 +83,9 @@ class F4GB : public our_new_delete
 
   // Runs until done or a stop condition or interrupt; answers the status:
   // 6 complete, 7 degree bound, 11 basis size, 10 pair count, 3 interrupted
-  // (the degree is redone on the next call), 2 after an ERROR.
+  // (the degree is redone on the next call), 2 after an ERROR.  An error in
+  // the middle of a degree (memory, an overflow) is thrown: the degree's
+  // elements are then half inserted, and the engine must not go on.
   ComputationStatusCode start_computation(const StopConditions &stop);
 
   const Stats &stats() const { return mStats; }

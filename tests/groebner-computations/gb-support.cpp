@@ -6,6 +6,14 @@
 
 namespace gbsupport {
 
+Xq_arrayint int_array(std::initializer_list<int> v)
+{
+  Xq_arrayint a = Xq_makearrayint(static_cast<int>(v.size()));
+  int i = 0;
+  for (int x : v) a->array[i++] = x;
+  return a;
+}
+
 std::vector<std::string> vars(int n)
 {
   std::vector<std::string> v;

@@ -2,6 +2,7 @@
 // computation to its end, and reading bases back as text.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "support/polys.hpp"
 
 namespace gbsupport {
+
+// The entries as an engine integer array.
+Xq_arrayint int_array(std::initializer_list<int> v);
 
 // The variable names a, b, c, ... of an n-variable ring.
 std::vector<std::string> vars(int n);

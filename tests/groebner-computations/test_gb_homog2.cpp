@@ -17,6 +17,7 @@
 
 using gbsupport::columns;
 using gbsupport::cyclic;
+using gbsupport::int_array;
 using gbsupport::lead_terms;
 using gbsupport::make_gb;
 using gbsupport::vars;
@@ -47,14 +48,6 @@ std::string homogenized_cyclic(int n)
   std::string h = "h";
   for (int i = 1; i < n; i++) h += "*h";
   return c.substr(0, c.size() - 1) + h;
-}
-
-Xq_arrayint int_array(std::initializer_list<int> v)
-{
-  Xq_arrayint a = Xq_makearrayint(static_cast<int>(v.size()));
-  int i = 0;
-  for (int x : v) a->array[i++] = x;
-  return a;
 }
 
 GBComputation *run(const Matrix *m, int algorithm, int strategy = 0, int change_rows = -1)

@@ -27,17 +27,10 @@
 #include "support/collected-fixture.hpp"
 
 using gbsupport::columns;
+using gbsupport::int_array;
 using gbsupport::lead_terms;
 
 namespace {
-
-Xq_arrayint int_array(std::initializer_list<int> v)
-{
-  Xq_arrayint a = Xq_makearrayint(static_cast<int>(v.size()));
-  int i = 0;
-  for (int x : v) a->array[i++] = x;
-  return a;
-}
 
 std::vector<std::string> letters(int n)
 {

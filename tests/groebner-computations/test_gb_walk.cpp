@@ -13,6 +13,7 @@
 #include "rings/ringelem.hpp"
 
 using gbsupport::columns;
+using gbsupport::int_array;
 using gbsupport::lead_terms;
 using gbsupport::run_gb;
 
@@ -32,14 +33,6 @@ Xq_arrayint grevlex_rows(int n)
   Xq_arrayint a = Xq_makearrayint(n * n);
   for (int r = 0; r < n; r++)
     for (int i = 0; i < n; i++) a->array[r * n + i] = i < n - r ? 1 : 0;
-  return a;
-}
-
-Xq_arrayint int_array(std::initializer_list<int> v)
-{
-  Xq_arrayint a = Xq_makearrayint(static_cast<int>(v.size()));
-  int i = 0;
-  for (int x : v) a->array[i++] = x;
   return a;
 }
 
