@@ -569,4 +569,26 @@ TEST(F4Computation, NegativeModuleDegrees)
   EXPECT_EQ(column_vectors(G->get_gb()), default_column_vectors(m));
 }
 
+// Pairs of degrees far apart (exponents near 2^30) are binned by the
+// degrees met, not one bin per degree in between, and the basis is that of
+// the default computation.  Pair degrees beyond 32 bits are an error.
+TEST(F4Computation, PairDegreesFarApart)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, {"x", "y", "z"});
+  for (const char *input : {"x^1500000000 - y, x*y - z, y*z - x",
+                            "x^1000000000*y - z^3, x^2*y^2 - z^4, x*z - y^2"})
+    {
+      const Matrix *m = xqtest::matrix(R, input);
+      ASSERT_NE(m, nullptr) << input;
+      std::vector<std::string> reference = default_column_vectors(m);
+      ASSERT_FALSE(reference.empty()) << input;
+      EXPECT_EQ(column_vectors(run_f4(m)->get_gb()), reference) << input;
+    }
+  GBComputation *G = make_f4(xqtest::matrix(R, "x^2000000000 - z, y^2000000000 - z"));
+  ASSERT_NE(G, nullptr);
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusFailed);
+  EXPECT_NE(take_error_message().find("monomial degree overflow"), std::string::npos);
+}
+
 }  // namespace
