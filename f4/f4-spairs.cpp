@@ -1,5 +1,6 @@
 #include "f4/f4-spairs.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <tbb/blocked_range.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exceptions.hpp"
 #include "f4/f4-monlookup.hpp"
 #include "interface/xq-mem.hpp"
 
@@ -227,6 +229,7 @@ pre_spair *F4SPairSet::create_pre_spair(int j)
     }
   quot[0] = npairs;
   q_next += static_cast<int>(2 * npairs + 1);
+  if (deg > INT32_MAX || deg < INT32_MIN) throw exc::engine_error("monomial degree overflow");
   result->deg = static_cast<int>(deg);
   return result;
 }
@@ -245,7 +248,9 @@ void F4SPairSet::insert_spair(pre_spair *p, int i)
   // p->deg carries the module heft of the component once; the element's
   // degree carries it again, so it is taken off: the pair's degree is the
   // heft degree of the lcm.
-  int deg = p->deg + g->deg - M->module_heft_vector[static_cast<size_t>(lead[1])];
+  const int64_t deg64 = int64_t(p->deg) + g->deg - M->module_heft_vector[static_cast<size_t>(lead[1])];
+  if (deg64 > INT32_MAX || deg64 < INT32_MIN) throw exc::engine_error("monomial degree overflow");
+  const int deg = static_cast<int>(deg64);
   int nslots = M->n_slots();
   packed_monomial lcm = arena.allocArrayNoCon<monomial_word>(static_cast<size_t>(nslots)).first;
   M->from_varpower(p->quot, lcm);
@@ -282,10 +287,29 @@ int F4SPairSet::construct_pairs(bool remove_disjoints)
   M->count_quotient_as_vp(made.size());
   // Degrees may be negative when module components are: bin 0 holds the
   // smallest degree met.
-  int offset = 0;
-  for (const pre_spair *p : made) offset = std::min(offset, p->deg);
+  int offset = 0, top = 0;
+  for (const pre_spair *p : made)
+    {
+      offset = std::min(offset, p->deg);
+      top = std::max(top, p->deg);
+    }
   for (auto &bin : bins) bin.clear();
-  for (pre_spair *p : made) insert_pre_spair(bins, p, offset);
+  if (int64_t(top) - offset < 2 * int64_t(made.size()) + 64)
+    for (pre_spair *p : made) insert_pre_spair(bins, p, offset);
+  else
+    {
+      // Degrees far apart (large exponents): one bin per degree met, in
+      // increasing order, not one per degree in between.
+      std::stable_sort(made.begin(), made.end(),
+                       [](const pre_spair *a, const pre_spair *b) { return a->deg < b->deg; });
+      size_t nbins = 0;
+      for (size_t k = 0; k < made.size(); k++)
+        {
+          if (k == 0 || made[k]->deg != made[k - 1]->deg) nbins++;
+          if (bins.size() < nbins) bins.resize(nbins);
+          bins[nbins - 1].push_back(made[k]);
+        }
+    }
 
   auto t1 = std::chrono::steady_clock::now();
   pre_pair_seconds += std::chrono::duration<double>(t1 - t0).count();

@@ -569,4 +569,50 @@ TEST(F4Computation, NegativeModuleDegrees)
   EXPECT_EQ(column_vectors(G->get_gb()), default_column_vectors(m));
 }
 
+// Pairs whose degrees lie far apart (exponents near 2^30) are binned by the
+// degrees met, not one bin per degree in between.  The bases follow a
+// pattern in the exponent N that the default computation confirms at a
+// small N (at the large one it would overflow its pair degrees).  A pair
+// degree beyond 32 bits is an error.
+TEST(F4Computation, PairDegreesFarApart)
+{
+  const PolyRing *R = f4test::zmod_ring(32003, {"w", "x", "y", "z"});
+  using Text = std::function<std::string(long)>;
+  auto e = [](long n) { return std::to_string(n); };
+  const std::vector<std::pair<Text, Text>> cases = {
+      {[&](long n) { return "x*y - z^2, w^" + e(n) + " - z^" + e(n) + ", x^" + e(n) + " - y^" + e(n); },
+       [&](long n) {
+         return "w" + e(n) + "-z" + e(n) + ",x" + e(n) + "-y" + e(n) + ",xy-z2,y" + e(n + 1) + "-x" +
+                e(n - 1) + "z2";
+       }},
+      {[&](long n) { return "w^" + e(n) + " - z^" + e(n) + ", x^4 - y^4, x*y^" + e(n - 1) + " - w*z^" + e(n - 1); },
+       [&](long n) {
+         return "w" + e(n) + "-z" + e(n) + ",x4-y4,xy" + e(n - 1) + "-wz" + e(n - 1) + ",y" + e(n + 3) +
+                "-wx3z" + e(n - 1);
+       }},
+  };
+  auto joined = [](const std::vector<std::string> &v) {
+    std::string out;
+    for (const std::string &s : v) out += (out.empty() ? "" : ",") + s;
+    return out;
+  };
+  for (const auto &[input, basis] : cases)
+    {
+      const Matrix *small = xqtest::matrix(R, input(7));
+      ASSERT_NE(small, nullptr) << input(7);
+      EXPECT_EQ(joined(default_column_vectors(small)), basis(7)) << input(7);
+      EXPECT_EQ(joined(column_vectors(run_f4(small)->get_gb())), basis(7)) << input(7);
+      const Matrix *large = xqtest::matrix(R, input(1500000000));
+      ASSERT_NE(large, nullptr) << input(1500000000);
+      EXPECT_EQ(joined(column_vectors(run_f4(large)->get_gb())), basis(1500000000)) << input(1500000000);
+    }
+  GBComputation *G =
+      make_f4(xqtest::matrix(R, "x^1200000000*y - z^1200000001, x*y^1200000000 - z^1200000001"));
+  ASSERT_NE(G, nullptr) << take_error_message();
+  G->start_computation();
+  EXPECT_EQ(G->status(), StatusFailed);
+  const std::string message = take_error_message();
+  EXPECT_NE(message.find("monomial degree overflow"), std::string::npos) << message;
+}
+
 }  // namespace
