@@ -37,6 +37,14 @@ class StepFailure
     return false;
   }
 
+  // Thrown by compute when it reported its failure through ERROR instead:
+  // the pending error becomes the record's.
+  void fail_with_pending_error() const
+  {
+    std::string m = take_error_message();
+    throw exc::engine_error(m.empty() ? std::string(where_) + " failed" : m);
+  }
+
  private:
   const char *where_;
   std::string message_;

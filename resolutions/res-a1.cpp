@@ -846,7 +846,14 @@ int res_comp::reductions(int lev, int deg)
 
 void res_comp::start_computation()
 {
-  if (!failure_.run([this] { compute(); })) set_status(StatusFailed);
+  clear_error();
+  // (a failure the reduction reports through the pending error becomes the
+  // record's, so that every later start reports it again)
+  if (!failure_.run([this] {
+        compute();
+        if (reduction_failed) failure_.fail_with_pending_error();
+      }))
+    set_status(StatusFailed);
 }
 
 void res_comp::compute()

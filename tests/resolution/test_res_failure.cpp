@@ -28,3 +28,28 @@ TEST(ResolutionFailure, OverflowMidwayStaysFailed)
         xqtest::expect_stays_failed(C, "monomial exponent overflow", what);
       }
 }
+
+// A failure the reduction reports itself (columns that are no Groebner
+// basis, for the algorithm that takes them as one) stays with the
+// computation too.  And a start clears an error left pending before it:
+// a complex computed after it is no failure.
+TEST(ResolutionFailure, ReportedFailureStaysAndStaleErrorsGo)
+{
+  const PolyRing *R = xqtest::make_poly_ring("ZZ/32003", {"x", "y"}, "grevlex");
+  ResolutionComputation *C = ResolutionComputation::choose_res(
+      xqtest::matrix(R, "x^2, x*y + y^2"), true, 3, false, 0, 0, 0, 0, false);
+  ASSERT_NE(C, nullptr) << error_message();
+  xqtest::expect_stays_failed(C, "resolution: the input columns are not a Groebner basis",
+                              "algorithm 0");
+  for (int algorithm : {0, 1, 2, 3, 4, 5})
+    {
+      C = ResolutionComputation::choose_res(xqtest::matrix(R, "x^2, x*y, y^3"), true, 3, false, 0,
+                                            algorithm, 0, 0, false);
+      ASSERT_NE(C, nullptr) << algorithm << ": " << error_message();
+      ERROR("an error of an earlier call");
+      C->start_computation();
+      EXPECT_EQ(C->status(), StatusDone) << algorithm;
+      EXPECT_EQ(error(), 0) << algorithm << ": " << error_message();
+      clear_error();
+    }
+}
