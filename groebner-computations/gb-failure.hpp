@@ -37,12 +37,17 @@ class StepFailure
     return false;
   }
 
-  // Thrown by compute when it reported its failure through ERROR instead:
-  // the pending error becomes the record's.
-  void fail_with_pending_error() const
+  // The same for a compute that reports a failure through ERROR and sets
+  // reported instead of throwing: the pending error becomes the record's.
+  template <typename Compute>
+  bool run(Compute &&compute, const bool &reported)
   {
-    std::string m = take_error_message();
-    throw exc::engine_error(m.empty() ? std::string(where_) + " failed" : m);
+    return run([&] {
+      compute();
+      if (!reported) return;
+      std::string m = take_error_message();
+      throw exc::engine_error(m.empty() ? std::string(where_) + " failed" : m);
+    });
   }
 
  private:

@@ -1286,13 +1286,8 @@ int res2_comp::do_all_pairs(int lev, int deg)
 void res2_comp::start_computation()
 {
   clear_error();
-  // (a failure the reduction reports through the pending error becomes the
-  // record's, so that every later start reports it again)
-  if (!failure_.run([this] {
-        compute();
-        if (failed) failure_.fail_with_pending_error();
-      }))
-    set_status(StatusFailed);
+  // (a failure the reduction reports is kept too: every later start reports it)
+  if (!failure_.run([this] { compute(); }, failed)) set_status(StatusFailed);
 }
 
 void res2_comp::compute()

@@ -847,13 +847,8 @@ int res_comp::reductions(int lev, int deg)
 void res_comp::start_computation()
 {
   clear_error();
-  // (a failure the reduction reports through the pending error becomes the
-  // record's, so that every later start reports it again)
-  if (!failure_.run([this] {
-        compute();
-        if (reduction_failed) failure_.fail_with_pending_error();
-      }))
-    set_status(StatusFailed);
+  // (a failure the reduction reports is kept too: every later start reports it)
+  if (!failure_.run([this] { compute(); }, reduction_failed)) set_status(StatusFailed);
 }
 
 void res_comp::compute()
