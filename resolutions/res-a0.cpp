@@ -1293,7 +1293,7 @@ void res2_comp::start_computation()
 void res2_comp::compute()
 {
   if (status() == StatusDone) return;
-  if (failed) return;  // the pending error says why
+  if (failed) return;  // (the record then takes the pending error)
   if (column_not_reduced >= 0)
     {
       ERROR("resolution: the input columns are not a Groebner basis (column %d)", column_not_reduced);

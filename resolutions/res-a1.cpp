@@ -854,7 +854,7 @@ void res_comp::start_computation()
 void res_comp::compute()
 {
   if (status() == StatusDone) return;
-  if (reduction_failed) return;  // the pending error says why
+  if (reduction_failed) return;  // (the record then takes the pending error)
   set_status(StatusComputing);
   int r = gens(lo_degree);
   if (r != kStatusGoOn)
